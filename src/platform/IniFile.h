@@ -1,0 +1,27 @@
+// An INI file with the rules of the Windows profile functions: code page 932
+// and CR LF, section and key names compared without regard to case, blanks
+// around a value trimmed, a value in matching quotes unquoted, values read up
+// to 1023 bytes. Writing a key changes that one line in place and keeps every
+// other line; a missing section or key is appended. Each write replaces the
+// file atomically; a failed write raises EWriteError naming the file.
+#pragma once
+
+#include <string>
+
+class TIniFile {
+  public:
+    explicit TIniFile(std::string path);
+
+    const std::string& FileName() const { return m_path; }
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    void WriteString(const std::string& section, const std::string& key,
+                     const std::string& value);
+
+  private:
+    std::string m_path;
+};
+
+// The settings file: Kestrin.INI beside the program file when one exists there,
+// otherwise $XDG_CONFIG_HOME/kestrin/Kestrin.INI (default ~/.config/kestrin).
+std::string SettingsFilePath();

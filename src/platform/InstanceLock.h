@@ -1,0 +1,22 @@
+// The mark of the running copy: an flock on "Norda.lock" in $XDG_RUNTIME_DIR
+// (else the temporary directory, with the user id in the name). Taken
+// atomically; the kernel releases it when the process ends.
+#pragma once
+
+#include <string>
+
+class TInstanceLock {
+  public:
+    explicit TInstanceLock(const std::string& name);
+    ~TInstanceLock();
+    TInstanceLock(const TInstanceLock&) = delete;
+    TInstanceLock& operator=(const TInstanceLock&) = delete;
+
+    // False when another process holds the mark.
+    bool Acquired() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; }
+
+  private:
+    std::string m_path;
+    int m_fd = -1;
+};

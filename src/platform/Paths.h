@@ -1,0 +1,19 @@
+// Where the program and the user's folders are.
+#pragma once
+
+#include <string>
+
+namespace paths {
+
+// Directory of the running program file.
+std::string ProgramDir();
+// The user's documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents, else ~).
+std::string DocumentsDir();
+// The data directory used when the settings name none: documents + "/Kestrin".
+std::string DefaultDataPath();
+// A data directory held the program's way: no trailing slash, the root as "".
+std::string NormalizeDataPath(std::string path);
+// A file in the data directory: DataPath + "/" + name.
+std::string DataFile(const std::string& dataPath, const std::string& name);
+
+} // namespace paths
