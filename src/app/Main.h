@@ -1,0 +1,102 @@
+// The main window: three pages, the main menu, the timers and the page keys.
+// The pages hold their own fields and handlers; the commands of the menu are
+// methods of this class, defined in the source file of their subsystem
+// (files/, edit/, print/).
+#pragma once
+
+#include "app/MainState.h"
+
+#include <QMainWindow>
+
+class AddressPage;
+class ContentsPage;
+class OptionsPage;
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+
+class TfmMain final : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit TfmMain(QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    TMainState& State() { return m_state; }
+    AddressPage* Address() const { return m_address; }
+    ContentsPage* Contents() const { return m_contents; }
+    OptionsPage* Options() const { return m_options; }
+    QTabWidget* PageCtrl() const { return m_pageCtrl; }
+
+    // Function keys F1..F24 are page keys: F11 shows the address page and
+    // disables the Edit menu, F12 shows the contents page and enables it.
+    // Returns true for every function key.
+    bool PageKey(int qtKey);
+
+    // Centres a dialog on this window (integer halves toward zero).
+    void PlaceOver(QWidget* dialog) const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateMenus();
+    void CreatePages();
+    void RestorePosition();
+    void StorePosition();
+    void FormCreate();
+    bool FormCloseQuery();
+
+    // Shell handlers
+    void QuitClick();
+    void ContentsClick();
+    void KeyWordClick();
+    void OnHelpClick();
+    void About1Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void PageCtrlChange(int index);
+
+    // File commands and change tracking (files/MainFileCommands.cpp)
+  public:
+    int AskSaveChanges(); // a ModalResult
+    void NewFileClick();
+    void LoadFileClick();
+    void SaveFileClick();
+    void OverWriteClick();
+
+  private:
+    // Checks the data directory when the options page comes to the front.
+    void CheckDataDirOnOptionsPage();
+
+    // Line editing (edit/MainEditCommands.cpp)
+  public:
+    void EditCopyClick(QAction* sender);
+    void EditReduceClick(QAction* sender);
+
+    // Printing (print/MainPrintCommand.cpp)
+  public:
+    void PrintProcClick(QAction* sender);
+
+  public:
+    // Shows "SAVE OK" for one second after the settings were stored.
+    void ShowSaveOk();
+
+    QAction* Action(const char* objectName) const;
+    QMenu* EditGrp() const { return m_editGrp; }
+
+  private:
+    TMainState m_state;
+    QTabWidget* m_pageCtrl = nullptr;
+    AddressPage* m_address = nullptr;
+    ContentsPage* m_contents = nullptr;
+    OptionsPage* m_options = nullptr;
+    QMenu* m_editGrp = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    int m_lastPage = -1;
+    bool m_closing = false;
+};

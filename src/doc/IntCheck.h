@@ -1,0 +1,11 @@
+// The integer check of an entry text: a text with anything but blanks,
+// commas, minus signs and digits shows "[%s]は整数値ではありません" (error icon,
+// button Yes), gives the focus back to the field and counts as 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+std::int32_t IntCheck(QWidget* field, const std::string& text);

@@ -1,0 +1,71 @@
+// The one way the program shows a message box, asks a one-line question,
+// chooses a directory or sets up a printer. Tests install a script of answers
+// and read back what was asked, so no test ever waits on a window.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+enum class MsgIcon { None, Warning, Error, Confirmation, Information };
+enum class MsgButtons { OK, OKCancel, Yes, YesNo, YesNoCancel, RetryCancel };
+enum class ModalResult { None, OK, Cancel, Yes, No, Retry };
+
+// Shows `text` (code page 932) with the icon and buttons; returns the button
+// pressed (Cancel, or No where there is no Cancel, when the box is closed).
+// `topLeft` places the box's top-left corner on the screen.
+ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                        QWidget* parent = nullptr, std::optional<QPoint> topLeft = {});
+
+// The one-line input query: the text typed (code page 932), or nothing on Cancel.
+std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                      const std::string& initial, QWidget* parent = nullptr);
+
+// The system's directory chooser: the directory chosen, or nothing on Cancel.
+std::optional<QString> ChooseDirectory(const QString& caption, const QString& start,
+                                       QWidget* parent = nullptr);
+
+// The standard save dialog for a file name: the name, or nothing on Cancel.
+std::optional<QString> ChooseSaveFile(const QString& caption, const QString& start,
+                                      const QString& filter, QWidget* parent = nullptr);
+
+// --- Test seam --------------------------------------------------------------
+
+struct AskedMessage {
+    std::string text; // code page 932
+    MsgIcon icon;
+    MsgButtons buttons;
+    std::optional<QPoint> topLeft;
+};
+
+// One scripted answer. For message boxes `result` is used; for the input
+// query `text` (nothing means Cancel); for the choosers `path`. `action`, when
+// set, runs instead of the window and gives the answer itself (for example to
+// drive the printer set-up dialog).
+struct ScriptedAnswer {
+    ModalResult result = ModalResult::OK;
+    std::optional<std::string> text;
+    std::optional<QString> path;
+};
+
+namespace dialogscript {
+// While a script is installed, no window is shown: each call takes the next
+// answer; a call with the script empty fails the test (the answer is Cancel).
+void Install(std::deque<ScriptedAnswer> answers);
+void Uninstall();
+bool Installed();
+// What was asked since Install, in order (message boxes and queries; a query
+// is recorded with its caption as text and MsgIcon::None).
+const std::vector<AskedMessage>& Asked();
+// Answers left unused.
+std::size_t Remaining();
+// Called when a scripted call finds the script empty.
+void SetOnExhausted(std::function<void(const std::string& what)> handler);
+} // namespace dialogscript

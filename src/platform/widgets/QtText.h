@@ -1,0 +1,15 @@
+// Code page 932 texts at the widget and printer boundary.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+// Code page 932 to what Qt shows; 0x5C shows as "¥".
+QString ToQt(const std::string& cp932);
+// What Qt holds to code page 932, NFC-normalised first; "¥" and "\" both
+// become 0x5C. Nothing when a character has no code page 932 form.
+std::optional<std::string> FromQt(const QString& text);
+// Byte length of `text` in code page 932 (-1 when it cannot be encoded).
+int Cp932Length(const QString& text);
