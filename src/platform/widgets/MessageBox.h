@@ -46,9 +46,8 @@ struct AskedMessage {
 };
 
 // One scripted answer. For message boxes `result` is used; for the input
-// query `text` (nothing means Cancel); for the choosers `path`. `action`, when
-// set, runs instead of the window and gives the answer itself (for example to
-// drive the printer set-up dialog).
+// query `text` (nothing means Cancel); for the choosers `path` (nothing means
+// Cancel).
 struct ScriptedAnswer {
     ModalResult result = ModalResult::OK;
     std::optional<std::string> text;
