@@ -103,12 +103,13 @@ int main(int argc, char** argv)
         return RunChild(argv[2], argc, argv);
 
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
     PrepareHome();
     setenv("QT_QPA_PLATFORM", getenv("DISPLAY") ? "xcb" : "offscreen", 0);
     std::vector<double> kestrin, bare;
     for (int run = 0; run < runs; ++run) {
-        bare.push_back(TimeChild(argv[0], "bare"));
-        kestrin.push_back(TimeChild(argv[0], "kestrin"));
+        bare.push_back(TimeChild(self.c_str(), "bare"));
+        kestrin.push_back(TimeChild(self.c_str(), "kestrin"));
     }
     if (std::find(kestrin.begin(), kestrin.end(), -1) != kestrin.end() ||
         std::find(bare.begin(), bare.end(), -1) != bare.end()) {
