@@ -17,7 +17,9 @@ void FillAccount(TestJob& t) {
     t.options.Syohi = 3;
 }
 
-std::string Utf8(const std::string& text) { return cp932::ToUtf8(text); }
+std::string Utf8(const std::string& text) {
+    return cp932::ToUtf8(text);
+}
 
 struct KindCase {
     int prnKind;
@@ -53,15 +55,14 @@ TEST_P(DetailSlipKind, DrawsTitleLeadAndHeadline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DetailSlipKind,
-    testing::Values(
-        KindCase{1, 1, " 御　見　積　書 ", "下記の通り御見積り申し上げます。",
-                 " 御 見 積 金 額        ￥１０,３００-（消費税込）"},
-        KindCase{2, 1, " 納　　品　　書 ", "下記の通り納品致しました。",
-                 " 合　計　金　額        ￥１０,３００-（消費税込）"},
-        KindCase{3, 0, " 請 求 明 細 書 ", "下記の通り御請求致します。",
-                 " 御 請 求 金 額        ￥１０,０００-（消費税別）"},
-        KindCase{3, 1, " 請 求 明 細 書 ", "下記の通り御請求致します。",
-                 " 御 請 求 金 額        ￥１０,３００-（消費税込）"}));
+    testing::Values(KindCase{1, 1, " 御　見　積　書 ", "下記の通り御見積り申し上げます。",
+                             " 御 見 積 金 額        ￥１０,３００-（消費税込）"},
+                    KindCase{2, 1, " 納　　品　　書 ", "下記の通り納品致しました。",
+                             " 合　計　金　額        ￥１０,３００-（消費税込）"},
+                    KindCase{3, 0, " 請 求 明 細 書 ", "下記の通り御請求致します。",
+                             " 御 請 求 金 額        ￥１０,０００-（消費税別）"},
+                    KindCase{3, 1, " 請 求 明 細 書 ", "下記の通り御請求致します。",
+                             " 御 請 求 金 額        ￥１０,３００-（消費税込）"}));
 
 TEST(DetailSlip, TotalsBlockShowsTheTaxWhateverTheChoice) {
     for (const int taxChoice : {0, 1}) {
@@ -74,13 +75,11 @@ TEST(DetailSlip, TotalsBlockShowsTheTaxWhateverTheChoice) {
             int y;
             const char* text;
         };
-        for (const Expected& e : {Expected{670, 1880, "小　　　計"},
-                                  Expected{1470, 1880, "    10,000"},
-                                  Expected{670, 1940, "消　費　税"},
-                                  Expected{920, 1940, "( 3 ％)"},
-                                  Expected{1470, 1940, "       300"},
-                                  Expected{670, 2000, "合　　　計"},
-                                  Expected{1470, 2000, "    10,300"}}) {
+        for (const Expected& e :
+             {Expected{670, 1880, "小　　　計"}, Expected{1470, 1880, "    10,000"},
+              Expected{670, 1940, "消　費　税"}, Expected{920, 1940, "( 3 ％)"},
+              Expected{1470, 1940, "       300"}, Expected{670, 2000, "合　　　計"},
+              Expected{1470, 2000, "    10,300"}}) {
             const std::optional<TextOp> text = TextAt(list, e.x, e.y);
             ASSERT_TRUE(text) << e.text;
             EXPECT_EQ(Utf8(text->text), e.text);
@@ -181,9 +180,8 @@ TEST(DetailSlip, AddresseeBlock) {
 TEST(DetailSlip, CompanyBlockOfTheChosenSet) {
     for (const int choice : {0, 1}) {
         TestJob t(3);
-        t.options.Company1 = TCompanyInfo{"first st", "first town", "First Co", "tel 1", "b1", "b2"};
-        t.options.Company2 = TCompanyInfo{"second st", "second town", "Second Co", "tel 2",
-                                          "b3", "b4"};
+        t.options.Company1 = Company("first st", "first town", "First Co", "tel 1", "b1", "b2");
+        t.options.Company2 = Company("second st", "second town", "Second Co", "tel 2", "b3", "b4");
         t.job.CompanyChoice = choice;
         const DrawList list = t.Draw();
         const TCompanyInfo& chosen = choice == 1 ? t.options.Company2 : t.options.Company1;
@@ -199,7 +197,11 @@ TEST(DetailSlip, CompanyBlockOfTheChosenSet) {
 TEST(DetailSlip, ItemLinesLeaveZeroCellsEmpty) {
     TestJob t(2);
     t.document.Doc.Lines[0].Hinmei = Sj("ボルト");
-    t.document.Doc.Lines[1] = TLineRec{"nut", 2, 1500, 3000};
+    TLineRec& nut = t.document.Doc.Lines[1];
+    nut.Hinmei = "nut";
+    nut.Suryo = 2;
+    nut.Tanka = 1500;
+    nut.Kingaku = 3000;
     const DrawList list = t.Draw();
     std::vector<TextOp> row0;
     for (const TextOp& op : TextsOf(list))
@@ -223,9 +225,8 @@ TEST(DetailSlip, StampBoxFollowsItsLabels) {
     ASSERT_NE(label, list.ops.end());
     const int thick = 4; // Round(254 / 360 × 5)
     const std::vector<LineOp> expected = {
-        {1270, 560, 1700, 560, thick}, {1270, 560, 1270, 770, thick},
-        {1270, 770, 1700, 770, thick}, {1700, 560, 1700, 770, thick},
-        {1490, 560, 1490, 770, thick}, {1270, 620, 1700, 620, thick},
+        {1270, 560, 1700, 560, thick}, {1270, 560, 1270, 770, thick}, {1270, 770, 1700, 770, thick},
+        {1700, 560, 1700, 770, thick}, {1490, 560, 1490, 770, thick}, {1270, 620, 1700, 620, thick},
     };
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(std::get<LineOp>(*(label + 1 + static_cast<long>(i))), expected[i]) << i;
@@ -251,8 +252,9 @@ TEST(DetailSlip, RulesComeAfterAllTexts) {
         EXPECT_EQ(rules[14], (LineOp{160, 970, 1700, 970, 4}));
         EXPECT_EQ(rules[18], (LineOp{160, 2050, 1700, 2050, 4}));
         const std::size_t columns = adj ? 20 : 19;
-        if (adj)
+        if (adj) {
             EXPECT_EQ(rules[19], (LineOp{160, 2110, 1700, 2110, 4}));
+        }
         EXPECT_EQ(rules[columns + 2], (LineOp{1430, 910, 1430, 2050 + adj, 4}));
         EXPECT_EQ(rules.back(), (LineOp{1700, 910, 1700, 2250 + adj, 4}));
     }

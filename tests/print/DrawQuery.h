@@ -48,6 +48,18 @@ inline bool HasText(const DrawList& list, const std::string& text) {
     return !TextsEqual(list, text).empty();
 }
 
+inline TCompanyInfo Company(const char* adrs1, const char* adrs2, const char* meisyo,
+                            const char* telno, const char* furi1, const char* furi2) {
+    TCompanyInfo company;
+    company.Adrs1 = adrs1;
+    company.Adrs2 = adrs2;
+    company.Meisyo = meisyo;
+    company.Telno = telno;
+    company.Furi1 = furi1;
+    company.Furi2 = furi2;
+    return company;
+}
+
 // A print job owning what it points at. At 254 dpi a device pixel is a tenth
 // of a millimetre, so positions read straight from the layout tables.
 struct TestJob {

@@ -28,13 +28,13 @@ TEST_P(YenTextCases, PutsTheYenSignBeforeTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, YenTextCases,
-    testing::Values(YenCase{1, 12345678, 0, 1, "\\12345678"},    // fills the field
-                    YenCase{1, 5000, 0, 1, "    \\5000"},        // four blanks
-                    YenCase{2, 0, 0, 1, "         \\0"},         // zero still shows
-                    YenCase{2, 15450, 450, 0, "    \\15,000"},  // tax taken off
-                    YenCase{2, 15450, 450, 1, "    \\15,450"},  // tax kept
-                    YenCase{2, 12345678, 0, 1, "\\12,345,678"},  // fills the wider field
-                    YenCase{1, -500, 0, 1, "    \\-500"},        // the sign after the mark
+    testing::Values(YenCase{1, 12345678, 0, 1, "\\12345678"},     // fills the field
+                    YenCase{1, 5000, 0, 1, "    \\5000"},         // four blanks
+                    YenCase{2, 0, 0, 1, "         \\0"},          // zero still shows
+                    YenCase{2, 15450, 450, 0, "    \\15,000"},    // tax taken off
+                    YenCase{2, 15450, 450, 1, "    \\15,450"},    // tax kept
+                    YenCase{2, 12345678, 0, 1, "\\12,345,678"},   // fills the wider field
+                    YenCase{1, -500, 0, 1, "    \\-500"},         // the sign after the mark
                     YenCase{1, 123456789, 0, 1, "\\123456789"})); // longer than the field
 
 struct ZenkakuCase {
@@ -43,11 +43,10 @@ struct ZenkakuCase {
 };
 
 TEST(ToZenkaku, MakesDigitsAndYenSignFullWidth) {
-    for (const ZenkakuCase& c : {ZenkakuCase{"  \\12,345", "￥１２,３４５"},
-                                 ZenkakuCase{" \\10,000", "￥１０,０００"},
-                                 ZenkakuCase{"0123456789", "０１２３４５６７８９"},
-                                 ZenkakuCase{"   ", ""},
-                                 ZenkakuCase{" -\\1,500", "－￥１,５００"}}) {
+    for (const ZenkakuCase& c :
+         {ZenkakuCase{"  \\12,345", "￥１２,３４５"}, ZenkakuCase{" \\10,000", "￥１０,０００"},
+          ZenkakuCase{"0123456789", "０１２３４５６７８９"}, ZenkakuCase{"   ", ""},
+          ZenkakuCase{" -\\1,500", "－￥１,５００"}}) {
         EXPECT_EQ(ToZenkaku(c.input), Sj(c.expectedUtf8)) << c.input;
     }
 }

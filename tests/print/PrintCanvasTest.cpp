@@ -75,8 +75,8 @@ TEST(PrintCanvas, AddsTheOffsetsOfThePrintKind) {
         int y;
     };
     // Kinds 1..3 move by (Skip1h, Skip1v), kind 4 by (Skip22, Skip21).
-    for (const OffsetCase& c : {OffsetCase{1, 15, 80}, OffsetCase{3, 15, 80},
-                                OffsetCase{4, 30, 145}}) {
+    for (const OffsetCase& c :
+         {OffsetCase{1, 15, 80}, OffsetCase{3, 15, 80}, OffsetCase{4, 30, 145}}) {
         TPrintCanvas canvas(254, 254, c.prnKind, options);
         canvas.SetSectionY(10);
         canvas.PrnText("A", 0, 0);

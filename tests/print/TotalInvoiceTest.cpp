@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Utf8(const std::string& text) { return cp932::ToUtf8(text); }
+std::string Utf8(const std::string& text) {
+    return cp932::ToUtf8(text);
+}
 
 // The account of a customer who paid the last invoice and bought 15,000 yen
 // plus 450 yen tax this month.
@@ -90,9 +92,9 @@ TEST(PlainA4, RulesOfEachCopyEndInTheDottedCutLine) {
     for (const int copy : {0, 1}) {
         const int s = 1050 * copy;
         const auto rule = [&](int i) { return lines[16 * copy + i]; };
-        EXPECT_EQ(rule(0), (LineOp{30, 660 + s, 1860, 660 + s, 4}));  // frame top
-        EXPECT_EQ(rule(1), (LineOp{30, 660 + s, 30, 840 + s, 4}));    // 3 mm into the page
-        EXPECT_EQ(rule(4), (LineOp{30, 740 + s, 1860, 740 + s, 4}));  // under the headings
+        EXPECT_EQ(rule(0), (LineOp{30, 660 + s, 1860, 660 + s, 4})); // frame top
+        EXPECT_EQ(rule(1), (LineOp{30, 660 + s, 30, 840 + s, 4}));   // 3 mm into the page
+        EXPECT_EQ(rule(4), (LineOp{30, 740 + s, 1860, 740 + s, 4})); // under the headings
         EXPECT_EQ(rule(10), (LineOp{1530, 660 + s, 1530, 840 + s, 4}));
         EXPECT_EQ(rule(11), (LineOp{1530, 660 + s, 1860, 660 + s, 8})); // twice as thick
         EXPECT_EQ(rule(14), (LineOp{1860, 660 + s, 1860, 840 + s, 8}));
@@ -111,7 +113,7 @@ TEST(PlainA4, AddresseeAndCompanyBlocks) {
     head.Yubin = "100-0001";
     head.Simei = Sj("山田");
     t.options.Keisyo = Sj("様");
-    t.options.Company2 = TCompanyInfo{"adr1", "adr2", "name", "tel", "bank 1", "bank 2"};
+    t.options.Company2 = Company("adr1", "adr2", "name", "tel", "bank 1", "bank 2");
     t.job.CompanyChoice = 1;
     const DrawList list = t.Draw();
     EXPECT_EQ(TextAtOr(list, 1550, 80), "No.      55");
@@ -170,13 +172,10 @@ TEST_P(HisagoParts, DrawsThePartsThePositionSettingAsksFor) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, HisagoParts,
     testing::Values(PartsCase{1, 0, 1830, {70, 1210}}, // GB942 always both halves
-                    PartsCase{1, 1, 1830, {70, 1210}},
-                    PartsCase{2, 0, 1850, {12, 1027}}, // GB1147
-                    PartsCase{2, 1, 1850, {1027, 2002}},
-                    PartsCase{2, 2, 1850, {12, 1027, 2002}},
+                    PartsCase{1, 1, 1830, {70, 1210}}, PartsCase{2, 0, 1850, {12, 1027}}, // GB1147
+                    PartsCase{2, 1, 1850, {1027, 2002}}, PartsCase{2, 2, 1850, {12, 1027, 2002}},
                     PartsCase{3, 0, 1770, {112, 1107}}, // GB1188
-                    PartsCase{3, 1, 1770, {1107, 2097}},
-                    PartsCase{3, 2, 1770, {112, 1107, 2097}},
+                    PartsCase{3, 1, 1770, {1107, 2097}}, PartsCase{3, 2, 1770, {112, 1107, 2097}},
                     PartsCase{4, 0, 1780, {32, 1027}}, // GB1189
                     PartsCase{4, 2, 1780, {32, 1027, 2017}}));
 
@@ -243,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"GB942 carry-over", 1, 0, 10300, 858, 820, "       0"}),
     [](const testing::TestParamInfo<FieldCase>& info) {
         std::string name = info.param.name;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
         return name;
     });
 
@@ -255,11 +255,20 @@ struct BlockCase {
 TEST(HisagoForms, AddresseeDateAndCompanyBlocks) {
     const std::vector<BlockCase> cases = {
         {1,
-         {{1830, 70, 12, "N-9"},     {210, 70, 12, "K-1"},      {1000, 160, 12, " 8"},
-          {1130, 160, 12, "12"},     {1260, 160, 12, "20"},     {30, 170, 12, "〒100-0001"},
-          {30, 230, 12, "atena 1"},  {30, 290, 12, "atena 2"},  {30, 350, 15, "山田 様"},
-          {1100, 320, 12, "adr1"},   {1100, 410, 13, "name"},   {1100, 530, 12, "bank 1"},
-          {1100, 580, 12, "bank 2"}, {120, 980, 12, "remark"}}},
+         {{1830, 70, 12, "N-9"},
+          {210, 70, 12, "K-1"},
+          {1000, 160, 12, " 8"},
+          {1130, 160, 12, "12"},
+          {1260, 160, 12, "20"},
+          {30, 170, 12, "〒100-0001"},
+          {30, 230, 12, "atena 1"},
+          {30, 290, 12, "atena 2"},
+          {30, 350, 15, "山田 様"},
+          {1100, 320, 12, "adr1"},
+          {1100, 410, 13, "name"},
+          {1100, 530, 12, "bank 1"},
+          {1100, 580, 12, "bank 2"},
+          {120, 980, 12, "remark"}}},
         {2,
          {{1850, 12, 11, "N-9"},
           {360, 372, 11, "K-1"},
@@ -301,7 +310,7 @@ TEST(HisagoForms, AddresseeDateAndCompanyBlocks) {
         head.Simei = Sj("山田");
         head.Biko2 = "remark";
         t.options.Keisyo = Sj("様");
-        t.options.Company1 = TCompanyInfo{"adr1", "adr2", "name", "tel", "bank 1", "bank 2"};
+        t.options.Company1 = Company("adr1", "adr2", "name", "tel", "bank 1", "bank 2");
         const DrawList list = t.Draw();
         for (const auto& [x, y, points, text] : c.expected) {
             const std::optional<TextOp> op = TextAt(list, x, y);
