@@ -8,6 +8,7 @@
 #include "print/PrintCanvas.h"
 #include "print/PrintJob.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,8 +21,8 @@ struct Row {
     float y;
 };
 
-constexpr FontFace M = FontFace::Mincho;
-constexpr FontFace G = FontFace::Gothic;
+constexpr FontFace Mincho = FontFace::Mincho;
+constexpr FontFace Gothic = FontFace::Gothic;
 
 void DrawRows(TPrintCanvas& canvas, const std::vector<Row>& rows) {
     for (const Row& row : rows) {
@@ -62,27 +63,27 @@ void PrintGB942(TPrintCanvas& canvas, const TPrintJob& job) {
     const TDocument& doc = *job.Document;
     const TCompanyInfo& company = ChosenCompany(job);
     DrawRows(canvas, {
-                         {head.Seiri, M, 12, 203, 12},
-                         {head.K_code, M, 12, 41, 12},
-                         {head.Date_yy, M, 12, 120, 21},
-                         {head.Date_mm, M, 12, 133, 21},
-                         {head.Date_dd, M, 12, 146, 21},
-                         {PostalLine(head), M, 12, 23, 22},
-                         {head.Atena1, M, 12, 23, 28},
-                         {head.Atena2, M, 12, 23, 34},
-                         {NameLine(head, job.Options->Keisyo), M, 15, 23, 40},
-                         {company.Adrs1, M, 12, 130, 37},
-                         {company.Adrs2, M, 12, 130, 41},
-                         {company.Meisyo, M, 13, 130, 46},
-                         {company.Telno, M, 12, 130, 51},
-                         {company.Furi1, M, 12, 130, 58},
-                         {company.Furi2, M, 12, 130, 63},
-                         {Plain8(doc.AccZenkai), G, 15, 22, 87},
-                         {Plain8(doc.AccNyukin), G, 15, 50, 87},
-                         {Plain8(doc.AccKuriko), G, 15, 105.8f, 87},
-                         {Plain8(SalesWithTaxChoice(job)), G, 15, 133.8f, 87},
-                         {YenText(job, 1), G, 15, 172, 87},
-                         {head.Biko2, M, 12, 32, 103},
+                         {head.Seiri, Mincho, 12, 203, 12},
+                         {head.K_code, Mincho, 12, 41, 12},
+                         {head.Date_yy, Mincho, 12, 120, 21},
+                         {head.Date_mm, Mincho, 12, 133, 21},
+                         {head.Date_dd, Mincho, 12, 146, 21},
+                         {PostalLine(head), Mincho, 12, 23, 22},
+                         {head.Atena1, Mincho, 12, 23, 28},
+                         {head.Atena2, Mincho, 12, 23, 34},
+                         {NameLine(head, job.Options->Keisyo), Mincho, 15, 23, 40},
+                         {company.Adrs1, Mincho, 12, 130, 37},
+                         {company.Adrs2, Mincho, 12, 130, 41},
+                         {company.Meisyo, Mincho, 13, 130, 46},
+                         {company.Telno, Mincho, 12, 130, 51},
+                         {company.Furi1, Mincho, 12, 130, 58},
+                         {company.Furi2, Mincho, 12, 130, 63},
+                         {Plain8(doc.AccZenkai), Gothic, 15, 22, 87},
+                         {Plain8(doc.AccNyukin), Gothic, 15, 50, 87},
+                         {Plain8(doc.AccKuriko), Gothic, 15, 105.8f, 87},
+                         {Plain8(SalesWithTaxChoice(job)), Gothic, 15, 133.8f, 87},
+                         {YenText(job, 1), Gothic, 15, 172, 87},
+                         {head.Biko2, Mincho, 12, 32, 103},
                      });
 }
 
@@ -91,31 +92,31 @@ void PrintGB1147(TPrintCanvas& canvas, const TPrintJob& job) {
     const TDocument& doc = *job.Document;
     const TCompanyInfo& company = ChosenCompany(job);
     std::vector<Row> rows = {
-        {head.Seiri, M, 11, 205, 1.2f},
-        {head.K_code, M, 11, 56, 37.2f},
-        {DateText(head, 6, 24), M, 11, 140, 1.2f},
-        {PostalLine(head), M, 12, 40, 7},
-        {head.Atena1, M, 12, 40, 13},
-        {head.Atena2, M, 12, 40, 19},
-        {NameLine(head, job.Options->Keisyo), M, 12, 40, 25},
-        {company.Adrs1, M, 10, 130, 20},
-        {company.Adrs2, M, 10, 130, 24},
-        {company.Meisyo, M, 10, 130, 29},
-        {company.Telno, M, 10, 130, 34},
-        {company.Furi1, M, 10, 130, 41},
-        {company.Furi2, M, 10, 130, 46},
-        {Grouped8(doc.AccZenkai), G, 14, 31, 67},
-        {Grouped8(doc.AccNyukin), G, 14, 56, 67},
-        {Grouped8(doc.AccKuriko), G, 14, 81.8f, 67},
-        {Grouped8(doc.AccUriage), G, 14, 107, 67},
+        {head.Seiri, Mincho, 11, 205, 1.2f},
+        {head.K_code, Mincho, 11, 56, 37.2f},
+        {DateText(head, 6, 24), Mincho, 11, 140, 1.2f},
+        {PostalLine(head), Mincho, 12, 40, 7},
+        {head.Atena1, Mincho, 12, 40, 13},
+        {head.Atena2, Mincho, 12, 40, 19},
+        {NameLine(head, job.Options->Keisyo), Mincho, 12, 40, 25},
+        {company.Adrs1, Mincho, 10, 130, 20},
+        {company.Adrs2, Mincho, 10, 130, 24},
+        {company.Meisyo, Mincho, 10, 130, 29},
+        {company.Telno, Mincho, 10, 130, 34},
+        {company.Furi1, Mincho, 10, 130, 41},
+        {company.Furi2, Mincho, 10, 130, 46},
+        {Grouped8(doc.AccZenkai), Gothic, 14, 31, 67},
+        {Grouped8(doc.AccNyukin), Gothic, 14, 56, 67},
+        {Grouped8(doc.AccKuriko), Gothic, 14, 81.8f, 67},
+        {Grouped8(doc.AccUriage), Gothic, 14, 107, 67},
     };
     if (TaxIncluded(job))
-        rows.push_back({Grouped8(doc.AccSyohi), G, 14, 132, 67});
+        rows.push_back({Grouped8(doc.AccSyohi), Gothic, 14, 132, 67});
     // The field is one character narrower than the yen text: its leading
     // blank goes, or the yen sign itself when the amount fills the field.
-    rows.push_back({YenText(job, 2).substr(1), G, 14, 191, 67});
-    rows.push_back({head.Biko2, M, 12, 38, 79});
-    rows.push_back({Sj(" 税抜御買上額"), G, 10, 106.5f, 58});
+    rows.push_back({YenText(job, 2).substr(1), Gothic, 14, 191, 67});
+    rows.push_back({head.Biko2, Mincho, 12, 38, 79});
+    rows.push_back({Sj(" 税抜御買上額"), Gothic, 10, 106.5f, 58});
     DrawRows(canvas, rows);
 }
 
@@ -137,28 +138,28 @@ void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
     };
 
     std::vector<Row> rows = {
-        row(head.Seiri, M, 11, at(197, 11.2f, 198, 3.2f)),
-        row(head.K_code, M, 11, at(55, 40.2f, 55, 2.4f)),
-        {DateText(head, 5, 22), M, 11, 134, 11.2f},
-        {PostalLine(head), M, 12, 40, 10},
-        {head.Atena1, M, 12, 40, 16},
-        {head.Atena2, M, 12, 40, 22},
-        {NameLine(head, job.Options->Keisyo), M, 12, 40, 28},
-        {company.Adrs1, M, 11, 130, 20},
-        {company.Adrs2, M, 11, 130, 24},
-        {company.Meisyo, M, 11, 130, 29},
-        {company.Telno, M, 11, 130, 34},
-        {company.Furi1, M, 11, 130, 41},
-        {company.Furi2, M, 11, 130, 46},
-        row(amount(doc.AccZenkai), G, 14, at(33, 65, 40, 69)),
-        row(amount(doc.AccNyukin), G, 14, at(58.5f, 65, 64, 69)),
-        row(amount(doc.AccKuriko), G, 14, at(110, 65, 112.5f, 69)),
-        row(amount(gb1189 ? SalesWithTaxChoice(job) : doc.AccUriage), G, 14,
+        row(head.Seiri, Mincho, 11, at(197, 11.2f, 198, 3.2f)),
+        row(head.K_code, Mincho, 11, at(55, 40.2f, 55, 2.4f)),
+        {DateText(head, 5, 22), Mincho, 11, 134, 11.2f},
+        {PostalLine(head), Mincho, 12, 40, 10},
+        {head.Atena1, Mincho, 12, 40, 16},
+        {head.Atena2, Mincho, 12, 40, 22},
+        {NameLine(head, job.Options->Keisyo), Mincho, 12, 40, 28},
+        {company.Adrs1, Mincho, 11, 130, 20},
+        {company.Adrs2, Mincho, 11, 130, 24},
+        {company.Meisyo, Mincho, 11, 130, 29},
+        {company.Telno, Mincho, 11, 130, 34},
+        {company.Furi1, Mincho, 11, 130, 41},
+        {company.Furi2, Mincho, 11, 130, 46},
+        row(amount(doc.AccZenkai), Gothic, 14, at(33, 65, 40, 69)),
+        row(amount(doc.AccNyukin), Gothic, 14, at(58.5f, 65, 64, 69)),
+        row(amount(doc.AccKuriko), Gothic, 14, at(110, 65, 112.5f, 69)),
+        row(amount(gb1189 ? SalesWithTaxChoice(job) : doc.AccUriage), Gothic, 14,
             at(135.5f, 65, 136, 69)),
     };
     if (!gb1189 && TaxIncluded(job))
-        rows.push_back({amount(doc.AccSyohi), G, 14, 161, 65});
-    rows.push_back(row(YenText(job, gb1189 ? 1 : 2), G, 14, at(189, 65, 158, 69)));
-    rows.push_back(row(head.Biko2, M, 12, at(39, 75.5f, 46, 81.5f)));
+        rows.push_back({amount(doc.AccSyohi), Gothic, 14, 161, 65});
+    rows.push_back(row(YenText(job, gb1189 ? 1 : 2), Gothic, 14, at(189, 65, 158, 69)));
+    rows.push_back(row(head.Biko2, Mincho, 12, at(39, 75.5f, 46, 81.5f)));
     DrawRows(canvas, rows);
 }

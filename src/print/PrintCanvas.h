@@ -25,8 +25,8 @@ class TPrintCanvas final {
     int ThinPen() const { return m_thinPen; }
     int ThickPen() const { return m_thickPen; }
 
-    float BaseX() const { return m_baseX; }
-    float SectionY() const { return m_sectionY; }
+    // Where layout X 0 lies, in mm from the printable area's left edge, and
+    // the top of the part of the sheet being drawn.
     void SetBaseX(float mm) { m_baseX = mm; }
     void SetSectionY(float mm) { m_sectionY = mm; }
 

@@ -261,17 +261,25 @@ TEST(DetailSlip, RulesComeAfterAllTexts) {
 }
 
 TEST(DetailSlip, A4FormsStretchTheWholeLayout) {
+    // The title at (60 mm, 10 mm), at 14.1732 pixels per mm; on the A4 forms
+    // texts are stretched by (1.157, 1.15).
+    for (const auto& [meisai, x, y] :
+         {std::tuple{0, 850, 142}, std::tuple{1, 984, 163}, std::tuple{3, 984, 163}}) {
+        TestJob t(3);
+        t.options.Meisai = meisai;
+        t.job.DpiX = 360;
+        t.job.DpiY = 360;
+        const DrawList list = t.Draw();
+        const std::optional<TextOp> title = TextAt(list, x, y);
+        ASSERT_TRUE(title) << "Meisai " << meisai;
+        EXPECT_EQ(Utf8(title->text), " 請 求 明 細 書 ");
+    }
+    // The frame's right rule from (170 mm, 91 mm) to (170 mm, 225 mm), rules × 1.15.
     TestJob t(3);
     t.options.Meisai = 1;
     t.job.DpiX = 360;
     t.job.DpiY = 360;
-    const DrawList list = t.Draw();
-    // The title at (60 mm, 10 mm): texts × (1.157, 1.15) at 14.1732 pixels per mm.
-    const std::optional<TextOp> title = TextAt(list, 984, 163);
-    ASSERT_TRUE(title);
-    EXPECT_EQ(Utf8(title->text), " 請 求 明 細 書 ");
-    // The frame's right rule from (170 mm, 91 mm) to (170 mm, 225 mm), rules × 1.15.
-    EXPECT_EQ(LinesOf(list).back(), (LineOp{2771, 1483, 2771, 3667, 5}));
+    EXPECT_EQ(LinesOf(t.Draw()).back(), (LineOp{2771, 1483, 2771, 3667, 5}));
 }
 
 } // namespace
