@@ -35,6 +35,14 @@ constexpr int kYukou = 112;
 constexpr int kBiko2 = 114;
 constexpr int kKCode = 115;
 
+// Sets a field's text only when it changes, so that a field just entered
+// keeps its text selected.
+void Show(ByteEdit* field, const std::string& text)
+{
+    if (field->Bytes() != text)
+        field->SetBytes(text);
+}
+
 int EditWidth(int byteLimit) { return byteLimit * kCharWidth + kEditPadding; }
 
 } // namespace
@@ -235,7 +243,7 @@ void AddressPage::FocusByTag(int tag)
 {
     if (tag < kFirstTag || tag > kLastTag)
         return;
-    m_fields[static_cast<std::size_t>(tag - kFirstTag)]->setFocus(Qt::OtherFocusReason);
+    m_fields[static_cast<std::size_t>(tag - kFirstTag)]->setFocus(Qt::TabFocusReason);
 }
 
 void AddressPage::PrnDateEnter(ByteEdit* field)
@@ -335,8 +343,11 @@ void AddressPage::ShowHeader()
         {kKijitu, head.Kijitu}, {kNonyu, head.Nonyu},    {kSiharai, head.Siharai},
         {kYukou, head.Yukou},   {kBiko2, head.Biko2}};
     for (const auto& [tag, text] : texts)
-        Edit(tag)->SetBytes(text);
-    SetMemoBytes(head.Biko1[0].str() + "\n" + head.Biko1[1].str() + "\n" + head.Biko1[2].str());
+        Show(Edit(tag), text);
+    const std::string memo =
+        head.Biko1[0].str() + "\n" + head.Biko1[1].str() + "\n" + head.Biko1[2].str();
+    if (MemoBytes() != memo)
+        SetMemoBytes(memo);
 }
 
 void AddressPage::ReadHeader()

@@ -49,6 +49,14 @@ constexpr int kAccountWidth = 114;
 
 std::string Amount(std::int32_t value) { return FormatAmount("%8.0N", value); }
 
+// Sets a field's text only when it changes, so that a field just entered
+// keeps its text selected.
+void Show(ByteEdit* field, const std::string& text)
+{
+    if (field->Bytes() != text)
+        field->SetBytes(text);
+}
+
 } // namespace
 
 ContentsPage::ContentsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
@@ -167,15 +175,15 @@ void ContentsPage::NaiyoKeyPress(ByteEdit* field)
     const int row = RowOf(field);
     const int column = ColumnOf(field);
     if (column < kColumns - 1) {
-        Cell(row, column + 1)->setFocus(Qt::OtherFocusReason);
+        Cell(row, column + 1)->setFocus(Qt::TabFocusReason);
         return;
     }
     if (row < kVisibleRows - 1) {
-        Cell(row + 1, 0)->setFocus(Qt::OtherFocusReason);
+        Cell(row + 1, 0)->setFocus(Qt::TabFocusReason);
         return;
     }
     ScrollTo(std::min(m_state.Document.TopLine + 1, kMaxTopLine));
-    Cell(row, 0)->setFocus(Qt::OtherFocusReason);
+    Cell(row, 0)->setFocus(Qt::TabFocusReason);
 }
 
 bool ContentsPage::NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers modifiers)
@@ -203,19 +211,19 @@ bool ContentsPage::NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers 
         if (row == 0)
             ScrollTo(std::max(top - 1, 0));
         else
-            Cell(row - 1, column)->setFocus(Qt::OtherFocusReason);
+            Cell(row - 1, column)->setFocus(Qt::TabFocusReason);
         return true;
     case Qt::Key_Down:
         if (row == kVisibleRows - 1)
             ScrollTo(std::min(top + 1, kMaxTopLine));
         else
-            Cell(row + 1, column)->setFocus(Qt::OtherFocusReason);
+            Cell(row + 1, column)->setFocus(Qt::TabFocusReason);
         return true;
     case Qt::Key_Left:
-        Cell(row, std::max(column - 1, 0))->setFocus(Qt::OtherFocusReason);
+        Cell(row, std::max(column - 1, 0))->setFocus(Qt::TabFocusReason);
         return true;
     case Qt::Key_Right:
-        Cell(row, std::min(column + 1, kColumns - 1))->setFocus(Qt::OtherFocusReason);
+        Cell(row, std::min(column + 1, kColumns - 1))->setFocus(Qt::TabFocusReason);
         return true;
     }
     return false;
@@ -259,10 +267,10 @@ void ContentsPage::ShowLines(int top)
         const TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
         const TLineRec& line = lines[static_cast<std::size_t>(top + r)];
         row.Seq->setText(ToQt(Format("%2d", {top + r + 1})));
-        row.Hinmei->SetBytes(line.Hinmei);
-        row.Suryo->SetBytes(FormatAmount("%4.0n", line.Suryo));
-        row.Tanka->SetBytes(FormatAmount("%7.0n", line.Tanka));
-        row.Kingaku->SetBytes(FormatAmount("%8.0n", line.Kingaku));
+        Show(row.Hinmei, line.Hinmei);
+        Show(row.Suryo, FormatAmount("%4.0n", line.Suryo));
+        Show(row.Tanka, FormatAmount("%7.0n", line.Tanka));
+        Show(row.Kingaku, FormatAmount("%8.0n", line.Kingaku));
     }
 }
 
@@ -273,7 +281,7 @@ std::int32_t ContentsPage::ColumnValue(ByteEdit* field, TColumnRange range)
     if (range.Holds(value))
         return value;
     ShowMessage(OutOfRangeMessage(text, range), MsgIcon::Error, MsgButtons::OK, window());
-    field->setFocus(Qt::OtherFocusReason);
+    field->setFocus(Qt::TabFocusReason);
     return 0;
 }
 
@@ -295,12 +303,12 @@ void ContentsPage::ReadLines()
             // so the line holds no amount the data file cannot take.
             ShowMessage(ProductOutOfRangeMessage(line.Suryo, line.Tanka), MsgIcon::Error,
                         MsgButtons::OK, window());
-            row.Tanka->setFocus(Qt::OtherFocusReason);
+            row.Tanka->setFocus(Qt::TabFocusReason);
             line.Tanka = 0;
             line.Kingaku = 0;
         }
         if (line.Suryo != 0 && line.Tanka != 0)
-            row.Kingaku->SetBytes(FormatAmount("%8.0n", line.Kingaku));
+            Show(row.Kingaku, FormatAmount("%8.0n", line.Kingaku));
     }
     ShowLines(document.TopLine);
     Recalc();
@@ -313,7 +321,7 @@ void ContentsPage::ZenkaiExit(ByteEdit* field)
     if (!kAmountRange.Holds(value)) {
         ShowMessage(OutOfRangeMessage(field->Bytes(), kAmountRange), MsgIcon::Error,
                     MsgButtons::OK, window());
-        field->setFocus(Qt::OtherFocusReason);
+        field->setFocus(Qt::TabFocusReason);
         value = 0;
     }
     field->SetBytes(Amount(value));
@@ -331,12 +339,12 @@ void ContentsPage::Recalc()
     const TAccount account =
         ComputeAccount(StripToInt(m_zenkai->Bytes()), StripToInt(m_nyukin->Bytes()),
                        document.Doc.Lines, m_state.Options.Syohi, document.Adjust);
-    m_zenkai->SetBytes(Amount(account.Zenkai));
-    m_nyukin->SetBytes(Amount(account.Nyukin));
-    m_kuriko->SetBytes(Amount(account.Kuriko));
-    m_uriage->SetBytes(Amount(account.Uriage));
-    m_syohi->SetBytes(Amount(account.Syohi));
-    m_seikyu->SetBytes(Amount(account.Seikyu));
+    Show(m_zenkai, Amount(account.Zenkai));
+    Show(m_nyukin, Amount(account.Nyukin));
+    Show(m_kuriko, Amount(account.Kuriko));
+    Show(m_uriage, Amount(account.Uriage));
+    Show(m_syohi, Amount(account.Syohi));
+    Show(m_seikyu, Amount(account.Seikyu));
     QPalette palette = m_seikyu->palette();
     palette.setColor(QPalette::Text, document.Adjust != 0 ? Qt::red : Qt::black);
     m_seikyu->setPalette(palette);
@@ -362,7 +370,7 @@ void ContentsPage::SetAccountEntryTexts(const std::string& zenkai, const std::st
 
 void ContentsPage::FocusFirst()
 {
-    m_rowCtl[0].Hinmei->setFocus(Qt::OtherFocusReason);
+    m_rowCtl[0].Hinmei->setFocus(Qt::TabFocusReason);
 }
 
 int ContentsPage::RowOf(const ByteEdit* field) const
