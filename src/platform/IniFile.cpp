@@ -224,9 +224,5 @@ std::string SettingsFilePath() {
     const std::string portable = paths::ProgramDir() + "/Kestrin.INI";
     if (IsRegularFile(portable))
         return portable;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/kestrin/Kestrin.INI";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/kestrin/Kestrin.INI";
+    return paths::ConfigHome() + "/kestrin/Kestrin.INI";
 }
