@@ -166,4 +166,13 @@ TEST_F(IniWrite, UnwritableFolderRaisesWriteError) {
     EXPECT_THROW(ini.WriteString("S", "K", "V"), EWriteError);
 }
 
+TEST_F(IniWrite, UnreadableFileIsNotReplaced) {
+    const std::string path = m_dir.File("folder.ini");
+    std::filesystem::create_directory(path); // opens, but cannot be read
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+    EXPECT_THROW(ini.WriteString("S", "K", "V"), EWriteError);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 } // namespace
