@@ -226,7 +226,10 @@ void LineBlockEditor::PasteAt(int index) {
 void LineBlockEditor::EraseRange(int first, int last) {
     if (first > last)
         std::swap(first, last);
+    // Both ends lose the start mark, so no row stays yellow whichever end
+    // was clicked first.
     m_marked[first - 1] = false;
+    m_marked[last - 1] = false;
     for (int j = 1; last + j <= kLineCount; ++j)
         RowRef(first + j - 1) = Row(last + j);
     for (int r = first + (kLineCount - last); r <= kLineCount; ++r)
