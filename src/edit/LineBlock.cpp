@@ -65,7 +65,9 @@ std::string LineText(const TLineRec& line) {
            " " + NumberColumn(line.Kingaku, kAmountWidth);
 }
 
-std::string ErasedRowText() { return std::string(kRowWidth, ' '); }
+std::string ErasedRowText() {
+    return std::string(kRowWidth, ' ');
+}
 
 void TextToLine(std::string_view text, TLineRec& line) {
     std::size_t end = text.size();

@@ -36,14 +36,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 // An amount label of the before or after column, row 0..2.
 QLabel* MakeAmount(QWidget* parent, const char* name, int left, int row) {
-    QLabel* label = MakeLabel(parent, name, QString(), {left, kFirstRowTop + row * kRowPitch, 100, 22});
+    QLabel* label =
+        MakeLabel(parent, name, QString(), {left, kFirstRowTop + row * kRowPitch, 100, 22});
     label->setFont(FixedFont());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        QRect geometry) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
@@ -67,8 +67,8 @@ TfmReduce::TfmReduce(TMainState& state, QWidget* parent) : QDialog(parent), m_st
 }
 
 void TfmReduce::CreateControls() {
-    m_notice = MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"),
-                         {16, 12, 330, 20});
+    m_notice =
+        MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 12, 330, 20});
 
     m_inpGaku = new ByteEdit("InpGaku", 0, 7, ImeMode::Closed, this);
     m_inpGaku->setFont(FixedFont());

@@ -37,7 +37,9 @@ std::int32_t SumOfAmounts(const TDocRec& doc) {
     return sum;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Skips the digits from `pos`; returns how many there were.
 std::size_t SkipDigits(std::string_view text, std::size_t& pos) {

@@ -59,9 +59,13 @@ void ClickButton(QDialog* dialog, const char* name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QString StatusOf(QDialog* dialog) { return Find<QStatusBar>(dialog, "StsBar")->currentMessage(); }
+QString StatusOf(QDialog* dialog) {
+    return Find<QStatusBar>(dialog, "StsBar")->currentMessage();
+}
 
-QString TextOf(QDialog* dialog, const char* name) { return Find<QLabel>(dialog, name)->text(); }
+QString TextOf(QDialog* dialog, const char* name) {
+    return Find<QLabel>(dialog, name)->text();
+}
 
 TLineRec Line(const std::string& name, std::int32_t suryo, std::int32_t tanka,
               std::int32_t kingaku) {
@@ -74,10 +78,14 @@ TLineRec Line(const std::string& name, std::int32_t suryo, std::int32_t tanka,
 }
 
 // Line n (1..15) of the numbered document: "Lnn", quantity n, price 100.
-TLineRec Numbered(int n) { return Line((n < 10 ? "L0" : "L") + std::to_string(n), n, 100, n * 100); }
+TLineRec Numbered(int n) {
+    return Line((n < 10 ? "L0" : "L") + std::to_string(n), n, 100, n * 100);
+}
 
 // True once the contents page computes the account (not a placeholder).
-bool ContentsPageComputes(TfmMain& main) { return Find<QLineEdit>(main.Contents(), "Uriage"); }
+bool ContentsPageComputes(TfmMain& main) {
+    return Find<QLineEdit>(main.Contents(), "Uriage");
+}
 
 } // namespace
 

@@ -31,8 +31,7 @@ TEST(ReduceDialog, DiscountOfTwelveHundredGoesIntoLineThree) {
               (ReduceTotals{10800, 540, 11340}));
 
     std::int32_t adjust = 0;
-    ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -1200),
-              ApplyResult::Applied);
+    ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -1200), ApplyResult::Applied);
     EXPECT_EQ(doc.Lines[2].Hinmei.str(), kReduce);
     EXPECT_EQ(doc.Lines[2].Suryo, 0);
     EXPECT_EQ(doc.Lines[2].Tanka, 0);
@@ -89,8 +88,8 @@ TEST(ReduceRate, AmountFromAPercentage) {
     const ReduceTotals base12345{12345, 617, 12962};
     const ReduceTotals base12000{12000, 600, 12600};
     const std::vector<RateCase> cases = {
-        {"10", ReduceMode::Discount, base12345, "  -1235"},     // 1234.5, half away from zero
-        {"10", ReduceMode::Adjustment, base12000, "  -1260"},   // of the total with tax
+        {"10", ReduceMode::Discount, base12345, "  -1235"},   // 1234.5, half away from zero
+        {"10", ReduceMode::Adjustment, base12000, "  -1260"}, // of the total with tax
         {"5", ReduceMode::Discount, base12000, "   -600"},
         {" 2.5 ", ReduceMode::Discount, base12000, "   -300"},
         {"99.5", ReduceMode::Discount, base12000, " -11940"},
@@ -111,8 +110,7 @@ TEST(ReduceRate, ZeroPercentIsAccepted) {
 
 TEST(ReduceRate, TextThatIsNoNumberRaisesTheConversionError) {
     for (const char* text : {"", "abc", "5%", "1-2", ".", "+", "1e", "1 0"})
-        EXPECT_THROW(RateAmountText(text, {12000, 600, 12600}, ReduceMode::Discount),
-                     EConvertError)
+        EXPECT_THROW(RateAmountText(text, {12000, 600, 12600}, ReduceMode::Discount), EConvertError)
             << "[" << text << "]";
 }
 
@@ -164,8 +162,7 @@ TEST(ReducePlacement, AdjustmentChangesOnlyTheAdjustment) {
     TDocRec doc = DocWithAmounts({{"A", 1000}});
     const TDocRec before = doc;
     std::int32_t adjust = 0;
-    EXPECT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Adjustment, 500),
-              ApplyResult::Applied);
+    EXPECT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Adjustment, 500), ApplyResult::Applied);
     EXPECT_EQ(adjust, 500);
     EXPECT_EQ(doc, before);
 }
@@ -174,8 +171,7 @@ TEST(ReducePlacement, ALongDiscountNameIsFoundAgainAsStored) {
     const std::string longName = std::string(44, 'R');
     TDocRec doc = DocWithAmounts({{"A", 1000}});
     std::int32_t adjust = 0;
-    ASSERT_EQ(ApplyReduce(doc, adjust, longName, ReduceMode::Discount, -100),
-              ApplyResult::Applied);
+    ASSERT_EQ(ApplyReduce(doc, adjust, longName, ReduceMode::Discount, -100), ApplyResult::Applied);
     EXPECT_EQ(doc.Lines[1].Hinmei.str(), std::string(42, 'R'));
     EXPECT_EQ(ReduceBaseOf(doc, 0, 0, longName, ReduceMode::Discount).Current, -100);
 }
