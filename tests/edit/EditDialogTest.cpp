@@ -107,6 +107,7 @@ class EditDialogTest final : public QObject {
     void typingWithoutEnterAppliesTheEarlierAmount();
     void rateInAdjustmentModeIsOfTheTotalWithTax();
     void rateOfOneHundredIsIgnored();
+    void amountThatIsNoIntegerCountsAsZeroOrStopsTheStep();
     void noRoomForADiscountLineShowsTheMessage();
     void adjustmentIsStoredAndTurnsTheInvoicedAmountRed();
 
@@ -372,6 +373,42 @@ void EditDialogTest::rateOfOneHundredIsIgnored() {
     });
     m_main->Action("EditReduce")->trigger();
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+void EditDialogTest::amountThatIsNoIntegerCountsAsZeroOrStopsTheStep() {
+    SetLines({Line("A", 0, 0, 10000)});
+    ScriptedDialogs script({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-300"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("     9,700"));
+
+        // Letters: the message, then the amount is 0.
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("      0"));
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    10,000"));
+        QCOMPARE(dialog->focusWidget(), field);
+
+        // A minus sign after a digit: the conversion error ends the step and
+        // the dialog stays open with the last amount.
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("1-2"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("1-2"));
+        QCOMPARE(static_cast<TfmReduce*>(dialog)->InputAmount(), 0);
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(script.AskedTexts().size(), 2);
+    QCOMPARE(script.AskedTexts().front(), QStringLiteral("[abc]は整数値ではありません"));
+    QCOMPARE(script.Asked().front().buttons, MsgButtons::Yes);
+    QCOMPARE(script.Asked().back().icon, MsgIcon::Error);
+    QCOMPARE(Doc().Lines[1], TLineRec{});
 }
 
 void EditDialogTest::noRoomForADiscountLineShowsTheMessage() {
