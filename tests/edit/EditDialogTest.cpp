@@ -199,7 +199,9 @@ void EditDialogTest::clickAfterCompletionOnlyBeeps() {
 
 void EditDialogTest::retryRestoresTheRowsAndKeepsTheClipboard() {
     TLineRec discount = Line(Sj("値　引　き"), 0, 0, -1200);
-    SetLines({Numbered(1), Numbered(2), Numbered(3), discount});
+    // An amount wider than its column travels through the rows as well.
+    const TLineRec wide = Line("wide", 3, 41152263, 123456789);
+    SetLines({Numbered(1), Numbered(2), Numbered(3), discount, wide});
     int showings = 0;
     OnNextModal([&](QDialog* dialog) {
         ++showings;
@@ -228,6 +230,7 @@ void EditDialogTest::retryRestoresTheRowsAndKeepsTheClipboard() {
     QCOMPARE(Doc().Lines[0], discount);
     QCOMPARE(Doc().Lines[1], Numbered(1));
     QCOMPARE(Doc().Lines[3], Numbered(3));
+    QCOMPARE(Doc().Lines[4], wide);
     QCOMPARE(m_main->State().LineClipCount, 1);
 }
 
