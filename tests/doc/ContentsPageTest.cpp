@@ -253,7 +253,7 @@ void ContentsPageTest::lettersInAUnitPriceGiveTheIntegerMessage()
 
 void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows()
 {
-    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
     ToContentsPage();
     Type(QStringLiteral("A"));
     Press(Qt::Key_Return);
@@ -273,15 +273,19 @@ void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows()
     QCOMPARE(d.Doc.Lines[1].Hinmei.str(), std::string("B"));
     QCOMPARE(d.Doc.Lines[1].Suryo, 0);
     QCOMPARE(Text(Main(), "Suryo2"), QStringLiteral("1-2")); // not shown again
-    QCOMPARE(Text(Main(), "Uriage"), Amount("0"));          // nor recalculated
+    QCOMPARE(Text(Main(), "Uriage"), Amount("200"));        // as at the last commit
 
-    // The page goes on working once the quantity is put right.
-    EnterField(Main(), QStringLiteral("Suryo2"));
+    // Every commit stops at that quantity until it is put right; then the
+    // page goes on as before.
+    QCOMPARE(FocusedName(), QStringLiteral("Tanka2"));
+    Press(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(FocusedName(), QStringLiteral("Suryo2"));
     Type(QStringLiteral("3"));
-    EnterField(Main(), QStringLiteral("Tanka2"));
+    Press(Qt::Key_Right, Qt::ControlModifier);
     Type(QStringLiteral("10"));
     Press(Qt::Key_Return);
-    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
     QCOMPARE(Text(Main(), "Uriage"), Amount("230"));
 }
 
