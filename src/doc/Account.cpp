@@ -29,8 +29,7 @@ std::string OutOfRangeMessage(const std::string& text, TColumnRange range) {
                   {text, Separated(range.Min), Separated(range.Max)});
 }
 
-std::optional<std::int32_t> LineAmount(std::int32_t suryo, std::int32_t tanka,
-                                       std::int32_t typed) {
+std::optional<std::int32_t> LineAmount(std::int32_t suryo, std::int32_t tanka, std::int32_t typed) {
     if (suryo == 0 || tanka == 0)
         return typed;
     const std::int64_t product = std::int64_t{suryo} * tanka;

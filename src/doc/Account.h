@@ -19,9 +19,9 @@ struct TColumnRange {
     bool Holds(std::int64_t value) const { return value >= Min && value <= Max; }
 };
 
-constexpr TColumnRange kSuryoRange{-999, 9999};            // 4 columns
-constexpr TColumnRange kTankaRange{-999999, 9999999};      // 7 columns
-constexpr TColumnRange kAmountRange{-9999999, 99999999};   // 8 columns
+constexpr TColumnRange kSuryoRange{-999, 9999};          // 4 columns
+constexpr TColumnRange kTankaRange{-999999, 9999999};    // 7 columns
+constexpr TColumnRange kAmountRange{-9999999, 99999999}; // 8 columns
 
 // "[<text>]は<min>から<max>までの範囲で入力してください" with the limits written
 // with thousands separators (code page 932).
@@ -30,8 +30,7 @@ std::string OutOfRangeMessage(const std::string& text, TColumnRange range);
 // The amount of a line: quantity x unit price when both are non-zero,
 // otherwise the amount as typed. Nothing when the product does not fit the
 // amount column.
-std::optional<std::int32_t> LineAmount(std::int32_t suryo, std::int32_t tanka,
-                                       std::int32_t typed);
+std::optional<std::int32_t> LineAmount(std::int32_t suryo, std::int32_t tanka, std::int32_t typed);
 
 // The message for a product that does not fit the amount column.
 std::string ProductOutOfRangeMessage(std::int32_t suryo, std::int32_t tanka);

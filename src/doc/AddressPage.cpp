@@ -37,34 +37,32 @@ constexpr int kKCode = 115;
 
 // Sets a field's text only when it changes, so that a field just entered
 // keeps its text selected.
-void Show(ByteEdit* field, const std::string& text)
-{
+void Show(ByteEdit* field, const std::string& text) {
     if (field->Bytes() != text)
         field->SetBytes(text);
 }
 
-int EditWidth(int byteLimit) { return byteLimit * kCharWidth + kEditPadding; }
+int EditWidth(int byteLimit) {
+    return byteLimit * kCharWidth + kEditPadding;
+}
 
 } // namespace
 
 AddressPage::AddressPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
-    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey))
-{
+    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey)) {
     CreateFields();
     CreateMemo();
     SetTabOrder();
 }
 
-QLabel* AddressPage::AddLabel(const char* utf8, int x, int y, int width)
-{
+QLabel* AddressPage::AddLabel(const char* utf8, int x, int y, int width) {
     auto* label = new QLabel(QString::fromUtf8(utf8), this);
     label->setGeometry(x, y, width, kRowHeight);
     return label;
 }
 
-ByteEdit* AddressPage::AddEdit(const char* name, int tag, int byteLimit, ImeMode ime, int x,
-                               int y, int width)
-{
+ByteEdit* AddressPage::AddEdit(const char* name, int tag, int byteLimit, ImeMode ime, int x, int y,
+                               int width) {
     auto* edit = new ByteEdit(name, tag, byteLimit, ime, this);
     edit->setGeometry(x, y, width, kRowHeight);
     edit->installEventFilter(this);
@@ -73,8 +71,7 @@ ByteEdit* AddressPage::AddEdit(const char* name, int tag, int byteLimit, ImeMode
     return edit;
 }
 
-void AddressPage::CreateFields()
-{
+void AddressPage::CreateFields() {
     const int row0 = 6;
     AddLabel("Ｎｏ", 6, row0, 40);
     AddEdit("Seiri", kSeiri, 8, ImeMode::Closed, 46, row0, EditWidth(8));
@@ -115,8 +112,7 @@ void AddressPage::CreateFields()
     AddLabel("(左記４項目は見積のみ有効)", 96 + EditWidth(30) + 8, 140, 280);
 }
 
-void AddressPage::CreateMemo()
-{
+void AddressPage::CreateMemo() {
     const int top = 274;
     AddLabel("備考", 6, top, 64);
     AddLabel("(明細)", 6, top + 26, 64);
@@ -143,8 +139,7 @@ void AddressPage::CreateMemo()
     AddEdit("Biko2", kBiko2, 64, ImeMode::Open, 76, biko2Top, m_memo->width());
 }
 
-void AddressPage::SetTabOrder()
-{
+void AddressPage::SetTabOrder() {
     QWidget* previous = m_fields.back(); // K_code leads the circle
     for (QWidget* field : m_fields) {
         if (field == m_fields.back())
@@ -154,8 +149,7 @@ void AddressPage::SetTabOrder()
     }
 }
 
-bool AddressPage::eventFilter(QObject* watched, QEvent* event)
-{
+bool AddressPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* field = static_cast<QWidget*>(watched);
@@ -170,14 +164,12 @@ bool AddressPage::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void AddressPage::AtenaKeyPress(QWidget* field)
-{
+void AddressPage::AtenaKeyPress(QWidget* field) {
     const int tag = TagOf(field);
     FocusByTag(tag == kLastTag ? kFirstTag : tag + 1);
 }
 
-bool AddressPage::Biko1KeyPress()
-{
+bool AddressPage::Biko1KeyPress() {
     // A line break is the memo's own unless it already holds three lines;
     // either way the key is handled here, so that Shift+Enter and the like
     // cannot slip in a line separator of the editor's own.
@@ -186,8 +178,7 @@ bool AddressPage::Biko1KeyPress()
     return true;
 }
 
-bool AddressPage::AtenaKeyDown(QWidget* field, int key, Qt::KeyboardModifiers modifiers)
-{
+bool AddressPage::AtenaKeyDown(QWidget* field, int key, Qt::KeyboardModifiers modifiers) {
     if (m_pageKey(key))
         return true;
     if (!(modifiers & Qt::ControlModifier))
@@ -212,8 +203,7 @@ bool AddressPage::AtenaKeyDown(QWidget* field, int key, Qt::KeyboardModifiers mo
     return false;
 }
 
-void AddressPage::AtenaDataExit(QWidget* field)
-{
+void AddressPage::AtenaDataExit(QWidget* field) {
     // The integer check gives the focus back to its field; that move is
     // part of this leave handling, not a leave of its own.
     if (m_committing)
@@ -239,15 +229,13 @@ void AddressPage::AtenaDataExit(QWidget* field)
     ShowHeader();
 }
 
-void AddressPage::FocusByTag(int tag)
-{
+void AddressPage::FocusByTag(int tag) {
     if (tag < kFirstTag || tag > kLastTag)
         return;
     m_fields[static_cast<std::size_t>(tag - kFirstTag)]->setFocus(Qt::TabFocusReason);
 }
 
-void AddressPage::PrnDateEnter(ByteEdit* field)
-{
+void AddressPage::PrnDateEnter(ByteEdit* field) {
     std::int32_t value = IntCheck(field, field->Bytes());
     THeadRec& head = m_state.Document.Doc.Head;
     switch (field->Tag()) {
@@ -280,15 +268,13 @@ void AddressPage::PrnDateEnter(ByteEdit* field)
     }
 }
 
-void AddressPage::NormalizeYubin()
-{
+void AddressPage::NormalizeYubin() {
     ByteEdit* yubin = Edit(kYubin);
     yubin->SetBytes(::NormalizeYubin(yubin->Bytes()));
     m_state.Document.Doc.Head.Yubin = yubin->Bytes();
 }
 
-void AddressPage::CopyToHeader(int tag)
-{
+void AddressPage::CopyToHeader(int tag) {
     THeadRec& head = m_state.Document.Doc.Head;
     const std::string text = Edit(tag)->Bytes();
     switch (tag) {
@@ -325,23 +311,21 @@ void AddressPage::CopyToHeader(int tag)
     }
 }
 
-void AddressPage::CopyMemoToHeader()
-{
+void AddressPage::CopyMemoToHeader() {
     const std::vector<std::string> lines = MemoLines(MemoBytes());
     THeadRec& head = m_state.Document.Doc.Head;
     for (std::size_t i = 0; i < head.Biko1.size(); ++i)
         head.Biko1[i] = i < lines.size() ? lines[i] : std::string();
 }
 
-void AddressPage::ShowHeader()
-{
+void AddressPage::ShowHeader() {
     const THeadRec& head = m_state.Document.Doc.Head;
     const std::pair<int, const std::string&> texts[] = {
-        {kSeiri, head.Seiri},   {kKCode, head.K_code},   {kDateYy, head.Date_yy},
+        {kSeiri, head.Seiri},    {kKCode, head.K_code},   {kDateYy, head.Date_yy},
         {kDateMm, head.Date_mm}, {kDateDd, head.Date_dd}, {kYubin, head.Yubin},
-        {kAtena1, head.Atena1}, {kAtena2, head.Atena2},  {kSimei, head.Simei},
-        {kKijitu, head.Kijitu}, {kNonyu, head.Nonyu},    {kSiharai, head.Siharai},
-        {kYukou, head.Yukou},   {kBiko2, head.Biko2}};
+        {kAtena1, head.Atena1},  {kAtena2, head.Atena2},  {kSimei, head.Simei},
+        {kKijitu, head.Kijitu},  {kNonyu, head.Nonyu},    {kSiharai, head.Siharai},
+        {kYukou, head.Yukou},    {kBiko2, head.Biko2}};
     for (const auto& [tag, text] : texts)
         Show(Edit(tag), text);
     const std::string memo =
@@ -350,8 +334,7 @@ void AddressPage::ShowHeader()
         SetMemoBytes(memo);
 }
 
-void AddressPage::ReadHeader()
-{
+void AddressPage::ReadHeader() {
     const FlagScope committing(m_committing);
     CopyToHeader(kSeiri);
     CopyToHeader(kKCode);
@@ -366,8 +349,7 @@ void AddressPage::ReadHeader()
     ShowHeader();
 }
 
-void AddressPage::Biko1Change()
-{
+void AddressPage::Biko1Change() {
     if (m_fixingMemo)
         return;
     const std::optional<std::string> bytes = FromQt(m_memo->toPlainText());
@@ -384,13 +366,11 @@ void AddressPage::Biko1Change()
         m_memoBytes = fixed;
 }
 
-std::string AddressPage::MemoBytes() const
-{
+std::string AddressPage::MemoBytes() const {
     return FromQt(m_memo->toPlainText()).value_or(m_memoBytes);
 }
 
-void AddressPage::SetMemoBytes(const std::string& cp932)
-{
+void AddressPage::SetMemoBytes(const std::string& cp932) {
     // Keep the cursor on its line and column as far as the new text allows.
     const QTextCursor before = m_memo->textCursor();
     const int block = before.blockNumber();
@@ -401,38 +381,34 @@ void AddressPage::SetMemoBytes(const std::string& cp932)
         m_memo->setPlainText(ToQt(m_memoBytes));
     }
     QTextDocument* document = m_memo->document();
-    const QTextBlock target = document->findBlockByNumber(std::min(block, document->blockCount() - 1));
+    const QTextBlock target =
+        document->findBlockByNumber(std::min(block, document->blockCount() - 1));
     QTextCursor cursor(target);
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
                         std::min(column, target.length() - 1));
     m_memo->setTextCursor(cursor);
 }
 
-void AddressPage::SetEraLabels(const std::string& gengo, const std::string& keisyo)
-{
+void AddressPage::SetEraLabels(const std::string& gengo, const std::string& keisyo) {
     m_gengo->setText(ToQt(gengo));
     m_keisyo->setText(ToQt(keisyo));
 }
 
-void AddressPage::ResetMemo()
-{
+void AddressPage::ResetMemo() {
     SetMemoBytes(MemoBytes() + "\n\n\n");
 }
 
-void AddressPage::FocusFirst()
-{
+void AddressPage::FocusFirst() {
     FocusByTag(kKCode);
 }
 
-int AddressPage::TagOf(const QWidget* field) const
-{
+int AddressPage::TagOf(const QWidget* field) const {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i] == field)
             return kFirstTag + static_cast<int>(i);
     return 0;
 }
 
-ByteEdit* AddressPage::Edit(int tag) const
-{
+ByteEdit* AddressPage::Edit(int tag) const {
     return static_cast<ByteEdit*>(m_fields[static_cast<std::size_t>(tag - kFirstTag)]);
 }

@@ -47,12 +47,13 @@ constexpr int kAccountTop = 332;
 constexpr int kAccountPitch = 121;
 constexpr int kAccountWidth = 114;
 
-std::string Amount(std::int32_t value) { return FormatAmount("%8.0N", value); }
+std::string Amount(std::int32_t value) {
+    return FormatAmount("%8.0N", value);
+}
 
 // Sets a field's text only when it changes, so that a field just entered
 // keeps its text selected.
-void Show(ByteEdit* field, const std::string& text)
-{
+void Show(ByteEdit* field, const std::string& text) {
     if (field->Bytes() != text)
         field->SetBytes(text);
 }
@@ -60,15 +61,13 @@ void Show(ByteEdit* field, const std::string& text)
 } // namespace
 
 ContentsPage::ContentsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
-    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey))
-{
+    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey)) {
     CreateHeadings();
     CreateRows();
     CreateAccountPanel();
 }
 
-void ContentsPage::CreateHeadings()
-{
+void ContentsPage::CreateHeadings() {
     auto* no = new QLabel(QStringLiteral("No"), this);
     no->setGeometry(4, 0, 24, kRowHeight);
     for (const TGridColumn& column : kGridColumns) {
@@ -78,12 +77,11 @@ void ContentsPage::CreateHeadings()
     }
 }
 
-ByteEdit* ContentsPage::AddGridField(int row, int column)
-{
+ByteEdit* ContentsPage::AddGridField(int row, int column) {
     const TGridColumn& spec = kGridColumns[column];
     const std::string objectName = spec.name + std::to_string(row + 1);
-    auto* field = new ByteEdit(objectName.c_str(), kHinmeiTag + column, spec.byteLimit, spec.ime,
-                               this);
+    auto* field =
+        new ByteEdit(objectName.c_str(), kHinmeiTag + column, spec.byteLimit, spec.ime, this);
     field->setGeometry(spec.x, kGridTop + row * kRowPitch, spec.width, kRowHeight);
     if (column > 0)
         field->setAlignment(Qt::AlignRight);
@@ -92,8 +90,7 @@ ByteEdit* ContentsPage::AddGridField(int row, int column)
     return field;
 }
 
-void ContentsPage::CreateRows()
-{
+void ContentsPage::CreateRows() {
     for (int r = 0; r < kVisibleRows; ++r) {
         TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
         row.Seq = new QLabel(this);
@@ -114,8 +111,7 @@ void ContentsPage::CreateRows()
     connect(m_scrollBar1, &QScrollBar::actionTriggered, this, &ContentsPage::ScrBar1Scroll);
 }
 
-void ContentsPage::CreateAccountPanel()
-{
+void ContentsPage::CreateAccountPanel() {
     const struct {
         const char* name;
         const char* label;
@@ -152,8 +148,7 @@ void ContentsPage::CreateAccountPanel()
     }
 }
 
-bool ContentsPage::eventFilter(QObject* watched, QEvent* event)
-{
+bool ContentsPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* field = static_cast<ByteEdit*>(watched);
@@ -166,8 +161,7 @@ bool ContentsPage::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void ContentsPage::NaiyoKeyPress(ByteEdit* field)
-{
+void ContentsPage::NaiyoKeyPress(ByteEdit* field) {
     if (IsAccountEntry(field)) {
         ZenkaiExit(field);
         return;
@@ -186,8 +180,7 @@ void ContentsPage::NaiyoKeyPress(ByteEdit* field)
     Cell(row, 0)->setFocus(Qt::TabFocusReason);
 }
 
-bool ContentsPage::NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers modifiers)
-{
+bool ContentsPage::NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers modifiers) {
     if (m_pageKey(key))
         return true;
     const bool ctrl = modifiers & Qt::ControlModifier;
@@ -229,8 +222,7 @@ bool ContentsPage::NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers 
     return false;
 }
 
-void ContentsPage::NaiyoExit()
-{
+void ContentsPage::NaiyoExit() {
     // A check that gives the focus back to its field moves the focus while
     // the rows are being committed; that move commits nothing of its own.
     if (m_committing)
@@ -238,15 +230,13 @@ void ContentsPage::NaiyoExit()
     ReadLines();
 }
 
-void ContentsPage::ScrollTo(int top)
-{
+void ContentsPage::ScrollTo(int top) {
     ReadLines();
     m_state.Document.TopLine = top;
     ShowLines(top);
 }
 
-void ContentsPage::ScrBar1Scroll(int action)
-{
+void ContentsPage::ScrBar1Scroll(int action) {
     ReadLines();
     // The bar has taken its own step already; a page step takes one more.
     int position = m_scrollBar1->sliderPosition();
@@ -260,8 +250,7 @@ void ContentsPage::ScrBar1Scroll(int action)
     ShowLines(position);
 }
 
-void ContentsPage::ShowLines(int top)
-{
+void ContentsPage::ShowLines(int top) {
     const auto& lines = m_state.Document.Doc.Lines;
     for (int r = 0; r < kVisibleRows; ++r) {
         const TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
@@ -274,8 +263,7 @@ void ContentsPage::ShowLines(int top)
     }
 }
 
-std::int32_t ContentsPage::ColumnValue(ByteEdit* field, TColumnRange range)
-{
+std::int32_t ContentsPage::ColumnValue(ByteEdit* field, TColumnRange range) {
     const std::string text = field->Bytes();
     const std::int32_t value = IntCheck(field, text);
     if (range.Holds(value))
@@ -285,8 +273,7 @@ std::int32_t ContentsPage::ColumnValue(ByteEdit* field, TColumnRange range)
     return 0;
 }
 
-void ContentsPage::ReadLines()
-{
+void ContentsPage::ReadLines() {
     const FlagScope committing(m_committing);
     TDocument& document = m_state.Document;
     for (int r = 0; r < kVisibleRows; ++r) {
@@ -314,13 +301,12 @@ void ContentsPage::ReadLines()
     Recalc();
 }
 
-void ContentsPage::ZenkaiExit(ByteEdit* field)
-{
+void ContentsPage::ZenkaiExit(ByteEdit* field) {
     const FlagScope committing(m_committing);
     std::int32_t value = IntCheck(field, field->Bytes());
     if (!kAmountRange.Holds(value)) {
-        ShowMessage(OutOfRangeMessage(field->Bytes(), kAmountRange), MsgIcon::Error,
-                    MsgButtons::OK, window());
+        ShowMessage(OutOfRangeMessage(field->Bytes(), kAmountRange), MsgIcon::Error, MsgButtons::OK,
+                    window());
         field->setFocus(Qt::TabFocusReason);
         value = 0;
     }
@@ -333,8 +319,7 @@ void ContentsPage::ZenkaiExit(ByteEdit* field)
     Recalc();
 }
 
-void ContentsPage::Recalc()
-{
+void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
         ComputeAccount(StripToInt(m_zenkai->Bytes()), StripToInt(m_nyukin->Bytes()),
@@ -357,24 +342,20 @@ void ContentsPage::Recalc()
     document.AccSeikyu = account.Seikyu;
 }
 
-void ContentsPage::ResetScrollBar()
-{
+void ContentsPage::ResetScrollBar() {
     m_scrollBar1->setValue(0);
 }
 
-void ContentsPage::SetAccountEntryTexts(const std::string& zenkai, const std::string& nyukin)
-{
+void ContentsPage::SetAccountEntryTexts(const std::string& zenkai, const std::string& nyukin) {
     m_zenkai->SetBytes(zenkai);
     m_nyukin->SetBytes(nyukin);
 }
 
-void ContentsPage::FocusFirst()
-{
+void ContentsPage::FocusFirst() {
     m_rowCtl[0].Hinmei->setFocus(Qt::TabFocusReason);
 }
 
-int ContentsPage::RowOf(const ByteEdit* field) const
-{
+int ContentsPage::RowOf(const ByteEdit* field) const {
     for (int r = 0; r < kVisibleRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             if (Cell(r, c) == field)
@@ -382,19 +363,16 @@ int ContentsPage::RowOf(const ByteEdit* field) const
     return -1;
 }
 
-int ContentsPage::ColumnOf(const ByteEdit* field) const
-{
+int ContentsPage::ColumnOf(const ByteEdit* field) const {
     return field->Tag() - kHinmeiTag;
 }
 
-ByteEdit* ContentsPage::Cell(int row, int column) const
-{
+ByteEdit* ContentsPage::Cell(int row, int column) const {
     const TRowCtl& r = m_rowCtl[static_cast<std::size_t>(row)];
     const std::array<ByteEdit*, kColumns> cells{r.Hinmei, r.Suryo, r.Tanka, r.Kingaku};
     return cells[static_cast<std::size_t>(column)];
 }
 
-bool ContentsPage::IsAccountEntry(const ByteEdit* field) const
-{
+bool ContentsPage::IsAccountEntry(const ByteEdit* field) const {
     return field == m_zenkai || field == m_nyukin;
 }

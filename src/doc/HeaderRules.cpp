@@ -5,9 +5,13 @@
 
 #include <algorithm>
 
-std::int32_t CheckedYear(std::int32_t year) { return year < 0 ? 0 : year; }
+std::int32_t CheckedYear(std::int32_t year) {
+    return year < 0 ? 0 : year;
+}
 
-std::int32_t CheckedMonth(std::int32_t month) { return month < 1 || month > 12 ? 0 : month; }
+std::int32_t CheckedMonth(std::int32_t month) {
+    return month < 1 || month > 12 ? 0 : month;
+}
 
 std::int32_t LastDayOfMonth(std::int32_t month, std::int32_t year) {
     switch (month) {

@@ -10,22 +10,23 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace entrytest;
 using namespace kestrintest;
 
 namespace {
 
-void CommitIme(const QString& text)
-{
+void CommitIme(const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(Focused(), &event);
 }
 
-const QStringList kTagOrder{"Seiri",  "Date_yy", "Date_mm", "Date_dd", "Yubin",
-                            "Atena1", "Atena2",  "Simei",   "Kijitu",  "Nonyu",
-                            "Siharai", "Yukou",  "Biko1",   "Biko2",   "K_code"};
+const QStringList kTagOrder{"Seiri",   "Date_yy", "Date_mm", "Date_dd", "Yubin",
+                            "Atena1",  "Atena2",  "Simei",   "Kijitu",  "Nonyu",
+                            "Siharai", "Yukou",   "Biko1",   "Biko2",   "K_code"};
 
 } // namespace
 
@@ -63,29 +64,25 @@ class AddressPageTest final : public QObject {
     std::unique_ptr<TfmMain> m_main;
 };
 
-void AddressPageTest::init()
-{
+void AddressPageTest::init() {
     ResetHome();
     m_main = OpenMain();
     QVERIFY(m_main);
 }
 
-void AddressPageTest::Enter(const char* name)
-{
+void AddressPageTest::Enter(const char* name) {
     QWidget* field = Main().findChild<QWidget*>(QString::fromLatin1(name));
     field->setFocus(Qt::TabFocusReason);
 }
 
-void AddressPageTest::startsInTheCustomerCode()
-{
+void AddressPageTest::startsInTheCustomerCode() {
     QCOMPARE(FocusedName(), QStringLiteral("K_code"));
     QCOMPARE(Head().Date_yy.str(), std::string("  "));
     QCOMPARE(Text(Main(), "Date_yy"), QStringLiteral("  "));
     QCOMPARE(Memo()->toPlainText(), QStringLiteral("\n\n"));
 }
 
-void AddressPageTest::enterAndCtrlArrowsFollowTheTags()
-{
+void AddressPageTest::enterAndCtrlArrowsFollowTheTags() {
     Press(Qt::Key_Return);
     QCOMPARE(FocusedName(), QStringLiteral("Seiri"));
     Enter("Biko2");
@@ -111,8 +108,7 @@ void AddressPageTest::enterAndCtrlArrowsFollowTheTags()
     QCOMPARE(backward, expected);
 }
 
-void AddressPageTest::tabFollowsTheTabOrder()
-{
+void AddressPageTest::tabFollowsTheTabOrder() {
     QStringList order;
     for (int i = 0; i < kTagOrder.size(); ++i) {
         Press(Qt::Key_Tab);
@@ -121,29 +117,82 @@ void AddressPageTest::tabFollowsTheTabOrder()
     QCOMPARE(order, kTagOrder);
 }
 
-void AddressPageTest::dateParts_data()
-{
+void AddressPageTest::dateParts_data() {
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("shownYear");
     QTest::addColumn<QString>("shownMonth");
     QTest::addColumn<QString>("shownDay");
-    QTest::newRow("month 13") << "" << "13" << "" << "  " << "  " << "  ";
-    QTest::newRow("month 0") << "" << "0" << "" << "  " << "  " << "  ";
-    QTest::newRow("month 5") << "" << "5" << "" << "  " << " 5" << "  ";
-    QTest::newRow("negative year") << "-1" << "" << "" << "  " << "  " << "  ";
-    QTest::newRow("day 30, month 2, year 8") << "8" << "2" << "30" << " 8" << " 2" << "29";
-    QTest::newRow("day 30, month 2, year 9") << "9" << "2" << "30" << " 9" << " 2" << "28";
-    QTest::newRow("day 30, month 2, no year") << "" << "2" << "30" << "  " << " 2" << "29";
-    QTest::newRow("day 31, month 4") << "9" << "4" << "31" << " 9" << " 4" << "30";
-    QTest::newRow("day 31, no month") << "9" << "" << "31" << " 9" << "  " << "31";
-    QTest::newRow("day 0") << "9" << "1" << "0" << " 9" << " 1" << "  ";
-    QTest::newRow("commas and blanks") << "1," << " 7" << "3 " << " 1" << " 7" << " 3";
+    QTest::newRow("month 13") << ""
+                              << "13"
+                              << ""
+                              << "  "
+                              << "  "
+                              << "  ";
+    QTest::newRow("month 0") << ""
+                             << "0"
+                             << ""
+                             << "  "
+                             << "  "
+                             << "  ";
+    QTest::newRow("month 5") << ""
+                             << "5"
+                             << ""
+                             << "  "
+                             << " 5"
+                             << "  ";
+    QTest::newRow("negative year") << "-1"
+                                   << ""
+                                   << ""
+                                   << "  "
+                                   << "  "
+                                   << "  ";
+    QTest::newRow("day 30, month 2, year 8") << "8"
+                                             << "2"
+                                             << "30"
+                                             << " 8"
+                                             << " 2"
+                                             << "29";
+    QTest::newRow("day 30, month 2, year 9") << "9"
+                                             << "2"
+                                             << "30"
+                                             << " 9"
+                                             << " 2"
+                                             << "28";
+    QTest::newRow("day 30, month 2, no year") << ""
+                                              << "2"
+                                              << "30"
+                                              << "  "
+                                              << " 2"
+                                              << "29";
+    QTest::newRow("day 31, month 4") << "9"
+                                     << "4"
+                                     << "31"
+                                     << " 9"
+                                     << " 4"
+                                     << "30";
+    QTest::newRow("day 31, no month") << "9"
+                                      << ""
+                                      << "31"
+                                      << " 9"
+                                      << "  "
+                                      << "31";
+    QTest::newRow("day 0") << "9"
+                           << "1"
+                           << "0"
+                           << " 9"
+                           << " 1"
+                           << "  ";
+    QTest::newRow("commas and blanks") << "1,"
+                                       << " 7"
+                                       << "3 "
+                                       << " 1"
+                                       << " 7"
+                                       << " 3";
 }
 
-void AddressPageTest::dateParts()
-{
+void AddressPageTest::dateParts() {
     QFETCH(QString, year);
     QFETCH(QString, month);
     QFETCH(QString, day);
@@ -167,8 +216,7 @@ void AddressPageTest::dateParts()
     QCOMPARE(ToQt(Head().Date_dd), shownDay);
 }
 
-void AddressPageTest::dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead()
-{
+void AddressPageTest::dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead() {
     Enter("Date_dd");
     Type(QStringLiteral("31"));
     Press(Qt::Key_Left, Qt::ControlModifier);
@@ -183,8 +231,7 @@ void AddressPageTest::dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead()
     QCOMPARE(Head().Date_mm.str(), std::string(" 2"));
 }
 
-void AddressPageTest::lettersInADatePartGiveTheIntegerMessage()
-{
+void AddressPageTest::lettersInADatePartGiveTheIntegerMessage() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     Enter("Date_mm");
     Type(QStringLiteral("a1"));
@@ -198,23 +245,30 @@ void AddressPageTest::lettersInADatePartGiveTheIntegerMessage()
     QCOMPARE(Head().Date_mm.str(), std::string("  "));
 }
 
-void AddressPageTest::postalCode_data()
-{
+void AddressPageTest::postalCode_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("7 digits") << "1234567" << "123-4567";
-    QTest::newRow("with hyphen") << "123-4567" << "123-4567";
-    QTest::newRow("5 digits") << "12345" << "123-45";
-    QTest::newRow("3 digits") << "123" << "123   ";
-    QTest::newRow("leading zero") << "060-0001" << "060-0001";
-    QTest::newRow("blank between") << "100 0001" << "100-0001";
-    QTest::newRow("4 digits") << "1234" << "1234";
-    QTest::newRow("all zeros") << "0000000" << "";
-    QTest::newRow("hyphens only") << "--------" << "";
+    QTest::newRow("7 digits") << "1234567"
+                              << "123-4567";
+    QTest::newRow("with hyphen") << "123-4567"
+                                 << "123-4567";
+    QTest::newRow("5 digits") << "12345"
+                              << "123-45";
+    QTest::newRow("3 digits") << "123"
+                              << "123   ";
+    QTest::newRow("leading zero") << "060-0001"
+                                  << "060-0001";
+    QTest::newRow("blank between") << "100 0001"
+                                   << "100-0001";
+    QTest::newRow("4 digits") << "1234"
+                              << "1234";
+    QTest::newRow("all zeros") << "0000000"
+                               << "";
+    QTest::newRow("hyphens only") << "--------"
+                                  << "";
 }
 
-void AddressPageTest::postalCode()
-{
+void AddressPageTest::postalCode() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     Enter("Yubin");
@@ -225,20 +279,18 @@ void AddressPageTest::postalCode()
     QCOMPARE(ToQt(Head().Yubin), shown);
 }
 
-void AddressPageTest::memoKeepsThreeLinesOf64Bytes_data()
-{
+void AddressPageTest::memoKeepsThreeLinesOf64Bytes_data() {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("five lines") << QStringLiteral("一\n二\n三\n四\n五")
                                 << QStringList{"一", "二", "三"};
     QTest::newRow("80 bytes") << QString(80, QLatin1Char('x'))
                               << QStringList{QString(64, QLatin1Char('x')), "", ""};
-    QTest::newRow("full-width text cut whole") << QString(40, QChar(0x3042))
-                                               << QStringList{QString(32, QChar(0x3042)), "", ""};
+    QTest::newRow("full-width text cut whole")
+        << QString(40, QChar(0x3042)) << QStringList{QString(32, QChar(0x3042)), "", ""};
 }
 
-void AddressPageTest::memoKeepsThreeLinesOf64Bytes()
-{
+void AddressPageTest::memoKeepsThreeLinesOf64Bytes() {
     QFETCH(QString, pasted);
     QFETCH(QStringList, lines);
     Enter("Biko1");
@@ -248,14 +300,16 @@ void AddressPageTest::memoKeepsThreeLinesOf64Bytes()
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Memo()->toPlainText().split(QLatin1Char('\n')).mid(0, 3).join(QLatin1Char('|')),
              lines.join(QLatin1Char('|')));
+    // The memo is wide enough that a line of 64 bytes shows as one line.
+    QApplication::processEvents();
+    QCOMPARE(Memo()->document()->firstBlock().layout()->lineCount(), 1);
     Press(Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(FocusedName(), QStringLiteral("Biko2"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(ToQt(Head().Biko1[static_cast<std::size_t>(i)]), lines[i]);
 }
 
-void AddressPageTest::enterAtTheEndOfTheThirdMemoLineDoesNothing()
-{
+void AddressPageTest::enterAtTheEndOfTheThirdMemoLineDoesNothing() {
     Enter("Biko1");
     Press(Qt::Key_Delete, Qt::ControlModifier);
     Memo()->moveCursor(QTextCursor::Start);
@@ -273,8 +327,7 @@ void AddressPageTest::enterAtTheEndOfTheThirdMemoLineDoesNothing()
     QCOMPARE(Memo()->toPlainText(), QStringLiteral("a\nb\ncd"));
 }
 
-void AddressPageTest::ctrlDeleteEmptiesTheFieldOrTheWholeMemo()
-{
+void AddressPageTest::ctrlDeleteEmptiesTheFieldOrTheWholeMemo() {
     Enter("Atena1");
     CommitIme(QStringLiteral("東京"));
     QCOMPARE(Text(Main(), "Atena1"), QStringLiteral("東京"));
@@ -294,8 +347,7 @@ void AddressPageTest::ctrlDeleteEmptiesTheFieldOrTheWholeMemo()
         QCOMPARE(line.str(), std::string());
 }
 
-void AddressPageTest::fieldsTakeTheirByteLimitsAndInputMethod_data()
-{
+void AddressPageTest::fieldsTakeTheirByteLimitsAndInputMethod_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("limit");
     QTest::addColumn<bool>("imeEnabled");
@@ -319,8 +371,7 @@ void AddressPageTest::fieldsTakeTheirByteLimitsAndInputMethod_data()
     row("K_code", 8, true, false);
 }
 
-void AddressPageTest::fieldsTakeTheirByteLimitsAndInputMethod()
-{
+void AddressPageTest::fieldsTakeTheirByteLimitsAndInputMethod() {
     QFETCH(QString, name);
     QFETCH(int, limit);
     QFETCH(bool, imeEnabled);
@@ -334,8 +385,7 @@ void AddressPageTest::fieldsTakeTheirByteLimitsAndInputMethod()
     QCOMPARE(field->Ime() == ImeMode::Open, imeOpen);
 }
 
-void AddressPageTest::leavingCopiesIntoTheHeaderAndShowHeaderShowsIt()
-{
+void AddressPageTest::leavingCopiesIntoTheHeaderAndShowHeaderShowsIt() {
     Type(QStringLiteral("K-1"));
     Press(Qt::Key_Return);
     QCOMPARE(Head().K_code.str(), std::string("K-1"));
@@ -352,14 +402,13 @@ void AddressPageTest::leavingCopiesIntoTheHeaderAndShowHeaderShowsIt()
     QCOMPARE(Memo()->toPlainText(), QStringLiteral("\n備考２\n"));
 }
 
-void AddressPageTest::labelsAndEraCaptions()
-{
+void AddressPageTest::labelsAndEraCaptions() {
     QStringList captions;
     for (const QLabel* label : Main().Address()->findChildren<QLabel*>())
         captions << label->text();
-    for (const char* caption : {"Ｎｏ", "年", "月", "日", "〒", "宛　名", "受渡期日", "納入場所",
-                                "支払条件", "有効期限", "備考", "(明細)", "(合計)", "客先ｺｰﾄﾞ",
-                                "(左記４項目は見積のみ有効)"})
+    for (const char* caption :
+         {"Ｎｏ", "年", "月", "日", "〒", "宛　名", "受渡期日", "納入場所", "支払条件", "有効期限",
+          "備考", "(明細)", "(合計)", "客先ｺｰﾄﾞ", "(左記４項目は見積のみ有効)"})
         QVERIFY2(captions.contains(QString::fromUtf8(caption)), caption);
     Main().Address()->SetEraLabels(Sj("平成"), Sj("御中"));
     QCOMPARE(Main().findChild<QLabel*>(QStringLiteral("Gengo"))->text(), QStringLiteral("平成"));

@@ -5,8 +5,8 @@
 #include "doc/Account.h"
 #include "doc/ContentsPage.h"
 #include "doc/NumText.h"
-#include "platform/Format.h"
 #include "platform/Cp932.h"
+#include "platform/Format.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -20,33 +20,30 @@ using namespace kestrintest;
 namespace {
 
 // An amount as the formats show it: right-aligned in the field width.
-QString Shown(const char* text, int width)
-{
+QString Shown(const char* text, int width) {
     return QString::fromUtf8(text).rightJustified(width);
 }
-QString Amount(const char* text) { return Shown(text, 10); } // "%8.0n" and "%8.0N"
+QString Amount(const char* text) {
+    return Shown(text, 10);
+} // "%8.0n" and "%8.0N"
 
-QString Seq(const TfmMain& main, int row)
-{
+QString Seq(const TfmMain& main, int row) {
     return main.findChild<QLabel*>(QStringLiteral("Seq%1").arg(row))->text();
 }
 
 // Typing through the input method, as Japanese text arrives.
-void CommitIme(const QString& text)
-{
+void CommitIme(const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(Focused(), &event);
 }
 
-void EnterField(const TfmMain& main, const QString& name)
-{
+void EnterField(const TfmMain& main, const QString& name) {
     Field(main, name)->setFocus(Qt::TabFocusReason);
 }
 
 // A click on a part of the scroll bar (page area, arrow).
-void ClickBar(QScrollBar* bar, QStyle::SubControl part)
-{
+void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = bar->orientation();
@@ -98,21 +95,18 @@ class ContentsPageTest final : public QObject {
     std::unique_ptr<TfmMain> m_main;
 };
 
-void ContentsPageTest::init()
-{
+void ContentsPageTest::init() {
     ResetHome();
     m_main = OpenMain();
     QVERIFY(m_main);
 }
 
-void ContentsPageTest::ToContentsPage()
-{
+void ContentsPageTest::ToContentsPage() {
     Press(Qt::Key_F12);
     QCOMPARE(FocusedName(), QStringLiteral("Hinmei1"));
 }
 
-void ContentsPageTest::TypeAccount(const char* name, const QString& text)
-{
+void ContentsPageTest::TypeAccount(const char* name, const QString& text) {
     QTest::mouseClick(Field(Main(), QString::fromLatin1(name)), Qt::LeftButton);
     QCOMPARE(FocusedName(), QString::fromLatin1(name));
     Press(Qt::Key_A, Qt::ControlModifier); // the shown amount is wider than the limit
@@ -120,26 +114,30 @@ void ContentsPageTest::TypeAccount(const char* name, const QString& text)
     Press(Qt::Key_Return);
 }
 
-void ContentsPageTest::lineAmountFollowsQuantityTimesUnitPrice_data()
-{
+void ContentsPageTest::lineAmountFollowsQuantityTimesUnitPrice_data() {
     QTest::addColumn<QString>("suryo");
     QTest::addColumn<QString>("tanka");
     QTest::addColumn<QString>("kingaku");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("stored");
-    QTest::newRow("3 x 1,500, typed 5000 replaced") << "3" << "1500" << "5000" << Amount("4,500")
-                                                     << 4500;
-    QTest::newRow("no quantity keeps the typed amount")
-        << "" << "" << "20000" << Amount("20,000") << 20000;
-    QTest::newRow("no unit price keeps the typed amount")
-        << "5" << "" << "20000" << Amount("20,000") << 20000;
-    QTest::newRow("-1 x 300") << "-1" << "300" << "" << Amount("-300") << -300;
-    QTest::newRow("largest product the column holds")
-        << "9999" << "10001" << "" << Amount("99,999,999") << 99999999;
+    QTest::newRow("3 x 1,500, typed 5000 replaced") << "3"
+                                                    << "1500"
+                                                    << "5000" << Amount("4,500") << 4500;
+    QTest::newRow("no quantity keeps the typed amount") << ""
+                                                        << ""
+                                                        << "20000" << Amount("20,000") << 20000;
+    QTest::newRow("no unit price keeps the typed amount") << "5"
+                                                          << ""
+                                                          << "20000" << Amount("20,000") << 20000;
+    QTest::newRow("-1 x 300") << "-1"
+                              << "300"
+                              << "" << Amount("-300") << -300;
+    QTest::newRow("largest product the column holds") << "9999"
+                                                      << "10001"
+                                                      << "" << Amount("99,999,999") << 99999999;
 }
 
-void ContentsPageTest::lineAmountFollowsQuantityTimesUnitPrice()
-{
+void ContentsPageTest::lineAmountFollowsQuantityTimesUnitPrice() {
     QFETCH(QString, suryo);
     QFETCH(QString, tanka);
     QFETCH(QString, kingaku);
@@ -160,32 +158,34 @@ void ContentsPageTest::lineAmountFollowsQuantityTimesUnitPrice()
     QCOMPARE(Document().AccUriage, stored);
 }
 
-void ContentsPageTest::accountFieldsShowTheCalculation_data()
-{
+void ContentsPageTest::accountFieldsShowTheCalculation_data() {
     QTest::addColumn<QString>("zenkai");
     QTest::addColumn<QString>("nyukin");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QStringList>("shown"); // Zenkai, Nyukin, Kuriko, Uriage, Syohi, Seikyu
     QTest::newRow("100,000 - 60,000 + 10,000 at 5%")
-        << "100000" << "60000" << "10000"
-        << QStringList{Amount("100,000"), Amount("60,000"), Amount("40,000"),
-                       Amount("10,000"),  Amount("500"),    Amount("50,500")};
+        << "100000"
+        << "60000"
+        << "10000" << QStringList{Amount("100,000"), Amount("60,000"), Amount("40,000"),
+                                  Amount("10,000"),  Amount("500"),    Amount("50,500")};
     QTest::newRow("1,999 at 5% gives 99")
-        << "" << "" << "1999"
-        << QStringList{Amount("0"),     Amount("0"),  Amount("0"),
-                       Amount("1,999"), Amount("99"), Amount("2,098")};
+        << ""
+        << ""
+        << "1999" << QStringList{Amount("0"),     Amount("0"),  Amount("0"),
+                                 Amount("1,999"), Amount("99"), Amount("2,098")};
     QTest::newRow("-1,999 at 5% gives -99")
-        << "" << "" << "-1999"
-        << QStringList{Amount("0"),      Amount("0"),   Amount("0"),
-                       Amount("-1,999"), Amount("-99"), Amount("-2,098")};
+        << ""
+        << ""
+        << "-1999" << QStringList{Amount("0"),      Amount("0"),   Amount("0"),
+                                  Amount("-1,999"), Amount("-99"), Amount("-2,098")};
     QTest::newRow("payment above the previous invoice")
-        << "1000" << "3000" << ""
-        << QStringList{Amount("1,000"), Amount("3,000"), Amount("-2,000"),
-                       Amount("0"),     Amount("0"),     Amount("-2,000")};
+        << "1000"
+        << "3000"
+        << "" << QStringList{Amount("1,000"), Amount("3,000"), Amount("-2,000"),
+                             Amount("0"),     Amount("0"),     Amount("-2,000")};
 }
 
-void ContentsPageTest::accountFieldsShowTheCalculation()
-{
+void ContentsPageTest::accountFieldsShowTheCalculation() {
     QFETCH(QString, zenkai);
     QFETCH(QString, nyukin);
     QFETCH(QString, amount);
@@ -209,8 +209,7 @@ void ContentsPageTest::accountFieldsShowTheCalculation()
     QCOMPARE(d.Doc.Head.Nyukin.str(), Format("%8d", {d.AccNyukin}));
 }
 
-void ContentsPageTest::adjustmentTurnsTheAmountInvoicedRedAndBack()
-{
+void ContentsPageTest::adjustmentTurnsTheAmountInvoicedRedAndBack() {
     ToContentsPage();
     EnterField(Main(), QStringLiteral("Kingaku1"));
     Type(QStringLiteral("10000"));
@@ -232,8 +231,7 @@ void ContentsPageTest::adjustmentTurnsTheAmountInvoicedRedAndBack()
     QVERIFY(black != QColor(Qt::red));
 }
 
-void ContentsPageTest::lettersInAUnitPriceGiveTheIntegerMessage()
-{
+void ContentsPageTest::lettersInAUnitPriceGiveTheIntegerMessage() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     ToContentsPage();
     Press(Qt::Key_Return);
@@ -251,8 +249,7 @@ void ContentsPageTest::lettersInAUnitPriceGiveTheIntegerMessage()
     QCOMPARE(Document().Doc.Lines[0].Suryo, 3);
 }
 
-void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows()
-{
+void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows() {
     ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
     ToContentsPage();
     Type(QStringLiteral("A"));
@@ -273,7 +270,7 @@ void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows()
     QCOMPARE(d.Doc.Lines[1].Hinmei.str(), std::string("B"));
     QCOMPARE(d.Doc.Lines[1].Suryo, 0);
     QCOMPARE(Text(Main(), "Suryo2"), QStringLiteral("1-2")); // not shown again
-    QCOMPARE(Text(Main(), "Uriage"), Amount("200"));        // as at the last commit
+    QCOMPARE(Text(Main(), "Uriage"), Amount("200"));         // as at the last commit
 
     // Every commit stops at that quantity until it is put right; then the
     // page goes on as before.
@@ -289,8 +286,7 @@ void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows()
     QCOMPARE(Text(Main(), "Uriage"), Amount("230"));
 }
 
-void ContentsPageTest::productBeyondTheAmountColumnIsRefused()
-{
+void ContentsPageTest::productBeyondTheAmountColumnIsRefused() {
     ScriptedDialogs dialogs({Answer(ModalResult::OK)});
     ToContentsPage();
     Press(Qt::Key_Return);
@@ -317,8 +313,7 @@ void ContentsPageTest::productBeyondTheAmountColumnIsRefused()
     QCOMPARE(Text(Main(), "Syohi"), Amount("4,999,500"));
 }
 
-void ContentsPageTest::enterFromTheLastAmountScrollsOneLine()
-{
+void ContentsPageTest::enterFromTheLastAmountScrollsOneLine() {
     ToContentsPage();
     EnterField(Main(), QStringLiteral("Hinmei9"));
     Type(QStringLiteral("Z"));
@@ -336,8 +331,7 @@ void ContentsPageTest::enterFromTheLastAmountScrollsOneLine()
     QCOMPARE(Text(Main(), "Hinmei9"), QString());
 }
 
-void ContentsPageTest::pageKeysShowTheFirstAndLastNineLines()
-{
+void ContentsPageTest::pageKeysShowTheFirstAndLastNineLines() {
     ToContentsPage();
     EnterField(Main(), QStringLiteral("Tanka3"));
     Type(QStringLiteral("7"));
@@ -353,8 +347,7 @@ void ContentsPageTest::pageKeysShowTheFirstAndLastNineLines()
     QCOMPARE(Text(Main(), "Tanka3"), Shown("7", 9));
 }
 
-void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges_data()
-{
+void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges_data() {
     QTest::addColumn<bool>("fromLastLines");
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
@@ -364,22 +357,27 @@ void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges_data()
                                           << " 7";
     QTest::newRow("Ctrl+Up at line 1") << false << "Hinmei1" << int(Qt::Key_Up) << "Hinmei1"
                                        << " 1";
-    QTest::newRow("Ctrl+Down in row 9 scrolls") << false << "Suryo9" << int(Qt::Key_Down)
-                                                << "Suryo9" << " 2";
-    QTest::newRow("Ctrl+Up in row 1 scrolls") << true << "Kingaku1" << int(Qt::Key_Up)
-                                              << "Kingaku1" << " 6";
-    QTest::newRow("Ctrl+Down") << false << "Tanka4" << int(Qt::Key_Down) << "Tanka5" << " 1";
-    QTest::newRow("Ctrl+Up") << false << "Tanka4" << int(Qt::Key_Up) << "Tanka3" << " 1";
-    QTest::newRow("Ctrl+Left") << false << "Tanka4" << int(Qt::Key_Left) << "Suryo4" << " 1";
-    QTest::newRow("Ctrl+Right") << false << "Tanka4" << int(Qt::Key_Right) << "Kingaku4" << " 1";
+    QTest::newRow("Ctrl+Down in row 9 scrolls")
+        << false << "Suryo9" << int(Qt::Key_Down) << "Suryo9"
+        << " 2";
+    QTest::newRow("Ctrl+Up in row 1 scrolls") << true << "Kingaku1" << int(Qt::Key_Up) << "Kingaku1"
+                                              << " 6";
+    QTest::newRow("Ctrl+Down") << false << "Tanka4" << int(Qt::Key_Down) << "Tanka5"
+                               << " 1";
+    QTest::newRow("Ctrl+Up") << false << "Tanka4" << int(Qt::Key_Up) << "Tanka3"
+                             << " 1";
+    QTest::newRow("Ctrl+Left") << false << "Tanka4" << int(Qt::Key_Left) << "Suryo4"
+                               << " 1";
+    QTest::newRow("Ctrl+Right") << false << "Tanka4" << int(Qt::Key_Right) << "Kingaku4"
+                                << " 1";
     QTest::newRow("Ctrl+Right at the amount")
-        << false << "Kingaku4" << int(Qt::Key_Right) << "Kingaku4" << " 1";
-    QTest::newRow("Ctrl+Left at the name") << false << "Hinmei4" << int(Qt::Key_Left)
-                                           << "Hinmei4" << " 1";
+        << false << "Kingaku4" << int(Qt::Key_Right) << "Kingaku4"
+        << " 1";
+    QTest::newRow("Ctrl+Left at the name") << false << "Hinmei4" << int(Qt::Key_Left) << "Hinmei4"
+                                           << " 1";
 }
 
-void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges()
-{
+void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges() {
     QFETCH(bool, fromLastLines);
     QFETCH(QString, from);
     QFETCH(int, key);
@@ -394,8 +392,7 @@ void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges()
     QCOMPARE(Seq(Main(), 1), firstRow);
 }
 
-void ContentsPageTest::pageClickOnTheBarMovesTwoLines()
-{
+void ContentsPageTest::pageClickOnTheBarMovesTwoLines() {
     ToContentsPage();
     Type(QStringLiteral("P"));
     auto* bar = Main().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
@@ -410,8 +407,7 @@ void ContentsPageTest::pageClickOnTheBarMovesTwoLines()
     QCOMPARE(bar->value(), 0);
 }
 
-void ContentsPageTest::barArrowStartsFromTheBarsOwnPosition()
-{
+void ContentsPageTest::barArrowStartsFromTheBarsOwnPosition() {
     ToContentsPage();
     Press(Qt::Key_PageDown);
     QCOMPARE(Seq(Main(), 1), QStringLiteral(" 7"));
@@ -422,8 +418,7 @@ void ContentsPageTest::barArrowStartsFromTheBarsOwnPosition()
     QCOMPARE(bar->value(), 1);
 }
 
-void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields()
-{
+void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {
     ToContentsPage();
     Type(QStringLiteral("abc"));
     Press(Qt::Key_Delete, Qt::ControlModifier);
@@ -437,8 +432,7 @@ void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields()
     QCOMPARE(Document().Doc.Head.Zenkai.str(), std::string("       0"));
 }
 
-void ContentsPageTest::fieldsTakeTheirByteLimits_data()
-{
+void ContentsPageTest::fieldsTakeTheirByteLimits_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("limit");
     QTest::addColumn<bool>("imeEnabled");
@@ -450,8 +444,7 @@ void ContentsPageTest::fieldsTakeTheirByteLimits_data()
     QTest::newRow("Nyukin") << "Nyukin" << 8 << false;
 }
 
-void ContentsPageTest::fieldsTakeTheirByteLimits()
-{
+void ContentsPageTest::fieldsTakeTheirByteLimits() {
     QFETCH(QString, name);
     QFETCH(int, limit);
     QFETCH(bool, imeEnabled);
@@ -464,8 +457,7 @@ void ContentsPageTest::fieldsTakeTheirByteLimits()
     QCOMPARE(field->testAttribute(Qt::WA_InputMethodEnabled), imeEnabled);
 }
 
-void ContentsPageTest::roadOfOneInvoice()
-{
+void ContentsPageTest::roadOfOneInvoice() {
     // The address page first: addressee and date.
     QCOMPARE(FocusedName(), QStringLiteral("K_code"));
     Press(Qt::Key_Down, Qt::ControlModifier);
