@@ -24,11 +24,6 @@ std::int32_t Saturate(std::int64_t value) {
 
 } // namespace
 
-std::string OutOfRangeMessage(const std::string& text, TColumnRange range) {
-    return Format(Sj("[%s]は%sから%sまでの範囲で入力してください"),
-                  {text, Separated(range.Min), Separated(range.Max)});
-}
-
 std::optional<std::int32_t> LineAmount(std::int32_t suryo, std::int32_t tanka, std::int32_t typed) {
     if (suryo == 0 || tanka == 0)
         return typed;

@@ -1,7 +1,7 @@
 // The amount calculation: line amounts from quantity and unit price, and the
 // account (carry-over, sales, tax, amount invoiced). Products, sums and the
-// tax are computed in 64 bits, so nothing wraps around; the values a line may
-// hold are those the data file's number columns can take.
+// tax are computed in 64 bits, so nothing wraps around, and a product the
+// data file's amount column cannot hold is refused.
 #pragma once
 
 #include "doc/DocRec.h"
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-// The values one number column of the data file holds.
+// The values the data file's amount column (8 wide) holds.
 struct TColumnRange {
     std::int32_t Min;
     std::int32_t Max;
@@ -19,13 +19,7 @@ struct TColumnRange {
     bool Holds(std::int64_t value) const { return value >= Min && value <= Max; }
 };
 
-constexpr TColumnRange kSuryoRange{-999, 9999};          // 4 columns
-constexpr TColumnRange kTankaRange{-999999, 9999999};    // 7 columns
-constexpr TColumnRange kAmountRange{-9999999, 99999999}; // 8 columns
-
-// "[<text>]は<min>から<max>までの範囲で入力してください" with the limits written
-// with thousands separators (code page 932).
-std::string OutOfRangeMessage(const std::string& text, TColumnRange range);
+constexpr TColumnRange kAmountRange{-9999999, 99999999};
 
 // The amount of a line: quantity x unit price when both are non-zero,
 // otherwise the amount as typed. Nothing when the product does not fit the

@@ -263,16 +263,6 @@ void ContentsPage::ShowLines(int top) {
     }
 }
 
-std::int32_t ContentsPage::ColumnValue(ByteEdit* field, TColumnRange range) {
-    const std::string text = field->Bytes();
-    const std::int32_t value = IntCheck(field, text);
-    if (range.Holds(value))
-        return value;
-    ShowMessage(OutOfRangeMessage(text, range), MsgIcon::Error, MsgButtons::OK, window());
-    field->setFocus(Qt::TabFocusReason);
-    return 0;
-}
-
 void ContentsPage::ReadLines() {
     const FlagScope committing(m_committing);
     TDocument& document = m_state.Document;
@@ -280,9 +270,9 @@ void ContentsPage::ReadLines() {
         const TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
         TLineRec& line = document.Doc.Lines[static_cast<std::size_t>(document.TopLine + r)];
         line.Hinmei = row.Hinmei->Bytes();
-        line.Suryo = ColumnValue(row.Suryo, kSuryoRange);
-        line.Tanka = ColumnValue(row.Tanka, kTankaRange);
-        line.Kingaku = ColumnValue(row.Kingaku, kAmountRange);
+        line.Suryo = IntCheck(row.Suryo, row.Suryo->Bytes());
+        line.Tanka = IntCheck(row.Tanka, row.Tanka->Bytes());
+        line.Kingaku = IntCheck(row.Kingaku, row.Kingaku->Bytes());
         if (const auto amount = LineAmount(line.Suryo, line.Tanka, line.Kingaku)) {
             line.Kingaku = *amount;
         } else {
@@ -303,13 +293,8 @@ void ContentsPage::ReadLines() {
 
 void ContentsPage::ZenkaiExit(ByteEdit* field) {
     const FlagScope committing(m_committing);
-    std::int32_t value = IntCheck(field, field->Bytes());
-    if (!kAmountRange.Holds(value)) {
-        ShowMessage(OutOfRangeMessage(field->Bytes(), kAmountRange), MsgIcon::Error, MsgButtons::OK,
-                    window());
-        field->setFocus(Qt::TabFocusReason);
-        value = 0;
-    }
+    // The input limit of 8 bytes keeps a typed amount within the data file's column.
+    const std::int32_t value = IntCheck(field, field->Bytes());
     field->SetBytes(Amount(value));
     THeadRec& head = m_state.Document.Doc.Head;
     if (field == m_zenkai)

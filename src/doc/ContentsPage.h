@@ -69,8 +69,6 @@ class ContentsPage final : public QWidget {
     ByteEdit* Cell(int row, int column) const;
     // Commits the rows and shows the lines from a new top line.
     void ScrollTo(int top);
-    // A number of the grid within the data file's column, else 0 with a message.
-    std::int32_t ColumnValue(ByteEdit* field, TColumnRange range);
     bool IsAccountEntry(const ByteEdit* field) const;
 
     TMainState& m_state;

@@ -105,19 +105,13 @@ TEST(AccountTest, ValuesNoColumnHoldsStopAtTheLimitInsteadOfWrapping) {
     EXPECT_EQ(a.Seikyu, max);
 }
 
-TEST(AccountTest, MessagesNameTheLimits) {
-    EXPECT_EQ(OutOfRangeMessage("12345", kSuryoRange),
-              Sj("[12345]は-999から9,999までの範囲で入力してください"));
+TEST(AccountTest, ProductMessageNamesTheLimits) {
     EXPECT_EQ(
         ProductOutOfRangeMessage(9999, 9999999),
         Sj("数量×単価[9,999×9,999,999]は金額の範囲(-9,999,999から99,999,999まで)を超えています"));
 }
 
-TEST(AccountTest, ColumnRangesAreThoseOfTheDataFile) {
-    EXPECT_TRUE(kSuryoRange.Holds(-999));
-    EXPECT_FALSE(kSuryoRange.Holds(10000));
-    EXPECT_TRUE(kTankaRange.Holds(9999999));
-    EXPECT_FALSE(kTankaRange.Holds(-1000000));
+TEST(AccountTest, AmountRangeIsThatOfTheDataFileColumn) {
     EXPECT_TRUE(kAmountRange.Holds(-9999999));
     EXPECT_FALSE(kAmountRange.Holds(100000000));
 }
