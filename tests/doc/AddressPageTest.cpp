@@ -44,12 +44,14 @@ class AddressPageTest final : public QObject {
     void dateParts();
     void dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead();
     void lettersInADatePartGiveTheIntegerMessage();
+    void minusAfterADigitInADatePartKeepsTheHeader();
     void postalCode_data();
     void postalCode();
     void memoKeepsThreeLinesOf64Bytes_data();
     void memoKeepsThreeLinesOf64Bytes();
     void enterAtTheEndOfTheThirdMemoLineDoesNothing();
     void ctrlDeleteEmptiesTheFieldOrTheWholeMemo();
+    void memoRefusesCharactersOutsideCodePage932();
     void fieldsTakeTheirByteLimitsAndInputMethod_data();
     void fieldsTakeTheirByteLimitsAndInputMethod();
     void leavingCopiesIntoTheHeaderAndShowHeaderShowsIt();
@@ -245,6 +247,29 @@ void AddressPageTest::lettersInADatePartGiveTheIntegerMessage() {
     QCOMPARE(Head().Date_mm.str(), std::string("  "));
 }
 
+void AddressPageTest::minusAfterADigitInADatePartKeepsTheHeader() {
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
+    Enter("Date_mm");
+    Type(QStringLiteral("4"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Head().Date_mm.str(), std::string(" 4"));
+    Press(Qt::Key_Left, Qt::ControlModifier);
+    Type(QStringLiteral("1-"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QVERIFY(dialogs.AskedTexts()[0].contains(QStringLiteral("1-")));
+    QCOMPARE(Text(Main(), "Date_mm"), QStringLiteral("1-"));
+    QCOMPARE(Head().Date_mm.str(), std::string(" 4"));
+    QCOMPARE(FocusedName(), QStringLiteral("Date_dd"));
+
+    // The page goes on: the day is checked against the month as typed, and
+    // that month text stops the check again.
+    Type(QStringLiteral("31"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(Head().Date_dd.str(), std::string("  "));
+}
+
 void AddressPageTest::postalCode_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -345,6 +370,17 @@ void AddressPageTest::ctrlDeleteEmptiesTheFieldOrTheWholeMemo() {
     Press(Qt::Key_Up, Qt::ControlModifier);
     for (const auto& line : Head().Biko1)
         QCOMPARE(line.str(), std::string());
+}
+
+void AddressPageTest::memoRefusesCharactersOutsideCodePage932() {
+    Enter("Biko1");
+    Memo()->setPlainText(QStringLiteral("a\nb"));
+    Memo()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("c\U0001F600"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Memo()->toPlainText(), QStringLiteral("a\nb"));
+    Type(QStringLiteral("c"));
+    QCOMPARE(Memo()->toPlainText(), QStringLiteral("a\nbc"));
 }
 
 void AddressPageTest::fieldsTakeTheirByteLimitsAndInputMethod_data() {
