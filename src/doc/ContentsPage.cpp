@@ -1,6 +1,7 @@
 #include "doc/ContentsPage.h"
 
 #include "app/MainState.h"
+#include "doc/Account.h"
 #include "doc/FlagScope.h"
 #include "doc/IntCheck.h"
 #include "doc/NumText.h"

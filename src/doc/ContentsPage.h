@@ -2,10 +2,9 @@
 // scroll bar, and the account panel with the amount calculation.
 #pragma once
 
-#include <QWidget>
-
-#include "doc/Account.h"
 #include "doc/DocRec.h"
+
+#include <QWidget>
 
 #include <array>
 #include <functional>
