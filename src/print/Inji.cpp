@@ -252,9 +252,9 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
 void TfmInji::PrintOn(QPrinter& device) const {
     const DrawList list = DrawPrintJob(MakeJob(device));
     QPainter painter;
-    const bool toFile = device.outputFormat() == QPrinter::PdfFormat;
+    const bool toFile = Printer().IsPdf();
     const std::string target =
-        FromQt(toFile ? device.outputFileName() : device.printerName()).value_or(std::string());
+        FromQt(toFile ? device.outputFileName() : Printer().PrinterName()).value_or(std::string());
     if (!painter.begin(&device)) {
         if (toFile)
             ThrowWriteError(target, Sj("PDF ファイルを作れません。"));

@@ -175,6 +175,7 @@ TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault)
     const int defaultIndex = static_cast<int>(cupsPrinters.indexOf(cupsDefault));
     m_index = defaultIndex >= 0 ? defaultIndex : 0;
     m_mode = ReadDevMode(*MakeDevice());
+    SetPrinterIndex(m_index);
 }
 
 std::vector<std::string> TPrinter::PrinterTexts() const {
