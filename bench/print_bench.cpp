@@ -11,12 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
