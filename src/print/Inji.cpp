@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
@@ -75,7 +76,7 @@ class CloseWhenDone final {
 TfmInji::TfmInji(TMainState& state, QWidget* parent) : QDialog(parent), m_state(state) {
     setObjectName("fmInji");
     setWindowTitle(QStringLiteral("帳票の印字"));
-    setProperty("helpContext", kHelpContext);
+    SetHelpContext(this, kHelpContext);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     CreateControls();
     adjustSize();
