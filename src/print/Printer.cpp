@@ -86,15 +86,21 @@ QPageSize PageSizeOf(const TDevMode& mode) {
     return QPageSize();
 }
 
+// A standard paper reads back as its code alone; any other size as the user
+// size with its width and length.
 void ReadPaper(const QPageSize& page, TDevMode& mode) {
+    mode.dmPaperWidth = 0;
+    mode.dmPaperLength = 0;
+    for (const PaperCode& paper : kPaperCodes) {
+        if (paper.id == page.id()) {
+            mode.dmPaperSize = static_cast<std::int16_t>(paper.code);
+            return;
+        }
+    }
     const QSizeF size = page.size(QPageSize::Millimeter);
+    mode.dmPaperSize = papercode::User;
     mode.dmPaperWidth = Tenths(size.width());
     mode.dmPaperLength = Tenths(size.height());
-    mode.dmPaperSize = papercode::User;
-    for (const PaperCode& paper : kPaperCodes) {
-        if (paper.id == page.id())
-            mode.dmPaperSize = static_cast<std::int16_t>(paper.code);
-    }
 }
 
 void ApplySource(QPrinter& printer, int code) {

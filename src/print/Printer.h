@@ -18,9 +18,9 @@ class QWidget;
 // The device mode on a QPrinter: paper, orientation, source, resolution and
 // colour; the printer itself is chosen by whoever made the QPrinter.
 void ApplyDevMode(QPrinter& printer, const TDevMode& mode);
-// What a QPrinter holds, in device-mode numbers. A user size reads back as
-// code 256 with its width and length; a standard paper as its code with its
-// portrait size in tenths of a millimetre.
+// What a QPrinter holds, in device-mode numbers. A standard paper reads back
+// as its code with width and length 0; any other as code 256 with its portrait
+// width and length in tenths of a millimetre.
 TDevMode ReadDevMode(const QPrinter& printer);
 
 class TPrinter final {
