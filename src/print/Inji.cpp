@@ -30,7 +30,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 namespace {
 
@@ -259,7 +258,7 @@ void TfmInji::PrintOn(QPrinter& device) const {
     if (!painter.begin(&device)) {
         if (toFile)
             ThrowWriteError(target, Sj("PDF ファイルを作れません。"));
-        throw std::runtime_error(Sj("プリンター ") + target + Sj(" に印字できません。"));
+        throw EWriteError(Sj("プリンター ") + target + Sj(" に印字できません。"));
     }
     PaintDrawList(painter, list);
     if (!painter.end() && toFile)
