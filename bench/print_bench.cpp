@@ -34,9 +34,9 @@ struct Variant {
 };
 
 constexpr Variant kVariants[] = {
-    {"Meisai0_B5", 3, 0, 0},   {"Meisai1_A4", 3, 1, 0},   {"Meisai2_B5", 3, 2, 0},
-    {"Meisai3_A4", 3, 3, 0},   {"GoukeiA4", 4, 0, 0},     {"GB942", 4, 0, 1},
-    {"GB1147", 4, 0, 2},       {"GB1188", 4, 0, 3},       {"GB1189", 4, 0, 4},
+    {"Meisai0_B5", 3, 0, 0}, {"Meisai1_A4", 3, 1, 0}, {"Meisai2_B5", 3, 2, 0},
+    {"Meisai3_A4", 3, 3, 0}, {"GoukeiA4", 4, 0, 0},   {"GB942", 4, 0, 1},
+    {"GB1147", 4, 0, 2},     {"GB1188", 4, 0, 3},     {"GB1189", 4, 0, 4},
 };
 
 TDocument FilledDocument() {

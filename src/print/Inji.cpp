@@ -12,7 +12,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -29,7 +28,6 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -153,9 +151,13 @@ void TfmInji::CreateControls() {
     layout->addWidget(StsBar);
 }
 
-int TfmInji::TaxChoice() const { return m_radioItems->checkedId(); }
+int TfmInji::TaxChoice() const {
+    return m_radioItems->checkedId();
+}
 
-int TfmInji::CompanyChoice() const { return cbAdres->currentIndex(); }
+int TfmInji::CompanyChoice() const {
+    return cbAdres->currentIndex();
+}
 
 void TfmInji::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -232,7 +234,9 @@ void TfmInji::BitBtn1Click() {
     PrintOn(*device);
 }
 
-void TfmInji::BitBtn2Click() { reject(); }
+void TfmInji::BitBtn2Click() {
+    reject();
+}
 
 TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
     TPrintJob job;
@@ -295,11 +299,12 @@ void TfmInji::PreviewClick() {
         QPainter painter(printer);
         PaintDrawList(painter, DrawPrintJob(MakeJob(*printer)));
     });
-    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, &preview);
-    connect(close, &QDialogButtonBox::rejected, &preview, &QDialog::reject);
+    auto* close = new QPushButton(QStringLiteral("閉じる"), &preview);
+    close->setObjectName("PreviewClose");
+    connect(close, &QPushButton::clicked, &preview, &QDialog::reject);
     auto* layout = new QVBoxLayout(&preview);
     layout->addWidget(view);
-    layout->addWidget(close);
+    layout->addWidget(close, 0, Qt::AlignRight);
     preview.resize(720, 900);
     view->fitInView();
     preview.exec();

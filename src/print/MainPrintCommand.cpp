@@ -10,12 +10,12 @@
 #include <QAction>
 
 void TfmMain::PrintProcClick(QAction* sender) {
-    m_options->O_syohiExit();
-    m_address->ReadHeader();
-    m_contents->ReadLines();
-    m_options->StoreOptionPage();
-    m_state.PrnKind = sender->data().toInt();
-    TfmInji dialog(m_state, this);
+    Options()->O_syohiExit();
+    Address()->ReadHeader();
+    Contents()->ReadLines();
+    Options()->StoreOptionPage();
+    State().PrnKind = sender->data().toInt();
+    TfmInji dialog(State(), this);
     PlaceOver(&dialog);
     dialog.exec();
 }

@@ -165,15 +165,16 @@ TDevMode ReadDevMode(const QPrinter& printer) {
                             : DeviceNameOf(printer.printerName());
     const QPageLayout layout = printer.pageLayout();
     ReadPaper(layout.pageSize(), mode);
-    mode.dmOrientation =
-        layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    mode.dmOrientation = layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
     mode.dmDefaultSource = SourceCodeOf(printer.paperSource());
     mode.dmPrintQuality = static_cast<std::int16_t>(printer.resolution());
     mode.dmColor = printer.colorMode() == QPrinter::GrayScale ? kMonochrome : kColour;
     return mode;
 }
 
-QString TPrinter::PdfName() { return QStringLiteral("PDF"); }
+QString TPrinter::PdfName() {
+    return QStringLiteral("PDF");
+}
 
 TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault)
     : m_printers(cupsPrinters) {
@@ -198,7 +199,9 @@ void TPrinter::SetPrinterIndex(int index) {
     m_mode.dmDeviceName = DeviceNameOf(m_printers.at(index));
 }
 
-bool TPrinter::IsPdf() const { return m_index == m_printers.size() - 1; }
+bool TPrinter::IsPdf() const {
+    return m_index == m_printers.size() - 1;
+}
 
 std::unique_ptr<QPrinter> TPrinter::MakeDevice() const {
     auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -238,7 +241,9 @@ TPrinter& Printer() {
     return *printer;
 }
 
-void ResetPrinter(std::unique_ptr<TPrinter> printer) { PrinterSlot() = std::move(printer); }
+void ResetPrinter(std::unique_ptr<TPrinter> printer) {
+    PrinterSlot() = std::move(printer);
+}
 
 namespace printersetup {
 
@@ -253,6 +258,8 @@ bool Run(QPrinter& device, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void SetHandler(Handler handler) { SetupHandler() = std::move(handler); }
+void SetHandler(Handler handler) {
+    SetupHandler() = std::move(handler);
+}
 
 } // namespace printersetup

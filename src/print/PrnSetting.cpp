@@ -12,17 +12,17 @@ namespace {
 constexpr int kTotalInvoice = 4;
 
 // The keys in the order they are written.
-constexpr std::array<const char*, 7> kKeys = {"DeviceName",  "PaperSize",     "PaperWidth",
-                                              "PaperLength", "Orientation",   "DefaultSource",
+constexpr std::array<const char*, 7> kKeys = {"DeviceName",  "PaperSize",   "PaperWidth",
+                                              "PaperLength", "Orientation", "DefaultSource",
                                               "PrintQuality"};
 
 std::array<std::string*, 7> Fields(TPrnSetting& s) {
-    return {&s.DeviceName,  &s.PaperSize,   &s.PaperWidth,  &s.PaperLength,
+    return {&s.DeviceName,  &s.PaperSize,     &s.PaperWidth,  &s.PaperLength,
             &s.Orientation, &s.DefaultSource, &s.PrintQuality};
 }
 
 std::array<const std::string*, 7> Fields(const TPrnSetting& s) {
-    return {&s.DeviceName,  &s.PaperSize,   &s.PaperWidth,  &s.PaperLength,
+    return {&s.DeviceName,  &s.PaperSize,     &s.PaperWidth,  &s.PaperLength,
             &s.Orientation, &s.DefaultSource, &s.PrintQuality};
 }
 
@@ -36,15 +36,23 @@ void CutToWidths(TPrnSetting& s) {
         *fields[i] = cp932::Cut(*fields[i], WidthOf(i));
 }
 
-std::int16_t ToField(const std::string& text) { return static_cast<std::int16_t>(StrToInt(text)); }
+std::int16_t ToField(const std::string& text) {
+    return static_cast<std::int16_t>(StrToInt(text));
+}
 
-std::string FromField(std::int16_t value) { return Format("%d", {int{value}}); }
+std::string FromField(std::int16_t value) {
+    return Format("%d", {int{value}});
+}
 
-bool IsTotalInvoice(int prnKind) { return prnKind == kTotalInvoice; }
+bool IsTotalInvoice(int prnKind) {
+    return prnKind == kTotalInvoice;
+}
 
 } // namespace
 
-std::string PrnSection(int prnKind) { return IsTotalInvoice(prnKind) ? "Print2" : "Print1"; }
+std::string PrnSection(int prnKind) {
+    return IsTotalInvoice(prnKind) ? "Print2" : "Print1";
+}
 
 TPrnSetting ReadPrnSetting(const TIniFile& ini, int prnKind) {
     const std::string section = PrnSection(prnKind);

@@ -30,7 +30,9 @@ using namespace kestrintest;
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 TMainState StateFor(int prnKind, int meisai, int goukei) {
     TMainState state;
@@ -144,15 +146,14 @@ void InjiTest::controlsAndTextsOnShow_data() {
     QTest::newRow("delivery, A4 with adjustment")
         << 2 << 3 << 0 << U("納品明細書をプリンターに印字します。")
         << U("調整欄有：A4 (210mm×297mm)");
-    QTest::newRow("invoice slip, no form type") << 3 << -1 << 0
-                                                << U("請求明細書をプリンターに印字します。")
-                                                << QString();
-    QTest::newRow("total invoice, GB942") << 4 << 0 << 1
-                                          << U("合計請求書をプリンターに印字します。")
-                                          << U("HISAGO GB942  (229mm×229mm)");
-    QTest::newRow("total invoice, GB1189") << 4 << 2 << 4
-                                           << U("合計請求書をプリンターに印字します。")
-                                           << U("HISAGO GB1189 (210mm×297mm)");
+    QTest::newRow("invoice slip, no form type")
+        << 3 << -1 << 0 << U("請求明細書をプリンターに印字します。") << QString();
+    QTest::newRow("total invoice, GB942")
+        << 4 << 0 << 1 << U("合計請求書をプリンターに印字します。")
+        << U("HISAGO GB942  (229mm×229mm)");
+    QTest::newRow("total invoice, GB1189")
+        << 4 << 2 << 4 << U("合計請求書をプリンターに印字します。")
+        << U("HISAGO GB1189 (210mm×297mm)");
 }
 
 void InjiTest::controlsAndTextsOnShow() {

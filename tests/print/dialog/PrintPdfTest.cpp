@@ -211,8 +211,8 @@ class PrintPdfTest final : public QObject {
         }
         QVERIFY(QFile::exists(pdf));
 
-        TPrintJob job{&state.Document, &state.Options, &state.Run, kind, dialog.TaxChoice(),
-                      dialog.CompanyChoice(), dpi, dpi};
+        TPrintJob job{&state.Document,    &state.Options,         &state.Run, kind,
+                      dialog.TaxChoice(), dialog.CompanyChoice(), dpi,        dpi};
         const DrawList list = DrawPrintJob(job);
         const std::vector<Word> words = WordsOf(pdf);
         QVERIFY(!words.empty());

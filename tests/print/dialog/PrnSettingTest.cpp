@@ -1,9 +1,9 @@
 // The printer set-up as stored per print family, and the dialog's texts and
 // default papers by print kind and form type.
+#include "print/PrnSetting.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
-#include "print/PrnSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +65,10 @@ TEST_F(IniFileTest, WritesTheSevenKeysInOrderIntoTheFamilySection) {
         WritePrnSetting(ini, 2, setting);
     }
     const std::vector<std::string> expected = {
-        "[Print2]",         "DeviceName=Canon LBP", "PaperSize=13",   "PaperWidth=0",
-        "PaperLength=0",    "Orientation=1",        "DefaultSource=7", "PrintQuality=-3",
-        "[Print1]",         "DeviceName=Canon LBP", "PaperSize=9",    "PaperWidth=0",
-        "PaperLength=0",    "Orientation=1",        "DefaultSource=7", "PrintQuality=-3"};
+        "[Print2]",      "DeviceName=Canon LBP", "PaperSize=13",    "PaperWidth=0",
+        "PaperLength=0", "Orientation=1",        "DefaultSource=7", "PrintQuality=-3",
+        "[Print1]",      "DeviceName=Canon LBP", "PaperSize=9",     "PaperWidth=0",
+        "PaperLength=0", "Orientation=1",        "DefaultSource=7", "PrintQuality=-3"};
     EXPECT_EQ(Lines(), expected);
 }
 
@@ -92,8 +92,8 @@ TEST_F(IniFileTest, CutsEachValueToItsWidth) {
 TEST(PrnSetting, AppliedOnADeviceModeWithItsNumbersAndMonochrome) {
     TDevMode mode;
     mode.dmColor = kColour;
-    ApplyPrnSetting({Sj("プリンター") + std::string(40, 'x'), "256", "2290", "2100", "2", "15", "-4"},
-                    mode);
+    ApplyPrnSetting(
+        {Sj("プリンター") + std::string(40, 'x'), "256", "2290", "2100", "2", "15", "-4"}, mode);
     EXPECT_EQ(mode.dmDeviceName, Sj("プリンター") + std::string(21, 'x'));
     EXPECT_EQ(mode.dmPaperSize, 256);
     EXPECT_EQ(mode.dmPaperWidth, 2290);
@@ -117,14 +117,13 @@ TEST(PrnSetting, ReadFromADeviceModeAsSignedDecimals) {
 }
 
 TEST(PrnSetting, TheFirstPrinterWhoseNameBeginsWithTheStoredOneIsChosen) {
-    const std::vector<std::string> printers = {"Canon LBP3000", "XPS Writer", "X",
-                                               "PDF"};
+    const std::vector<std::string> printers = {"Canon LBP3000", "XPS Writer", "X", "PDF"};
     struct Case {
         std::string stored;
         int expected;
     };
-    for (const Case& c : {Case{"X", 1}, Case{"XPS Writer", 1}, Case{"Canon", 0},
-                          Case{"PDF", 3}, Case{"XPS Writer 2", -1}, Case{"canon", -1}}) {
+    for (const Case& c : {Case{"X", 1}, Case{"XPS Writer", 1}, Case{"Canon", 0}, Case{"PDF", 3},
+                          Case{"XPS Writer 2", -1}, Case{"canon", -1}}) {
         EXPECT_EQ(MatchPrinter(printers, c.stored), c.expected) << c.stored;
     }
 }
@@ -171,9 +170,9 @@ TEST(PrnSetting, DefaultPaperByKindAndFormType) {
         int goukei;
         int paper;
     };
-    for (const Case& c : {Case{1, 0, 1, 13}, Case{2, 2, 1, 13}, Case{3, 1, 1, 9},
-                          Case{1, 3, 1, 9}, Case{4, 0, 1, 256}, Case{4, 0, 0, 9},
-                          Case{4, 0, 2, 9}, Case{4, 0, 4, 9}}) {
+    for (const Case& c :
+         {Case{1, 0, 1, 13}, Case{2, 2, 1, 13}, Case{3, 1, 1, 9}, Case{1, 3, 1, 9},
+          Case{4, 0, 1, 256}, Case{4, 0, 0, 9}, Case{4, 0, 2, 9}, Case{4, 0, 4, 9}}) {
         EXPECT_EQ(DefaultPaperCode(c.kind, OptionsWith(c.meisai, c.goukei)), c.paper)
             << c.kind << " " << c.meisai << " " << c.goukei;
     }
