@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
@@ -74,7 +75,7 @@ TfmInji::TfmInji(TMainState& state, QWidget* parent) : QDialog(parent), m_state(
     setObjectName("fmInji");
     setWindowTitle(QStringLiteral("帳票の印字"));
     SetHelpContext(this, kHelpContext);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    SetImeMode(this, ImeMode::Closed);
     CreateControls();
     adjustSize();
     setFixedSize(size());

@@ -3,6 +3,7 @@
 // a device pixel), on one page of the chosen paper, in embedded fonts.
 #include "WidgetTestSupport.h"
 
+#include "app/Main.h"
 #include "app/MainState.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
@@ -18,8 +19,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <cmath>
 
@@ -252,6 +255,32 @@ class PrintPdfTest final : public QObject {
             QVERIFY2(font.startsWith("IPAMincho") || font.startsWith("IPAGothic"),
                      qPrintable(font));
         }
+    }
+
+    // F2 on a new document: the estimate dialog, and OK prints an estimate
+    // slip with empty fields.
+    void f2OnAnEmptyDocumentPrintsAnEstimateSlip() {
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QString pdf = HomeDir() + QStringLiteral("/Documents/empty.pdf");
+        ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+        QString status;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            status = Find<QStatusBar>(dialog, "StsBar")->currentMessage();
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(main.focusWidget() ? main.focusWidget() : &main, Qt::Key_F2);
+        QCOMPARE(status, QString::fromUtf8("見積明細書をプリンターに印字します。"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QString text = QString::fromUtf8(Run("pdftotext", {pdf, "-"}));
+        QVERIFY2(text.contains(QString::fromUtf8("下記の通り御見積り申し上げます。")),
+                 qPrintable(text));
+        // Apart from the numbered condition labels, no figure but zero.
+        text.remove(QRegularExpression("(^|\\n)[1-4]\\."));
+        QVERIFY2(!text.contains(QRegularExpression("[1-9]")), qPrintable(text));
     }
 };
 
