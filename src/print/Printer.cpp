@@ -3,11 +3,13 @@
 #include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
 
+#include <QDialogButtonBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 #include <array>
 #include <cmath>
@@ -251,6 +253,13 @@ bool Run(QPrinter& device, QWidget* parent) {
     if (SetupHandler())
         return SetupHandler()(device, parent);
     QPrintDialog dialog(&device, parent);
+    dialog.setObjectName("PrinterSetupDialog1");
+    // The dialog only sets the printer up; printing is the print dialog's OK.
+    dialog.setWindowTitle(QStringLiteral("ﾌﾟﾘﾝﾀの設定"));
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("ＯＫ"));
+    }
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

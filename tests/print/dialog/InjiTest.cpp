@@ -12,6 +12,7 @@
 #include "print/Printer.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -131,6 +132,7 @@ class InjiTest final : public QObject {
     void storedNumberThatIsNoIntegerRaisesTheConversionError();
     void setupButtonTakesTheUsersChangesAndShowsThePrinter();
     void cancellingThePdfFileNamePrintsNothing();
+    void setupButtonOpensTheSystemPrinterDialog();
     void previewShowsOnePageOfTheChosenPaper();
     void printCommandOpensTheDialogOverTheMainWindow();
 };
@@ -362,6 +364,29 @@ void InjiTest::setupButtonTakesTheUsersChangesAndShowsThePrinter() {
     QCOMPARE(SectionLines("Print1"),
              (QStringList{"DeviceName=Office", "PaperSize=9", "PaperWidth=0", "PaperLength=0",
                           "Orientation=2", "DefaultSource=300", "PrintQuality=-3"}));
+}
+
+void InjiTest::setupButtonOpensTheSystemPrinterDialog() {
+    printersetup::SetHandler({});
+    TMainState state = StateFor(1, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QString title;
+    QString okText;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup && setup->objectName() == "PrinterSetupDialog1");
+        title = setup->windowTitle();
+        if (auto* buttons = setup->findChild<QDialogButtonBox*>())
+            okText = buttons->button(QDialogButtonBox::Ok)->text();
+        setup->reject();
+    });
+    const TDevMode before = Printer().DevMode();
+    QTest::mouseClick(Child<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(title, U("ﾌﾟﾘﾝﾀの設定"));
+    QCOMPARE(okText, U("ＯＫ"));
+    QCOMPARE(Printer().DevMode(), before);
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
 }
 
 void InjiTest::cancellingThePdfFileNamePrintsNothing() {
