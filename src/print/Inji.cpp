@@ -258,16 +258,18 @@ void TfmInji::PrintOn(QPrinter& device) const {
     const DrawList list = DrawPrintJob(MakeJob(device));
     QPainter painter;
     const bool toFile = Printer().IsPdf();
-    const std::string target =
-        FromQt(toFile ? device.outputFileName() : Printer().PrinterName()).value_or(std::string());
-    if (!painter.begin(&device)) {
+    const auto fail = [&](const char* fileReason) {
         if (toFile)
-            ThrowWriteError(target, Sj("PDF ファイルを作れません。"));
-        throw EWriteError(Sj("プリンター ") + target + Sj(" に印字できません。"));
-    }
+            ThrowWriteError(QFile::encodeName(device.outputFileName()).toStdString(),
+                            Sj(fileReason));
+        const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
+        throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));
+    };
+    if (!painter.begin(&device))
+        fail("PDF ファイルを作れません。");
     PaintDrawList(painter, list);
-    if (!painter.end() && toFile)
-        ThrowWriteError(target, Sj("PDF ファイルを書き終えられません。"));
+    if (!painter.end())
+        fail("PDF ファイルを書き終えられません。");
 }
 
 bool TfmInji::ChoosePdfFile(QPrinter& device) {

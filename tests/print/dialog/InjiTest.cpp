@@ -132,6 +132,7 @@ class InjiTest final : public QObject {
     void storedNumberThatIsNoIntegerRaisesTheConversionError();
     void setupButtonTakesTheUsersChangesAndShowsThePrinter();
     void cancellingThePdfFileNamePrintsNothing();
+    void aPdfFileThatCannotBeWrittenIsReported();
     void setupButtonOpensTheSystemPrinterDialog();
     void previewShowsOnePageOfTheChosenPaper();
     void printCommandOpensTheDialogOverTheMainWindow();
@@ -387,6 +388,20 @@ void InjiTest::setupButtonOpensTheSystemPrinterDialog() {
     QCOMPARE(okText, U("ＯＫ"));
     QCOMPARE(Printer().DevMode(), before);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
+}
+
+void InjiTest::aPdfFileThatCannotBeWrittenIsReported() {
+    TMainState state = StateFor(3, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    const QString pdf = HomeDir() + U("/存在しない/請求.pdf");
+    ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
+    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(script.AskedTexts().size(), 2);
+    QVERIFY2(script.AskedTexts()[1].startsWith(U("ファイル ") + pdf + U(" に書き込めません。")),
+             qPrintable(script.AskedTexts()[1]));
+    QCOMPARE(script.Asked()[1].icon, MsgIcon::Error);
+    QVERIFY(!dialog.isVisible());
 }
 
 void InjiTest::cancellingThePdfFileNamePrintsNothing() {
