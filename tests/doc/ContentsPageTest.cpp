@@ -82,6 +82,7 @@ class ContentsPageTest final : public QObject {
     void pageClickOnTheBarMovesTwoLines();
     void barArrowStartsFromTheBarsOwnPosition();
     void ctrlDeleteEmptiesGridAndAccountFields();
+    void shownQuantityWiderThanItsLimitCanBeTypedOver();
     void fieldsTakeTheirByteLimits_data();
     void fieldsTakeTheirByteLimits();
     void roadOfOneInvoice();
@@ -430,6 +431,17 @@ void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {
     Press(Qt::Key_Return);
     QCOMPARE(Text(Main(), "Zenkai"), Amount("0"));
     QCOMPARE(Document().Doc.Head.Zenkai.str(), std::string("       0"));
+}
+
+void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("1234"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Suryo1"), QStringLiteral("1,234"));
+    Press(Qt::Key_Left, Qt::ControlModifier); // entering selects the text
+    Type(QStringLiteral("5"));
+    QCOMPARE(Text(Main(), "Suryo1"), QStringLiteral("5"));
 }
 
 void ContentsPageTest::fieldsTakeTheirByteLimits_data() {
