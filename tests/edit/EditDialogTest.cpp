@@ -200,7 +200,7 @@ void EditDialogTest::clickAfterCompletionOnlyBeeps() {
 void EditDialogTest::retryRestoresTheRowsAndKeepsTheClipboard() {
     TLineRec discount = Line(Sj("値　引　き"), 0, 0, -1200);
     // An amount wider than its column travels through the rows as well.
-    const TLineRec wide = Line("wide", 3, 41152263, 123456789);
+    const TLineRec wide = Line("wide", 0, 0, 123456789);
     SetLines({Numbered(1), Numbered(2), Numbered(3), discount, wide});
     int showings = 0;
     OnNextModal([&](QDialog* dialog) {
