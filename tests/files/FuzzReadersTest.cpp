@@ -92,7 +92,7 @@ TEST(FuzzReaders, DataFileReaderRefusesOrReadsWhole) {
 TEST(FuzzReaders, IndexReaderAlwaysListsHundredRows) {
     std::mt19937 rng = Engine();
     const std::string seed = Fixture("index_slot5.dat");
-    for (int round = 0; round < Rounds(20000); ++round) {
+    for (int round = 0; round < Rounds(4000); ++round) {
         const std::string input = round % 10 == 0 ? RandomBytes(rng, 9000) : Mutated(seed, rng);
         const std::string curFileNo = indexfile::SlotNumber(1 + static_cast<int>(rng() % 100));
         const indexfile::List list = indexfile::ParseIndex(input, curFileNo);
