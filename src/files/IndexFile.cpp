@@ -111,7 +111,7 @@ List ParseIndex(std::string_view image, const std::string& curFileNo) {
         if (slot)
             listed.insert(slot);
         if (!curFileNo.empty() && number == curFileNo && slot)
-            preselected = slot - 1;
+            preselected = i;
         if (record[49] == '*')
             starred = i;
     }

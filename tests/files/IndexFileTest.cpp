@@ -109,7 +109,7 @@ TEST(IndexFileTest, ShortIndexSkipsSlotsItAlreadyLists) {
     const List list = ParseIndex(image, "050");
     ASSERT_EQ(list.rows.size(), 100u);
     EXPECT_EQ(list.rows[0], "050  2026/02/02  fifty");
-    EXPECT_EQ(list.preselected, 49);
+    EXPECT_EQ(list.preselected, 0);
     std::vector<std::string> slots;
     for (const auto& row : list.rows)
         slots.push_back(RowSlot(row));

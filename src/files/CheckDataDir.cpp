@@ -1,0 +1,16 @@
+#include "files/CheckDataDir.h"
+
+#include "platform/widgets/MessageBox.h"
+
+bool CheckDataDir(const std::string& dir, datadir::Mode mode, bool ask, QWidget* parent) {
+    for (;;) {
+        const datadir::Probe probe = datadir::ProbeDirectory(dir);
+        if (datadir::Passes(probe, mode))
+            return true;
+        if (!ask)
+            return false;
+        if (ShowMessage(datadir::Message(probe.code), MsgIcon::Error, MsgButtons::RetryCancel,
+                        parent) != ModalResult::Retry)
+            return false;
+    }
+}
