@@ -127,6 +127,13 @@ void TfmFSel::FormActivate() {
         return;
     }
     indexfile::List list = indexfile::ReadIndexFile(m_state.DataPath, m_state.CurFileNo);
+    if (list.unreadable && m_mode != SelMode::Open) {
+        // Writing would replace an index whose entries could not be read.
+        ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);
+        m_timer1->start(kCancelDelayMs);
+        m_selReady = false;
+        return;
+    }
     m_rows = std::move(list.rows);
     ShowRows();
     SelectRow(list.preselected);

@@ -127,8 +127,19 @@ std::string IndexFileName(const std::string& dataPath) {
 List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo) {
     const filebytes::Contents file = filebytes::ReadPrefix(
         IndexFileName(dataPath), static_cast<std::size_t>(kSlotCount) * kRecordSize);
-    if (file.status == filebytes::Status::Missing)
+    switch (file.status) {
+    case filebytes::Status::Missing:
         return EmptyList();
+    case filebytes::Status::Unreadable: {
+        List list = EmptyList();
+        list.unreadable = true;
+        list.error = Format(Sj("インデックスファイル %s を読み込めません。"),
+                            {filebytes::PathForMessage(IndexFileName(dataPath))});
+        return list;
+    }
+    case filebytes::Status::Ok:
+        break;
+    }
     return ParseIndex(file.bytes, curFileNo);
 }
 

@@ -33,6 +33,10 @@ std::string RowComment(const std::string& row);
 struct List {
     Rows rows;
     int preselected = 0;
+    // The index exists but could not be read; the rows are then empty slots
+    // and `error` (code page 932) names the file.
+    bool unreadable = false;
+    std::string error;
 };
 
 // The list when there is no index file: 100 empty rows, the first selected.
@@ -44,7 +48,8 @@ List EmptyList();
 List ParseIndex(std::string_view image, const std::string& curFileNo);
 
 std::string IndexFileName(const std::string& dataPath);
-// The list of the directory's INDEX.DAT, or EmptyList when it does not exist.
+// The list of the directory's INDEX.DAT, or EmptyList when it does not exist
+// or cannot be read.
 List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo);
 
 // The 100 records of the rows, the row at `selIndex` starred.

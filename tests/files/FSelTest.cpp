@@ -117,6 +117,8 @@ class FSelTest final : public QObject {
     void searchWithoutMatchThenOpenBlankRow();
     void sortAndSearchByTheControls();
     void overwriteWritesTheCurrentSlotWithoutIndex();
+    void unreadableIndexIsNeverWrittenOver_data();
+    void unreadableIndexIsNeverWrittenOver();
     void inputDialogTakesTypedTextUpTo32Bytes();
 };
 
@@ -372,6 +374,36 @@ void FSelTest::overwriteWritesTheCurrentSlotWithoutIndex() {
     const std::string index = ReadBytes(dir->File("INDEX.DAT"));
     QCOMPARE(index.substr(11 * 80, 4 + 6), "012 " + Sj("十二番"));
     QCOMPARE(index[11 * 80 + 49], '*');
+}
+
+void FSelTest::unreadableIndexIsNeverWrittenOver_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("open") << int(SelMode::Open) << true;
+    QTest::newRow("save") << int(SelMode::Save) << false;
+    QTest::newRow("overwrite") << int(SelMode::Overwrite) << false;
+}
+
+void FSelTest::unreadableIndexIsNeverWrittenOver() {
+    QFETCH(int, mode);
+    QFETCH(bool, listed);
+    std::filesystem::create_directory(dir->File("INDEX.DAT"));
+    state.CurFileNo = "001";
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    auto d = Dialog(static_cast<SelMode>(mode));
+    d->show();
+    QCOMPARE(d->SelReady(), listed);
+    QCOMPARE(List(*d)->count(), listed ? 100 : 0);
+    QCOMPARE(dialogs.Asked().size(), std::size_t(listed ? 0 : 1));
+    if (listed)
+        return;
+    QCOMPARE(dialogs.AskedTexts()[0],
+             QStringLiteral("インデックスファイル %1 を読み込めません。")
+                 .arg(QString::fromStdString(dir->File("INDEX.DAT"))));
+    QVERIFY(!d->OverwriteSelected());
+    QTRY_VERIFY(!d->isVisible());
+    QVERIFY(std::filesystem::is_directory(dir->File("INDEX.DAT")));
+    QVERIFY(!std::filesystem::exists(dir->File("SAVE001.DAT")));
 }
 
 void FSelTest::inputDialogTakesTypedTextUpTo32Bytes() {

@@ -86,13 +86,19 @@ Step CancelDialog() {
     return [](TfmFSel& d) { QTest::mouseClick(Find<QPushButton>(&d, "BitBtn2"), Qt::LeftButton); };
 }
 
-// The document of the filled data file fixture, as the reader gives it.
+// The document of the filled data file fixture, as the reader gives it, with
+// the one line that the contents page would refuse (its product is out of
+// range) made typeable.
 TDocument ReadFixture() {
     TempDir dir;
     WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
     TDocument doc;
     doc.ClearDocument();
     datafile::ReadDataFile(doc, dir.Path(), "001");
+    TLineRec& line = doc.Doc.Lines[5];
+    line.Suryo = 9;
+    line.Tanka = 999;
+    line.Kingaku = 8991;
     return doc;
 }
 
