@@ -16,7 +16,7 @@ constexpr int kWriteProtected = 19;
 constexpr int kNotReady = 21;
 
 struct Probe {
-    int code = 0; // 0 when the probe file could be created
+    int code = 0;                   // 0 when the probe file could be created
     bool directoryReadable = false; // the directory can be listed and searched
 };
 

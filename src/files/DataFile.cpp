@@ -45,9 +45,8 @@ std::optional<std::string> WideNumber(const TDocument& doc) {
 std::string HeaderRecord(const TDocument& doc) {
     const THeadRec& h = doc.Doc.Head;
     return Format("H  %-8s  %2s/%2s/%2s  %-8s%8d  %8s  %8s  %8s%9s",
-                  {h.Seiri.str(), h.Date_yy.str(), h.Date_mm.str(), h.Date_dd.str(),
-                   h.Yubin.str(), doc.Adjust, h.Zenkai.str(), h.Nyukin.str(), h.K_code.str(),
-                   ""});
+                  {h.Seiri.str(), h.Date_yy.str(), h.Date_mm.str(), h.Date_dd.str(), h.Yubin.str(),
+                   doc.Adjust, h.Zenkai.str(), h.Nyukin.str(), h.K_code.str(), ""});
 }
 
 std::string TextRecord(const char* format, const std::string& text) {
@@ -206,9 +205,8 @@ ReadResult ReadDataFile(TDocument& doc, const std::string& dataPath, const std::
     case filebytes::Status::Missing:
         return Failure(ReadStatus::Missing, Sj("指定されたデータファイルが存在しません。"));
     case filebytes::Status::Unreadable:
-        return Failure(ReadStatus::Unreadable,
-                       Format(Sj("データファイル %s を読み込めません。"),
-                              {filebytes::PathForMessage(path)}));
+        return Failure(ReadStatus::Unreadable, Format(Sj("データファイル %s を読み込めません。"),
+                                                      {filebytes::PathForMessage(path)}));
     case filebytes::Status::Ok:
         break;
     }

@@ -10,9 +10,9 @@ struct TDocument;
 
 namespace datafile {
 
-constexpr int kRecordSize = 80;    // 78 bytes of text, CR LF
-constexpr int kRecordCount = 30;   // records written
-constexpr int kRecordsRead = 27;   // records 28 to 30 are never read
+constexpr int kRecordSize = 80;  // 78 bytes of text, CR LF
+constexpr int kRecordCount = 30; // records written
+constexpr int kRecordsRead = 27; // records 28 to 30 are never read
 
 // DataPath + "/SAVEnnn.DAT" for the three-character slot text.
 std::string DataFileName(const std::string& dataPath, const std::string& slot);

@@ -119,8 +119,8 @@ void TfmFSel::FormActivate() {
     ShowRows();
     SetCaptionForMode();
 
-    const datadir::Mode check = m_mode == SelMode::Save ? datadir::Mode::Write
-                                                        : datadir::Mode::Read;
+    const datadir::Mode check =
+        m_mode == SelMode::Save ? datadir::Mode::Write : datadir::Mode::Read;
     if (!CheckDataDir(m_state.DataPath, check, true, this)) {
         m_timer1->start(kCancelDelayMs);
         m_selReady = false;
@@ -161,8 +161,8 @@ void TfmFSel::SetCaptionForMode() {
     const bool open = m_mode == SelMode::Open;
     const std::string title = open ? Sj("データファイルの読込") : Sj("データファイルの保存");
     const std::string shown = m_state.DataPath.empty() ? "/" : m_state.DataPath;
-    const std::string pathPart = cp932::Cut(
-        Sj("　[パス：") + filebytes::PathForMessage(shown) + Sj("]"), kPathPartLimit);
+    const std::string pathPart =
+        cp932::Cut(Sj("　[パス：") + filebytes::PathForMessage(shown) + Sj("]"), kPathPartLimit);
     setWindowTitle(ToQt(cp932::Cut(title + pathPart, kCaptionLimit)));
     m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
                                : QStringLiteral(" データを保存する場所を選択して下さい。"));
@@ -229,9 +229,8 @@ void TfmFSel::SaveSelected() {
         reject();
         return;
     }
-    const auto comment = TfmInpDlg::Ask(Sj("データファイルの保存"),
-                                        Sj("データファイルのコメントを入力"),
-                                        m_state.CurComment, this);
+    const auto comment = TfmInpDlg::Ask(
+        Sj("データファイルの保存"), Sj("データファイルのコメントを入力"), m_state.CurComment, this);
     if (!comment) {
         reject();
         return;

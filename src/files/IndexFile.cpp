@@ -42,8 +42,8 @@ void AddMissingSlots(Rows& rows, const std::set<int>& listed) {
 }
 
 std::string SortKey(const std::string& row, int firstColumn, int count) {
-    std::string key = Columns(row, static_cast<std::size_t>(firstColumn),
-                              static_cast<std::size_t>(count));
+    std::string key =
+        Columns(row, static_cast<std::size_t>(firstColumn), static_cast<std::size_t>(count));
     if (key.find_first_not_of(' ') == std::string::npos)
         return std::string(static_cast<std::size_t>(count), '9');
     return key;
@@ -59,13 +59,11 @@ std::string EmptyRow(const std::string& slot) {
     return Format("%3s  %10s  %32s", {slot, "", ""});
 }
 
-std::string DatedRow(const std::string& slot, const std::string& date,
-                     const std::string& comment) {
+std::string DatedRow(const std::string& slot, const std::string& date, const std::string& comment) {
     return Format("%3s  %10s  %s", {slot, date, comment});
 }
 
-std::string SavedRow(const std::string& slot, const std::string& date,
-                     const std::string& comment) {
+std::string SavedRow(const std::string& slot, const std::string& date, const std::string& comment) {
     return Format("%3s  %10s  %-32s", {slot, date, comment});
 }
 
@@ -147,8 +145,8 @@ std::string BuildIndex(const Rows& rows, int selIndex) {
     std::string image;
     for (int i = 0; i < kSlotCount; ++i) {
         const std::string& row = i < static_cast<int>(rows.size()) ? rows[i] : std::string();
-        std::string record = Format("%3s %-32s %10s %30s",
-                                    {RowSlot(row), RowComment(row), RowDate(row), ""});
+        std::string record =
+            Format("%3s %-32s %10s %30s", {RowSlot(row), RowComment(row), RowDate(row), ""});
         if (i == selIndex && record.size() >= 50)
             record[49] = '*';
         image += record;

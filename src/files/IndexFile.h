@@ -18,12 +18,12 @@ using Rows = std::vector<std::string>; // code page 932
 // "001".."100" for k = 1..100.
 std::string SlotNumber(int k);
 
-std::string EmptyRow(const std::string& slot);                  // no index file
+std::string EmptyRow(const std::string& slot); // no index file
 std::string DatedRow(const std::string& slot, const std::string& date,
-                     const std::string& comment);                // read from the index
+                     const std::string& comment); // read from the index
 std::string SavedRow(const std::string& slot, const std::string& date,
-                     const std::string& comment);                // just saved
-std::string FillerRow();                                          // added by the search
+                     const std::string& comment); // just saved
+std::string FillerRow();                          // added by the search
 
 // Row columns, as far as the row reaches.
 std::string RowSlot(const std::string& row);

@@ -132,8 +132,7 @@ void TfmMain::CheckDataDirOnOptionsPage() {
 void TfmMain::ChooseDataDirClick() {
     const QString start = QFile::decodeName(
         QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
-    const auto chosen =
-        ChooseDirectory(QStringLiteral("データの保存場所(パス)"), start, this);
+    const auto chosen = ChooseDirectory(QStringLiteral("データの保存場所(パス)"), start, this);
     if (!chosen)
         return;
     const std::string path = paths::NormalizeDataPath(LocalPath(*chosen));

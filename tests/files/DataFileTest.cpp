@@ -103,8 +103,8 @@ TEST_F(DataFileTest, ReadsFilledFileWithItsRoundTripDifferences) {
 
     TDocument expected = FilledDocument();
     THeadRec& h = expected.Doc.Head;
-    h.K_code = "      42";       // comes back right-aligned
-    h.AdjustText = "   -1500";   // the column as text
+    h.K_code = "      42";     // comes back right-aligned
+    h.AdjustText = "   -1500"; // the column as text
     // The reader takes 40 of the 42 bytes of the long item name.
     expected.Doc.Lines[4].Hinmei = Sj("値　引　き値　引　き値　引　き値　引　き");
     EXPECT_EQ(doc.Doc.Head, expected.Doc.Head);
@@ -215,7 +215,8 @@ TEST_F(DataFileTest, MissingDamagedAndUnreadableFilesAreReported) {
     } cases[] = {
         {"001", datafile::ReadStatus::Missing, Sj("指定されたデータファイルが存在しません。")},
         {"002", datafile::ReadStatus::Damaged,
-         Sj("データファイル ") + dir.File("SAVE002.DAT") + Sj(" が壊れているため、読み込めません。")},
+         Sj("データファイル ") + dir.File("SAVE002.DAT") +
+             Sj(" が壊れているため、読み込めません。")},
         {"003", datafile::ReadStatus::Unreadable,
          Sj("データファイル ") + dir.File("SAVE003.DAT") + Sj(" を読み込めません。")},
     };
@@ -263,9 +264,8 @@ TEST_F(DataFileTest, FailedWriteNamesTheFileAndKeepsTheOldOne) {
     const std::string old = Fixture("empty.dat");
     for (const char* failing : {"open", "write", "fsync", "rename"}) {
         WriteBytes(dir.File("SAVE009.DAT"), old);
-        atomicfile::SetFaultHook([failing](const char* step) {
-            return std::strcmp(step, failing) == 0 ? ENOSPC : 0;
-        });
+        atomicfile::SetFaultHook(
+            [failing](const char* step) { return std::strcmp(step, failing) == 0 ? ENOSPC : 0; });
         const std::string error = datafile::WriteDataFile(FilledDocument(), dir.Path(), "009");
         atomicfile::SetFaultHook({});
         EXPECT_NE(error.find(Sj("データファイル ") + dir.File("SAVE009.DAT")), std::string::npos)
@@ -278,8 +278,7 @@ TEST_F(DataFileTest, FailedWriteNamesTheFileAndKeepsTheOldOne) {
 }
 
 TEST_F(DataFileTest, WriteIntoMissingDirectoryFails) {
-    const std::string error =
-        datafile::WriteDataFile(FilledDocument(), dir.File("gone"), "001");
+    const std::string error = datafile::WriteDataFile(FilledDocument(), dir.File("gone"), "001");
     EXPECT_FALSE(error.empty());
 }
 

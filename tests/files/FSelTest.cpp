@@ -6,8 +6,8 @@
 #include "app/MainState.h"
 #include "files/DataFile.h"
 #include "files/FSel.h"
-#include "files/InpDlg.h"
 #include "files/IndexFile.h"
+#include "files/InpDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
@@ -130,8 +130,8 @@ void FSelTest::openModeWithoutIndexListsHundredEmptySlots() {
     QCOMPARE(List(*d)->count(), 100);
     QCOMPARE(List(*d)->currentRow(), 0);
     QCOMPARE(List(*d)->item(99)->text(), QStringLiteral("100") + QString(46, ' '));
-    QCOMPARE(d->windowTitle(),
-             QStringLiteral("データファイルの読込　[パス：%1]").arg(QString::fromStdString(dir->Path())));
+    QCOMPARE(d->windowTitle(), QStringLiteral("データファイルの読込　[パス：%1]")
+                                   .arg(QString::fromStdString(dir->Path())));
     QCOMPARE(Find<QStatusBar>(d.get(), "StsBar")->currentMessage(),
              QStringLiteral(" 読み込むファイルを選択して下さい。"));
     QVERIFY(d->RadioGrp()->isEnabled());
@@ -157,7 +157,8 @@ void FSelTest::failedCheckAsksRetryThenClosesAsCancelled() {
     d->show();
     QVERIFY(!d->SelReady());
     QCOMPARE(List(*d)->count(), 0);
-    QCOMPARE(dialogs.AskedTexts(), QStringList(2, QStringLiteral("指定されたパスが見つかりません")));
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList(2, QStringLiteral("指定されたパスが見つかりません")));
     QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
     QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::RetryCancel);
     QTRY_VERIFY(!d->isVisible());
@@ -218,7 +219,8 @@ void FSelTest::saveIntoExistingFileAsksFirst() {
     d->show();
     KeyToRow(*d, 2);
     Click(*d, "BitBtn1");
-    QCOMPARE(dialogs.AskedTexts().value(0), QStringLiteral("ファイルが存在します。上書きしますか？"));
+    QCOMPARE(dialogs.AskedTexts().value(0),
+             QStringLiteral("ファイルが存在します。上書きしますか？"));
     QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Warning);
     QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::YesNo);
     QCOMPARE(d->result(), int(yes ? QDialog::Accepted : QDialog::Rejected));
@@ -243,7 +245,8 @@ void FSelTest::failedSaveKeepsOldFileAndState() {
     state.Document = FixtureDocument();
     state.CurFileNo = "009";
     state.CurComment = Sj("前");
-    atomicfile::SetFaultHook([](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
     ScriptedDialogs dialogs(
         {Answer(ModalResult::Yes), Typed(QStringLiteral("新しい")), Answer(ModalResult::OK)});
     auto d = Dialog(SelMode::Save);
@@ -255,7 +258,8 @@ void FSelTest::failedSaveKeepsOldFileAndState() {
     QVERIFY(dialogs.AskedTexts()[2].contains(QString::fromStdString(dir->File("SAVE005.DAT"))));
     QCOMPARE(dialogs.Asked()[2].icon, MsgIcon::Error);
     QCOMPARE(ReadBytes(dir->File("SAVE005.DAT")), Fixture("empty.dat"));
-    QVERIFY(!std::filesystem::exists(dir->File("INDEX.DAT"))); // the index is written after the data
+    QVERIFY(
+        !std::filesystem::exists(dir->File("INDEX.DAT"))); // the index is written after the data
     QCOMPARE(state.CurFileNo, std::string("009"));
     QCOMPARE(Utf8(state.CurComment), QStringLiteral("前"));
     QVERIFY(!overWrite.isEnabled());
@@ -397,9 +401,8 @@ void FSelTest::unreadableIndexIsNeverWrittenOver() {
     QCOMPARE(dialogs.Asked().size(), std::size_t(listed ? 0 : 1));
     if (listed)
         return;
-    QCOMPARE(dialogs.AskedTexts()[0],
-             QStringLiteral("インデックスファイル %1 を読み込めません。")
-                 .arg(QString::fromStdString(dir->File("INDEX.DAT"))));
+    QCOMPARE(dialogs.AskedTexts()[0], QStringLiteral("インデックスファイル %1 を読み込めません。")
+                                          .arg(QString::fromStdString(dir->File("INDEX.DAT"))));
     QVERIFY(!d->OverwriteSelected());
     QTRY_VERIFY(!d->isVisible());
     QVERIFY(std::filesystem::is_directory(dir->File("INDEX.DAT")));

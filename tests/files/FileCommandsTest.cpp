@@ -18,10 +18,10 @@
 
 #include <QAction>
 #include <QDir>
-#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -184,8 +184,7 @@ void FileCommandsTest::changeQuestionAndItsAnswers_data() {
     QTest::newRow("new, yes") << false << int(ModalResult::Yes) << QStringList{save} << true;
     QTest::newRow("open, cancel") << true << int(ModalResult::Cancel) << QStringList{} << false;
     QTest::newRow("open, no") << true << int(ModalResult::No) << QStringList{load} << false;
-    QTest::newRow("open, yes") << true << int(ModalResult::Yes) << QStringList{save, load}
-                               << false;
+    QTest::newRow("open, yes") << true << int(ModalResult::Yes) << QStringList{save, load} << false;
 }
 
 void FileCommandsTest::changeQuestionAndItsAnswers() {
@@ -201,7 +200,8 @@ void FileCommandsTest::changeQuestionAndItsAnswers() {
         main->LoadFileClick();
     else
         main->NewFileClick();
-    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("データが変更されています。保存しますか？")});
     QCOMPARE(script.Asked()[0].icon, MsgIcon::Warning);
     QCOMPARE(script.Asked()[0].buttons, MsgButtons::YesNoCancel);
     QCOMPARE(driver.captions, dialogs);
@@ -333,7 +333,8 @@ void FileCommandsTest::optionsPageFallsBackToTheProgramDirectory() {
     {
         ScriptedDialogs script({Answer(ModalResult::Cancel)});
         main->PageCtrl()->setCurrentIndex(2);
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("指定されたパスが見つかりません")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("指定されたパスが見つかりません")});
         QCOMPARE(script.Asked()[0].buttons, MsgButtons::RetryCancel);
     }
     const std::string programDir = paths::NormalizeDataPath(paths::ProgramDir());

@@ -73,8 +73,8 @@ TEST(FuzzReaders, DataFileReaderRefusesOrReadsWhole) {
     sentinel.Doc.Head.Seiri = "KEEP";
     sentinel.Adjust = 4242;
     for (int round = 0; round < Rounds(20000); ++round) {
-        const std::string input = round % 10 == 0 ? RandomBytes(rng, 3000)
-                                                  : Mutated(seeds[round % 2], rng);
+        const std::string input =
+            round % 10 == 0 ? RandomBytes(rng, 3000) : Mutated(seeds[round % 2], rng);
         TDocument doc = sentinel;
         const datafile::ReadResult result = datafile::ParseImage(input, doc);
         if (result.status != datafile::ReadStatus::Ok) {

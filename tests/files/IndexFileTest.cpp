@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <regex>
 
 namespace {
@@ -169,14 +169,14 @@ TEST(IndexFileTest, SortByNumberPutsFillersLast) {
 }
 
 TEST(IndexFileTest, TodayHasFourDigitYear) {
-    EXPECT_TRUE(std::regex_match(TodayText(), std::regex(R"(\d{4}/\d{2}/\d{2})")))
-        << TodayText();
+    EXPECT_TRUE(std::regex_match(TodayText(), std::regex(R"(\d{4}/\d{2}/\d{2})"))) << TodayText();
 }
 
 TEST(IndexFileTest, FailedWriteKeepsTheOldIndex) {
     TempDir dir;
     WriteBytes(dir.File("INDEX.DAT"), Fixture("index_slot5.dat"));
-    atomicfile::SetFaultHook([](const char* step) { return std::string(step) == "write" ? ENOSPC : 0; });
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::string(step) == "write" ? ENOSPC : 0; });
     const std::string error = WriteIndexFile(dir.Path(), EmptyList().rows, 0);
     atomicfile::SetFaultHook({});
     EXPECT_NE(error.find(dir.File("INDEX.DAT")), std::string::npos);
