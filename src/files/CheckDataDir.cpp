@@ -3,6 +3,7 @@
 #include "platform/widgets/MessageBox.h"
 
 bool CheckDataDir(const std::string& dir, datadir::Mode mode, bool ask, QWidget* parent) {
+    datadir::CreateIfDefault(dir);
     for (;;) {
         const datadir::Probe probe = datadir::ProbeDirectory(dir);
         if (datadir::Passes(probe, mode))

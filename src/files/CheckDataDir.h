@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// Probes `dir`; on failure, when `ask` is set, shows the reason in an error box
+// Probes `dir` (creating the default data directory when it is missing); on
+// failure, when `ask` is set, shows the reason in an error box
 // with Retry and Cancel until the check passes or the user cancels. Returns
 // whether the directory passed.
 bool CheckDataDir(const std::string& dir, datadir::Mode mode, bool ask, QWidget* parent);

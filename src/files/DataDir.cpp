@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace datadir {
@@ -59,6 +60,13 @@ Probe ProbeDirectory(const std::string& dir) {
     probe.code = error ? CodeForErrno(error) : 0;
     probe.directoryReadable = DirectoryReadable(dir);
     return probe;
+}
+
+void CreateIfDefault(const std::string& dir) {
+    if (dir != paths::DefaultDataPath())
+        return;
+    std::error_code ignored; // a directory that cannot be made fails the probe
+    std::filesystem::create_directories(dir, ignored);
 }
 
 int CodeForErrno(int error) {

@@ -25,6 +25,10 @@ struct Probe {
 // unique name is used instead.
 Probe ProbeDirectory(const std::string& dir);
 
+// The default data directory (documents + "/Kestrin") is created the first
+// time it is needed; any other directory is left as it is.
+void CreateIfDefault(const std::string& dir);
+
 // The result code for the errno of a failed probe.
 int CodeForErrno(int error);
 // The message of a result code (code page 932).

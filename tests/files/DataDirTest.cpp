@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,20 @@ TEST_F(DataDirTest, ReadOnlyPermissionsForOrdinaryUsers) {
     EXPECT_EQ(probe.code, 5);
     EXPECT_TRUE(datadir::Passes(probe, Mode::Read));
     EXPECT_FALSE(datadir::Passes(probe, Mode::Write));
+}
+
+TEST_F(DataDirTest, OnlyTheDefaultDirectoryIsCreated) {
+    const char* saved = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_DOCUMENTS_DIR", dir.Path().c_str(), 1);
+    datadir::CreateIfDefault(dir.File("other"));
+    datadir::CreateIfDefault(dir.File("Kestrin"));
+    if (saved)
+        ::setenv("XDG_DOCUMENTS_DIR", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Kestrin")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("other")));
 }
 
 TEST(DataDirCodes, ErrnoMapsToCodesAndMessages) {

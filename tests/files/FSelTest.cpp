@@ -4,12 +4,14 @@
 #include "WidgetTestSupport.h"
 
 #include "app/MainState.h"
+#include "files/DataDir.h"
 #include "files/DataFile.h"
 #include "files/FSel.h"
 #include "files/IndexFile.h"
 #include "files/InpDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/Paths.h"
 #include "platform/widgets/QtText.h"
 
 #include <QAction>
@@ -94,17 +96,24 @@ class FSelTest final : public QObject {
 
   private slots:
     void init() {
+        ResetHome();
         dir = std::make_unique<TempDir>();
         state = TMainState{};
         state.Document.ClearDocument();
         state.DataPath = dir->Path();
         overWrite.setEnabled(false);
     }
-    void cleanup() { atomicfile::SetFaultHook({}); }
+    void cleanup() {
+        atomicfile::SetFaultHook({});
+        datadir::SetProbeHook({});
+    }
 
     void openModeWithoutIndexListsHundredEmptySlots();
     void saveModeDisablesSortAndSearch();
+    void failedCheckAsksRetryThenClosesAsCancelled_data();
     void failedCheckAsksRetryThenClosesAsCancelled();
+    void writeProtectedDirectoryCanBeOpened();
+    void defaultDataDirectoryIsCreatedWhenFirstNeeded();
     void preselectsTheCurrentSlot();
     void saveIntoSlot5WritesDataFileAndIndex();
     void saveIntoExistingFileAsksFirst_data();
@@ -150,19 +159,59 @@ void FSelTest::saveModeDisablesSortAndSearch() {
     QVERIFY(!d->Button1()->isEnabled());
 }
 
+void FSelTest::failedCheckAsksRetryThenClosesAsCancelled_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("fault"); // errno of the probe, 0 for a missing directory
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open, missing")
+        << int(SelMode::Open) << 0 << QStringLiteral("指定されたパスが見つかりません");
+    QTest::newRow("save, missing")
+        << int(SelMode::Save) << 0 << QStringLiteral("指定されたパスが見つかりません");
+    QTest::newRow("save, write-protected")
+        << int(SelMode::Save) << int(EROFS) << QStringLiteral("書込み禁止エラーです");
+    QTest::newRow("overwrite, no medium") << int(SelMode::Overwrite) << int(ENOMEDIUM)
+                                          << QStringLiteral("ドライブの準備が出来ていません");
+    QTest::newRow("save, unknown")
+        << int(SelMode::Save) << int(ENOSPC) << QStringLiteral("不明なエラーが発生[$28]");
+}
+
 void FSelTest::failedCheckAsksRetryThenClosesAsCancelled() {
-    state.DataPath = dir->File("gone");
+    QFETCH(int, mode);
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    if (fault)
+        datadir::SetProbeHook([fault](const std::string&) { return fault; });
+    else
+        state.DataPath = dir->File("gone");
     ScriptedDialogs dialogs({Answer(ModalResult::Retry), Answer(ModalResult::Cancel)});
-    auto d = Dialog(SelMode::Open);
+    auto d = Dialog(static_cast<SelMode>(mode));
     d->show();
     QVERIFY(!d->SelReady());
     QCOMPARE(List(*d)->count(), 0);
-    QCOMPARE(dialogs.AskedTexts(),
-             QStringList(2, QStringLiteral("指定されたパスが見つかりません")));
+    QCOMPARE(dialogs.AskedTexts(), QStringList(2, message));
     QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
     QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::RetryCancel);
     QTRY_VERIFY(!d->isVisible());
     QCOMPARE(d->result(), int(QDialog::Rejected));
+}
+
+void FSelTest::writeProtectedDirectoryCanBeOpened() {
+    datadir::SetProbeHook([](const std::string&) { return EROFS; });
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    QVERIFY(d->SelReady());
+    QCOMPARE(List(*d)->count(), 100);
+}
+
+void FSelTest::defaultDataDirectoryIsCreatedWhenFirstNeeded() {
+    state.DataPath = paths::DefaultDataPath();
+    QVERIFY(!std::filesystem::exists(state.DataPath));
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Save);
+    d->show();
+    QVERIFY(d->SelReady());
+    QVERIFY(std::filesystem::is_directory(state.DataPath));
 }
 
 void FSelTest::preselectsTheCurrentSlot() {

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "doc/AddressPage.h"
 #include "doc/ContentsPage.h"
+#include "files/DataDir.h"
 #include "files/DataFile.h"
 #include "files/FSel.h"
 #include "files/IndexFile.h"
@@ -29,6 +30,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 using namespace kestrintest;
@@ -140,7 +142,10 @@ class FileCommandsTest final : public QObject {
         ResetHome();
         dir = std::make_unique<TempDir>();
     }
-    void cleanup() { atomicfile::SetFaultHook({}); }
+    void cleanup() {
+        atomicfile::SetFaultHook({});
+        datadir::SetProbeHook({});
+    }
 
     void newOnUnchangedDocumentAsksNothing();
     void changeQuestionAndItsAnswers_data();
@@ -148,6 +153,7 @@ class FileCommandsTest final : public QObject {
     void saveQuitStartOpenChangeOverwrite();
     void overwriteQuestion_data();
     void overwriteQuestion();
+    void overwriteOnWriteProtectedDirectoryWritesNothing();
     void faultySaveLosesNothing_data();
     void faultySaveLosesNothing();
     void optionsPageFallsBackToTheProgramDirectory();
@@ -293,6 +299,21 @@ void FileCommandsTest::overwriteQuestion() {
     QCOMPARE(dialogscript::Remaining(), std::size_t(0));
     QCOMPARE(ReadBytes(dir->File("SAVE007.DAT")) == Fixture("empty.dat"), !written);
     QCOMPARE(Changed(*main), !written);
+}
+
+void FileCommandsTest::overwriteOnWriteProtectedDirectoryWritesNothing() {
+    WriteBytes(dir->File("SAVE007.DAT"), Fixture("empty.dat"));
+    auto main = NewMain();
+    main->State().CurFileNo = "007";
+    Show(*main, ReadFixture());
+    datadir::SetProbeHook([](const std::string&) { return EROFS; });
+    ScriptedDialogs script({Answer(ModalResult::OK), Answer(ModalResult::Cancel)});
+    main->OverWriteClick();
+    QCOMPARE(script.AskedTexts(), (QStringList{QStringLiteral("このデータを上書き保存します。"),
+                                               QStringLiteral("書込み禁止エラーです")}));
+    QCOMPARE(ReadBytes(dir->File("SAVE007.DAT")), Fixture("empty.dat"));
+    QVERIFY(!std::filesystem::exists(dir->File("INDEX.DAT")));
+    QVERIFY(Changed(*main));
 }
 
 void FileCommandsTest::faultySaveLosesNothing_data() {
