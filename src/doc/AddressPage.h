@@ -4,10 +4,15 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string>
 
 struct TMainState;
+class ByteEdit;
+class QLabel;
+class QPlainTextEdit;
+enum class ImeMode;
 
 class AddressPage final : public QWidget {
     Q_OBJECT
@@ -26,7 +31,47 @@ class AddressPage final : public QWidget {
     // Focus into the first field, K_code.
     void FocusFirst();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    static constexpr int kFirstTag = 101;
+    static constexpr int kLastTag = 115;
+    static constexpr int kMemoTag = 113;
+
+    void CreateFields();
+    void CreateMemo();
+    ByteEdit* AddEdit(const char* name, int tag, int byteLimit, ImeMode ime, int x, int y,
+                      int width);
+    QLabel* AddLabel(const char* utf8, int x, int y, int width);
+    void SetTabOrder();
+
+    // Handlers
+    void AtenaKeyPress(QWidget* field);
+    bool Biko1KeyPress();
+    bool AtenaKeyDown(QWidget* field, int key, Qt::KeyboardModifiers modifiers);
+    void AtenaDataExit(QWidget* field);
+    void Biko1Change();
+
+    void FocusByTag(int tag);
+    void PrnDateEnter(ByteEdit* field);
+    void NormalizeYubin();
+
+    int TagOf(const QWidget* field) const;
+    ByteEdit* Edit(int tag) const;
+    // Copies the text of a plain field into its header field.
+    void CopyToHeader(int tag);
+    void CopyMemoToHeader();
+    std::string MemoBytes() const;
+    void SetMemoBytes(const std::string& cp932);
+
     TMainState& m_state;
     PageKeyFn m_pageKey;
+    std::array<QWidget*, kLastTag - kFirstTag + 1> m_fields{};
+    QPlainTextEdit* m_memo = nullptr;
+    QLabel* m_gengo = nullptr;
+    QLabel* m_keisyo = nullptr;
+    std::string m_memoBytes; // the memo's text after the last change that was kept
+    bool m_fixingMemo = false;
+    bool m_committing = false; // a leave handling is running
 };

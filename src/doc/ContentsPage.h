@@ -2,12 +2,18 @@
 // scroll bar, and the account panel with the amount calculation.
 #pragma once
 
+#include "doc/DocRec.h"
+
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string>
 
 struct TMainState;
+class ByteEdit;
+class QLabel;
+class QScrollBar;
 
 class ContentsPage final : public QWidget {
     Q_OBJECT
@@ -30,7 +36,49 @@ class ContentsPage final : public QWidget {
     // Focus into the first field, Hinmei1.
     void FocusFirst();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // One on-screen row of the grid: its line-number label and four fields.
+    struct TRowCtl {
+        QLabel* Seq = nullptr;
+        ByteEdit* Hinmei = nullptr;
+        ByteEdit* Suryo = nullptr;
+        ByteEdit* Tanka = nullptr;
+        ByteEdit* Kingaku = nullptr;
+    };
+    static constexpr int kColumns = 4;
+
+    void CreateHeadings();
+    void CreateRows();
+    void CreateAccountPanel();
+    ByteEdit* AddGridField(int row, int column);
+
+    // Handlers
+    void NaiyoKeyPress(ByteEdit* field);
+    bool NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers modifiers);
+    void NaiyoExit();
+    void ZenkaiExit(ByteEdit* field);
+    void ScrBar1Scroll(int action);
+
+    // The row (0..8) and column (0..3) of a grid field, or -1 for others.
+    int RowOf(const ByteEdit* field) const;
+    int ColumnOf(const ByteEdit* field) const;
+    ByteEdit* Cell(int row, int column) const;
+    // Commits the rows and shows the lines from a new top line.
+    void ScrollTo(int top);
+    bool IsAccountEntry(const ByteEdit* field) const;
+
     TMainState& m_state;
     PageKeyFn m_pageKey;
+    std::array<TRowCtl, kVisibleRows> m_rowCtl{};
+    QScrollBar* m_scrollBar1 = nullptr;
+    ByteEdit* m_zenkai = nullptr;
+    ByteEdit* m_nyukin = nullptr;
+    ByteEdit* m_kuriko = nullptr;
+    ByteEdit* m_uriage = nullptr;
+    ByteEdit* m_syohi = nullptr;
+    ByteEdit* m_seikyu = nullptr;
+    bool m_committing = false; // a commit of the rows or the amounts is running
 };

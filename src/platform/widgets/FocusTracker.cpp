@@ -15,8 +15,12 @@ class FieldHandlers final : public QObject {
 
 FieldHandlers* HandlersOf(QWidget* widget)
 {
-    return widget ? widget->findChild<FieldHandlers*>(QString(), Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    if (!widget)
+        return nullptr;
+    for (QObject* child : widget->children())
+        if (auto* handlers = dynamic_cast<FieldHandlers*>(child))
+            return handlers;
+    return nullptr;
 }
 
 void FocusChanged(QWidget* old, QWidget* now)

@@ -1,0 +1,314 @@
+#include "print/Inji.h"
+
+#include "app/MainState.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/KestrinApp.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/QtText.h"
+#include "print/DrawListPainter.h"
+#include "print/Printer.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHelpContext = 220;
+constexpr int kTaxIncluded = 1;
+
+QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setMinimumWidth(260);
+    return edit;
+}
+
+QString KindFileTitle(int prnKind) {
+    switch (prnKind) {
+    case 1:
+        return QStringLiteral("見積明細書");
+    case 2:
+        return QStringLiteral("納品明細書");
+    case 3:
+        return QStringLiteral("請求明細書");
+    default:
+        return QStringLiteral("合計請求書");
+    }
+}
+
+// Closes the dialog when the OK handler ends, also when printing fails.
+class CloseWhenDone final {
+  public:
+    explicit CloseWhenDone(QDialog& dialog) : m_dialog(dialog) {}
+    ~CloseWhenDone() { m_dialog.accept(); }
+    CloseWhenDone(const CloseWhenDone&) = delete;
+    CloseWhenDone& operator=(const CloseWhenDone&) = delete;
+
+  private:
+    QDialog& m_dialog;
+};
+
+} // namespace
+
+TfmInji::TfmInji(TMainState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+    setObjectName("fmInji");
+    setWindowTitle(QStringLiteral("帳票の印字"));
+    SetHelpContext(this, kHelpContext);
+    SetImeMode(this, ImeMode::Closed);
+    CreateControls();
+    adjustSize();
+    setFixedSize(size());
+}
+
+void TfmInji::CreateControls() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Sunken);
+
+    label_p = new QLabel(QStringLiteral("ﾌﾟﾘﾝﾀｰ"), Panel1);
+    label_p->setObjectName("label_p");
+    edPrinter = ReadOnlyEdit("edPrinter", Panel1);
+    label_t = new QLabel(QStringLiteral("帳票ﾀｲﾌﾟ"), Panel1);
+    label_t->setObjectName("label_t");
+    edLType = ReadOnlyEdit("edLType", Panel1);
+
+    RadioGrp = new QGroupBox(QStringLiteral("消 費 税"), Panel1);
+    RadioGrp->setObjectName("RadioGrp");
+    m_radioItems = new QButtonGroup(RadioGrp);
+    auto* radioLayout = new QGridLayout(RadioGrp);
+    const QString items[] = {QStringLiteral("税  別"), QStringLiteral("税込み")};
+    for (int i = 0; i < 2; ++i) {
+        auto* item = new QRadioButton(items[i], RadioGrp);
+        item->setObjectName(QStringLiteral("RadioGrp_%1").arg(i));
+        m_radioItems->addButton(item, i);
+        radioLayout->addWidget(item, 0, i);
+    }
+    m_radioItems->button(kTaxIncluded)->setChecked(true);
+
+    cbAdres = new QComboBox(Panel1);
+    cbAdres->setObjectName("cbAdres");
+    cbAdres->addItems({QString(), QString()});
+
+    auto* panelLayout = new QGridLayout(Panel1);
+    panelLayout->addWidget(label_p, 0, 0);
+    panelLayout->addWidget(edPrinter, 0, 1);
+    panelLayout->addWidget(label_t, 1, 0);
+    panelLayout->addWidget(edLType, 1, 1);
+    panelLayout->addWidget(RadioGrp, 2, 0, 1, 2);
+    panelLayout->addWidget(cbAdres, 3, 0, 1, 2);
+
+    BitBtn1 = new QPushButton(QStringLiteral("ＯＫ"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setProperty("Tag", 1);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    Button1 = new QPushButton(QStringLiteral("ﾌﾟﾘﾝﾀ詳細"), this);
+    Button1->setObjectName("Button1");
+    btnPreview = new QPushButton(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"), this);
+    btnPreview->setObjectName("btnPreview");
+    connect(BitBtn1, &QPushButton::clicked, this, &TfmInji::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfmInji::BitBtn2Click);
+    connect(Button1, &QPushButton::clicked, this, &TfmInji::Button1Click);
+    connect(btnPreview, &QPushButton::clicked, this, &TfmInji::PreviewClick);
+
+    StsBar = new QStatusBar(this);
+    StsBar->setObjectName("StsBar");
+    StsBar->setSizeGripEnabled(false);
+    StsBar->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+    buttons->addWidget(btnPreview);
+    buttons->addWidget(Button1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Panel1);
+    layout->addLayout(buttons);
+    layout->addWidget(StsBar);
+}
+
+int TfmInji::TaxChoice() const {
+    return m_radioItems->checkedId();
+}
+
+int TfmInji::CompanyChoice() const {
+    return cbAdres->currentIndex();
+}
+
+void TfmInji::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfmInji::FormShow() {
+    const TOptionRec& options = m_state.Options;
+    edPrinter->setText(Printer().PrinterName());
+    StsBar->showMessage(ToQt(PrintStatusText(m_state.PrnKind)));
+    if (const auto text = FormTypeText(m_state.PrnKind, options))
+        edLType->setText(ToQt(*text));
+    cbAdres->setItemText(0, ToQt(options.Info1));
+    cbAdres->setItemText(1, ToQt(options.Info2));
+    cbAdres->setCurrentIndex(0);
+    if (options.Company2.Meisyo.empty())
+        cbAdres->setEnabled(false);
+    BitBtn1->setFocus();
+    if (LoadPrnSetting())
+        edPrinter->setText(ToQt(m_prnSetting.DeviceName));
+    else
+        SetDefaultPaper();
+}
+
+void TfmInji::SetDefaultPaper() {
+    SetPaper(DefaultPaperCode(m_state.PrnKind, m_state.Options), kPortrait);
+}
+
+void TfmInji::SetPaper(int paper, int orientation) {
+    TDevMode mode = Printer().DevMode();
+    ::SetPaper(mode, paper, orientation, FromQt(edLType->text()).value_or(std::string()));
+    Printer().SetDevMode(mode);
+}
+
+bool TfmInji::LoadPrnSetting() {
+    {
+        const TIniFile ini(SettingsFilePath());
+        m_prnSetting = ReadPrnSetting(ini, m_state.PrnKind);
+    }
+    if (m_prnSetting.DeviceName.empty())
+        return false;
+    TPrinter& printer = Printer();
+    const int index = MatchPrinter(printer.PrinterTexts(), m_prnSetting.DeviceName);
+    if (index >= 0)
+        printer.SetPrinterIndex(index);
+    TDevMode mode = printer.DevMode();
+    ApplyPrnSetting(m_prnSetting, mode);
+    printer.SetDevMode(mode);
+    return true;
+}
+
+void TfmInji::SavePrnSetting() {
+    m_prnSetting = PrnSettingOf(Printer().DevMode());
+    TIniFile ini(SettingsFilePath());
+    WritePrnSetting(ini, m_state.PrnKind, m_prnSetting);
+}
+
+void TfmInji::Button1Click() {
+    TPrinter& printer = Printer();
+    const auto device = printer.MakeDevice();
+    const TDevMode before = ReadDevMode(*device);
+    printersetup::Run(*device, this);
+    printer.TakeDeviceChanges(before, *device);
+    edPrinter->setText(printer.PrinterName());
+}
+
+void TfmInji::BitBtn1Click() {
+    SavePrnSetting();
+    const CloseWhenDone closeAtEnd(*this);
+    const auto device = Printer().MakeDevice();
+    if (Printer().IsPdf() && !ChoosePdfFile(*device))
+        return;
+    PrintOn(*device);
+}
+
+void TfmInji::BitBtn2Click() {
+    reject();
+}
+
+TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
+    TPrintJob job;
+    job.Document = &m_state.Document;
+    job.Options = &m_state.Options;
+    job.Run = &m_state.Run;
+    job.PrnKind = m_state.PrnKind;
+    job.TaxChoice = TaxChoice();
+    job.CompanyChoice = CompanyChoice();
+    job.DpiX = device.resolution();
+    job.DpiY = device.resolution();
+    return job;
+}
+
+// The drawing is made before the print document begins, so a layout that
+// fails leaves no half-written page behind.
+void TfmInji::PrintOn(QPrinter& device) const {
+    const DrawList list = DrawPrintJob(MakeJob(device));
+    QPainter painter;
+    const bool toFile = Printer().IsPdf();
+    const auto fail = [&](const char* fileReason) {
+        if (toFile)
+            ThrowWriteError(QFile::encodeName(device.outputFileName()).toStdString(),
+                            Sj(fileReason));
+        const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
+        throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));
+    };
+    if (!painter.begin(&device))
+        fail("PDF ファイルを作れません。");
+    PaintDrawList(painter, list);
+    if (!painter.end())
+        fail("PDF ファイルを書き終えられません。");
+}
+
+bool TfmInji::ChoosePdfFile(QPrinter& device) {
+    const auto file = ChooseSaveFile(QStringLiteral("PDF ファイルに印字"), PdfStartPath(),
+                                     QStringLiteral("PDF (*.pdf)"), this);
+    if (!file)
+        return false;
+    device.setOutputFileName(*file);
+    return true;
+}
+
+QString TfmInji::PdfStartPath() const {
+    QString number = ToQt(m_state.Document.Doc.Head.Seiri).trimmed();
+    number.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QString name = KindFileTitle(m_state.PrnKind);
+    if (!number.isEmpty())
+        name += QLatin1Char('_') + number;
+    return QFile::decodeName(m_state.DataPath.c_str()) + QLatin1Char('/') + name +
+           QStringLiteral(".pdf");
+}
+
+void TfmInji::PreviewClick() {
+    const auto device = Printer().MakeDevice();
+    QDialog preview(this);
+    preview.setObjectName("Preview");
+    preview.setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
+    auto* view = new QPrintPreviewWidget(device.get(), &preview);
+    view->setObjectName("PreviewView");
+    connect(view, &QPrintPreviewWidget::paintRequested, &preview, [this](QPrinter* printer) {
+        QPainter painter(printer);
+        PaintDrawList(painter, DrawPrintJob(MakeJob(*printer)));
+    });
+    auto* close = new QPushButton(QStringLiteral("閉じる"), &preview);
+    close->setObjectName("PreviewClose");
+    connect(close, &QPushButton::clicked, &preview, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&preview);
+    layout->addWidget(view);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    preview.resize(720, 900);
+    view->fitInView();
+    preview.exec();
+}

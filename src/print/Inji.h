@@ -1,0 +1,72 @@
+// The print dialog (帳票の印字): which printer and form type will be used, the
+// tax and company choices the layouts read, the printer set-up kept per print
+// family, a preview, and OK that stores the set-up and prints one page.
+#pragma once
+
+#include "print/PrintJob.h"
+#include "print/PrnSetting.h"
+
+#include <QDialog>
+
+#include <string>
+
+struct TMainState;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QStatusBar;
+
+class TfmInji final : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TfmInji(TMainState& state, QWidget* parent = nullptr);
+
+    // What the layouts read: 0 tax-excluded, 1 tax-included; company set 0 or 1.
+    int TaxChoice() const;
+    int CompanyChoice() const;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void FormShow();
+    void Button1Click();
+    // Shows the page exactly as OK would print it, offsets included.
+    void PreviewClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    void SetDefaultPaper();
+    void SetPaper(int paper, int orientation);
+    bool LoadPrnSetting();
+    void SavePrnSetting();
+    TPrintJob MakeJob(const QPrinter& device) const;
+    void PrintOn(QPrinter& device) const;
+    // Asks where the PDF printer writes; false when the user cancelled.
+    bool ChoosePdfFile(QPrinter& device);
+    QString PdfStartPath() const;
+
+    TMainState& m_state;
+    TPrnSetting m_prnSetting;
+
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QGroupBox* RadioGrp = nullptr;
+    QButtonGroup* m_radioItems = nullptr;
+    QLabel* label_p = nullptr;
+    QLabel* label_t = nullptr;
+    QPushButton* Button1 = nullptr;
+    QStatusBar* StsBar = nullptr;
+    QComboBox* cbAdres = nullptr;
+    QLineEdit* edPrinter = nullptr;
+    QLineEdit* edLType = nullptr;
+    QPushButton* btnPreview = nullptr;
+};

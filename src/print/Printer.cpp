@@ -1,0 +1,274 @@
+#include "print/Printer.h"
+
+#include "platform/Cp932.h"
+#include "platform/widgets/QtText.h"
+
+#include <QDialogButtonBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct PaperCode {
+    int code;
+    QPageSize::PageSizeId id;
+};
+
+// Windows paper codes and the Qt page sizes of the same dimensions.
+constexpr std::array<PaperCode, 22> kPaperCodes = {{
+    {1, QPageSize::Letter},
+    {3, QPageSize::Tabloid},
+    {4, QPageSize::Ledger},
+    {5, QPageSize::Legal},
+    {6, QPageSize::Statement},
+    {7, QPageSize::ExecutiveStandard},
+    {8, QPageSize::A3},
+    {papercode::A4, QPageSize::A4},
+    {11, QPageSize::A5},
+    {12, QPageSize::JisB4},
+    {papercode::JisB5, QPageSize::JisB5},
+    {14, QPageSize::Folio},
+    {15, QPageSize::Quarto},
+    {20, QPageSize::Comm10E},
+    {27, QPageSize::DLE},
+    {28, QPageSize::C5E},
+    {34, QPageSize::B5},
+    {43, QPageSize::Postcard},
+    {70, QPageSize::A6},
+    {71, QPageSize::EnvelopeKaku2},
+    {73, QPageSize::EnvelopeChou3},
+    {88, QPageSize::JisB6},
+}};
+
+struct SourceCode {
+    int code;
+    QPrinter::PaperSource source;
+};
+
+// Windows paper bins (DMBIN_*) and Qt's paper sources.
+constexpr std::array<SourceCode, 13> kSourceCodes = {{
+    {1, QPrinter::OnlyOne},
+    {2, QPrinter::Lower},
+    {3, QPrinter::Middle},
+    {4, QPrinter::Manual},
+    {5, QPrinter::Envelope},
+    {6, QPrinter::EnvelopeManual},
+    {7, QPrinter::Auto},
+    {8, QPrinter::Tractor},
+    {9, QPrinter::SmallFormat},
+    {10, QPrinter::LargeFormat},
+    {11, QPrinter::LargeCapacity},
+    {14, QPrinter::Cassette},
+    {15, QPrinter::FormSource},
+}};
+
+constexpr int kUserSource = 256; // first driver-defined bin
+
+std::int16_t Tenths(qreal millimetres) {
+    return static_cast<std::int16_t>(std::lround(millimetres * 10));
+}
+
+QPageSize PageSizeOf(const TDevMode& mode) {
+    if (mode.dmPaperSize == papercode::User) {
+        const QSizeF size(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0);
+        return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    }
+    for (const PaperCode& paper : kPaperCodes) {
+        if (paper.code == mode.dmPaperSize)
+            return QPageSize(paper.id);
+    }
+    return QPageSize();
+}
+
+// A standard paper reads back as its code alone; any other size as the user
+// size with its width and length.
+void ReadPaper(const QPageSize& page, TDevMode& mode) {
+    mode.dmPaperWidth = 0;
+    mode.dmPaperLength = 0;
+    for (const PaperCode& paper : kPaperCodes) {
+        if (paper.id == page.id()) {
+            mode.dmPaperSize = static_cast<std::int16_t>(paper.code);
+            return;
+        }
+    }
+    const QSizeF size = page.size(QPageSize::Millimeter);
+    mode.dmPaperSize = papercode::User;
+    mode.dmPaperWidth = Tenths(size.width());
+    mode.dmPaperLength = Tenths(size.height());
+}
+
+void ApplySource(QPrinter& printer, int code) {
+    if (code >= kUserSource) {
+        printer.setPaperSource(QPrinter::CustomSource);
+        return;
+    }
+    for (const SourceCode& source : kSourceCodes) {
+        if (source.code == code)
+            printer.setPaperSource(source.source);
+    }
+}
+
+std::int16_t SourceCodeOf(QPrinter::PaperSource source) {
+    for (const SourceCode& known : kSourceCodes) {
+        if (known.source == source)
+            return static_cast<std::int16_t>(known.code);
+    }
+    return kUserSource;
+}
+
+std::string DeviceNameOf(const QString& name) {
+    return cp932::Cut(FromQt(name).value_or(std::string()), TDevMode::kDeviceNameCapacity);
+}
+
+// Each field of `after` that differs from `before` replaces the one in `mode`.
+template <typename Field>
+void TakeIfChanged(Field TDevMode::*field, const TDevMode& before, const TDevMode& after,
+                   TDevMode& mode) {
+    if (before.*field != after.*field)
+        mode.*field = after.*field;
+}
+
+std::unique_ptr<TPrinter>& PrinterSlot() {
+    static std::unique_ptr<TPrinter> printer;
+    return printer;
+}
+
+printersetup::Handler& SetupHandler() {
+    static printersetup::Handler handler;
+    return handler;
+}
+
+} // namespace
+
+void ApplyDevMode(QPrinter& printer, const TDevMode& mode) {
+    const QPageSize page = PageSizeOf(mode);
+    if (page.isValid())
+        printer.setPageSize(page);
+    printer.setPageOrientation(mode.dmOrientation == kLandscape ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
+    ApplySource(printer, mode.dmDefaultSource);
+    if (mode.dmPrintQuality > 0)
+        printer.setResolution(mode.dmPrintQuality);
+    printer.setColorMode(mode.dmColor == kMonochrome ? QPrinter::GrayScale : QPrinter::Color);
+}
+
+TDevMode ReadDevMode(const QPrinter& printer) {
+    TDevMode mode;
+    mode.dmDeviceName = printer.outputFormat() == QPrinter::PdfFormat
+                            ? DeviceNameOf(TPrinter::PdfName())
+                            : DeviceNameOf(printer.printerName());
+    const QPageLayout layout = printer.pageLayout();
+    ReadPaper(layout.pageSize(), mode);
+    mode.dmOrientation = layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    mode.dmDefaultSource = SourceCodeOf(printer.paperSource());
+    mode.dmPrintQuality = static_cast<std::int16_t>(printer.resolution());
+    mode.dmColor = printer.colorMode() == QPrinter::GrayScale ? kMonochrome : kColour;
+    return mode;
+}
+
+QString TPrinter::PdfName() {
+    return QStringLiteral("PDF");
+}
+
+TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault)
+    : m_printers(cupsPrinters) {
+    m_printers.append(PdfName());
+    const int defaultIndex = static_cast<int>(cupsPrinters.indexOf(cupsDefault));
+    m_index = defaultIndex >= 0 ? defaultIndex : 0;
+    m_mode = ReadDevMode(*MakeDevice());
+    SetPrinterIndex(m_index);
+}
+
+std::vector<std::string> TPrinter::PrinterTexts() const {
+    std::vector<std::string> texts;
+    for (const QString& name : m_printers)
+        texts.push_back(FromQt(name).value_or(std::string()));
+    return texts;
+}
+
+void TPrinter::SetPrinterIndex(int index) {
+    if (index < 0 || index >= m_printers.size())
+        return;
+    m_index = index;
+    m_mode.dmDeviceName = DeviceNameOf(m_printers.at(index));
+}
+
+bool TPrinter::IsPdf() const {
+    return m_index == m_printers.size() - 1;
+}
+
+std::unique_ptr<QPrinter> TPrinter::MakeDevice() const {
+    auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (IsPdf())
+        device->setOutputFormat(QPrinter::PdfFormat);
+    else
+        device->setPrinterName(PrinterName());
+    device->setFullPage(false);
+    ApplyDevMode(*device, m_mode);
+    if (IsPdf())
+        device->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    return device;
+}
+
+void TPrinter::TakeDeviceChanges(const TDevMode& before, const QPrinter& device) {
+    const TDevMode after = ReadDevMode(device);
+    if (before.dmDeviceName != after.dmDeviceName) {
+        const int index = device.outputFormat() == QPrinter::PdfFormat
+                              ? static_cast<int>(m_printers.size()) - 1
+                              : static_cast<int>(m_printers.indexOf(device.printerName()));
+        SetPrinterIndex(index);
+    }
+    TakeIfChanged(&TDevMode::dmOrientation, before, after, m_mode);
+    TakeIfChanged(&TDevMode::dmPaperSize, before, after, m_mode);
+    TakeIfChanged(&TDevMode::dmPaperLength, before, after, m_mode);
+    TakeIfChanged(&TDevMode::dmPaperWidth, before, after, m_mode);
+    TakeIfChanged(&TDevMode::dmDefaultSource, before, after, m_mode);
+    TakeIfChanged(&TDevMode::dmPrintQuality, before, after, m_mode);
+    TakeIfChanged(&TDevMode::dmColor, before, after, m_mode);
+}
+
+TPrinter& Printer() {
+    std::unique_ptr<TPrinter>& printer = PrinterSlot();
+    if (!printer)
+        printer = std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
+                                             QPrinterInfo::defaultPrinterName());
+    return *printer;
+}
+
+void ResetPrinter(std::unique_ptr<TPrinter> printer) {
+    PrinterSlot() = std::move(printer);
+}
+
+namespace printersetup {
+
+bool Run(QPrinter& device, QWidget* parent) {
+    if (SetupHandler())
+        return SetupHandler()(device, parent);
+    QPrintDialog dialog(&device, parent);
+    dialog.setObjectName("PrinterSetupDialog1");
+    // The dialog only sets the printer up; printing is the print dialog's OK.
+    dialog.setWindowTitle(QStringLiteral("ﾌﾟﾘﾝﾀの設定"));
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("ＯＫ"));
+    }
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void SetHandler(Handler handler) {
+    SetupHandler() = std::move(handler);
+}
+
+} // namespace printersetup

@@ -1,0 +1,531 @@
+// The contents page of a real main window: line amounts, the account, the
+// integer and range checks, and moving and scrolling through the grid.
+#include "EntryDriver.h"
+
+#include "doc/Account.h"
+#include "doc/ContentsPage.h"
+#include "doc/NumText.h"
+#include "platform/Cp932.h"
+#include "platform/Format.h"
+
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+using namespace entrytest;
+using namespace kestrintest;
+
+namespace {
+
+// An amount as the formats show it: right-aligned in the field width.
+QString Shown(const char* text, int width) {
+    return QString::fromUtf8(text).rightJustified(width);
+}
+QString Amount(const char* text) {
+    return Shown(text, 10);
+} // "%8.0n" and "%8.0N"
+
+QString Seq(const TfmMain& main, int row) {
+    return main.findChild<QLabel*>(QStringLiteral("Seq%1").arg(row))->text();
+}
+
+// Typing through the input method, as Japanese text arrives.
+void CommitIme(const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(Focused(), &event);
+}
+
+void EnterField(const TfmMain& main, const QString& name) {
+    Field(main, name)->setFocus(Qt::TabFocusReason);
+}
+
+// A click on a part of the scroll bar (page area, arrow).
+void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+} // namespace
+
+class ContentsPageTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup() { m_main.reset(); }
+
+    void lineAmountFollowsQuantityTimesUnitPrice_data();
+    void lineAmountFollowsQuantityTimesUnitPrice();
+    void accountFieldsShowTheCalculation_data();
+    void accountFieldsShowTheCalculation();
+    void adjustmentTurnsTheAmountInvoicedRedAndBack();
+    void lettersInAUnitPriceGiveTheIntegerMessage();
+    void minusAfterADigitEndsTheCommitAfterEarlierRows();
+    void productBeyondTheAmountColumnIsRefused();
+    void enterFromTheLastAmountScrollsOneLine();
+    void pageKeysShowTheFirstAndLastNineLines();
+    void ctrlArrowsMoveAndScrollAtTheEdges_data();
+    void ctrlArrowsMoveAndScrollAtTheEdges();
+    void pageClickOnTheBarMovesTwoLines();
+    void barArrowStartsFromTheBarsOwnPosition();
+    void ctrlDeleteEmptiesGridAndAccountFields();
+    void shownQuantityWiderThanItsLimitCanBeTypedOver();
+    void fieldsTakeTheirByteLimits_data();
+    void fieldsTakeTheirByteLimits();
+    void roadOfOneInvoice();
+
+  private:
+    TfmMain& Main() { return *m_main; }
+    const TDocument& Document() { return m_main->State().Document; }
+    void ToContentsPage();
+    void TypeAccount(const char* name, const QString& text);
+
+    std::unique_ptr<TfmMain> m_main;
+};
+
+void ContentsPageTest::init() {
+    ResetHome();
+    m_main = OpenMain();
+    QVERIFY(m_main);
+}
+
+void ContentsPageTest::ToContentsPage() {
+    Press(Qt::Key_F12);
+    QCOMPARE(FocusedName(), QStringLiteral("Hinmei1"));
+}
+
+void ContentsPageTest::TypeAccount(const char* name, const QString& text) {
+    QTest::mouseClick(Field(Main(), QString::fromLatin1(name)), Qt::LeftButton);
+    QCOMPARE(FocusedName(), QString::fromLatin1(name));
+    Press(Qt::Key_A, Qt::ControlModifier); // the shown amount is wider than the limit
+    Type(text);
+    Press(Qt::Key_Return);
+}
+
+void ContentsPageTest::lineAmountFollowsQuantityTimesUnitPrice_data() {
+    QTest::addColumn<QString>("suryo");
+    QTest::addColumn<QString>("tanka");
+    QTest::addColumn<QString>("kingaku");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("3 x 1,500, typed 5000 replaced") << "3"
+                                                    << "1500"
+                                                    << "5000" << Amount("4,500") << 4500;
+    QTest::newRow("no quantity keeps the typed amount") << ""
+                                                        << ""
+                                                        << "20000" << Amount("20,000") << 20000;
+    QTest::newRow("no unit price keeps the typed amount") << "5"
+                                                          << ""
+                                                          << "20000" << Amount("20,000") << 20000;
+    QTest::newRow("-1 x 300") << "-1"
+                              << "300"
+                              << "" << Amount("-300") << -300;
+    QTest::newRow("largest product the column holds") << "9999"
+                                                      << "10001"
+                                                      << "" << Amount("99,999,999") << 99999999;
+}
+
+void ContentsPageTest::lineAmountFollowsQuantityTimesUnitPrice() {
+    QFETCH(QString, suryo);
+    QFETCH(QString, tanka);
+    QFETCH(QString, kingaku);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(suryo);
+    Press(Qt::Key_Return);
+    Type(tanka);
+    Press(Qt::Key_Return);
+    Type(kingaku);
+    Press(Qt::Key_Return); // leaves the amount for the next row
+    QCOMPARE(FocusedName(), QStringLiteral("Hinmei2"));
+    QCOMPARE(Text(Main(), "Kingaku1"), shown);
+    QCOMPARE(Document().Doc.Lines[0].Kingaku, stored);
+    QCOMPARE(Text(Main(), "Uriage"), shown);
+    QCOMPARE(Document().AccUriage, stored);
+}
+
+void ContentsPageTest::accountFieldsShowTheCalculation_data() {
+    QTest::addColumn<QString>("zenkai");
+    QTest::addColumn<QString>("nyukin");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QStringList>("shown"); // Zenkai, Nyukin, Kuriko, Uriage, Syohi, Seikyu
+    QTest::newRow("100,000 - 60,000 + 10,000 at 5%")
+        << "100000"
+        << "60000"
+        << "10000" << QStringList{Amount("100,000"), Amount("60,000"), Amount("40,000"),
+                                  Amount("10,000"),  Amount("500"),    Amount("50,500")};
+    QTest::newRow("1,999 at 5% gives 99")
+        << ""
+        << ""
+        << "1999" << QStringList{Amount("0"),     Amount("0"),  Amount("0"),
+                                 Amount("1,999"), Amount("99"), Amount("2,098")};
+    QTest::newRow("-1,999 at 5% gives -99")
+        << ""
+        << ""
+        << "-1999" << QStringList{Amount("0"),      Amount("0"),   Amount("0"),
+                                  Amount("-1,999"), Amount("-99"), Amount("-2,098")};
+    QTest::newRow("payment above the previous invoice")
+        << "1000"
+        << "3000"
+        << "" << QStringList{Amount("1,000"), Amount("3,000"), Amount("-2,000"),
+                             Amount("0"),     Amount("0"),     Amount("-2,000")};
+}
+
+void ContentsPageTest::accountFieldsShowTheCalculation() {
+    QFETCH(QString, zenkai);
+    QFETCH(QString, nyukin);
+    QFETCH(QString, amount);
+    QFETCH(QStringList, shown);
+    ToContentsPage();
+    const QStringList names{"Zenkai", "Uriage", "Nyukin", "Kuriko", "Syohi", "Seikyu"};
+    for (const QString& name : names)
+        QCOMPARE(Text(Main(), name), Amount("0")); // an empty document
+    EnterField(Main(), QStringLiteral("Kingaku1"));
+    Type(amount);
+    Press(Qt::Key_Return);
+    TypeAccount("Zenkai", zenkai);
+    QCOMPARE(FocusedName(), QStringLiteral("Zenkai")); // Enter stays in the field
+    TypeAccount("Nyukin", nyukin);
+    const QStringList order{"Zenkai", "Nyukin", "Kuriko", "Uriage", "Syohi", "Seikyu"};
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(Text(Main(), order[i]), shown[i]);
+    const TDocument& d = Document();
+    QCOMPARE(Amount(FormatAmount("%8.0N", d.AccSeikyu).c_str()), shown[5]);
+    QCOMPARE(d.Doc.Head.Zenkai.str(), Format("%8d", {d.AccZenkai}));
+    QCOMPARE(d.Doc.Head.Nyukin.str(), Format("%8d", {d.AccNyukin}));
+}
+
+void ContentsPageTest::adjustmentTurnsTheAmountInvoicedRedAndBack() {
+    ToContentsPage();
+    EnterField(Main(), QStringLiteral("Kingaku1"));
+    Type(QStringLiteral("10000"));
+    Press(Qt::Key_Return);
+    ByteEdit* seikyu = Field(Main(), QStringLiteral("Seikyu"));
+    QCOMPARE(seikyu->text(), Amount("10,500"));
+    const QColor black = seikyu->palette().color(QPalette::Text);
+
+    Main().State().Document.Adjust = -300;
+    Main().Contents()->Recalc();
+    QCOMPARE(seikyu->text(), Amount("10,200"));
+    QCOMPARE(Text(Main(), "Syohi"), Amount("500")); // the adjustment carries no tax
+    QCOMPARE(seikyu->palette().color(QPalette::Text), QColor(Qt::red));
+
+    Main().State().Document.Adjust = 0;
+    Main().Contents()->Recalc();
+    QCOMPARE(seikyu->text(), Amount("10,500"));
+    QCOMPARE(seikyu->palette().color(QPalette::Text), black);
+    QVERIFY(black != QColor(Qt::red));
+}
+
+void ContentsPageTest::lettersInAUnitPriceGiveTheIntegerMessage() {
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("3"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("abc"));
+    Press(Qt::Key_Return); // to the amount: the rows are committed
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(dialogs.Asked()[0].text, Sj("[abc]は整数値ではありません"));
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+    QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::Yes);
+    QCOMPARE(FocusedName(), QStringLiteral("Tanka1"));
+    QCOMPARE(Text(Main(), "Tanka1").trimmed(), QString());
+    QCOMPARE(Document().Doc.Lines[0].Tanka, 0);
+    QCOMPARE(Document().Doc.Lines[0].Suryo, 3);
+}
+
+void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows() {
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
+    ToContentsPage();
+    Type(QStringLiteral("A"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("2"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("100"));
+    EnterField(Main(), QStringLiteral("Hinmei2"));
+    Type(QStringLiteral("B"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("1-2"));
+    Press(Qt::Key_Return); // leaving Suryo2 commits: row 1, then row 2 up to its quantity
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+    QVERIFY(dialogs.AskedTexts()[0].contains(QStringLiteral("1-2")));
+    const TDocument& d = Document();
+    QCOMPARE(d.Doc.Lines[0].Kingaku, 200);
+    QCOMPARE(d.Doc.Lines[1].Hinmei.str(), std::string("B"));
+    QCOMPARE(d.Doc.Lines[1].Suryo, 0);
+    QCOMPARE(Text(Main(), "Suryo2"), QStringLiteral("1-2")); // not shown again
+    QCOMPARE(Text(Main(), "Uriage"), Amount("200"));         // as at the last commit
+
+    // Every commit stops at that quantity until it is put right; then the
+    // page goes on as before.
+    QCOMPARE(FocusedName(), QStringLiteral("Tanka2"));
+    Press(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(FocusedName(), QStringLiteral("Suryo2"));
+    Type(QStringLiteral("3"));
+    Press(Qt::Key_Right, Qt::ControlModifier);
+    Type(QStringLiteral("10"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(Text(Main(), "Uriage"), Amount("230"));
+}
+
+void ContentsPageTest::productBeyondTheAmountColumnIsRefused() {
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("9999"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("9999999"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(dialogs.Asked()[0].text, ProductOutOfRangeMessage(9999, 9999999));
+    QVERIFY(dialogs.AskedTexts()[0].contains(QStringLiteral("99,999,999")));
+    QCOMPARE(FocusedName(), QStringLiteral("Tanka1"));
+    const TLineRec& line = Document().Doc.Lines[0];
+    QCOMPARE(line.Suryo, 9999);
+    QCOMPARE(line.Tanka, 0);
+    QCOMPARE(line.Kingaku, 0);
+    QCOMPARE(Text(Main(), "Tanka1").trimmed(), QString());
+    QCOMPARE(Text(Main(), "Seikyu"), Amount("0"));
+
+    // A unit price that fits is taken at once.
+    Type(QStringLiteral("10000"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(Text(Main(), "Kingaku1"), Amount("99,990,000"));
+    QCOMPARE(Text(Main(), "Syohi"), Amount("4,999,500"));
+}
+
+void ContentsPageTest::enterFromTheLastAmountScrollsOneLine() {
+    ToContentsPage();
+    EnterField(Main(), QStringLiteral("Hinmei9"));
+    Type(QStringLiteral("Z"));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusedName(), QStringLiteral("Kingaku9"));
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusedName(), QStringLiteral("Hinmei9"));
+    QCOMPARE(Document().TopLine, 1);
+    QCOMPARE(Seq(Main(), 1), QStringLiteral(" 2"));
+    QCOMPARE(Seq(Main(), 9), QStringLiteral("10"));
+    QCOMPARE(Document().Doc.Lines[8].Hinmei.str(), std::string("Z"));
+    QCOMPARE(Text(Main(), "Hinmei8"), QStringLiteral("Z")); // line 9 is now in row 8
+    QCOMPARE(Text(Main(), "Hinmei9"), QString());
+}
+
+void ContentsPageTest::pageKeysShowTheFirstAndLastNineLines() {
+    ToContentsPage();
+    EnterField(Main(), QStringLiteral("Tanka3"));
+    Type(QStringLiteral("7"));
+    Press(Qt::Key_PageDown);
+    QCOMPARE(FocusedName(), QStringLiteral("Tanka3"));
+    QCOMPARE(Seq(Main(), 1), QStringLiteral(" 7"));
+    QCOMPARE(Seq(Main(), 9), QStringLiteral("15"));
+    QCOMPARE(Document().Doc.Lines[2].Tanka, 7); // committed before the rows moved
+    QCOMPARE(Main().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"))->value(), 0);
+    Press(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(FocusedName(), QStringLiteral("Tanka3"));
+    QCOMPARE(Seq(Main(), 1), QStringLiteral(" 1"));
+    QCOMPARE(Text(Main(), "Tanka3"), Shown("7", 9));
+}
+
+void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges_data() {
+    QTest::addColumn<bool>("fromLastLines");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("firstRow");
+    QTest::newRow("Ctrl+Down at line 15") << true << "Hinmei9" << int(Qt::Key_Down) << "Hinmei9"
+                                          << " 7";
+    QTest::newRow("Ctrl+Up at line 1") << false << "Hinmei1" << int(Qt::Key_Up) << "Hinmei1"
+                                       << " 1";
+    QTest::newRow("Ctrl+Down in row 9 scrolls")
+        << false << "Suryo9" << int(Qt::Key_Down) << "Suryo9"
+        << " 2";
+    QTest::newRow("Ctrl+Up in row 1 scrolls") << true << "Kingaku1" << int(Qt::Key_Up) << "Kingaku1"
+                                              << " 6";
+    QTest::newRow("Ctrl+Down") << false << "Tanka4" << int(Qt::Key_Down) << "Tanka5"
+                               << " 1";
+    QTest::newRow("Ctrl+Up") << false << "Tanka4" << int(Qt::Key_Up) << "Tanka3"
+                             << " 1";
+    QTest::newRow("Ctrl+Left") << false << "Tanka4" << int(Qt::Key_Left) << "Suryo4"
+                               << " 1";
+    QTest::newRow("Ctrl+Right") << false << "Tanka4" << int(Qt::Key_Right) << "Kingaku4"
+                                << " 1";
+    QTest::newRow("Ctrl+Right at the amount")
+        << false << "Kingaku4" << int(Qt::Key_Right) << "Kingaku4"
+        << " 1";
+    QTest::newRow("Ctrl+Left at the name") << false << "Hinmei4" << int(Qt::Key_Left) << "Hinmei4"
+                                           << " 1";
+}
+
+void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges() {
+    QFETCH(bool, fromLastLines);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QFETCH(QString, firstRow);
+    ToContentsPage();
+    if (fromLastLines)
+        Press(Qt::Key_PageDown);
+    EnterField(Main(), from);
+    Press(static_cast<Qt::Key>(key), Qt::ControlModifier);
+    QCOMPARE(FocusedName(), to);
+    QCOMPARE(Seq(Main(), 1), firstRow);
+}
+
+void ContentsPageTest::pageClickOnTheBarMovesTwoLines() {
+    ToContentsPage();
+    Type(QStringLiteral("P"));
+    auto* bar = Main().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+    ClickBar(bar, QStyle::SC_ScrollBarAddPage);
+    QCOMPARE(Seq(Main(), 1), QStringLiteral(" 3"));
+    QCOMPARE(Seq(Main(), 9), QStringLiteral("11"));
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(Document().TopLine, 2);
+    QCOMPARE(Document().Doc.Lines[0].Hinmei.str(), std::string("P"));
+    ClickBar(bar, QStyle::SC_ScrollBarSubPage);
+    QCOMPARE(Seq(Main(), 1), QStringLiteral(" 1"));
+    QCOMPARE(bar->value(), 0);
+}
+
+void ContentsPageTest::barArrowStartsFromTheBarsOwnPosition() {
+    ToContentsPage();
+    Press(Qt::Key_PageDown);
+    QCOMPARE(Seq(Main(), 1), QStringLiteral(" 7"));
+    auto* bar = Main().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+    ClickBar(bar, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(Seq(Main(), 1), QStringLiteral(" 2"));
+    QCOMPARE(Seq(Main(), 9), QStringLiteral("10"));
+    QCOMPARE(bar->value(), 1);
+}
+
+void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {
+    ToContentsPage();
+    Type(QStringLiteral("abc"));
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Text(Main(), "Hinmei1"), QString());
+    TypeAccount("Zenkai", QStringLiteral("500"));
+    QCOMPARE(Text(Main(), "Zenkai"), Amount("500"));
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Text(Main(), "Zenkai"), QString());
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Zenkai"), Amount("0"));
+    QCOMPARE(Document().Doc.Head.Zenkai.str(), std::string("       0"));
+}
+
+void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("1234"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Suryo1"), QStringLiteral("1,234"));
+    Press(Qt::Key_Left, Qt::ControlModifier); // entering selects the text
+    Type(QStringLiteral("5"));
+    QCOMPARE(Text(Main(), "Suryo1"), QStringLiteral("5"));
+}
+
+void ContentsPageTest::fieldsTakeTheirByteLimits_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("imeEnabled");
+    QTest::newRow("Hinmei5") << "Hinmei5" << 40 << true;
+    QTest::newRow("Suryo5") << "Suryo5" << 4 << false;
+    QTest::newRow("Tanka5") << "Tanka5" << 7 << false;
+    QTest::newRow("Kingaku5") << "Kingaku5" << 8 << false;
+    QTest::newRow("Zenkai") << "Zenkai" << 8 << false;
+    QTest::newRow("Nyukin") << "Nyukin" << 8 << false;
+}
+
+void ContentsPageTest::fieldsTakeTheirByteLimits() {
+    QFETCH(QString, name);
+    QFETCH(int, limit);
+    QFETCH(bool, imeEnabled);
+    ToContentsPage();
+    ByteEdit* field = Field(Main(), name);
+    field->setFocus(Qt::TabFocusReason);
+    field->clear();
+    Type(QString(limit + 3, QLatin1Char('1')));
+    QCOMPARE(int(field->Bytes().size()), limit);
+    QCOMPARE(field->testAttribute(Qt::WA_InputMethodEnabled), imeEnabled);
+}
+
+void ContentsPageTest::roadOfOneInvoice() {
+    // The address page first: addressee and date.
+    QCOMPARE(FocusedName(), QStringLiteral("K_code"));
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("8"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("2"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("30"));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusedName(), QStringLiteral("Atena1"));
+    CommitIme(QStringLiteral("山田商店"));
+    ToContentsPage();
+    const THeadRec& head = Document().Doc.Head;
+    QCOMPARE(head.Date_dd.str(), std::string("29"));
+    QCOMPARE(head.Atena1.str(), Sj("山田商店"));
+
+    const auto account = [this] {
+        QStringList texts;
+        for (const char* name : {"Kuriko", "Uriage", "Syohi", "Seikyu"})
+            texts << Text(Main(), name).trimmed();
+        return texts.join(QLatin1Char(' '));
+    };
+    CommitIme(QStringLiteral("机"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("3"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("1500"));
+    Press(Qt::Key_Return);
+    QCOMPARE(account(), QStringLiteral("0 4,500 225 4,725"));
+    Press(Qt::Key_Return);
+    CommitIme(QStringLiteral("椅子"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("2"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("250"));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    QCOMPARE(account(), QStringLiteral("0 5,000 250 5,250"));
+    CommitIme(QStringLiteral("値引"));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("-500"));
+    Press(Qt::Key_Return);
+    QCOMPARE(account(), QStringLiteral("0 4,500 225 4,725"));
+    TypeAccount("Zenkai", QStringLiteral("20000"));
+    QCOMPARE(account(), QStringLiteral("20,000 4,500 225 24,725"));
+    TypeAccount("Nyukin", QStringLiteral("15000"));
+    QCOMPARE(account(), QStringLiteral("5,000 4,500 225 9,725"));
+    QCOMPARE(Text(Main(), "Kingaku1"), Amount("4,500"));
+    QCOMPARE(Text(Main(), "Kingaku2"), Amount("500"));
+    QCOMPARE(Document().Doc.Lines[1].Hinmei.str(), Sj("椅子"));
+    QCOMPARE(Document().AccSeikyu, 9725);
+}
+
+KESTRIN_WIDGET_TEST_MAIN(ContentsPageTest)
+#include "ContentsPageTest.moc"

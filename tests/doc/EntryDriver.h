@@ -1,0 +1,55 @@
+// Drives the entry pages of a real main window with keys and real focus.
+#pragma once
+
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "platform/widgets/ByteEdit.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+namespace entrytest {
+
+// A shown and active main window with the tax rate given.
+inline std::unique_ptr<TfmMain> OpenMain(int taxRate = 5) {
+    auto main = std::make_unique<TfmMain>();
+    main->State().Options.Syohi = taxRate;
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    if (!QTest::qWaitForWindowActive(main.get()))
+        return nullptr;
+    return main;
+}
+
+inline QWidget* Focused() {
+    return QApplication::focusWidget();
+}
+
+inline QString FocusedName() {
+    QWidget* focused = Focused();
+    return focused ? focused->objectName() : QStringLiteral("(none)");
+}
+
+// Keys go to the field that has the focus, through the application's event
+// boundary, as typed keys do.
+inline void Type(const QString& text) {
+    QTest::keyClicks(Focused(), text);
+}
+
+inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Focused(), key, modifiers);
+}
+
+inline ByteEdit* Field(const TfmMain& main, const QString& name) {
+    return main.findChild<ByteEdit*>(name);
+}
+
+inline QString Text(const TfmMain& main, const QString& name) {
+    ByteEdit* field = Field(main, name);
+    return field ? field->text() : QStringLiteral("(no field %1)").arg(name);
+}
+
+} // namespace entrytest

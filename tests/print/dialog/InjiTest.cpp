@@ -1,0 +1,472 @@
+// The print dialog: its controls and texts by print kind and form type, the
+// printer set-up kept per print family, the set-up button, the preview and
+// the print command of the main window.
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "app/MainState.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/QtText.h"
+#include "print/Inji.h"
+#include "print/Printer.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace kestrintest;
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+TMainState StateFor(int prnKind, int meisai, int goukei) {
+    TMainState state;
+    state.PrnKind = prnKind;
+    state.Options.Meisai = meisai;
+    state.Options.Goukei = goukei;
+    state.Options.Info1 = Sj("自社情報1");
+    state.Options.Info2 = Sj("自社情報2");
+    state.DataPath = HomeDir().toStdString() + "/Documents";
+    return state;
+}
+
+QByteArray SettingsBytes() {
+    QFile file(SettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of one section, without the section line and empty lines.
+QStringList SectionLines(const QString& section) {
+    QStringList lines;
+    bool inside = false;
+    for (const QByteArray& raw : SettingsBytes().split('\n')) {
+        const QString line = ToQt(raw.trimmed().toStdString());
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line.compare(QLatin1Char('[') + section + QLatin1Char(']'),
+                                  Qt::CaseInsensitive) == 0;
+        else if (inside && !line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+void WriteSetting(const char* section, const char* key, const std::string& value) {
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString(section, key, value);
+}
+
+void StorePrint1(const std::string& name, const std::string& paper, const std::string& width,
+                 const std::string& length, const std::string& orientation,
+                 const std::string& source, const std::string& quality) {
+    WriteSetting("Print1", "DeviceName", name);
+    WriteSetting("Print1", "PaperSize", paper);
+    WriteSetting("Print1", "PaperWidth", width);
+    WriteSetting("Print1", "PaperLength", length);
+    WriteSetting("Print1", "Orientation", orientation);
+    WriteSetting("Print1", "DefaultSource", source);
+    WriteSetting("Print1", "PrintQuality", quality);
+}
+
+void ShowAndWait(QWidget& window) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void PressKey(QWidget& window, Qt::Key key) {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QTest::keyClick(target, key);
+}
+
+ScriptedAnswer SaveAs(const QString& path) {
+    return ScriptedAnswer{ModalResult::OK, std::nullopt, path};
+}
+
+template <typename T> T* Child(const QWidget& dialog, const char* name) {
+    T* child = Find<T>(&dialog, name);
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+} // namespace
+
+class InjiTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        ResetHome();
+        ResetPrinter(std::make_unique<TPrinter>(QStringList{}, QString()));
+        printersetup::SetHandler([](QPrinter&, QWidget*) {
+            QTest::qFail("the system printer set-up dialog was opened", __FILE__, __LINE__);
+            return false;
+        });
+    }
+    void cleanup() { printersetup::SetHandler({}); }
+
+    void controlsAndTextsOnShow_data();
+    void controlsAndTextsOnShow();
+    void secondCompanySetIsOfferedWhenItHasAName();
+    void firstPrintOfAFamilySetsItsPaperAndStoresItOnOk_data();
+    void firstPrintOfAFamilySetsItsPaperAndStoresItOnOk();
+    void cancelLeavesTheSettingsUntouchedButKeepsThePrinterSetup();
+    void cancelOnAFirstPrintWritesNoSettingsFile();
+    void storedPrinterIsChosenByThePrefixOfItsName_data();
+    void storedPrinterIsChosenByThePrefixOfItsName();
+    void storedNumberThatIsNoIntegerRaisesTheConversionError();
+    void setupButtonTakesTheUsersChangesAndShowsThePrinter();
+    void cancellingThePdfFileNamePrintsNothing();
+    void aPdfFileThatCannotBeWrittenIsReported();
+    void setupButtonOpensTheSystemPrinterDialog();
+    void previewShowsOnePageOfTheChosenPaper();
+    void printCommandOpensTheDialogOverTheMainWindow();
+};
+
+void InjiTest::controlsAndTextsOnShow_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("meisai");
+    QTest::addColumn<int>("goukei");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("formType");
+    QTest::newRow("estimate, B5") << 1 << 0 << 3 << U("見積明細書をプリンターに印字します。")
+                                  << U("調整欄無：B5 (182mm×257mm)");
+    QTest::newRow("delivery, A4 with adjustment")
+        << 2 << 3 << 0 << U("納品明細書をプリンターに印字します。")
+        << U("調整欄有：A4 (210mm×297mm)");
+    QTest::newRow("invoice slip, no form type")
+        << 3 << -1 << 0 << U("請求明細書をプリンターに印字します。") << QString();
+    QTest::newRow("total invoice, GB942")
+        << 4 << 0 << 1 << U("合計請求書をプリンターに印字します。")
+        << U("HISAGO GB942  (229mm×229mm)");
+    QTest::newRow("total invoice, GB1189")
+        << 4 << 2 << 4 << U("合計請求書をプリンターに印字します。")
+        << U("HISAGO GB1189 (210mm×297mm)");
+}
+
+void InjiTest::controlsAndTextsOnShow() {
+    QFETCH(int, kind);
+    QFETCH(int, meisai);
+    QFETCH(int, goukei);
+    QFETCH(QString, status);
+    QFETCH(QString, formType);
+    TMainState state = StateFor(kind, meisai, goukei);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+
+    QCOMPARE(dialog.windowTitle(), U("帳票の印字"));
+    QCOMPARE(Child<QStatusBar>(dialog, "StsBar")->currentMessage(), status);
+    QVERIFY(!Child<QStatusBar>(dialog, "StsBar")->isEnabled());
+    QCOMPARE(Child<QLineEdit>(dialog, "edLType")->text(), formType);
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
+    for (const char* name : {"edPrinter", "edLType"}) {
+        QVERIFY(Child<QLineEdit>(dialog, name)->isReadOnly());
+        QCOMPARE(Child<QLineEdit>(dialog, name)->focusPolicy(), Qt::NoFocus);
+    }
+    QCOMPARE(Child<QLabel>(dialog, "label_p")->text(), U("ﾌﾟﾘﾝﾀｰ"));
+    QCOMPARE(Child<QLabel>(dialog, "label_t")->text(), U("帳票ﾀｲﾌﾟ"));
+    QCOMPARE(Child<QGroupBox>(dialog, "RadioGrp")->title(), U("消 費 税"));
+    QCOMPARE(Child<QRadioButton>(dialog, "RadioGrp_0")->text(), U("税  別"));
+    QCOMPARE(Child<QRadioButton>(dialog, "RadioGrp_1")->text(), U("税込み"));
+    QCOMPARE(dialog.TaxChoice(), 1);
+    QCOMPARE(Child<QPushButton>(dialog, "BitBtn1")->text(), U("ＯＫ"));
+    QCOMPARE(Child<QPushButton>(dialog, "Button1")->text(), U("ﾌﾟﾘﾝﾀ詳細"));
+    QCOMPARE(dialog.focusWidget(), Child<QPushButton>(dialog, "BitBtn1"));
+
+    auto* company = Child<QComboBox>(dialog, "cbAdres");
+    QCOMPARE(company->count(), 2);
+    QCOMPARE(company->itemText(0), U("自社情報1"));
+    QCOMPARE(company->itemText(1), U("自社情報2"));
+    QCOMPARE(dialog.CompanyChoice(), 0);
+    QVERIFY(!company->isEnabled());
+}
+
+void InjiTest::secondCompanySetIsOfferedWhenItHasAName() {
+    TMainState state = StateFor(4, 0, 0);
+    state.Options.Company2.Meisyo = Sj("株式会社　第二");
+    state.Options.Info2 = Sj("支店");
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    auto* company = Child<QComboBox>(dialog, "cbAdres");
+    QVERIFY(company->isEnabled());
+    QCOMPARE(company->itemText(1), U("支店"));
+    company->setFocus();
+    QTest::keyClick(company, Qt::Key_Down);
+    QCOMPARE(dialog.CompanyChoice(), 1);
+}
+
+void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("meisai");
+    QTest::addColumn<int>("goukei");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("length");
+    QTest::newRow("estimate on B5") << 1 << 0 << 1 << "Print1" << 13 << 0 << 0;
+    QTest::newRow("delivery on B5 with adjustment") << 2 << 2 << 1 << "Print1" << 13 << 0 << 0;
+    QTest::newRow("invoice slip on A4") << 3 << 1 << 1 << "Print1" << 9 << 0 << 0;
+    QTest::newRow("invoice slip on A4 with adjustment") << 3 << 3 << 1 << "Print1" << 9 << 0 << 0;
+    QTest::newRow("total invoice, plain A4") << 4 << 0 << 0 << "Print2" << 9 << 0 << 0;
+    QTest::newRow("total invoice, GB942") << 4 << 0 << 1 << "Print2" << 256 << 2290 << 2290;
+    QTest::newRow("total invoice, GB1147") << 4 << 1 << 2 << "Print2" << 9 << 0 << 0;
+}
+
+void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk() {
+    QFETCH(int, kind);
+    QFETCH(int, meisai);
+    QFETCH(int, goukei);
+    QFETCH(QString, section);
+    QFETCH(int, paper);
+    QFETCH(int, width);
+    QFETCH(int, length);
+    TDevMode landscapeColour = Printer().DevMode();
+    landscapeColour.dmOrientation = kLandscape;
+    landscapeColour.dmColor = kColour;
+    Printer().SetDevMode(landscapeColour);
+
+    TMainState state = StateFor(kind, meisai, goukei);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    const TDevMode mode = Printer().DevMode();
+    QCOMPARE(int{mode.dmPaperSize}, paper);
+    QCOMPARE(int{mode.dmOrientation}, kPortrait);
+    QCOMPARE(int{mode.dmColor}, kMonochrome);
+    QVERIFY(SectionLines(section).isEmpty());
+
+    const QString pdf = HomeDir() + QStringLiteral("/Documents/first.pdf");
+    ScriptedDialogs script({SaveAs(pdf)});
+    PressKey(dialog, Qt::Key_Return);
+    QCOMPARE(script.AskedTexts(), QStringList{U("PDF ファイルに印字")});
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int{QDialog::Accepted});
+    QVERIFY(QFile::exists(pdf));
+
+    const QStringList lines = SectionLines(section);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.mid(0, 5),
+             (QStringList{"DeviceName=PDF", QStringLiteral("PaperSize=%1").arg(paper),
+                          QStringLiteral("PaperWidth=%1").arg(width),
+                          QStringLiteral("PaperLength=%1").arg(length), "Orientation=1"}));
+    QVERIFY(lines[5].startsWith("DefaultSource="));
+    QCOMPARE(lines[6], QStringLiteral("PrintQuality=%1").arg(mode.dmPrintQuality));
+    QVERIFY(SectionLines(section == "Print1" ? "Print2" : "Print1").isEmpty());
+}
+
+void InjiTest::cancelLeavesTheSettingsUntouchedButKeepsThePrinterSetup() {
+    StorePrint1("PDF", "13", "0", "0", "1", "7", "360");
+    WriteSetting("Option", "Meisai", "0");
+    const QByteArray before = SettingsBytes();
+    printersetup::SetHandler([](QPrinter& device, QWidget*) {
+        device.setPageSize(QPageSize(QPageSize::A5));
+        device.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    TMainState state = StateFor(2, 0, 0);
+    {
+        TfmInji dialog(state);
+        ShowAndWait(dialog);
+        QTest::mouseClick(Child<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+        PressKey(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int{QDialog::Rejected});
+    }
+    QCOMPARE(SettingsBytes(), before);
+    const TDevMode mode = Printer().DevMode();
+    QCOMPARE(int{mode.dmPaperSize}, 11);
+    QCOMPARE(int{mode.dmOrientation}, kLandscape);
+    QCOMPARE(int{mode.dmPrintQuality}, 360);
+}
+
+void InjiTest::cancelOnAFirstPrintWritesNoSettingsFile() {
+    TMainState state = StateFor(4, 0, 1);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!QFile::exists(SettingsFile()));
+    QCOMPARE(int{Printer().DevMode().dmPaperSize}, 256); // the default paper stays in force
+}
+
+void InjiTest::storedPrinterIsChosenByThePrefixOfItsName_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+    QTest::newRow("a short name selects the first longer one") << "X" << 1;
+    QTest::newRow("the whole name") << "X1" << 2;
+    QTest::newRow("the PDF printer") << "PDF" << 3;
+    QTest::newRow("no match keeps the current printer") << "Epson" << 0;
+}
+
+void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    ResetPrinter(std::make_unique<TPrinter>(QStringList{"Canon LBP3000", "XPS Writer", "X1"},
+                                            "Canon LBP3000"));
+    StorePrint1(stored.toStdString(), "256", "2100", "1480", "2", "4", "-3");
+    TMainState state = StateFor(1, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QCOMPARE(Printer().PrinterIndex(), index);
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), stored);
+    const TDevMode expected{stored.toStdString(), 2, 256, 1480, 2100, 4, -3, kMonochrome};
+    QCOMPARE(Printer().DevMode(), expected);
+}
+
+void InjiTest::storedNumberThatIsNoIntegerRaisesTheConversionError() {
+    StorePrint1("PDF", "9", "0", "0", "1-2", "7", "0");
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    TMainState state = StateFor(3, 1, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QCOMPARE(script.AskedTexts().size(), 1);
+    QVERIFY2(script.AskedTexts()[0].contains(U("1-2")), qPrintable(script.AskedTexts()[0]));
+    QCOMPARE(script.Asked()[0].icon, MsgIcon::Error);
+}
+
+void InjiTest::setupButtonTakesTheUsersChangesAndShowsThePrinter() {
+    ResetPrinter(std::make_unique<TPrinter>(QStringList{"Office Laser"}, "Office Laser"));
+    StorePrint1("Office", "13", "0", "0", "1", "300", "-3");
+    printersetup::SetHandler([](QPrinter& device, QWidget*) {
+        device.setPageSize(QPageSize(QPageSize::A4));
+        device.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    TMainState state = StateFor(1, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("Office"));
+    QTest::mouseClick(Child<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("Office Laser"));
+    // The driver's own bin and quality codes stay; paper and orientation change.
+    const TDevMode expected{"Office", 2, 9, 0, 0, 300, -3, kMonochrome};
+    QCOMPARE(Printer().DevMode(), expected);
+
+    // The queue is not there on this machine: the failed print is reported,
+    // the set-up is stored all the same.
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(script.AskedTexts(), QStringList{U("プリンター Office Laser に印字できません。")});
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(SectionLines("Print1"),
+             (QStringList{"DeviceName=Office", "PaperSize=9", "PaperWidth=0", "PaperLength=0",
+                          "Orientation=2", "DefaultSource=300", "PrintQuality=-3"}));
+}
+
+void InjiTest::setupButtonOpensTheSystemPrinterDialog() {
+    printersetup::SetHandler({});
+    TMainState state = StateFor(1, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QString title;
+    QString okText;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup && setup->objectName() == "PrinterSetupDialog1");
+        title = setup->windowTitle();
+        if (auto* buttons = setup->findChild<QDialogButtonBox*>())
+            okText = buttons->button(QDialogButtonBox::Ok)->text();
+        setup->reject();
+    });
+    const TDevMode before = Printer().DevMode();
+    QTest::mouseClick(Child<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(title, U("ﾌﾟﾘﾝﾀの設定"));
+    QCOMPARE(okText, U("ＯＫ"));
+    QCOMPARE(Printer().DevMode(), before);
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
+}
+
+void InjiTest::aPdfFileThatCannotBeWrittenIsReported() {
+    TMainState state = StateFor(3, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    const QString pdf = HomeDir() + U("/存在しない/請求.pdf");
+    ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
+    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(script.AskedTexts().size(), 2);
+    QVERIFY2(script.AskedTexts()[1].startsWith(U("ファイル ") + pdf + U(" に書き込めません。")),
+             qPrintable(script.AskedTexts()[1]));
+    QCOMPARE(script.Asked()[1].icon, MsgIcon::Error);
+    QVERIFY(!dialog.isVisible());
+}
+
+void InjiTest::cancellingThePdfFileNamePrintsNothing() {
+    TMainState state = StateFor(1, 1, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    ScriptedDialogs script({ScriptedAnswer{ModalResult::Cancel, std::nullopt, std::nullopt}});
+    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(SectionLines("Print1").size(), 7); // stored before the file name is asked
+    QCOMPARE(QDir(HomeDir() + "/Documents").entryList(QDir::Files), QStringList{});
+}
+
+void InjiTest::previewShowsOnePageOfTheChosenPaper() {
+    TMainState state = StateFor(3, 0, 0);
+    state.Document.Doc.Head.Simei = Sj("株式会社　見本");
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    int pages = -1;
+    QImage shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        QVERIFY(preview && preview->objectName() == "Preview");
+        auto* view = Find<QPrintPreviewWidget>(preview, "PreviewView");
+        QVERIFY(view);
+        view->updatePreview();
+        pages = view->pageCount();
+        shown = view->grab().toImage();
+        preview->close();
+    });
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnPreview"), Qt::LeftButton);
+    QCOMPARE(pages, 1);
+    QVERIFY(!shown.isNull());
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 64;
+    QVERIFY2(dark > 50, "the preview shows no drawing");
+    QVERIFY(dialog.isVisible()); // the preview prints nothing and stores nothing
+    QVERIFY(!QFile::exists(SettingsFile()));
+}
+
+void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
+    TfmMain main;
+    ShowAndWait(main);
+    QPoint expected;
+    QPoint placed;
+    QString status;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        const QRect frame = main.frameGeometry();
+        const QSize size = dialog->size();
+        expected = QPoint(frame.left() + frame.width() / 2 - size.width() / 2,
+                          frame.top() + frame.height() / 2 - size.height() / 2);
+        placed = dialog->pos();
+        status = Child<QStatusBar>(*dialog, "StsBar")->currentMessage();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(main.focusWidget() ? main.focusWidget() : &main, Qt::Key_F5);
+    QCOMPARE(main.State().PrnKind, 4);
+    QCOMPARE(status, U("合計請求書をプリンターに印字します。"));
+    QCOMPARE(placed, expected);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+KESTRIN_WIDGET_TEST_MAIN(InjiTest)
+#include "InjiTest.moc"

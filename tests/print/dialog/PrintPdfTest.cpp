@@ -1,0 +1,288 @@
+// Printing a filled document through the print dialog to a PDF file: every
+// text stands where the layout put it (read back with pdftotext -bbox, within
+// a device pixel), on one page of the chosen paper, in embedded fonts.
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "app/MainState.h"
+#include "platform/Cp932.h"
+#include "platform/widgets/QtText.h"
+#include "print/DrawListPainter.h"
+#include "print/Inji.h"
+#include "print/PrintJob.h"
+#include "print/Printer.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace kestrintest;
+
+namespace {
+
+struct Word {
+    QString text;
+    double x; // top-left corner and right edge, points
+    double y;
+    double right;
+};
+
+TMainState FilledState(int kind, int meisai, int goukei, int prnPos) {
+    TMainState state;
+    state.PrnKind = kind;
+    TOptionRec& options = state.Options;
+    options.Meisai = meisai;
+    options.Goukei = goukei;
+    options.PrnPos = prnPos;
+    options.Syohi = 10;
+    options.Gengo = Sj("令和");
+    options.Keisyo = Sj("様");
+    options.Skip1h = 1.5f;
+    options.Skip1v = -2.0f;
+    options.Skip21 = 3.0f;
+    options.Skip22 = -1.0f;
+    options.Company1.Meisyo = Sj("有限会社ケストリン");
+    options.Company1.Adrs1 = Sj("大阪市北区梅田1-1-1");
+    options.Company1.Telno = Sj("TEL 06-1234-5678");
+    options.Company1.Furi1 = Sj("北星銀行 梅田支店 普通1234567");
+    options.Info1 = Sj("自社情報1");
+    options.Info2 = Sj("自社情報2");
+
+    TDocument& doc = state.Document;
+    THeadRec& head = doc.Doc.Head;
+    head.Seiri = "A-1024";
+    head.K_code = "C0042";
+    head.Date_yy = " 6";
+    head.Date_mm = "12";
+    head.Date_dd = "20";
+    head.Yubin = "123-4567";
+    head.Atena1 = Sj("東京都千代田区丸の内1-2-3");
+    head.Atena2 = Sj("丸の内ビル5階");
+    head.Simei = Sj("株式会社北星商事");
+    head.Kijitu = Sj("ご注文後2週間");
+    head.Nonyu = Sj("御社指定場所");
+    head.Siharai = Sj("月末締め翌月末払い");
+    head.Yukou = Sj("発行日より30日");
+    head.Biko1[0] = Sj("毎度ありがとうございます。");
+    head.Biko2 = Sj("お振込手数料はご負担願います。");
+    for (int i = 0; i < 5; ++i) {
+        TLineRec& line = doc.Doc.Lines[i];
+        line.Hinmei = Sj("事務用品") + std::to_string(100 + i);
+        line.Suryo = i + 1;
+        line.Tanka = 1200 + 35 * i;
+        line.Kingaku = line.Suryo * line.Tanka;
+        doc.AccUriage += line.Kingaku;
+    }
+    doc.Adjust = -500;
+    doc.AccZenkai = 120000;
+    doc.AccNyukin = 100000;
+    doc.AccKuriko = 20000;
+    doc.AccSyohi = doc.AccUriage / 10;
+    doc.AccSeikyu = doc.AccKuriko + doc.AccUriage + doc.AccSyohi;
+    state.DataPath = HomeDir().toStdString() + "/Documents";
+    return state;
+}
+
+QByteArray Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().data());
+    return process.readAllStandardOutput();
+}
+
+std::vector<Word> WordsOf(const QString& pdf) {
+    const QString html = QString::fromUtf8(Run("pdftotext", {"-bbox", pdf, "-"}));
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        words.push_back({QTextDocumentFragment::fromHtml(match.captured(4)).toPlainText(),
+                         match.captured(1).toDouble(), match.captured(2).toDouble(),
+                         match.captured(3).toDouble()});
+    }
+    return words;
+}
+
+// Where pdftotext sees the op's first word: after its leading blanks, each
+// half as wide as the font is high.
+struct Expected {
+    QString word;
+    double x;
+    double y;
+    double half; // pixels a half-width character advances
+};
+
+std::optional<Expected> ExpectedOf(const TextOp& op, int dpi) {
+    const QString text = ToQt(op.text);
+    const qsizetype blanks = text.size() - QString(text).remove(QRegularExpression("^ +")).size();
+    const QString word = text.mid(blanks).section(QLatin1Char(' '), 0, 0);
+    if (word.isEmpty())
+        return std::nullopt;
+    const double half = QtFontOf(op.font, dpi).pixelSize() / 2.0;
+    return Expected{word, op.x + blanks * half, static_cast<double>(op.y), half};
+}
+
+// pdftotext joins texts that stand close into one word, so the op's word may
+// also end a word: then the word's right edge is where the op's text ends.
+bool Matches(const Word& word, const Expected& expected, int dpi) {
+    const double toPixels = dpi / 72.0;
+    if (std::abs(word.y * toPixels - expected.y) > 1.0)
+        return false;
+    if (std::abs(word.x * toPixels - expected.x) <= 1.0)
+        return word.text.startsWith(expected.word) || expected.word.startsWith(word.text);
+    const double end = expected.x + Cp932Length(expected.word) * expected.half;
+    return word.x * toPixels < expected.x && word.text.endsWith(expected.word) &&
+           std::abs(word.right * toPixels - end) <= 1.0;
+}
+
+QSizeF PageSizeInPoints(const QString& pdf) {
+    static const QRegularExpression size(R"re(Page size:\s+([\d.]+) x ([\d.]+) pts)re");
+    const auto match = size.match(QString::fromUtf8(Run("pdfinfo", {pdf})));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QSizeF();
+}
+
+} // namespace
+
+class PrintPdfTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        ResetHome();
+        ResetPrinter(std::make_unique<TPrinter>(QStringList{}, QString()));
+    }
+
+    void textsStandAtTheLayoutPositionsInEmbeddedFonts_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("meisai");
+        QTest::addColumn<int>("goukei");
+        QTest::addColumn<int>("prnPos");
+        QTest::addColumn<bool>("taxExcluded");
+        QTest::addColumn<QSizeF>("paperMm");
+        QTest::newRow("estimate, B5") << 1 << 0 << 0 << 0 << false << QSizeF(182, 257);
+        QTest::newRow("delivery, A4 stretched") << 2 << 1 << 0 << 0 << false << QSizeF(210, 297);
+        QTest::newRow("invoice slip, B5 with adjustment, tax excluded")
+            << 3 << 2 << 0 << 0 << true << QSizeF(182, 257);
+        QTest::newRow("invoice slip, A4 with adjustment")
+            << 3 << 3 << 0 << 0 << false << QSizeF(210, 297);
+        QTest::newRow("total invoice, plain A4, tax excluded")
+            << 4 << 0 << 0 << 0 << true << QSizeF(210, 297);
+        QTest::newRow("total invoice, GB942") << 4 << 0 << 1 << 0 << false << QSizeF(229, 229);
+        QTest::newRow("total invoice, GB1147, all parts")
+            << 4 << 0 << 2 << 2 << false << QSizeF(210, 297);
+        QTest::newRow("total invoice, GB1188, lower parts")
+            << 4 << 0 << 3 << 1 << false << QSizeF(210, 297);
+        QTest::newRow("total invoice, GB1189, upper parts")
+            << 4 << 0 << 4 << 0 << false << QSizeF(210, 297);
+    }
+
+    void textsStandAtTheLayoutPositionsInEmbeddedFonts() {
+        QFETCH(int, kind);
+        QFETCH(int, meisai);
+        QFETCH(int, goukei);
+        QFETCH(int, prnPos);
+        QFETCH(bool, taxExcluded);
+        QFETCH(QSizeF, paperMm);
+        TMainState state = FilledState(kind, meisai, goukei, prnPos);
+        const QString pdf = HomeDir() + QStringLiteral("/Documents/print.pdf");
+        TfmInji dialog(state);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (taxExcluded) {
+            auto* included = Find<QRadioButton>(&dialog, "RadioGrp_1");
+            included->setFocus();
+            QTest::keyClick(included, Qt::Key_Left);
+        }
+        QCOMPARE(dialog.TaxChoice(), taxExcluded ? 0 : 1);
+        const int dpi = Printer().MakeDevice()->resolution();
+        {
+            ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+            QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+        }
+        QVERIFY(QFile::exists(pdf));
+
+        TPrintJob job{&state.Document,    &state.Options,         &state.Run, kind,
+                      dialog.TaxChoice(), dialog.CompanyChoice(), dpi,        dpi};
+        const DrawList list = DrawPrintJob(job);
+        const std::vector<Word> words = WordsOf(pdf);
+        QVERIFY(!words.empty());
+        int checked = 0;
+        QStringList missing;
+        for (const DrawOp& op : list.ops) {
+            const auto* text = std::get_if<TextOp>(&op);
+            const auto expected = text ? ExpectedOf(*text, dpi) : std::nullopt;
+            if (!expected)
+                continue;
+            ++checked;
+            const bool found = std::any_of(words.begin(), words.end(), [&](const Word& word) {
+                return Matches(word, *expected, dpi);
+            });
+            if (!found)
+                missing << QStringLiteral("%1 at (%2, %3)")
+                               .arg(expected->word)
+                               .arg(expected->x)
+                               .arg(expected->y);
+        }
+        QVERIFY(checked > 5);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+
+        const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}));
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        const QSizeF page = PageSizeInPoints(pdf);
+        QVERIFY2(std::abs(page.width() - paperMm.width() * 72 / 25.4) <= 1 &&
+                     std::abs(page.height() - paperMm.height() * 72 / 25.4) <= 1,
+                 qPrintable(info));
+
+        const QStringList fonts =
+            QString::fromUtf8(Run("pdffonts", {pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& font : fonts) {
+            const QStringList columns = font.simplified().split(' ');
+            QVERIFY2(columns.size() > 5 && columns[columns.size() - 5] == "yes", qPrintable(font));
+            QVERIFY2(font.startsWith("IPAMincho") || font.startsWith("IPAGothic"),
+                     qPrintable(font));
+        }
+    }
+
+    // F2 on a new document: the estimate dialog, and OK prints an estimate
+    // slip with empty fields.
+    void f2OnAnEmptyDocumentPrintsAnEstimateSlip() {
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QString pdf = HomeDir() + QStringLiteral("/Documents/empty.pdf");
+        ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+        QString status;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            status = Find<QStatusBar>(dialog, "StsBar")->currentMessage();
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(main.focusWidget() ? main.focusWidget() : &main, Qt::Key_F2);
+        QCOMPARE(status, QString::fromUtf8("見積明細書をプリンターに印字します。"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QString text = QString::fromUtf8(Run("pdftotext", {pdf, "-"}));
+        QVERIFY2(text.contains(QString::fromUtf8("下記の通り御見積り申し上げます。")),
+                 qPrintable(text));
+        // Apart from the numbered condition labels, no figure but zero.
+        text.remove(QRegularExpression("(^|\\n)[1-4]\\."));
+        QVERIFY2(!text.contains(QRegularExpression("[1-9]")), qPrintable(text));
+    }
+};
+
+KESTRIN_WIDGET_TEST_MAIN(PrintPdfTest)
+#include "PrintPdfTest.moc"
