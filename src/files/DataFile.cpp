@@ -10,6 +10,8 @@
 #include "platform/Paths.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace datafile {
 
