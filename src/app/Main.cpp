@@ -187,6 +187,8 @@ void TfmMain::CreatePages()
             PageCtrlChange(index);
     });
     connect(m_options, &OptionsPage::Saved, this, &TfmMain::ShowSaveOk);
+    connect(m_options, &OptionsPage::ChooseDataDirRequested, this,
+            &TfmMain::ChooseDataDirClick);
 }
 
 void TfmMain::FormCreate()

@@ -78,6 +78,8 @@ class TfmMain final : public QMainWindow {
   private:
     // Checks the data directory when the options page comes to the front.
     void CheckDataDirOnOptionsPage();
+    // Lets the user choose another data directory for the options page.
+    void ChooseDataDirClick();
 
     // Line editing (edit/MainEditCommands.cpp)
   public:

@@ -1,11 +1,142 @@
-// Placeholder until the file commands land.
+// The File menu of the main window: New, Open, Overwrite and Save, the change
+// question, and the data directory of the options page.
 #include "app/Main.h"
 
+#include "doc/AddressPage.h"
+#include "doc/ContentsPage.h"
+#include "doc/NumText.h"
+#include "files/CheckDataDir.h"
+#include "files/FSel.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
 #include "platform/widgets/MessageBox.h"
+#include "settings/OptionsPage.h"
 
-int TfmMain::AskSaveChanges() { return static_cast<int>(ModalResult::No); }
-void TfmMain::NewFileClick() {}
-void TfmMain::LoadFileClick() {}
-void TfmMain::SaveFileClick() {}
-void TfmMain::OverWriteClick() {}
-void TfmMain::CheckDataDirOnOptionsPage() {}
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kAddressPage = 0;
+
+int AsInt(ModalResult result) {
+    return static_cast<int>(result);
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+int TfmMain::AskSaveChanges() {
+    m_address->ReadHeader();
+    m_contents->ReadLines();
+    if (!m_state.Document.IsChanged())
+        return AsInt(ModalResult::No);
+    QApplication::beep();
+    return AsInt(ShowMessage(Sj("データが変更されています。保存しますか？"), MsgIcon::Warning,
+                             MsgButtons::YesNoCancel, this));
+}
+
+void TfmMain::NewFileClick() {
+    const auto answer = static_cast<ModalResult>(AskSaveChanges());
+    if (answer == ModalResult::Cancel)
+        return;
+    if (answer == ModalResult::Yes)
+        SaveFileClick();
+
+    TDocument& doc = m_state.Document;
+    doc.ClearDocument();
+    m_address->ResetMemo();
+    doc.TopLine = 0;
+    m_contents->SetAccountEntryTexts(std::string(8, ' '), std::string(8, ' '));
+    m_address->ShowHeader();
+    m_contents->ShowLines(0);
+    m_contents->Recalc();
+    m_contents->ResetScrollBar();
+    ResetCaption();
+    m_state.CurComment.clear();
+    ShowPage(kAddressPage);
+    Action("OverWrite")->setEnabled(false);
+    SetEditMenuEnabled(false);
+}
+
+void TfmMain::LoadFileClick() {
+    const auto answer = static_cast<ModalResult>(AskSaveChanges());
+    if (answer == ModalResult::Cancel)
+        return;
+    if (answer == ModalResult::Yes)
+        SaveFileClick();
+
+    TfmFSel dialog(m_state, SelMode::Open, Action("OverWrite"), this);
+    PlaceOver(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    TDocument& doc = m_state.Document;
+    doc.TopLine = 0;
+    m_contents->SetAccountEntryTexts(FormatAmount("%8.0N", StripToInt(doc.Doc.Head.Zenkai.str())),
+                                     FormatAmount("%8.0N", StripToInt(doc.Doc.Head.Nyukin.str())));
+    m_address->ShowHeader();
+    m_contents->ShowLines(0);
+    m_contents->ResetScrollBar();
+    m_contents->Recalc();
+    SetCaption(m_state.CurComment);
+    m_address->ReadHeader();
+    doc.TakeSnapshot();
+    ShowPage(kAddressPage);
+    SetEditMenuEnabled(false);
+}
+
+void TfmMain::SaveFileClick() {
+    m_address->ReadHeader();
+    m_contents->ReadLines();
+    TfmFSel dialog(m_state, SelMode::Save, Action("OverWrite"), this);
+    PlaceOver(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SetCaption(m_state.CurComment);
+    m_state.Document.TakeSnapshot();
+}
+
+void TfmMain::OverWriteClick() {
+    m_address->ReadHeader();
+    m_contents->ReadLines();
+    TfmFSel dialog(m_state, SelMode::Overwrite, Action("OverWrite"), this);
+    PlaceOver(&dialog);
+    dialog.show();
+    if (dialog.SelReady()) {
+        bool confirmed = true;
+        if (m_state.Run.OW_Check == 1) {
+            const QPoint topLeft(dialog.x() + dialog.RadioGrp()->width() / 2,
+                                 dialog.y() + dialog.Button1()->y() + 10);
+            confirmed = ShowMessage(Sj("このデータを上書き保存します。"), MsgIcon::Confirmation,
+                                    MsgButtons::OKCancel, this, topLeft) == ModalResult::OK;
+        }
+        if (confirmed && dialog.OverwriteSelected())
+            m_state.Document.TakeSnapshot();
+    }
+    dialog.close();
+}
+
+void TfmMain::CheckDataDirOnOptionsPage() {
+    if (!CheckDataDir(m_state.DataPath, datadir::Mode::Read, true, this))
+        m_state.DataPath = paths::NormalizeDataPath(paths::ProgramDir());
+    m_options->SetFileDir(m_state.DataPath);
+}
+
+void TfmMain::ChooseDataDirClick() {
+    const QString start = QFile::decodeName(
+        QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
+    const auto chosen = ChooseDirectory(QStringLiteral("データの保存場所(パス)"), start, this);
+    if (!chosen)
+        return;
+    const std::string path = paths::NormalizeDataPath(LocalPath(*chosen));
+    if (CheckDataDir(path, datadir::Mode::Read, true, this))
+        m_state.DataPath = path;
+    m_options->SetFileDir(m_state.DataPath);
+}

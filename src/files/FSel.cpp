@@ -1,0 +1,301 @@
+#include "files/FSel.h"
+
+#include "app/MainState.h"
+#include "files/CheckDataDir.h"
+#include "files/DataFile.h"
+#include "files/FileBytes.h"
+#include "files/InpDlg.h"
+#include "platform/Cp932.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/QtText.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kRowHeight = 22;
+constexpr int kCancelDelayMs = 50;
+constexpr std::size_t kPathPartLimit = 128;
+constexpr std::size_t kCaptionLimit = 148;
+
+QLabel* Heading(const char* name, const char* text, int x, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, 8);
+    return label;
+}
+
+QPushButton* Button(const char* name, const char* text, QRect geometry, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TfmFSel::TfmFSel(TMainState& state, SelMode mode, QAction* overWrite, QWidget* parent)
+    : QDialog(parent), m_state(state), m_mode(mode), m_overWrite(overWrite) {
+    setObjectName(QStringLiteral("fmFSel"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(16);
+    setFont(font);
+    setFixedSize(600, 412);
+
+    Heading("Label1", "No", 16, this);
+    Heading("Label2", "保存日付", 58, this);
+    Heading("Label3", "データファイルのコメント", 154, this);
+
+    m_listBox = new QListWidget(this);
+    m_listBox->setObjectName(QStringLiteral("ListBox"));
+    m_listBox->setGeometry(10, 30, 580, 290);
+    m_listBox->setUniformItemSizes(true);
+    connect(m_listBox, &QListWidget::itemDoubleClicked, this, [this] { BitBtn1Click(); });
+
+    m_radioGrp = new QGroupBox(QStringLiteral("表示順序"), this);
+    m_radioGrp->setObjectName(QStringLiteral("RadioGrp"));
+    m_radioGrp->setGeometry(10, 326, 230, 54);
+    m_byNumber = new QRadioButton(QStringLiteral("番号順"), m_radioGrp);
+    m_byNumber->setObjectName(QStringLiteral("RadioGrpNumber"));
+    m_byNumber->setGeometry(12, 22, 100, 24);
+    m_byDate = new QRadioButton(QStringLiteral("日付順"), m_radioGrp);
+    m_byDate->setObjectName(QStringLiteral("RadioGrpDate"));
+    m_byDate->setGeometry(120, 22, 100, 24);
+    m_byNumber->setChecked(true);
+    for (QRadioButton* item : {m_byNumber, m_byDate})
+        connect(item, &QRadioButton::clicked, this, &TfmFSel::RadioGrpClick);
+
+    m_button1 = Button("Button1", "検索", QRect(252, 340, 80, 30), this);
+    connect(m_button1, &QPushButton::clicked, this, &TfmFSel::Button1Click);
+    m_bitBtn1 = Button("BitBtn1", "OK", QRect(392, 340, 90, 30), this);
+    m_bitBtn1->setDefault(true);
+    connect(m_bitBtn1, &QPushButton::clicked, this, &TfmFSel::BitBtn1Click);
+    m_bitBtn2 = Button("BitBtn2", "キャンセル", QRect(492, 340, 90, 30), this);
+    connect(m_bitBtn2, &QPushButton::clicked, this, &TfmFSel::BitBtn2Click);
+
+    m_stsBar = new QStatusBar(this);
+    m_stsBar->setObjectName(QStringLiteral("StsBar"));
+    m_stsBar->setSizeGripEnabled(false);
+    m_stsBar->setEnabled(false);
+    m_stsBar->setGeometry(0, 386, 600, 26);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setSingleShot(true);
+    connect(m_timer1, &QTimer::timeout, this, &TfmFSel::BitBtn2Click);
+
+    FormCreate();
+}
+
+void TfmFSel::FormCreate() {
+    m_rows = {Sj("001  YYYY/MM/DD  １２３４５６７８９０１２３４５６")};
+    ShowRows();
+    SelectRow(0);
+    m_selIndex = 0;
+}
+
+void TfmFSel::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_activated || event->spontaneous())
+        return;
+    m_activated = true;
+    FormActivate();
+}
+
+void TfmFSel::FormActivate() {
+    m_timer1->stop();
+    m_byNumber->setChecked(true);
+    m_rows.clear();
+    ShowRows();
+    SetCaptionForMode();
+
+    const datadir::Mode check =
+        m_mode == SelMode::Save ? datadir::Mode::Write : datadir::Mode::Read;
+    if (!CheckDataDir(m_state.DataPath, check, true, this)) {
+        m_timer1->start(kCancelDelayMs);
+        m_selReady = false;
+        return;
+    }
+    indexfile::List list = indexfile::ReadIndexFile(m_state.DataPath, m_state.CurFileNo);
+    if (list.unreadable && m_mode != SelMode::Open) {
+        // Writing would replace an index whose entries could not be read.
+        ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);
+        m_timer1->start(kCancelDelayMs);
+        m_selReady = false;
+        return;
+    }
+    m_rows = std::move(list.rows);
+    ShowRows();
+    SelectRow(list.preselected);
+    m_selIndex = list.preselected;
+    if (m_mode == SelMode::Overwrite)
+        SelectCurrentSlot();
+    m_selReady = true;
+}
+
+// Overwrite writes the slot of the current document, even where the index
+// does not pre-select it (no index file, or an index of another order).
+void TfmFSel::SelectCurrentSlot() {
+    if (indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]) == m_state.CurFileNo)
+        return;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (indexfile::RowSlot(m_rows[i]) == m_state.CurFileNo) {
+            m_selIndex = static_cast<int>(i);
+            SelectRow(m_selIndex);
+            return;
+        }
+    }
+}
+
+void TfmFSel::SetCaptionForMode() {
+    const bool open = m_mode == SelMode::Open;
+    const std::string title = open ? Sj("データファイルの読込") : Sj("データファイルの保存");
+    const std::string shown = m_state.DataPath.empty() ? "/" : m_state.DataPath;
+    const std::string pathPart =
+        cp932::Cut(Sj("　[パス：") + filebytes::PathForMessage(shown) + Sj("]"), kPathPartLimit);
+    setWindowTitle(ToQt(cp932::Cut(title + pathPart, kCaptionLimit)));
+    m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
+                               : QStringLiteral(" データを保存する場所を選択して下さい。"));
+    m_radioGrp->setEnabled(open);
+    m_button1->setEnabled(open);
+}
+
+void TfmFSel::ShowRows() {
+    const int current = m_listBox->currentRow();
+    m_listBox->clear();
+    for (const std::string& row : m_rows) {
+        auto* item = new QListWidgetItem(ToQt(row), m_listBox);
+        item->setSizeHint(QSize(0, kRowHeight));
+    }
+    if (current >= 0 && current < m_listBox->count())
+        m_listBox->setCurrentRow(current);
+}
+
+void TfmFSel::SelectRow(int index) {
+    if (index >= 0 && index < m_listBox->count())
+        m_listBox->setCurrentRow(index);
+}
+
+void TfmFSel::BitBtn1Click() {
+    const int row = m_listBox->currentRow();
+    if (!m_selReady || row < 0 || row >= static_cast<int>(m_rows.size()))
+        return;
+    m_selIndex = row;
+    if (m_mode == SelMode::Open)
+        OpenSelected();
+    else if (m_mode == SelMode::Save)
+        SaveSelected();
+}
+
+void TfmFSel::BitBtn2Click() {
+    m_timer1->stop();
+    reject();
+}
+
+void TfmFSel::OpenSelected() {
+    const std::string row = m_rows[static_cast<std::size_t>(m_selIndex)];
+    const std::string slot = indexfile::RowSlot(row);
+    const datafile::ReadResult result =
+        datafile::ReadDataFile(m_state.Document, m_state.DataPath, slot);
+    if (result.status != datafile::ReadStatus::Ok) {
+        ShowMessage(result.message, MsgIcon::Error, MsgButtons::OK, this);
+        reject();
+        return;
+    }
+    m_state.CurFileNo = slot;
+    m_state.CurComment = indexfile::RowComment(row);
+    if (m_overWrite)
+        m_overWrite->setEnabled(true);
+    accept();
+}
+
+void TfmFSel::SaveSelected() {
+    const std::size_t index = static_cast<std::size_t>(m_selIndex);
+    const std::string row = m_rows[index];
+    const std::string slot = indexfile::RowSlot(row);
+    if (filebytes::Exists(datafile::DataFileName(m_state.DataPath, slot)) &&
+        ShowMessage(Sj("ファイルが存在します。上書きしますか？"), MsgIcon::Warning,
+                    MsgButtons::YesNo, this) != ModalResult::Yes) {
+        reject();
+        return;
+    }
+    const auto comment = TfmInpDlg::Ask(
+        Sj("データファイルの保存"), Sj("データファイルのコメントを入力"), m_state.CurComment, this);
+    if (!comment) {
+        reject();
+        return;
+    }
+    const std::string previousComment = m_state.CurComment;
+    m_state.CurComment = *comment;
+    m_rows[index] = indexfile::SavedRow(slot, indexfile::TodayText(), m_state.CurComment);
+    if (!WriteFiles(slot)) {
+        m_state.CurComment = previousComment;
+        m_rows[index] = row;
+        reject();
+        return;
+    }
+    ShowRows();
+    if (m_overWrite)
+        m_overWrite->setEnabled(true);
+    accept();
+}
+
+bool TfmFSel::WriteFiles(const std::string& slot) {
+    std::string error = datafile::WriteDataFile(m_state.Document, m_state.DataPath, slot);
+    if (error.empty())
+        error = indexfile::WriteIndexFile(m_state.DataPath, m_rows, m_selIndex);
+    if (!error.empty()) {
+        ShowMessage(error, MsgIcon::Error, MsgButtons::OK, this);
+        return false;
+    }
+    m_state.CurFileNo = slot;
+    return true;
+}
+
+bool TfmFSel::OverwriteSelected() {
+    if (!m_selReady || m_selIndex < 0 || m_selIndex >= static_cast<int>(m_rows.size()))
+        return false;
+    const std::size_t index = static_cast<std::size_t>(m_selIndex);
+    const std::string row = m_rows[index];
+    const std::string slot = indexfile::RowSlot(row);
+    m_rows[index] = indexfile::SavedRow(slot, indexfile::TodayText(), m_state.CurComment);
+    if (!CheckDataDir(m_state.DataPath, datadir::Mode::Write, true, this)) {
+        m_rows[index] = row;
+        m_timer1->start(kCancelDelayMs);
+        return false;
+    }
+    if (!WriteFiles(slot)) {
+        m_rows[index] = row;
+        return false;
+    }
+    ShowRows();
+    return true;
+}
+
+void TfmFSel::Button1Click() {
+    const auto text = TfmInpDlg::Ask(Sj("データファイルの読込"),
+                                     Sj("コメントから検索する文字列を入力"), "", this);
+    if (!text || text->empty())
+        return;
+    indexfile::SearchList(m_rows, *text);
+    ShowRows();
+    SelectRow(0);
+}
+
+void TfmFSel::RadioGrpClick() {
+    if (m_byDate->isChecked())
+        indexfile::SortByDate(m_rows);
+    else
+        indexfile::SortByNumber(m_rows);
+    ShowRows();
+}

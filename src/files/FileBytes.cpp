@@ -1,0 +1,74 @@
+#include "files/FileBytes.h"
+
+#include "platform/Cp932.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace filebytes {
+
+namespace {
+
+class Fd final {
+  public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+Contents Failed(Status status, int error) {
+    Contents c;
+    c.status = status;
+    c.error = error;
+    return c;
+}
+
+} // namespace
+
+Contents ReadPrefix(const std::string& path, std::size_t limit) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        return Failed(errno == ENOENT ? Status::Missing : Status::Unreadable, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Failed(Status::Unreadable, errno);
+    if (!S_ISREG(st.st_mode))
+        return Failed(Status::Unreadable, EISDIR);
+
+    Contents c;
+    c.bytes.resize(limit);
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd.get(), c.bytes.data() + got, limit - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Failed(Status::Unreadable, errno);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    c.bytes.resize(got);
+    return c;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string PathForMessage(const std::string& path) {
+    return cp932::FromUtf8(path).value_or(path);
+}
+
+} // namespace filebytes

@@ -1,0 +1,28 @@
+// Reading the first bytes of a small file, telling a missing file from one
+// that exists but cannot be read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace filebytes {
+
+enum class Status { Ok, Missing, Unreadable };
+
+struct Contents {
+    Status status = Status::Ok;
+    std::string bytes;
+    int error = 0; // errno when not Ok
+};
+
+// At most `limit` bytes from the start of `path`. A directory or other
+// non-regular file counts as unreadable.
+Contents ReadPrefix(const std::string& path, std::size_t limit);
+
+bool Exists(const std::string& path);
+
+// A file system path in code page 932 for messages (the bytes as they are
+// when the name has no code page 932 form).
+std::string PathForMessage(const std::string& path);
+
+} // namespace filebytes

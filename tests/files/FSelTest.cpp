@@ -1,0 +1,483 @@
+// The file selection dialog and the one-line input dialog, driven by keys and
+// clicks with scripted message boxes.
+#include "TempDir.h"
+#include "WidgetTestSupport.h"
+
+#include "app/MainState.h"
+#include "files/DataDir.h"
+#include "files/DataFile.h"
+#include "files/FSel.h"
+#include "files/IndexFile.h"
+#include "files/InpDlg.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/widgets/QtText.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+using namespace kestrintest;
+
+namespace {
+
+// The filled document of the data file fixture, as the reader gives it.
+TDocument ReadFixture() {
+    TempDir dir;
+    WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
+    TDocument doc;
+    doc.ClearDocument();
+    datafile::ReadDataFile(doc, dir.Path(), "001");
+    return doc;
+}
+
+// The document whose data file is the fixture: the reader cuts the long
+// item name of line 5 to 40 bytes.
+TDocument FixtureDocument() {
+    TDocument doc = ReadFixture();
+    doc.Doc.Lines[4].Hinmei = Sj("値　引　き値　引　き値　引　き値　引　き値");
+    return doc;
+}
+
+// An index in which the slots 3, 6, ... 99 carry a comment and a date.
+std::string IndexImage() {
+    indexfile::Rows rows = indexfile::EmptyList().rows;
+    for (int k = 3; k <= 99; k += 3) {
+        const std::string day = indexfile::SlotNumber(k).substr(1);
+        rows[static_cast<std::size_t>(k - 1)] = indexfile::SavedRow(
+            indexfile::SlotNumber(k), "2026/" + std::string(k % 2 ? "01/" : "02/") + day,
+            Sj(k % 2 ? "見積 " : "請求 ") + std::to_string(k));
+    }
+    return indexfile::BuildIndex(rows, 41);
+}
+
+QString Utf8(const std::string& cp932) {
+    return ToQt(cp932);
+}
+
+} // namespace
+
+class FSelTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    TMainState state;
+    std::unique_ptr<TempDir> dir;
+    QAction overWrite{nullptr};
+
+    std::unique_ptr<TfmFSel> Dialog(SelMode mode) {
+        auto dialog = std::make_unique<TfmFSel>(state, mode, &overWrite);
+        return dialog;
+    }
+    static QListWidget* List(TfmFSel& d) { return Find<QListWidget>(&d, "ListBox"); }
+    static void Click(TfmFSel& d, const char* button) {
+        QTest::mouseClick(Find<QPushButton>(&d, button), Qt::LeftButton);
+    }
+    // Moves the highlight to `row` with the keyboard.
+    static void KeyToRow(TfmFSel& d, int row) {
+        QListWidget* list = List(d);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), row);
+    }
+
+  private slots:
+    void init() {
+        ResetHome();
+        dir = std::make_unique<TempDir>();
+        state = TMainState{};
+        state.Document.ClearDocument();
+        state.DataPath = dir->Path();
+        overWrite.setEnabled(false);
+    }
+    void cleanup() {
+        atomicfile::SetFaultHook({});
+        datadir::SetProbeHook({});
+    }
+
+    void openModeWithoutIndexListsHundredEmptySlots();
+    void saveModeDisablesSortAndSearch();
+    void failedCheckAsksRetryThenClosesAsCancelled_data();
+    void failedCheckAsksRetryThenClosesAsCancelled();
+    void writeProtectedDirectoryCanBeOpened();
+    void defaultDataDirectoryIsCreatedWhenFirstNeeded();
+    void preselectsTheCurrentSlot();
+    void saveIntoSlot5WritesDataFileAndIndex();
+    void saveIntoExistingFileAsksFirst_data();
+    void saveIntoExistingFileAsksFirst();
+    void cancelledCommentWritesNothing();
+    void failedSaveKeepsOldFileAndState();
+    void openReadsTheChosenSlot();
+    void openEmptySlotOfFileWithoutIndexGivesBlankComment();
+    void openDamagedFileLeavesTheDocument();
+    void searchWithoutMatchThenOpenBlankRow();
+    void sortAndSearchByTheControls();
+    void overwriteWritesTheCurrentSlotWithoutIndex();
+    void unreadableIndexIsNeverWrittenOver_data();
+    void unreadableIndexIsNeverWrittenOver();
+    void inputDialogTakesTypedTextUpTo32Bytes();
+};
+
+void FSelTest::openModeWithoutIndexListsHundredEmptySlots() {
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    QVERIFY(d->SelReady());
+    QCOMPARE(List(*d)->count(), 100);
+    QCOMPARE(List(*d)->currentRow(), 0);
+    QCOMPARE(List(*d)->item(99)->text(), QStringLiteral("100") + QString(46, ' '));
+    QCOMPARE(d->windowTitle(), QStringLiteral("データファイルの読込　[パス：%1]")
+                                   .arg(QString::fromStdString(dir->Path())));
+    QCOMPARE(Find<QStatusBar>(d.get(), "StsBar")->currentMessage(),
+             QStringLiteral(" 読み込むファイルを選択して下さい。"));
+    QVERIFY(d->RadioGrp()->isEnabled());
+    QVERIFY(d->Button1()->isEnabled());
+    QVERIFY(dialogs.Asked().empty());
+}
+
+void FSelTest::saveModeDisablesSortAndSearch() {
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Save);
+    d->show();
+    QVERIFY(d->windowTitle().startsWith(QStringLiteral("データファイルの保存　[パス：")));
+    QCOMPARE(Find<QStatusBar>(d.get(), "StsBar")->currentMessage(),
+             QStringLiteral(" データを保存する場所を選択して下さい。"));
+    QVERIFY(!d->RadioGrp()->isEnabled());
+    QVERIFY(!d->Button1()->isEnabled());
+}
+
+void FSelTest::failedCheckAsksRetryThenClosesAsCancelled_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("fault"); // errno of the probe, 0 for a missing directory
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open, missing")
+        << int(SelMode::Open) << 0 << QStringLiteral("指定されたパスが見つかりません");
+    QTest::newRow("save, missing")
+        << int(SelMode::Save) << 0 << QStringLiteral("指定されたパスが見つかりません");
+    QTest::newRow("save, write-protected")
+        << int(SelMode::Save) << int(EROFS) << QStringLiteral("書込み禁止エラーです");
+    QTest::newRow("overwrite, no medium") << int(SelMode::Overwrite) << int(ENOMEDIUM)
+                                          << QStringLiteral("ドライブの準備が出来ていません");
+    QTest::newRow("save, unknown")
+        << int(SelMode::Save) << int(ENOSPC) << QStringLiteral("不明なエラーが発生[$28]");
+}
+
+void FSelTest::failedCheckAsksRetryThenClosesAsCancelled() {
+    QFETCH(int, mode);
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    if (fault)
+        datadir::SetProbeHook([fault](const std::string&) { return fault; });
+    else
+        state.DataPath = dir->File("gone");
+    ScriptedDialogs dialogs({Answer(ModalResult::Retry), Answer(ModalResult::Cancel)});
+    auto d = Dialog(static_cast<SelMode>(mode));
+    d->show();
+    QVERIFY(!d->SelReady());
+    QCOMPARE(List(*d)->count(), 0);
+    QCOMPARE(dialogs.AskedTexts(), QStringList(2, message));
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+    QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::RetryCancel);
+    QTRY_VERIFY(!d->isVisible());
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+}
+
+void FSelTest::writeProtectedDirectoryCanBeOpened() {
+    datadir::SetProbeHook([](const std::string&) { return EROFS; });
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    QVERIFY(d->SelReady());
+    QCOMPARE(List(*d)->count(), 100);
+}
+
+void FSelTest::defaultDataDirectoryIsCreatedWhenFirstNeeded() {
+    state.DataPath = paths::DefaultDataPath();
+    QVERIFY(!std::filesystem::exists(state.DataPath));
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Save);
+    d->show();
+    QVERIFY(d->SelReady());
+    QVERIFY(std::filesystem::is_directory(state.DataPath));
+}
+
+void FSelTest::preselectsTheCurrentSlot() {
+    WriteBytes(dir->File("INDEX.DAT"), IndexImage());
+    const struct {
+        const char* curFileNo;
+        int row;
+    } cases[] = {{"012", 11}, {"", 41}, {"100", 99}};
+    for (const auto& c : cases) {
+        state.CurFileNo = c.curFileNo;
+        ScriptedDialogs dialogs;
+        auto d = Dialog(SelMode::Open);
+        d->show();
+        QCOMPARE(List(*d)->currentRow(), c.row);
+        QCOMPARE(d->SelIndex(), c.row);
+    }
+}
+
+void FSelTest::saveIntoSlot5WritesDataFileAndIndex() {
+    state.Document = FixtureDocument();
+    ScriptedDialogs dialogs({Typed(QStringLiteral("山田商店　見積"))});
+    auto d = Dialog(SelMode::Save);
+    d->show();
+    KeyToRow(*d, 4);
+    Click(*d, "BitBtn1");
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("データファイルの保存")});
+
+    std::string expectedIndex = Fixture("index_slot5.dat");
+    expectedIndex.replace(4 * 80 + 37, 10, indexfile::TodayText());
+    QCOMPARE(ReadBytes(dir->File("INDEX.DAT")), expectedIndex);
+    QCOMPARE(ReadBytes(dir->File("SAVE005.DAT")), Fixture("filled.dat"));
+    QCOMPARE(state.CurFileNo, std::string("005"));
+    QCOMPARE(Utf8(state.CurComment), QStringLiteral("山田商店　見積"));
+    QVERIFY(overWrite.isEnabled());
+}
+
+void FSelTest::saveIntoExistingFileAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void FSelTest::saveIntoExistingFileAsksFirst() {
+    QFETCH(bool, yes);
+    // The slot's row shows no date: the question comes from the file alone.
+    WriteBytes(dir->File("SAVE003.DAT"), Fixture("empty.dat"));
+    state.Document = FixtureDocument();
+    std::deque<ScriptedAnswer> answers{Answer(yes ? ModalResult::Yes : ModalResult::No)};
+    if (yes)
+        answers.push_back(Typed(QStringLiteral("上書き")));
+    ScriptedDialogs dialogs(answers);
+    auto d = Dialog(SelMode::Save);
+    d->show();
+    KeyToRow(*d, 2);
+    Click(*d, "BitBtn1");
+    QCOMPARE(dialogs.AskedTexts().value(0),
+             QStringLiteral("ファイルが存在します。上書きしますか？"));
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Warning);
+    QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(d->result(), int(yes ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(ReadBytes(dir->File("SAVE003.DAT")), Fixture(yes ? "filled.dat" : "empty.dat"));
+    QCOMPARE(std::filesystem::exists(dir->File("INDEX.DAT")), yes);
+}
+
+void FSelTest::cancelledCommentWritesNothing() {
+    state.CurComment = Sj("前のコメント");
+    ScriptedDialogs dialogs({ScriptedAnswer{ModalResult::Cancel, std::nullopt, std::nullopt}});
+    auto d = Dialog(SelMode::Save);
+    d->show();
+    Click(*d, "BitBtn1");
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+    QVERIFY(std::filesystem::is_empty(dir->Path()));
+    QCOMPARE(Utf8(state.CurComment), QStringLiteral("前のコメント"));
+    QVERIFY(!overWrite.isEnabled());
+}
+
+void FSelTest::failedSaveKeepsOldFileAndState() {
+    WriteBytes(dir->File("SAVE005.DAT"), Fixture("empty.dat"));
+    state.Document = FixtureDocument();
+    state.CurFileNo = "009";
+    state.CurComment = Sj("前");
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
+    ScriptedDialogs dialogs(
+        {Answer(ModalResult::Yes), Typed(QStringLiteral("新しい")), Answer(ModalResult::OK)});
+    auto d = Dialog(SelMode::Save);
+    d->show();
+    KeyToRow(*d, 4);
+    QTest::keyClick(List(*d), Qt::Key_Return);
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+    QCOMPARE(dialogs.Asked().size(), std::size_t(3));
+    QVERIFY(dialogs.AskedTexts()[2].contains(QString::fromStdString(dir->File("SAVE005.DAT"))));
+    QCOMPARE(dialogs.Asked()[2].icon, MsgIcon::Error);
+    QCOMPARE(ReadBytes(dir->File("SAVE005.DAT")), Fixture("empty.dat"));
+    QVERIFY(
+        !std::filesystem::exists(dir->File("INDEX.DAT"))); // the index is written after the data
+    QCOMPARE(state.CurFileNo, std::string("009"));
+    QCOMPARE(Utf8(state.CurComment), QStringLiteral("前"));
+    QVERIFY(!overWrite.isEnabled());
+}
+
+void FSelTest::openReadsTheChosenSlot() {
+    WriteBytes(dir->File("INDEX.DAT"), Fixture("index_slot5.dat"));
+    WriteBytes(dir->File("SAVE005.DAT"), Fixture("filled.dat"));
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    QCOMPARE(List(*d)->currentRow(), 4); // the starred slot
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    const QPoint at = List(*d)->visualItemRect(List(*d)->item(4)).center();
+    QTest::mouseClick(List(*d)->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(List(*d)->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(state.Document.Doc, ReadFixture().Doc);
+    QCOMPARE(state.Document.Adjust, -1500);
+    QCOMPARE(state.CurFileNo, std::string("005"));
+    QCOMPARE(Utf8(state.CurComment), QStringLiteral("山田商店　見積"));
+    QVERIFY(overWrite.isEnabled());
+}
+
+void FSelTest::openEmptySlotOfFileWithoutIndexGivesBlankComment() {
+    WriteBytes(dir->File("SAVE003.DAT"), Fixture("filled.dat"));
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    KeyToRow(*d, 2);
+    Click(*d, "BitBtn1");
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(state.CurComment, std::string(32, ' '));
+    QCOMPARE(state.CurFileNo, std::string("003"));
+}
+
+void FSelTest::openDamagedFileLeavesTheDocument() {
+    WriteBytes(dir->File("SAVE001.DAT"), Fixture("filled.dat").substr(0, 26 * 80));
+    state.Document.Doc.Head.Seiri = "KEEP";
+    const TDocument before = state.Document;
+    state.CurComment = "old";
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    Click(*d, "BitBtn1");
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+    QVERIFY(dialogs.AskedTexts().value(0).contains(QStringLiteral("壊れている")));
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+    QCOMPARE(state.Document.Doc, before.Doc);
+    QCOMPARE(state.CurComment, std::string("old"));
+    QVERIFY(state.CurFileNo.empty());
+    QVERIFY(!overWrite.isEnabled());
+}
+
+void FSelTest::searchWithoutMatchThenOpenBlankRow() {
+    WriteBytes(dir->File("INDEX.DAT"), IndexImage());
+    ScriptedDialogs dialogs({Typed(QStringLiteral("該当なし")), Answer(ModalResult::OK)});
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    Click(*d, "Button1");
+    QCOMPARE(List(*d)->count(), 100);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(List(*d)->item(i)->text(), QString(49, ' '));
+    QCOMPARE(List(*d)->currentRow(), 0);
+    Click(*d, "BitBtn1");
+    QCOMPARE(dialogs.AskedTexts(),
+             (QStringList{QStringLiteral("データファイルの読込"),
+                          QStringLiteral("指定されたデータファイルが存在しません。")}));
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+}
+
+void FSelTest::sortAndSearchByTheControls() {
+    WriteBytes(dir->File("INDEX.DAT"), IndexImage());
+    ScriptedDialogs dialogs({Typed(QStringLiteral("請求")), Typed(QString())});
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    QTest::mouseClick(Find<QRadioButton>(d.get(), "RadioGrpDate"), Qt::LeftButton);
+    // January (odd slots) before February, each from the oldest day.
+    QCOMPARE(d->Rows()[0].substr(0, 3), std::string("003"));
+    QCOMPARE(d->Rows()[1].substr(0, 3), std::string("009"));
+    QCOMPARE(d->Rows()[17].substr(0, 3), std::string("006"));
+    QCOMPARE(d->Rows()[16].substr(0, 3), std::string("099"));
+    QCOMPARE(d->Rows()[32].substr(0, 3), std::string("096"));
+    QCOMPARE(indexfile::RowDate(d->Rows()[33]), std::string(10, ' '));
+    QCOMPARE(List(*d)->currentRow(), 41); // the highlight stays at its position
+
+    Click(*d, "Button1");
+    QCOMPARE(d->Rows()[0].substr(0, 3), std::string("006"));
+    QCOMPARE(d->Rows()[15].substr(0, 3), std::string("096"));
+    QCOMPARE(d->Rows()[16], indexfile::FillerRow());
+    QCOMPARE(List(*d)->currentRow(), 0);
+    QCOMPARE(List(*d)->item(0)->text(), Utf8(d->Rows()[0]));
+
+    const indexfile::Rows searched = d->Rows();
+    Click(*d, "Button1"); // an empty text changes nothing
+    QCOMPARE(d->Rows(), searched);
+
+    QTest::mouseClick(Find<QRadioButton>(d.get(), "RadioGrpNumber"), Qt::LeftButton);
+    QCOMPARE(d->Rows()[0].substr(0, 3), std::string("006"));
+    QCOMPARE(d->Rows()[15].substr(0, 3), std::string("096"));
+    QCOMPARE(d->Rows()[99], indexfile::FillerRow());
+}
+
+void FSelTest::overwriteWritesTheCurrentSlotWithoutIndex() {
+    WriteBytes(dir->File("SAVE001.DAT"), Fixture("empty.dat"));
+    state.Document = FixtureDocument();
+    state.CurFileNo = "012";
+    state.CurComment = Sj("十二番");
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Overwrite);
+    d->show();
+    QVERIFY(d->SelReady());
+    QVERIFY(d->OverwriteSelected());
+    QCOMPARE(ReadBytes(dir->File("SAVE012.DAT")), Fixture("filled.dat"));
+    QCOMPARE(ReadBytes(dir->File("SAVE001.DAT")), Fixture("empty.dat"));
+    const std::string index = ReadBytes(dir->File("INDEX.DAT"));
+    QCOMPARE(index.substr(11 * 80, 4 + 6), "012 " + Sj("十二番"));
+    QCOMPARE(index[11 * 80 + 49], '*');
+}
+
+void FSelTest::unreadableIndexIsNeverWrittenOver_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("open") << int(SelMode::Open) << true;
+    QTest::newRow("save") << int(SelMode::Save) << false;
+    QTest::newRow("overwrite") << int(SelMode::Overwrite) << false;
+}
+
+void FSelTest::unreadableIndexIsNeverWrittenOver() {
+    QFETCH(int, mode);
+    QFETCH(bool, listed);
+    std::filesystem::create_directory(dir->File("INDEX.DAT"));
+    state.CurFileNo = "001";
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    auto d = Dialog(static_cast<SelMode>(mode));
+    d->show();
+    QCOMPARE(d->SelReady(), listed);
+    QCOMPARE(List(*d)->count(), listed ? 100 : 0);
+    QCOMPARE(dialogs.Asked().size(), std::size_t(listed ? 0 : 1));
+    if (listed)
+        return;
+    QCOMPARE(dialogs.AskedTexts()[0], QStringLiteral("インデックスファイル %1 を読み込めません。")
+                                          .arg(QString::fromStdString(dir->File("INDEX.DAT"))));
+    QVERIFY(!d->OverwriteSelected());
+    QTRY_VERIFY(!d->isVisible());
+    QVERIFY(std::filesystem::is_directory(dir->File("INDEX.DAT")));
+    QVERIFY(!std::filesystem::exists(dir->File("SAVE001.DAT")));
+}
+
+void FSelTest::inputDialogTakesTypedTextUpTo32Bytes() {
+    bool focused = false;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfmInpDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* edit = Find<QLineEdit>(dialog, "Edit");
+        focused = dialog->focusWidget() == edit;
+        shown = dialog->windowTitle() + "|" + edit->text();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("0123456789012345678901234567890123"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const auto text = TfmInpDlg::Ask(Sj("題"), Sj("状態"), Sj("初期"), nullptr);
+    QVERIFY(focused);
+    QCOMPARE(shown, QStringLiteral("題|初期"));
+    QVERIFY(text);
+    QCOMPARE(*text, Sj("初期") + "0123456789012345678901234567");
+}
+
+KESTRIN_WIDGET_TEST_MAIN(FSelTest)
+#include "FSelTest.moc"

@@ -1,0 +1,400 @@
+// The File menu of the real main window: New, Open, Save and Overwrite with
+// the change question, faults of the data directory, and the data directory
+// of the options page.
+#include "TempDir.h"
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "doc/AddressPage.h"
+#include "doc/ContentsPage.h"
+#include "files/DataDir.h"
+#include "files/DataFile.h"
+#include "files/FSel.h"
+#include "files/IndexFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/widgets/QtText.h"
+#include "settings/OptionsPage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+using namespace kestrintest;
+
+namespace {
+
+using Step = std::function<void(TfmFSel&)>;
+
+// Works the file dialogs that the commands open, one step per dialog, and
+// notes each dialog's caption.
+class FileDialogDriver final {
+  public:
+    explicit FileDialogDriver(std::deque<Step> steps) : m_steps(std::move(steps)) {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+    QStringList captions;
+
+  private:
+    void Poll() {
+        auto* dialog = qobject_cast<TfmFSel*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == m_last)
+            return;
+        m_last = dialog;
+        captions << dialog->windowTitle().section(QStringLiteral("　"), 0, 0);
+        if (m_steps.empty()) {
+            Cancel(*dialog);
+            return;
+        }
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step(*dialog);
+    }
+    static void Cancel(TfmFSel& d) {
+        QTest::mouseClick(Find<QPushButton>(&d, "BitBtn2"), Qt::LeftButton);
+    }
+
+    std::deque<Step> m_steps;
+    QTimer m_timer;
+    QPointer<TfmFSel> m_last;
+};
+
+Step ChooseRow(int row) {
+    return [row](TfmFSel& d) {
+        auto* list = Find<QListWidget>(&d, "ListBox");
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::mouseClick(Find<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+    };
+}
+
+Step CancelDialog() {
+    return [](TfmFSel& d) { QTest::mouseClick(Find<QPushButton>(&d, "BitBtn2"), Qt::LeftButton); };
+}
+
+// The document of the filled data file fixture, as the reader gives it, with
+// the one line that the contents page would refuse (its product is out of
+// range) made typeable.
+TDocument ReadFixture() {
+    TempDir dir;
+    WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
+    TDocument doc;
+    doc.ClearDocument();
+    datafile::ReadDataFile(doc, dir.Path(), "001");
+    TLineRec& line = doc.Doc.Lines[5];
+    line.Suryo = 9;
+    line.Tanka = 999;
+    line.Kingaku = 8991;
+    return doc;
+}
+
+QString Caption(const char* comment) {
+    return QStringLiteral("Norda 【%1】").arg(QString::fromUtf8(comment));
+}
+
+} // namespace
+
+class FileCommandsTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TempDir> dir;
+
+    std::unique_ptr<TfmMain> NewMain() {
+        ScriptedDialogs startup({Answer(ModalResult::Yes)}); // a first-run notice, if any
+        auto main = std::make_unique<TfmMain>();
+        main->State().DataPath = dir->Path();
+        return main;
+    }
+    // Puts `doc` on the screen as if it had been typed.
+    static void Show(TfmMain& main, const TDocument& doc) {
+        TDocument& live = main.State().Document;
+        live.Doc = doc.Doc;
+        live.Adjust = doc.Adjust;
+        main.Address()->ShowHeader();
+        main.Contents()->ShowLines(live.TopLine);
+    }
+    static void Change(TfmMain& main) {
+        TDocument doc = main.State().Document;
+        doc.Doc.Head.Atena1 = Sj("変更した宛名");
+        Show(main, doc);
+    }
+    static bool Changed(TfmMain& main) { return main.State().Document.IsChanged(); }
+
+  private slots:
+    void init() {
+        ResetHome();
+        dir = std::make_unique<TempDir>();
+    }
+    void cleanup() {
+        atomicfile::SetFaultHook({});
+        datadir::SetProbeHook({});
+    }
+
+    void newOnUnchangedDocumentAsksNothing();
+    void changeQuestionAndItsAnswers_data();
+    void changeQuestionAndItsAnswers();
+    void saveQuitStartOpenChangeOverwrite();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void overwriteOnWriteProtectedDirectoryWritesNothing();
+    void faultySaveLosesNothing_data();
+    void faultySaveLosesNothing();
+    void optionsPageFallsBackToTheProgramDirectory();
+    void directoryChooserSetsTheDataPath();
+};
+
+void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
+    auto main = NewMain();
+    main->State().CurFileNo = "012";
+    main->State().CurComment = "old";
+    main->SetCaption("old");
+    main->Action("OverWrite")->setEnabled(true);
+    main->PageCtrl()->setCurrentIndex(1);
+    ScriptedDialogs dialogs;
+    main->NewFileClick();
+    QVERIFY(dialogs.Asked().empty());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda"));
+    QVERIFY(!main->Action("OverWrite")->isEnabled());
+    QVERIFY(!main->EditGrp()->menuAction()->isEnabled());
+    QCOMPARE(main->PageCtrl()->currentIndex(), 0);
+    QCOMPARE(main->State().CurFileNo, std::string("012"));
+    QVERIFY(main->State().CurComment.empty());
+}
+
+void FileCommandsTest::changeQuestionAndItsAnswers_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<bool>("cleared");
+    const QString save = QStringLiteral("データファイルの保存");
+    const QString load = QStringLiteral("データファイルの読込");
+    QTest::newRow("new, cancel") << false << int(ModalResult::Cancel) << QStringList{} << false;
+    QTest::newRow("new, no") << false << int(ModalResult::No) << QStringList{} << true;
+    QTest::newRow("new, yes") << false << int(ModalResult::Yes) << QStringList{save} << true;
+    QTest::newRow("open, cancel") << true << int(ModalResult::Cancel) << QStringList{} << false;
+    QTest::newRow("open, no") << true << int(ModalResult::No) << QStringList{load} << false;
+    QTest::newRow("open, yes") << true << int(ModalResult::Yes) << QStringList{save, load} << false;
+}
+
+void FileCommandsTest::changeQuestionAndItsAnswers() {
+    QFETCH(bool, open);
+    QFETCH(int, answer);
+    QFETCH(QStringList, dialogs);
+    QFETCH(bool, cleared);
+    auto main = NewMain();
+    Change(*main);
+    ScriptedDialogs script({Answer(static_cast<ModalResult>(answer))});
+    FileDialogDriver driver({CancelDialog(), CancelDialog()});
+    if (open)
+        main->LoadFileClick();
+    else
+        main->NewFileClick();
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+    QCOMPARE(script.Asked()[0].icon, MsgIcon::Warning);
+    QCOMPARE(script.Asked()[0].buttons, MsgButtons::YesNoCancel);
+    QCOMPARE(driver.captions, dialogs);
+    QCOMPARE(main->State().Document.Doc.Head.Atena1.empty(), cleared);
+    QCOMPARE(Changed(*main), !cleared);
+}
+
+void FileCommandsTest::saveQuitStartOpenChangeOverwrite() {
+    const TDocument typed = ReadFixture();
+    {
+        auto main = NewMain();
+        Show(*main, typed);
+        ScriptedDialogs script({Typed(QStringLiteral("山田商店　見積"))});
+        FileDialogDriver driver({ChooseRow(4)});
+        main->SaveFileClick();
+        QCOMPARE(driver.captions, QStringList{QStringLiteral("データファイルの保存")});
+        QCOMPARE(main->windowTitle(), Caption("山田商店　見積"));
+        QVERIFY(!Changed(*main));
+        QVERIFY(main->Action("OverWrite")->isEnabled());
+        QVERIFY(main->close()); // nothing to ask
+        QCOMPARE(script.Asked().size(), std::size_t(1));
+    }
+    std::string index = ReadBytes(dir->File("INDEX.DAT"));
+    QCOMPARE(index.size(), std::size_t(8000));
+    QCOMPARE(index[4 * 80 + 49], '*');
+
+    auto main = NewMain(); // started again
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    FileDialogDriver driver({[](TfmFSel& d) {
+        QCOMPARE(Find<QListWidget>(&d, "ListBox")->currentRow(), 4); // the slot saved last
+        QTest::mouseClick(Find<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+    }});
+    main->LoadFileClick();
+    QCOMPARE(main->State().Document.Doc, typed.Doc);
+    QCOMPARE(main->State().Document.Adjust, typed.Adjust);
+    QCOMPARE(main->State().CurFileNo, std::string("005"));
+    QCOMPARE(main->windowTitle(), Caption("山田商店　見積"));
+    QVERIFY(!Changed(*main));
+    QVERIFY(main->Action("OverWrite")->isEnabled());
+
+    TDocument changed = main->State().Document;
+    changed.Doc.Lines[0].Suryo = 20;
+    changed.Doc.Lines[0].Kingaku = 2400;
+    Show(*main, changed);
+    QVERIFY(Changed(*main));
+    main->OverWriteClick();
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("このデータを上書き保存します。")});
+    QCOMPARE(script.Asked()[0].icon, MsgIcon::Confirmation);
+    QCOMPARE(script.Asked()[0].buttons, MsgButtons::OKCancel);
+    QVERIFY(script.Asked()[0].topLeft.has_value());
+    QVERIFY(!Changed(*main));
+    QCOMPARE(main->windowTitle(), Caption("山田商店　見積"));
+
+    TDocument reread;
+    reread.ClearDocument();
+    QCOMPARE(datafile::ReadDataFile(reread, dir->Path(), "005").status, datafile::ReadStatus::Ok);
+    QCOMPARE(reread.Doc, main->State().Document.Doc);
+    QCOMPARE(reread.Doc.Lines[0].Suryo, 20);
+    index = ReadBytes(dir->File("INDEX.DAT"));
+    QCOMPARE(index.substr(4 * 80, 4 + 14), "005 " + Sj("山田商店　見積"));
+    QCOMPARE(index[4 * 80 + 49], '*');
+}
+
+void FileCommandsTest::overwriteQuestion_data() {
+    QTest::addColumn<int>("owCheck");
+    QTest::addColumn<int>("answer"); // -1: no question
+    QTest::addColumn<bool>("written");
+    QTest::newRow("asked, OK") << 1 << int(ModalResult::OK) << true;
+    QTest::newRow("asked, Cancel") << 1 << int(ModalResult::Cancel) << false;
+    QTest::newRow("not asked") << 0 << -1 << true;
+}
+
+void FileCommandsTest::overwriteQuestion() {
+    QFETCH(int, owCheck);
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    WriteBytes(dir->File("SAVE007.DAT"), Fixture("empty.dat"));
+    auto main = NewMain();
+    main->State().Run.OW_Check = owCheck;
+    main->State().CurFileNo = "007";
+    main->Action("OverWrite")->setEnabled(true);
+    Show(*main, ReadFixture());
+    std::deque<ScriptedAnswer> answers;
+    if (answer >= 0)
+        answers.push_back(Answer(static_cast<ModalResult>(answer)));
+    ScriptedDialogs script(answers);
+    main->OverWriteClick();
+    QCOMPARE(script.Asked().size(), answers.size());
+    QCOMPARE(dialogscript::Remaining(), std::size_t(0));
+    QCOMPARE(ReadBytes(dir->File("SAVE007.DAT")) == Fixture("empty.dat"), !written);
+    QCOMPARE(Changed(*main), !written);
+}
+
+void FileCommandsTest::overwriteOnWriteProtectedDirectoryWritesNothing() {
+    WriteBytes(dir->File("SAVE007.DAT"), Fixture("empty.dat"));
+    auto main = NewMain();
+    main->State().CurFileNo = "007";
+    Show(*main, ReadFixture());
+    datadir::SetProbeHook([](const std::string&) { return EROFS; });
+    ScriptedDialogs script({Answer(ModalResult::OK), Answer(ModalResult::Cancel)});
+    main->OverWriteClick();
+    QCOMPARE(script.AskedTexts(), (QStringList{QStringLiteral("このデータを上書き保存します。"),
+                                               QStringLiteral("書込み禁止エラーです")}));
+    QCOMPARE(ReadBytes(dir->File("SAVE007.DAT")), Fixture("empty.dat"));
+    QVERIFY(!std::filesystem::exists(dir->File("INDEX.DAT")));
+    QVERIFY(Changed(*main));
+}
+
+void FileCommandsTest::faultySaveLosesNothing_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("error");
+    QTest::newRow("read-only directory") << QStringLiteral("open") << EROFS;
+    QTest::newRow("disk full") << QStringLiteral("write") << ENOSPC;
+    QTest::newRow("flush fails") << QStringLiteral("fsync") << EIO;
+}
+
+void FileCommandsTest::faultySaveLosesNothing() {
+    QFETCH(QString, step);
+    QFETCH(int, error);
+    WriteBytes(dir->File("SAVE005.DAT"), Fixture("empty.dat"));
+    WriteBytes(dir->File("INDEX.DAT"), Fixture("index_slot5.dat"));
+    auto main = NewMain();
+    Show(*main, ReadFixture());
+    QVERIFY(Changed(*main));
+    const std::string failing = step.toStdString();
+    atomicfile::SetFaultHook([failing, error](const char* s) { return failing == s ? error : 0; });
+    ScriptedDialogs script(
+        {Answer(ModalResult::Yes), Typed(QStringLiteral("新しい")), Answer(ModalResult::OK)});
+    FileDialogDriver driver({ChooseRow(4)});
+    main->SaveFileClick();
+    QCOMPARE(script.Asked().size(), std::size_t(3));
+    QVERIFY(script.AskedTexts()[2].contains(QString::fromStdString(dir->File("SAVE005.DAT"))));
+    QCOMPARE(script.Asked()[2].icon, MsgIcon::Error);
+    QCOMPARE(ReadBytes(dir->File("SAVE005.DAT")), Fixture("empty.dat"));
+    QCOMPARE(ReadBytes(dir->File("INDEX.DAT")), Fixture("index_slot5.dat"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda"));
+    QVERIFY(Changed(*main));
+    QVERIFY(!main->Action("OverWrite")->isEnabled());
+}
+
+void FileCommandsTest::optionsPageFallsBackToTheProgramDirectory() {
+    auto main = NewMain();
+    main->State().DataPath = dir->File("gone");
+    {
+        ScriptedDialogs script({Answer(ModalResult::Cancel)});
+        main->PageCtrl()->setCurrentIndex(2);
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("指定されたパスが見つかりません")});
+        QCOMPARE(script.Asked()[0].buttons, MsgButtons::RetryCancel);
+    }
+    const std::string programDir = paths::NormalizeDataPath(paths::ProgramDir());
+    QCOMPARE(main->State().DataPath, programDir);
+    if (auto* fileDir = Find<QLineEdit>(main.get(), "FileDir"))
+        QCOMPARE(fileDir->text(), QString::fromStdString(programDir));
+
+    main->PageCtrl()->setCurrentIndex(0);
+    main->State().DataPath = dir->Path();
+    ScriptedDialogs script;
+    main->PageCtrl()->setCurrentIndex(2);
+    QVERIFY(script.Asked().empty());
+    QCOMPARE(main->State().DataPath, dir->Path());
+}
+
+void FileCommandsTest::directoryChooserSetsTheDataPath() {
+    auto main = NewMain();
+    const QString chosen = QString::fromStdString(dir->File("sub/"));
+    QDir().mkpath(chosen);
+    {
+        ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, chosen}});
+        emit main->Options()->ChooseDataDirRequested();
+    }
+    QCOMPARE(main->State().DataPath, dir->File("sub"));
+    {
+        // A directory that fails its check leaves the data directory as it was.
+        ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt,
+                                               QString::fromStdString(dir->File("gone"))},
+                                Answer(ModalResult::Cancel)});
+        emit main->Options()->ChooseDataDirRequested();
+        QCOMPARE(script.AskedTexts().value(1), QStringLiteral("指定されたパスが見つかりません"));
+    }
+    QCOMPARE(main->State().DataPath, dir->File("sub"));
+    {
+        ScriptedDialogs script({ScriptedAnswer{ModalResult::Cancel, std::nullopt, std::nullopt}});
+        emit main->Options()->ChooseDataDirRequested();
+    }
+    QCOMPARE(main->State().DataPath, dir->File("sub"));
+}
+
+KESTRIN_WIDGET_TEST_MAIN(FileCommandsTest)
+#include "FileCommandsTest.moc"
