@@ -88,6 +88,7 @@ void PrepareHome()
                       ("kestrin-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(home / ".config/kestrin");
     std::filesystem::create_directories(home / "run");
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
     std::ofstream(home / ".config/kestrin/Kestrin.INI", std::ios::binary)
         << "[Option]\r\nMeisyo=Bench\r\n";
     setenv("HOME", home.c_str(), 1);
