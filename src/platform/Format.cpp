@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool leftAlign = false;
     std::optional<std::int64_t> width;
     std::optional<std::int64_t> precision;
@@ -64,18 +64,18 @@ class ArgReader final {
     const FormatValue* m_end;
 };
 
-std::string Pad(std::string text, const Spec& spec) {
-    const std::int64_t width = spec.width.value_or(0);
+std::string Pad(std::string text, const Directive& directive) {
+    const std::int64_t width = directive.width.value_or(0);
     if (width <= static_cast<std::int64_t>(text.size()))
         return text;
     const std::string blanks(static_cast<std::size_t>(width) - text.size(), ' ');
-    return spec.leftAlign ? text + blanks : blanks + text;
+    return directive.leftAlign ? text + blanks : blanks + text;
 }
 
-std::string IntegerText(std::int64_t value, const Spec& spec) {
+std::string IntegerText(std::int64_t value, const Directive& directive) {
     std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value)
                                                   : static_cast<std::uint64_t>(value));
-    const std::int64_t minDigits = spec.precision.value_or(0);
+    const std::int64_t minDigits = directive.precision.value_or(0);
     if (minDigits > static_cast<std::int64_t>(digits.size()))
         digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
     return value < 0 ? "-" + digits : digits;
@@ -140,15 +140,15 @@ std::optional<std::string> NonFiniteText(double value) {
 }
 
 // "f" (plain), "n" (thousands separators) and "m" (yen currency).
-std::string RealText(double value, const Spec& spec) {
+std::string RealText(double value, const Directive& directive) {
     if (auto text = NonFiniteText(value))
         return *text;
-    const std::int64_t decimals = spec.precision.value_or(spec.conversion == 'm' ? 0 : 2);
+    const std::int64_t decimals = directive.precision.value_or(directive.conversion == 'm' ? 0 : 2);
     const Decimal decimal = RoundedDecimal(value, std::min<std::int64_t>(decimals, 18));
-    std::string number = spec.conversion == 'f' ? decimal.integer : WithSeparators(decimal.integer);
+    std::string number = directive.conversion == 'f' ? decimal.integer : WithSeparators(decimal.integer);
     if (!decimal.fraction.empty())
         number += "." + decimal.fraction;
-    if (spec.conversion == 'm')
+    if (directive.conversion == 'm')
         number = "\\" + number; // 0x5C, the yen sign of code page 932
     return decimal.negative ? "-" + number : number;
 }
@@ -176,41 +176,41 @@ char LowerAscii(char c) {
 }
 
 // Reads the conversion after a "%" at `pos`; leaves `pos` after its letter.
-Spec ReadSpec(std::string_view format, std::size_t& pos, ArgReader& args) {
-    Spec spec;
+Directive ReadSpec(std::string_view format, std::size_t& pos, ArgReader& args) {
+    Directive directive;
     if (pos < format.size() && format[pos] == '-') {
-        spec.leftAlign = true;
+        directive.leftAlign = true;
         ++pos;
     }
-    spec.width = ReadCount(format, pos, args);
-    if (spec.width && *spec.width < 0) { // a negative "*" width aligns left
-        spec.leftAlign = true;
-        spec.width = -*spec.width;
+    directive.width = ReadCount(format, pos, args);
+    if (directive.width && *directive.width < 0) { // a negative "*" width aligns left
+        directive.leftAlign = true;
+        directive.width = -*directive.width;
     }
     if (pos < format.size() && format[pos] == '.') {
         ++pos;
-        spec.precision = ReadCount(format, pos, args).value_or(0);
-        if (*spec.precision < 0)
-            spec.precision.reset();
+        directive.precision = ReadCount(format, pos, args).value_or(0);
+        if (*directive.precision < 0)
+            directive.precision.reset();
     }
     if (pos >= format.size())
         ThrowBadFormat(format);
-    spec.conversion = LowerAscii(format[pos++]);
-    return spec;
+    directive.conversion = LowerAscii(format[pos++]);
+    return directive;
 }
 
-std::string Convert(const Spec& spec, std::string_view format, ArgReader& args) {
-    switch (spec.conversion) {
+std::string Convert(const Directive& directive, std::string_view format, ArgReader& args) {
+    switch (directive.conversion) {
     case 'd':
-        return IntegerText(args.NextInteger(), spec);
+        return IntegerText(args.NextInteger(), directive);
     case 's': {
         const std::string& text = args.NextText();
-        return spec.precision ? text.substr(0, static_cast<std::size_t>(*spec.precision)) : text;
+        return directive.precision ? text.substr(0, static_cast<std::size_t>(*directive.precision)) : text;
     }
     case 'f':
     case 'n':
     case 'm':
-        return RealText(args.NextReal(), spec);
+        return RealText(args.NextReal(), directive);
     }
     ThrowBadFormat(format);
 }
@@ -232,8 +232,8 @@ std::string Format(std::string_view format, std::initializer_list<FormatValue> a
             ++pos;
             continue;
         }
-        const Spec spec = ReadSpec(format, pos, reader);
-        result += Pad(Convert(spec, format, reader), spec);
+        const Directive directive = ReadSpec(format, pos, reader);
+        result += Pad(Convert(directive, format, reader), directive);
     }
     return result;
 }
