@@ -79,11 +79,11 @@ void ContentsPage::CreateHeadings() {
 }
 
 ByteEdit* ContentsPage::AddGridField(int row, int column) {
-    const TGridColumn& spec = kGridColumns[column];
-    const std::string objectName = spec.name + std::to_string(row + 1);
+    const TGridColumn& gridColumn = kGridColumns[column];
+    const std::string objectName = gridColumn.name + std::to_string(row + 1);
     auto* field =
-        new ByteEdit(objectName.c_str(), kHinmeiTag + column, spec.byteLimit, spec.ime, this);
-    field->setGeometry(spec.x, kGridTop + row * kRowPitch, spec.width, kRowHeight);
+        new ByteEdit(objectName.c_str(), kHinmeiTag + column, gridColumn.byteLimit, gridColumn.ime, this);
+    field->setGeometry(gridColumn.x, kGridTop + row * kRowPitch, gridColumn.width, kRowHeight);
     if (column > 0)
         field->setAlignment(Qt::AlignRight);
     field->installEventFilter(this);

@@ -115,8 +115,8 @@ ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons button
     QMessageBox box(BoxIcon(icon), QApplication::applicationName(), ToQt(text),
                     QMessageBox::NoButton, parent);
     std::vector<std::pair<QAbstractButton*, ModalResult>> pressed;
-    for (const ButtonSpec& spec : ButtonsOf(buttons))
-        pressed.emplace_back(box.addButton(QString::fromUtf8(spec.text), spec.role), spec.result);
+    for (const ButtonSpec& button : ButtonsOf(buttons))
+        pressed.emplace_back(box.addButton(QString::fromUtf8(button.text), button.role), button.result);
     box.setDefaultButton(static_cast<QPushButton*>(pressed.front().first));
     if (topLeft)
         box.move(*topLeft);
