@@ -37,6 +37,13 @@ class TfmMain final : public QMainWindow {
 
     // Centres a dialog on this window (integer halves toward zero).
     void PlaceOver(QWidget* dialog) const;
+    // Brings a page to the front without the page-change handling, as New,
+    // Open and the page keys do.
+    void ShowPage(int index);
+    // Caption "Norda 【comment】" (comment in code page 932), and plain "Norda".
+    void SetCaption(const std::string& comment);
+    void ResetCaption();
+    void SetEditMenuEnabled(bool enabled);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -98,5 +105,5 @@ class TfmMain final : public QMainWindow {
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     int m_lastPage = -1;
-    bool m_closing = false;
+    bool m_showingPage = false;
 };

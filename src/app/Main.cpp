@@ -1,0 +1,385 @@
+#include "app/Main.h"
+
+#include "app/Version.h"
+#include "doc/AddressPage.h"
+#include "doc/ContentsPage.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/HelpWindow.h"
+#include "platform/widgets/KestrinApp.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/QtText.h"
+#include "settings/OptionsPage.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <charconv>
+#include <optional>
+
+namespace {
+
+constexpr int kClientWidth = 760;
+constexpr int kClientHeight = 433;
+constexpr int kMainHelpContext = 210;
+enum Page { kAddressPage = 0, kContentsPage = 1, kOptionsPage = 2 };
+
+const char* const kPosition = "Position";
+
+// A stored position value: a decimal integer, or nothing for anything else
+// (a hand-edited file), which centres the window.
+std::optional<int> DecimalInt(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+int ScreenWidth()
+{
+    return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+struct MenuItem {
+    const char* name;
+    const char* caption; // empty for a separator
+    int tag;
+    QKeySequence shortcut;
+    bool enabled;
+};
+
+} // namespace
+
+TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("Norda"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(20);
+    setFont(font);
+    SetHelpContext(this, kMainHelpContext);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setSingleShot(true);
+    connect(m_timer1, &QTimer::timeout, this, &TfmMain::Timer1Timer);
+    m_timer2 = new QTimer(this);
+    m_timer2->setSingleShot(true);
+    connect(m_timer2, &QTimer::timeout, this, &TfmMain::Timer2Timer);
+
+    CreateMenus();
+    CreatePages();
+    FormCreate();
+}
+
+TfmMain::~TfmMain()
+{
+    HelpWindow::Quit(); // FormDestroy: the help window goes with the program
+}
+
+void TfmMain::CreateMenus()
+{
+    const auto addMenu = [this](const char* name, const char* caption,
+                                std::initializer_list<MenuItem> items) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        for (const MenuItem& item : items) {
+            if (!*item.caption) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(QString::fromLatin1(item.name));
+            action->setData(item.tag);
+            action->setShortcut(item.shortcut);
+            action->setEnabled(item.enabled);
+        }
+        return menu;
+    };
+
+    addMenu("FileGrp", "ファイル(&F)",
+            {{"NewFile", "新規作成(&N)", 0, QKeySequence(Qt::CTRL | Qt::Key_N), true},
+             {"LoadFile", "開く(&O)...", 0, QKeySequence(Qt::CTRL | Qt::Key_O), true},
+             {"OverWrite", "上書き(&S)...", 0, QKeySequence(Qt::CTRL | Qt::Key_S), false},
+             {"SaveFile", "保存(&Ａ)...", 0, {}, true},
+             {"N1", "", 0, {}, true},
+             {"Quit", "終了(&X)", 0, {}, true}});
+    m_editGrp = addMenu("EditGrp", "編集(&E)",
+                        {{"EditCopy", "コピー(&C)...", 1, {}, true},
+                         {"EditPaste", "貼り付け(&P)...", 2, {}, false},
+                         {"EditMove", "移動(&M)...", 3, {}, true},
+                         {"EditErase", "削除(&D)...", 4, {}, true},
+                         {"N2", "", 0, {}, true},
+                         {"EditReduce", "値引き(&R)...", 1, {}, true},
+                         {"EditAdjust", "調整額(&A)...", 2, {}, true}});
+    SetEditMenuEnabled(false);
+    addMenu("PrintGrp", "印字(&P)",
+            {{"PrnMitu", "見積明細書(&M)...", 1, QKeySequence(Qt::Key_F2), true},
+             {"PrnNou", "納品明細書(&N)...", 2, QKeySequence(Qt::Key_F3), true},
+             {"PrnSei", "請求明細書(&S)...", 3, QKeySequence(Qt::Key_F4), true},
+             {"PrnGou", "合計請求書(&G)...", 4, QKeySequence(Qt::Key_F5), true}});
+    addMenu("HelpGrp", "ヘルプ(&H)",
+            {{"Contents", "目次(&C)", 0, {}, true},
+             {"KeyWord", "キーワードで検索(&T)...", 0, {}, true},
+             {"OnHelp", "ヘルプの使い方(&H)", 0, {}, true},
+             {"N3", "", 0, {}, true},
+             {"About1", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", 0, {}, true}});
+
+    const auto on = [this](const char* name, auto handler) {
+        connect(Action(name), &QAction::triggered, this, handler);
+    };
+    on("NewFile", &TfmMain::NewFileClick);
+    on("LoadFile", &TfmMain::LoadFileClick);
+    on("OverWrite", &TfmMain::OverWriteClick);
+    on("SaveFile", &TfmMain::SaveFileClick);
+    on("Quit", &TfmMain::QuitClick);
+    for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
+        on(name, [this, name] { EditCopyClick(Action(name)); });
+    for (const char* name : {"EditReduce", "EditAdjust"})
+        on(name, [this, name] { EditReduceClick(Action(name)); });
+    for (const char* name : {"PrnMitu", "PrnNou", "PrnSei", "PrnGou"})
+        on(name, [this, name] { PrintProcClick(Action(name)); });
+    on("Contents", &TfmMain::ContentsClick);
+    on("KeyWord", &TfmMain::KeyWordClick);
+    on("OnHelp", &TfmMain::OnHelpClick);
+    on("About1", &TfmMain::About1Click);
+}
+
+void TfmMain::CreatePages()
+{
+    auto* client = new QWidget;
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    auto* bevel = new QFrame(client);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(0, 0, kClientWidth, 2);
+
+    m_pageCtrl = new QTabWidget(client);
+    m_pageCtrl->setObjectName(QStringLiteral("PageCtrl"));
+    m_pageCtrl->setGeometry(10, 10, 745, 415);
+    m_pageCtrl->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    const auto pageKey = [this](int key) { return PageKey(key); };
+    m_address = new AddressPage(m_state, pageKey);
+    m_address->setObjectName(QStringLiteral("TabSheet1"));
+    m_contents = new ContentsPage(m_state, pageKey);
+    m_contents->setObjectName(QStringLiteral("TabSheet2"));
+    m_options = new OptionsPage(m_state, pageKey);
+    m_options->setObjectName(QStringLiteral("TabSheet3"));
+    m_pageCtrl->addTab(m_address, QStringLiteral("宛名情報"));
+    m_pageCtrl->addTab(m_contents, QStringLiteral("内容入力"));
+    m_pageCtrl->addTab(m_options, QStringLiteral("オプション"));
+
+    connect(m_pageCtrl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_showingPage)
+            PageCtrlChange(index);
+    });
+    connect(m_options, &OptionsPage::Saved, this, &TfmMain::ShowSaveOk);
+}
+
+void TfmMain::FormCreate()
+{
+    RestorePosition();
+    m_options->LoadOptions();
+    if (m_state.Run.TabNote == 1)
+        m_pageCtrl->tabBar()->setFocusPolicy(Qt::TabFocus);
+    ShowPage(kAddressPage);
+    m_address->SetEraLabels(m_options->GengoText(), m_options->KeisyoText());
+    m_state.Document.ClearDocument();
+    m_address->ResetMemo();
+    m_address->ShowHeader();
+    m_state.Document.TopLine = 0;
+    m_contents->ShowLines(0);
+    m_contents->Recalc();
+}
+
+void TfmMain::RestorePosition()
+{
+    const TIniFile ini(SettingsFilePath());
+    const auto size = DecimalInt(ini.ReadString(kPosition, "Size", "0"));
+    const auto left = DecimalInt(ini.ReadString(kPosition, "Left", "0"));
+    const auto top = DecimalInt(ini.ReadString(kPosition, "Top", "0"));
+    adjustSize();
+    if (size && left && top && *size == ScreenWidth()) {
+        move(*left, *top);
+        return;
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(screen.x() + (screen.width() - frame.width()) / 2,
+         screen.y() + (screen.height() - frame.height()) / 2);
+}
+
+void TfmMain::StorePosition()
+{
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString(kPosition, "Size", std::to_string(ScreenWidth()));
+    ini.WriteString(kPosition, "Left", std::to_string(x()));
+    ini.WriteString(kPosition, "Top", std::to_string(y()));
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        m_address->FocusFirst(); // FormShow
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    StorePosition(); // FormClose
+    event->accept();
+}
+
+bool TfmMain::FormCloseQuery()
+{
+    for (;;) {
+        switch (static_cast<ModalResult>(AskSaveChanges())) {
+        case ModalResult::Yes:
+            SaveFileClick();
+            continue;
+        case ModalResult::No:
+            return true;
+        default:
+            return false;
+        }
+    }
+}
+
+bool TfmMain::PageKey(int qtKey)
+{
+    if (qtKey < Qt::Key_F1 || qtKey > Qt::Key_F24)
+        return false;
+    if (qtKey == Qt::Key_F11) {
+        ShowPage(kAddressPage);
+        SetEditMenuEnabled(false);
+        m_address->FocusFirst();
+    } else if (qtKey == Qt::Key_F12) {
+        ShowPage(kContentsPage);
+        SetEditMenuEnabled(true);
+        m_contents->FocusFirst();
+    }
+    return true;
+}
+
+void TfmMain::ShowPage(int index)
+{
+    m_showingPage = true;
+    m_pageCtrl->setCurrentIndex(index);
+    m_showingPage = false;
+}
+
+void TfmMain::SetCaption(const std::string& comment)
+{
+    setWindowTitle(QStringLiteral("Norda 【%1】").arg(ToQt(comment)));
+}
+
+void TfmMain::ResetCaption()
+{
+    setWindowTitle(QStringLiteral("Norda"));
+}
+
+void TfmMain::SetEditMenuEnabled(bool enabled)
+{
+    m_editGrp->menuAction()->setEnabled(enabled);
+}
+
+void TfmMain::PlaceOver(QWidget* dialog) const
+{
+    dialog->adjustSize();
+    const QRect main = frameGeometry();
+    const QSize size = dialog->frameGeometry().size();
+    dialog->move(main.left() + main.width() / 2 - size.width() / 2,
+                 main.top() + main.height() / 2 - size.height() / 2);
+}
+
+void TfmMain::PageCtrlChange(int index)
+{
+    if (m_lastPage == kOptionsPage) {
+        m_options->StoreOptionPage();
+        m_address->SetEraLabels(m_state.Options.Gengo, m_state.Options.Keisyo);
+    }
+    m_lastPage = index;
+    SetEditMenuEnabled(index == kContentsPage);
+    if (index == kOptionsPage)
+        CheckDataDirOnOptionsPage();
+    m_timer1->start(1);
+}
+
+void TfmMain::Timer1Timer()
+{
+    m_timer1->stop();
+    if (m_state.Run.TabNote == 1)
+        return;
+    switch (m_pageCtrl->currentIndex()) {
+    case kAddressPage:
+        m_address->FocusFirst();
+        break;
+    case kContentsPage:
+        m_contents->FocusFirst();
+        break;
+    case kOptionsPage:
+        m_options->FocusFirst();
+        break;
+    }
+}
+
+void TfmMain::ShowSaveOk()
+{
+    m_options->OkMsg()->show();
+    m_timer2->start(1000);
+}
+
+void TfmMain::Timer2Timer()
+{
+    m_timer2->stop();
+    m_options->OkMsg()->hide();
+}
+
+void TfmMain::QuitClick()
+{
+    close();
+}
+
+void TfmMain::ContentsClick()
+{
+    HelpWindow::Instance().ShowContents();
+}
+
+void TfmMain::KeyWordClick()
+{
+    HelpWindow::Instance().ShowKeywordIndex();
+}
+
+void TfmMain::OnHelpClick()
+{
+    HelpWindow::Instance().ShowHelpOnHelp();
+}
+
+void TfmMain::About1Click()
+{
+    TfmVersion box(this);
+    PlaceOver(&box);
+    box.exec();
+}
+
+QAction* TfmMain::Action(const char* objectName) const
+{
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}

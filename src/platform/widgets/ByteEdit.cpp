@@ -1,0 +1,77 @@
+#include "platform/widgets/ByteEdit.h"
+
+#include "platform/widgets/QtText.h"
+
+#include <QApplication>
+#include <QValidator>
+
+namespace {
+
+// Refuses an edit whose text has a character outside code page 932 or more
+// bytes than the limit, with a beep; what was there stays.
+class ByteLimitValidator final : public QValidator {
+  public:
+    explicit ByteLimitValidator(const ByteEdit* edit) : QValidator(nullptr), m_edit(edit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        const int bytes = Cp932Length(input);
+        const int limit = m_edit->ByteLimit();
+        if (bytes < 0 || (limit > 0 && bytes > limit)) {
+            QApplication::beep();
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+  private:
+    const ByteEdit* m_edit;
+};
+
+} // namespace
+
+void SetImeMode(QWidget* widget, ImeMode mode)
+{
+    widget->setAttribute(Qt::WA_InputMethodEnabled, mode != ImeMode::Disabled);
+    widget->setInputMethodHints(mode == ImeMode::Open ? Qt::ImhNone : Qt::ImhPreferLatin);
+}
+
+ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent)
+{
+    auto* validator = new ByteLimitValidator(this);
+    validator->setParent(this);
+    setValidator(validator);
+    SetIme(m_ime);
+}
+
+ByteEdit::ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime, QWidget* parent)
+    : ByteEdit(parent)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    m_tag = tag;
+    m_byteLimit = byteLimit;
+    SetIme(ime);
+}
+
+void ByteEdit::SetByteLimit(int bytes)
+{
+    m_byteLimit = bytes;
+}
+
+void ByteEdit::SetIme(ImeMode mode)
+{
+    m_ime = mode;
+    SetImeMode(this, mode);
+}
+
+std::string ByteEdit::Bytes() const
+{
+    // The validator keeps typed text encodable; a text set from elsewhere
+    // came from code page 932 in the first place.
+    return FromQt(text()).value_or(std::string());
+}
+
+void ByteEdit::SetBytes(const std::string& cp932)
+{
+    setText(ToQt(cp932));
+}

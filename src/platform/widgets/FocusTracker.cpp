@@ -1,0 +1,60 @@
+#include "platform/widgets/FocusTracker.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+// Handlers live as children of the field, so they end with it.
+class FieldHandlers final : public QObject {
+  public:
+    explicit FieldHandlers(QWidget* field) : QObject(field) {}
+    std::function<void()> onLeave;
+    std::function<void()> onEnter;
+};
+
+FieldHandlers* HandlersOf(QWidget* widget)
+{
+    return widget ? widget->findChild<FieldHandlers*>(QString(), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+void FocusChanged(QWidget* old, QWidget* now)
+{
+    if (!old || !now || old->window() != now->window())
+        return;
+    if (FieldHandlers* handlers = HandlersOf(old); handlers && handlers->onLeave)
+        handlers->onLeave();
+    // The leave handling may have moved the focus on; enter only the field
+    // that still has it.
+    if (FieldHandlers* handlers = HandlersOf(now);
+        handlers && handlers->onEnter && now->hasFocus())
+        handlers->onEnter();
+}
+
+FieldHandlers* EnsureHandlers(QWidget* field)
+{
+    static const bool connected = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, FocusChanged);
+        return true;
+    }();
+    (void)connected;
+    FieldHandlers* handlers = HandlersOf(field);
+    return handlers ? handlers : new FieldHandlers(field);
+}
+
+} // namespace
+
+namespace focustracker {
+
+void OnLeave(QWidget* field, std::function<void()> onLeave)
+{
+    EnsureHandlers(field)->onLeave = std::move(onLeave);
+}
+
+void OnEnter(QWidget* field, std::function<void()> onEnter)
+{
+    EnsureHandlers(field)->onEnter = std::move(onEnter);
+}
+
+} // namespace focustracker

@@ -1,0 +1,194 @@
+#include "platform/widgets/HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+HelpWindow* g_instance = nullptr;
+
+const QString kContentsPage = QStringLiteral("index.html");
+const QString kHowToPage = QStringLiteral("howto.html");
+
+QString MetaContent(const QString& html, const QString& name)
+{
+    const QRegularExpression meta(
+        QStringLiteral("<meta\\s+name=\"%1\"\\s+content=\"([^\"]*)\"").arg(name),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = meta.match(html);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
+
+QString HelpDirectory()
+{
+    const QStringList candidates{
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrin/help"),
+        QStringLiteral(KESTRIN_HELP_INSTALL_DIR),
+        QStringLiteral(KESTRIN_HELP_SOURCE_DIR),
+    };
+    for (const QString& dir : candidates)
+        if (QFile::exists(dir + QLatin1Char('/') + kContentsPage))
+            return QDir(dir).canonicalPath();
+    return QStringLiteral(KESTRIN_HELP_SOURCE_DIR);
+}
+
+HelpWindow& HelpWindow::Instance()
+{
+    if (!g_instance)
+        g_instance = new HelpWindow;
+    return *g_instance;
+}
+
+void HelpWindow::Quit()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+bool HelpWindow::Exists()
+{
+    return g_instance != nullptr;
+}
+
+HelpWindow::HelpWindow() : m_dir(HelpDirectory())
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Norda ヘルプ"));
+    resize(820, 560);
+
+    m_tabs = new QTabWidget;
+    m_contents = new QListWidget;
+    m_contents->setObjectName(QStringLiteral("HelpContents"));
+    m_tabs->addTab(m_contents, QStringLiteral("目次"));
+
+    auto* index = new QWidget;
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("HelpSearch"));
+    m_search->setPlaceholderText(QStringLiteral("キーワードを入力"));
+    m_keywords = new QListWidget;
+    m_keywords->setObjectName(QStringLiteral("HelpKeywords"));
+    auto* indexLayout = new QVBoxLayout(index);
+    indexLayout->addWidget(m_search);
+    indexLayout->addWidget(m_keywords);
+    m_tabs->addTab(index, QStringLiteral("キーワード"));
+    m_tabs->setMaximumWidth(260);
+
+    m_browser = new QTextBrowser;
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setSearchPaths({m_dir});
+    m_browser->setOpenLinks(true);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_browser, 1);
+
+    LoadPages();
+    connect(m_search, &QLineEdit::textChanged, this, &HelpWindow::FilterKeywords);
+    connect(m_search, &QLineEdit::returnPressed, this, &HelpWindow::OpenKeyword);
+    connect(m_keywords, &QListWidget::itemActivated, this, &HelpWindow::OpenKeyword);
+    connect(m_keywords, &QListWidget::itemClicked, this, &HelpWindow::OpenKeyword);
+    const auto openTopic = [this](QListWidgetItem* item) {
+        ShowPage(item->data(Qt::UserRole).toString());
+    };
+    connect(m_contents, &QListWidget::itemActivated, this, openTopic);
+    connect(m_contents, &QListWidget::itemClicked, this, openTopic);
+
+}
+
+void HelpWindow::LoadPages()
+{
+    const QStringList pages = QDir(m_dir).entryList({QStringLiteral("*.html")}, QDir::Files,
+                                                    QDir::Name);
+    const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
+    for (const QString& page : pages) {
+        QFile file(m_dir + QLatin1Char('/') + page);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString html = QString::fromUtf8(file.readAll());
+        auto* topic = new QListWidgetItem(title.match(html).captured(1), m_contents);
+        topic->setData(Qt::UserRole, page);
+        bool ok = false;
+        const int context = MetaContent(html, QStringLiteral("context")).toInt(&ok);
+        if (ok)
+            m_contextPages.insert(context, page);
+        const QStringList words = MetaContent(html, QStringLiteral("keywords"))
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& word : words)
+            m_keywordPages.insert(word.trimmed(), page);
+    }
+    m_keywords->addItems(m_keywordPages.keys());
+}
+
+void HelpWindow::ShowPage(const QString& fileName)
+{
+    m_browser->setSource(QUrl::fromLocalFile(m_dir + QLatin1Char('/') + fileName));
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::ShowContents()
+{
+    m_tabs->setCurrentIndex(0);
+    ShowPage(kContentsPage);
+}
+
+void HelpWindow::ShowKeywordIndex()
+{
+    m_tabs->setCurrentIndex(1);
+    m_search->clear();
+    ShowPage(kContentsPage);
+    m_search->setFocus();
+}
+
+void HelpWindow::ShowHelpOnHelp()
+{
+    ShowPage(kHowToPage);
+}
+
+void HelpWindow::ShowContext(int context)
+{
+    ShowPage(m_contextPages.value(context, kContentsPage));
+}
+
+QString HelpWindow::CurrentPage() const
+{
+    return QFileInfo(m_browser->source().toLocalFile()).fileName();
+}
+
+QStringList HelpWindow::Keywords() const
+{
+    return m_keywordPages.keys();
+}
+
+void HelpWindow::FilterKeywords(const QString& text)
+{
+    for (int row = 0; row < m_keywords->count(); ++row) {
+        QListWidgetItem* item = m_keywords->item(row);
+        item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+    }
+    for (int row = 0; row < m_keywords->count(); ++row) {
+        if (!m_keywords->item(row)->isHidden()) {
+            m_keywords->setCurrentRow(row);
+            break;
+        }
+    }
+}
+
+void HelpWindow::OpenKeyword()
+{
+    const QListWidgetItem* item = m_keywords->currentItem();
+    if (item && !item->isHidden())
+        ShowPage(m_keywordPages.value(item->text(), kContentsPage));
+}

@@ -1,0 +1,52 @@
+// The program's help window over its Japanese HTML help pages: contents, a
+// keyword index with a search field, how to use help, and the topics of the
+// help contexts (210 main window, 215 discount dialog, 220 print dialog).
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTextBrowser;
+
+class HelpWindow final : public QWidget {
+    Q_OBJECT
+
+  public:
+    static HelpWindow& Instance();
+    // Closes the window if it was ever opened.
+    static void Quit();
+    static bool Exists();
+
+    void ShowContents();
+    void ShowKeywordIndex();
+    void ShowHelpOnHelp();
+    void ShowContext(int context);
+
+    // The page shown now (file name), and the keywords of the index.
+    QString CurrentPage() const;
+    QStringList Keywords() const;
+
+  private:
+    HelpWindow();
+    void LoadPages();
+    void ShowPage(const QString& fileName);
+    void FilterKeywords(const QString& text);
+    void OpenKeyword();
+
+    QString m_dir;
+    QMap<int, QString> m_contextPages;
+    QMap<QString, QString> m_keywordPages;
+    QTabWidget* m_tabs = nullptr;
+    QListWidget* m_contents = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_keywords = nullptr;
+    QTextBrowser* m_browser = nullptr;
+};
+
+// Where the help pages are: installed beside the program, at the install
+// prefix, or in the source tree for a build that was not installed.
+QString HelpDirectory();

@@ -1,0 +1,55 @@
+#include "platform/widgets/KestrinApp.h"
+
+#include "platform/Errors.h"
+#include "platform/widgets/HelpWindow.h"
+#include "platform/widgets/MessageBox.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+constexpr const char* kHelpContext = "kestrinHelpContext";
+
+void ShowStandardError(const std::exception& error)
+{
+    ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, QApplication::activeWindow());
+}
+
+} // namespace
+
+void SetHelpContext(QWidget* window, int context)
+{
+    window->setProperty(kHelpContext, context);
+}
+
+KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool KestrinApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        if (HandleHelpKey(event))
+            return true;
+        return QApplication::notify(receiver, event);
+    } catch (const EConvertError& error) {
+        ShowStandardError(error);
+    } catch (const EWriteError& error) {
+        ShowStandardError(error);
+    }
+    return false;
+}
+
+bool KestrinApp::HandleHelpKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || key->isAutoRepeat())
+        return false;
+    QWidget* window = activeWindow();
+    const QVariant context = window ? window->property(kHelpContext) : QVariant();
+    if (!context.isValid())
+        return false;
+    HelpWindow::Instance().ShowContext(context.toInt());
+    return true;
+}

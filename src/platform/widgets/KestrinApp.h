@@ -1,0 +1,21 @@
+// The application object: its event boundary shows the run time's standard
+// errors (a text that is no number, a file that cannot be written) in the
+// standard error box, ending only the event handler that raised them. F1
+// opens the help topic of the active window.
+#pragma once
+
+#include <QApplication>
+
+// The help context of a window, read by F1.
+void SetHelpContext(QWidget* window, int context);
+
+class KestrinApp final : public QApplication {
+    Q_OBJECT
+
+  public:
+    KestrinApp(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    bool HandleHelpKey(QEvent* event);
+};
