@@ -1,0 +1,31 @@
+#include "app/Startup.h"
+
+#include "app/Main.h"
+#include "platform/Cp932.h"
+#include "platform/InstanceLock.h"
+#include "platform/widgets/MessageBox.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int RunKestrin()
+{
+    QApplication::setApplicationName(QStringLiteral("Norda"));
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    const TInstanceLock running("Norda");
+    if (!running.Acquired()) {
+        ShowMessage(Sj("このプログラムは二重起動できません。"), MsgIcon::None, MsgButtons::OK);
+        return 0;
+    }
+
+    TfmMain main;
+    main.show();
+    const int exitCode = QApplication::exec();
+    QApplication::removeTranslator(&qtTranslation);
+    return exitCode;
+}

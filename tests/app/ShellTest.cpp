@@ -1,0 +1,278 @@
+// The main window shell: menus, page keys, position memory, the single copy,
+// help commands and the error boundary.
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "app/Startup.h"
+#include "app/Version.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/InstanceLock.h"
+#include "platform/widgets/HelpWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace kestrintest;
+
+namespace {
+
+void WritePosition(const std::string& size, const std::string& left, const std::string& top)
+{
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString("Position", "Size", size);
+    ini.WriteString("Position", "Left", left);
+    ini.WriteString("Position", "Top", top);
+}
+
+std::string ScreenWidthText()
+{
+    return std::to_string(QGuiApplication::primaryScreen()->geometry().width());
+}
+
+// Closes the modal dialog that is about to open.
+void CloseNextModal()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+} // namespace
+
+class ShellTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { ResetHome(); }
+
+    void menuItemsHaveCaptionsTagsShortcutsAndStates_data();
+    void menuItemsHaveCaptionsTagsShortcutsAndStates();
+    void captionAndPagesInOrder();
+    void pageKeysSwitchPagesAndTheEditMenu();
+    void storedPositionUsedOnlyOnTheSameScreenWidth_data();
+    void storedPositionUsedOnlyOnTheSameScreenWidth();
+    void closingStoresThePosition();
+    void secondCopyIsRefusedWithoutAWindow();
+    void helpCommandsReachTheHelpWindow();
+    void conversionErrorIsShownAndTheProgramGoesOn();
+    void aboutBoxShowsVersionAndRecommendsTheTool();
+};
+
+void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    const auto row = [](const char* name, const char* caption, int tag, QKeySequence key,
+                        bool enabled) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << tag
+                            << key << enabled;
+    };
+    row("NewFile", "新規作成(&N)", 0, QKeySequence(Qt::CTRL | Qt::Key_N), true);
+    row("LoadFile", "開く(&O)...", 0, QKeySequence(Qt::CTRL | Qt::Key_O), true);
+    row("OverWrite", "上書き(&S)...", 0, QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    row("SaveFile", "保存(&Ａ)...", 0, QKeySequence(), true);
+    row("Quit", "終了(&X)", 0, QKeySequence(), true);
+    row("EditCopy", "コピー(&C)...", 1, QKeySequence(), true);
+    row("EditPaste", "貼り付け(&P)...", 2, QKeySequence(), false);
+    row("EditMove", "移動(&M)...", 3, QKeySequence(), true);
+    row("EditErase", "削除(&D)...", 4, QKeySequence(), true);
+    row("EditReduce", "値引き(&R)...", 1, QKeySequence(), true);
+    row("EditAdjust", "調整額(&A)...", 2, QKeySequence(), true);
+    row("PrnMitu", "見積明細書(&M)...", 1, QKeySequence(Qt::Key_F2), true);
+    row("PrnNou", "納品明細書(&N)...", 2, QKeySequence(Qt::Key_F3), true);
+    row("PrnSei", "請求明細書(&S)...", 3, QKeySequence(Qt::Key_F4), true);
+    row("PrnGou", "合計請求書(&G)...", 4, QKeySequence(Qt::Key_F5), true);
+    row("Contents", "目次(&C)", 0, QKeySequence(), true);
+    row("KeyWord", "キーワードで検索(&T)...", 0, QKeySequence(), true);
+    row("OnHelp", "ヘルプの使い方(&H)", 0, QKeySequence(), true);
+    row("About1", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", 0, QKeySequence(), true);
+}
+
+void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates()
+{
+    QFETCH(QString, name);
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // first-run warning
+    TfmMain main;
+    const QAction* action = main.Action(name.toLatin1().constData());
+    QVERIFY(action);
+    QFETCH(QString, caption);
+    QFETCH(int, tag);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, enabled);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->data().toInt(), tag);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->isEnabled(), enabled);
+}
+
+void ShellTest::captionAndPagesInOrder()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    QCOMPARE(main.windowTitle(), QStringLiteral("Norda"));
+    QCOMPARE(main.centralWidget()->size(), QSize(760, 433));
+    const QTabWidget* pages = main.PageCtrl();
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->tabText(0), QStringLiteral("宛名情報"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("内容入力"));
+    QCOMPARE(pages->tabText(2), QStringLiteral("オプション"));
+    QCOMPARE(pages->currentIndex(), 0);
+    const QStringList menus{QStringLiteral("ファイル(&F)"), QStringLiteral("編集(&E)"),
+                            QStringLiteral("印字(&P)"), QStringLiteral("ヘルプ(&H)")};
+    QStringList shown;
+    for (const QAction* menu : main.menuBar()->actions())
+        shown << menu->text();
+    QCOMPARE(shown, menus);
+    QVERIFY(!main.EditGrp()->menuAction()->isEnabled());
+}
+
+void ShellTest::pageKeysSwitchPagesAndTheEditMenu()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    QVERIFY(main.PageKey(Qt::Key_F12));
+    QCOMPARE(main.PageCtrl()->currentIndex(), 1);
+    QVERIFY(main.EditGrp()->menuAction()->isEnabled());
+    QVERIFY(main.PageKey(Qt::Key_F2)); // a function key, but no page change
+    QCOMPARE(main.PageCtrl()->currentIndex(), 1);
+    QVERIFY(main.PageKey(Qt::Key_F11));
+    QCOMPARE(main.PageCtrl()->currentIndex(), 0);
+    QVERIFY(!main.EditGrp()->menuAction()->isEnabled());
+    QVERIFY(!main.PageKey(Qt::Key_A));
+    QVERIFY(!main.PageKey(Qt::Key_Return));
+}
+
+void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<bool>("restored");
+    const QString width = QString::fromStdString(ScreenWidthText());
+    QTest::newRow("same width") << width << "37" << "41" << true;
+    QTest::newRow("other width") << "1" << "37" << "41" << false;
+    QTest::newRow("empty left") << width << "" << "41" << false;
+    QTest::newRow("garbage left") << width << "3x7" << "41" << false;
+    QTest::newRow("garbage size") << "wide" << "37" << "41" << false;
+}
+
+void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(bool, restored);
+    WritePosition(size.toStdString(), left.toStdString(), top.toStdString());
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    if (restored) {
+        QCOMPARE(main.pos(), QPoint(37, 41));
+        return;
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = main.frameGeometry();
+    QCOMPARE(frame.left(), screen.x() + (screen.width() - frame.width()) / 2);
+    QCOMPARE(frame.top(), screen.y() + (screen.height() - frame.height()) / 2);
+}
+
+void ShellTest::closingStoresThePosition()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    {
+        TfmMain main;
+        main.show();
+        main.move(23, 29);
+        QVERIFY(main.close());
+    }
+    const TIniFile ini(SettingsFilePath());
+    QCOMPARE(ini.ReadString("Position", "Size", ""), ScreenWidthText());
+    QCOMPARE(ini.ReadString("Position", "Left", ""), std::string("23"));
+    QCOMPARE(ini.ReadString("Position", "Top", ""), std::string("29"));
+}
+
+void ShellTest::secondCopyIsRefusedWithoutAWindow()
+{
+    const TInstanceLock first("Norda");
+    QVERIFY(first.Acquired());
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QCOMPARE(RunKestrin(), 0);
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("このプログラムは二重起動できません。")});
+    QCOMPARE(dialogs.Asked().front().icon, MsgIcon::None);
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<const TfmMain*>(window));
+    QVERIFY(!QFile::exists(SettingsFile())); // the settings are not touched
+}
+
+void ShellTest::helpCommandsReachTheHelpWindow()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    {
+        TfmMain main;
+        main.show();
+        main.Action("Contents")->trigger();
+        QVERIFY(HelpWindow::Exists());
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("index.html"));
+        main.Action("OnHelp")->trigger();
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("howto.html"));
+        main.Action("KeyWord")->trigger();
+        auto* search = Find<QLineEdit>(&HelpWindow::Instance(), "HelpSearch");
+        QVERIFY(search);
+        QVERIFY(HelpWindow::Instance().Keywords().contains(QStringLiteral("値引き")));
+        QTest::keyClicks(search, QStringLiteral("値引き"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("reduce.html"));
+        HelpWindow::Instance().ShowContext(220);
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("print.html"));
+
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
+        QTest::keyClick(&main, Qt::Key_F1);
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("main.html"));
+    }
+    QVERIFY(!HelpWindow::Exists()); // closed with the program
+}
+
+void ShellTest::conversionErrorIsShownAndTheProgramGoesOn()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    bool after = false;
+    QTimer::singleShot(0, [] { StrToInt("1-2"); });
+    QTimer::singleShot(0, [&after] { after = true; });
+    QTRY_VERIFY(after);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(dialogs.Asked().front().icon, MsgIcon::Error);
+    QVERIFY(dialogs.AskedTexts().front().contains(QStringLiteral("1-2")));
+}
+
+void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
+    TfmMain main;
+    TfmVersion box(&main);
+    QCOMPARE(box.windowTitle(), QStringLiteral("バージョン情報"));
+    QCOMPARE(box.size(), QSize(342, 158));
+    QCOMPARE(Find<QLabel>(&box, "ProductName")->text(), QStringLiteral("見積／請求明細作成・印字"));
+    QCOMPARE(Find<QLabel>(&box, "Version")->text(), QStringLiteral("Norda"));
+    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver 2.10"));
+    QTest::mouseClick(Find<QLabel>(&box, "Label2"), Qt::LeftButton);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+
+    CloseNextModal();
+    main.Action("About1")->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+KESTRIN_WIDGET_TEST_MAIN(ShellTest)
+#include "ShellTest.moc"

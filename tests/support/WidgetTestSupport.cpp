@@ -1,0 +1,94 @@
+#include "WidgetTestSupport.h"
+
+#include "platform/widgets/KestrinApp.h"
+#include "platform/widgets/QtText.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace kestrintest {
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+
+void PointHomeAt(const QString& dir)
+{
+    const QByteArray home = dir.toLocal8Bit();
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").constData(), 1);
+    QDir(dir).mkpath(QStringLiteral("run"));
+    QDir(dir).mkpath(QStringLiteral("Documents"));
+}
+
+} // namespace
+
+int RunWidgetTest(int argc, char** argv, QObject* (*makeTest)())
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    g_home = &home;
+    PointHomeAt(home.path());
+    KestrinApp app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Norda"));
+    const int result = QTest::qExec(makeTest(), argc, argv);
+    g_home = nullptr;
+    return result;
+}
+
+QString HomeDir()
+{
+    return g_home->path();
+}
+
+QString SettingsFile()
+{
+    return HomeDir() + QStringLiteral("/.config/kestrin/Kestrin.INI");
+}
+
+void ResetHome()
+{
+    QFile::remove(SettingsFile());
+    QDir documents(HomeDir() + QStringLiteral("/Documents"));
+    documents.removeRecursively();
+    QDir(HomeDir()).mkpath(QStringLiteral("Documents"));
+}
+
+ScriptedDialogs::ScriptedDialogs(std::deque<ScriptedAnswer> answers)
+{
+    dialogscript::Install(std::move(answers));
+    dialogscript::SetOnExhausted([](const std::string& what) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected dialog: ") + ToQt(what)), __FILE__,
+                     __LINE__);
+    });
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    dialogscript::SetOnExhausted({});
+    dialogscript::Uninstall();
+}
+
+QStringList ScriptedDialogs::AskedTexts() const
+{
+    QStringList texts;
+    for (const AskedMessage& asked : dialogscript::Asked())
+        texts << ToQt(asked.text);
+    return texts;
+}
+
+ScriptedAnswer Answer(ModalResult result)
+{
+    return ScriptedAnswer{result, std::nullopt, std::nullopt};
+}
+
+ScriptedAnswer Typed(const QString& text)
+{
+    return ScriptedAnswer{ModalResult::OK, FromQt(text), std::nullopt};
+}
+
+} // namespace kestrintest

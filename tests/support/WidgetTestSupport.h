@@ -1,0 +1,58 @@
+// Support for widget tests: a private home for settings and data, the
+// program's application object, scripted message boxes and lookup by name.
+#pragma once
+
+#include "platform/widgets/MessageBox.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+
+class QObject;
+
+// Runs the Qt Test object `TestClass` inside a KestrinApp on the offscreen
+// platform, with HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and the documents
+// folder pointed at a fresh temporary directory.
+#define KESTRIN_WIDGET_TEST_MAIN(TestClass)                                                        \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        return kestrintest::RunWidgetTest(argc, argv, [] {                                         \
+            static TestClass test;                                                                 \
+            return static_cast<QObject*>(&test);                                                   \
+        });                                                                                        \
+    }
+
+namespace kestrintest {
+
+int RunWidgetTest(int argc, char** argv, QObject* (*makeTest)());
+
+// The temporary home of this test run, and its settings file.
+QString HomeDir();
+QString SettingsFile();
+// Removes the settings file and everything in the documents folder.
+void ResetHome();
+
+// Installs a script of message-box answers for its lifetime. A box asked for
+// beyond the script fails the running test.
+class ScriptedDialogs {
+  public:
+    explicit ScriptedDialogs(std::deque<ScriptedAnswer> answers = {});
+    ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    const std::vector<AskedMessage>& Asked() const { return dialogscript::Asked(); }
+    // The texts asked, converted to UTF-8 for comparisons.
+    QStringList AskedTexts() const;
+};
+
+ScriptedAnswer Answer(ModalResult result);
+ScriptedAnswer Typed(const QString& text);
+
+template <typename T> T* Find(const QObject* root, const char* name)
+{
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace kestrintest
