@@ -14,7 +14,9 @@ namespace atomicfile {
 std::string Replace(const std::string& path, const std::string& contents);
 
 // Fault seam for tests: called before each step ("open", "write", "fsync",
-// "rename"); returning an errno value makes that step fail with it.
+// "rename", then "dirsync" for the directory); returning an errno value makes
+// that step fail with it. A failed "dirsync" is reported although the new
+// file is already in place, since it may not survive a crash.
 using FaultHook = std::function<int(const char* step)>;
 void SetFaultHook(FaultHook hook);
 

@@ -12,11 +12,15 @@ class TInstanceLock {
     TInstanceLock(const TInstanceLock&) = delete;
     TInstanceLock& operator=(const TInstanceLock&) = delete;
 
-    // False when another process holds the mark.
+    // False when another process holds the mark (or it could not be made).
     bool Acquired() const { return m_fd >= 0; }
+    // The errno when the lock file could not be opened or locked for another
+    // reason than a running copy; 0 otherwise.
+    int Error() const { return m_error; }
     const std::string& Path() const { return m_path; }
 
   private:
     std::string m_path;
     int m_fd = -1;
+    int m_error = 0;
 };

@@ -1,0 +1,232 @@
+// The INI file with the Windows profile rules. The file is read whole for
+// every call and, for a write, rebuilt line by line: only the line of the key
+// written changes (or one line is added), every other byte stays as it was.
+#include "platform/IniFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxValueBytes = 1023;
+const std::string kCrLf = "\r\n";
+
+struct Line {
+    std::string text; // without its line end
+    std::string end;  // "\r\n", "\n" or "" for a last line without one
+};
+
+std::vector<Line> ReadLines(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream image;
+    image << file.rdbuf();
+    const std::string bytes = image.str();
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t newline = bytes.find('\n', start);
+        if (newline == std::string::npos) {
+            lines.push_back({bytes.substr(start), ""});
+            break;
+        }
+        const bool crlf = newline > start && bytes[newline - 1] == '\r';
+        const std::size_t textEnd = crlf ? newline - 1 : newline;
+        lines.push_back({bytes.substr(start, textEnd - start), crlf ? kCrLf : "\n"});
+        start = newline + 1;
+    }
+    return lines;
+}
+
+std::string Join(const std::vector<Line>& lines) {
+    std::string image;
+    for (const Line& line : lines)
+        image += line.text + line.end;
+    return image;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Names compare without regard to the case of single-byte letters; the trail
+// byte of a double-byte character is compared as it is.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (cp932::IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+        } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Position of the first single-byte `wanted` in `text`, skipping double-byte characters.
+std::size_t FindByte(std::string_view text, char wanted) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == wanted)
+            return i;
+        if (cp932::IsLeadByte(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    return std::string_view::npos;
+}
+
+// The name of a "[section]" line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    const std::string_view text = Trim(line);
+    if (text.empty() || text.front() != '[')
+        return std::nullopt;
+    const std::string_view inside = text.substr(1);
+    return Trim(inside.substr(0, FindByte(inside, ']')));
+}
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+// The key and raw value of a "key=value" line; comments and other lines have none.
+std::optional<Entry> EntryOf(std::string_view line) {
+    const std::string_view text = Trim(line);
+    if (text.empty() || text.front() == ';' || text.front() == '[')
+        return std::nullopt;
+    const std::size_t equals = FindByte(text, '=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return Entry{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+}
+
+std::string Unquoted(std::string_view value) {
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\''))
+        value = value.substr(1, value.size() - 2);
+    return cp932::Cut(value, kMaxValueBytes);
+}
+
+// Lines [first, last) of a section: from the line after its header to the next header.
+struct SectionRange {
+    std::size_t first;
+    std::size_t last;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::string_view name) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto found = SectionName(lines[i].text);
+        if (!found || !SameName(*found, name))
+            continue;
+        std::size_t last = i + 1;
+        while (last < lines.size() && !SectionName(lines[last].text))
+            ++last;
+        return SectionRange{i + 1, last};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const std::vector<Line>& lines, SectionRange section,
+                                   std::string_view key) {
+    for (std::size_t i = section.first; i < section.last; ++i) {
+        const auto entry = EntryOf(lines[i].text);
+        if (entry && SameName(entry->key, key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// A new line goes after the section's last line that is not blank.
+std::size_t InsertPosition(const std::vector<Line>& lines, SectionRange section) {
+    std::size_t position = section.last;
+    while (position > section.first && Trim(lines[position - 1].text).empty())
+        --position;
+    return position;
+}
+
+void InsertLine(std::vector<Line>& lines, std::size_t position, std::string text) {
+    if (position > 0 && lines[position - 1].end.empty())
+        lines[position - 1].end = kCrLf;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(position),
+                 Line{std::move(text), kCrLf});
+}
+
+void MakeParentDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0777);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+    const std::vector<Line> lines = ReadLines(m_path);
+    if (const auto range = FindSection(lines, section)) {
+        if (const auto index = FindKey(lines, *range, key))
+            return Unquoted(EntryOf(lines[*index].text)->value);
+    }
+    // The profile functions return the default without its trailing blanks.
+    const std::size_t end = defaultValue.find_last_not_of(' ');
+    return cp932::Cut(end == std::string::npos ? std::string() : defaultValue.substr(0, end + 1),
+                      kMaxValueBytes);
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    std::vector<Line> lines = ReadLines(m_path);
+    const std::string keyLine = key + "=" + value;
+    if (const auto range = FindSection(lines, section)) {
+        if (const auto index = FindKey(lines, *range, key))
+            lines[*index].text = keyLine;
+        else
+            InsertLine(lines, InsertPosition(lines, *range), keyLine);
+    } else {
+        InsertLine(lines, lines.size(), "[" + section + "]");
+        InsertLine(lines, lines.size(), keyLine);
+    }
+    MakeParentDirectories(m_path);
+    const std::string reason = atomicfile::Replace(m_path, Join(lines));
+    if (!reason.empty())
+        ThrowWriteError(m_path, reason);
+}
+
+std::string SettingsFilePath() {
+    const std::string portable = paths::ProgramDir() + "/Kestrin.INI";
+    if (IsRegularFile(portable))
+        return portable;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::string(config) + "/kestrin/Kestrin.INI";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/kestrin/Kestrin.INI";
+}

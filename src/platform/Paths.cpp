@@ -1,0 +1,92 @@
+// The program's own directory and the user's folders on a Linux desktop.
+#include "platform/Paths.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace paths {
+namespace {
+
+std::string EnvText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string HomeDir() {
+    std::string home = EnvText("HOME");
+    if (!home.empty())
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ConfigHome() {
+    const std::string config = EnvText("XDG_CONFIG_HOME");
+    return !config.empty() && config[0] == '/' ? config : HomeDir() + "/.config";
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/ドキュメント" from the user's user-dirs.dirs.
+std::string DocumentsFromUserDirs() {
+    std::ifstream file(ConfigHome() + "/user-dirs.dirs");
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0)
+            value = HomeDir() + value.substr(5);
+        return value.empty() || value[0] != '/' ? std::string() : value;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ProgramDir() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return ".";
+    const std::string program(buffer, static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : program.substr(0, slash);
+}
+
+std::string DocumentsDir() {
+    std::string documents = EnvText("XDG_DOCUMENTS_DIR");
+    if (documents.empty() || documents[0] != '/')
+        documents = DocumentsFromUserDirs();
+    if (!documents.empty())
+        return documents;
+    const std::string home = HomeDir();
+    return IsDirectory(home + "/Documents") ? home + "/Documents" : home;
+}
+
+std::string DefaultDataPath() {
+    return NormalizeDataPath(DocumentsDir()) + "/Kestrin";
+}
+
+std::string NormalizeDataPath(std::string path) {
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string DataFile(const std::string& dataPath, const std::string& name) {
+    return dataPath + "/" + name;
+}
+
+} // namespace paths
