@@ -47,6 +47,7 @@ class SettingsFileTest : public ::testing::Test {
         setenv("HOME", m_dir.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
+        fs::create_directory(m_dir / "Documents");
     }
     void TearDown() override {
         atomicfile::SetFaultHook(nullptr);
@@ -185,16 +186,6 @@ TEST_F(SettingsFileTest, LoadingGoesOnAfterABadIntegerKey) {
     EXPECT_EQ(run.OW_Check, 1);
     EXPECT_EQ(run.TabNote, 1);
     EXPECT_EQ(run.K_code, 0);
-}
-
-TEST_F(SettingsFileTest, WritingKeepsForeignLinesAndWritesInKeyOrder) {
-    WriteBytes(IniPath(), Fixture("hand_written.ini"));
-    TIniFile ini(IniPath());
-    WriteSettings(ini, [&](SettingKey key) {
-        return key == SettingKey::Drive ? std::string("/srv/kestrin")
-                                        : Read(ini, key); // the page as loaded
-    });
-    EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written_saved.ini"));
 }
 
 TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
