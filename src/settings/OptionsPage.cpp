@@ -60,6 +60,13 @@ OptionsPage::OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
     ConnectHandlers();
 }
 
+OptionsPage::~OptionsPage() {
+    // The fields outlive this part of the page while QWidget deletes them.
+    for (QWidget* widget : KeyDownWidgets()) {
+        widget->removeEventFilter(this);
+    }
+}
+
 void OptionsPage::CreateControls() {
     auto company = [this](const char* name, int tag) {
         return new ByteEdit(name, tag, kCompanyLimit, ImeMode::Open, this);
@@ -223,11 +230,7 @@ void OptionsPage::LayOutControls() {
 }
 
 void OptionsPage::ConnectHandlers() {
-    for (ByteEdit* edit : m_edits) {
-        edit->installEventFilter(this);
-    }
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_keisyo, m_keisyoEdit, m_meisai,
-                                                           m_goukei, m_dirSelect}) {
+    for (QWidget* widget : KeyDownWidgets()) {
         widget->installEventFilter(this);
     }
     for (ByteEdit* edit : {m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
@@ -405,6 +408,13 @@ void OptionsPage::O_syohiExit() {
         m_syohi->setFocus();
     }
     m_state.LastSyohi = rate;
+}
+
+// The twelve edits and the lists take the page keys.
+std::vector<QWidget*> OptionsPage::KeyDownWidgets() const {
+    std::vector<QWidget*> widgets(m_edits.begin(), m_edits.end());
+    widgets.insert(widgets.end(), {m_keisyo, m_keisyoEdit, m_meisai, m_goukei, m_dirSelect});
+    return widgets;
 }
 
 bool OptionsPage::IsOptionEdit(QObject* object) const {

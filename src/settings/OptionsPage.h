@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TMainState;
 class ByteEdit;
@@ -25,6 +26,7 @@ class OptionsPage final : public QWidget {
   public:
     using PageKeyFn = std::function<bool(int qtKey)>;
     OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent = nullptr);
+    ~OptionsPage() override;
 
     void LoadOptions();
     void StoreOptionPage();
@@ -75,6 +77,7 @@ class OptionsPage final : public QWidget {
     std::string PageValue(SettingKey key, const std::string& iniPath) const;
     void ReportConversionError(const EConvertError& error);
     bool IsOptionEdit(QObject* object) const;
+    std::vector<QWidget*> KeyDownWidgets() const;
 
     TMainState& m_state;
     PageKeyFn m_pageKey;
