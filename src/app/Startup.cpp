@@ -6,12 +6,14 @@
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 int RunKestrin()
 {
     QApplication::setApplicationName(QStringLiteral("Norda"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestrin.png")));
     QTranslator qtTranslation;
     if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"),
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

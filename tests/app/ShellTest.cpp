@@ -230,7 +230,7 @@ void ShellTest::helpCommandsReachTheHelpWindow()
         auto* search = Find<QLineEdit>(&HelpWindow::Instance(), "HelpSearch");
         QVERIFY(search);
         QVERIFY(HelpWindow::Instance().Keywords().contains(QStringLiteral("値引き")));
-        QTest::keyClicks(search, QStringLiteral("値引き"));
+        TypeText(search, QStringLiteral("値引き"));
         QTest::keyClick(search, Qt::Key_Return);
         QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("reduce.html"));
         HelpWindow::Instance().ShowContext(220);
@@ -266,8 +266,10 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     QCOMPARE(Find<QLabel>(&box, "ProductName")->text(), QStringLiteral("見積／請求明細作成・印字"));
     QCOMPARE(Find<QLabel>(&box, "Version")->text(), QStringLiteral("Norda"));
     QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver 2.10"));
+    const std::size_t before = dialogs.Asked().size();
     QTest::mouseClick(Find<QLabel>(&box, "Label2"), Qt::LeftButton);
-    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(dialogs.Asked().size(), before + 1);
+    QVERIFY(dialogs.AskedTexts().back().contains(QStringLiteral("Qt")));
 
     CloseNextModal();
     main.Action("About1")->trigger();

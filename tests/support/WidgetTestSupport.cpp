@@ -22,6 +22,8 @@ void PointHomeAt(const QString& dir)
     setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").constData(), 1);
     QDir(dir).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(dir + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir(dir).mkpath(QStringLiteral("Documents"));
 }
 
@@ -79,6 +81,17 @@ QStringList ScriptedDialogs::AskedTexts() const
     for (const AskedMessage& asked : dialogscript::Asked())
         texts << ToQt(asked.text);
     return texts;
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(widget, ch.toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 ScriptedAnswer Answer(ModalResult result)

@@ -47,6 +47,10 @@ class ScriptedDialogs {
     QStringList AskedTexts() const;
 };
 
+// Types `text` into `widget` as key events, Japanese characters included
+// (QTest::keyClicks handles ASCII only); what an input method commits.
+void TypeText(QWidget* widget, const QString& text);
+
 ScriptedAnswer Answer(ModalResult result);
 ScriptedAnswer Typed(const QString& text);
 

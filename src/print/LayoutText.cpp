@@ -1,0 +1,67 @@
+#include "print/LayoutText.h"
+
+#include "doc/NumText.h"
+#include "platform/Cp932.h"
+#include "platform/Format.h"
+#include "print/PrintJob.h"
+
+namespace {
+
+constexpr char kYenSign = '\\'; // 0x5C, the yen sign of code page 932
+constexpr std::size_t kYenFieldLimit = 20;
+constexpr std::size_t kPostalLineLimit = 12;
+
+std::int32_t InvoicedAmount(const TPrintJob& job) {
+    const TDocument& doc = *job.Document;
+    return TaxIncluded(job) ? doc.AccSeikyu : doc.AccSeikyu - doc.AccSyohi;
+}
+
+} // namespace
+
+bool TaxIncluded(const TPrintJob& job) {
+    return job.TaxChoice == 1;
+}
+
+const TCompanyInfo& ChosenCompany(const TPrintJob& job) {
+    return job.CompanyChoice == 1 ? job.Options->Company2 : job.Options->Company1;
+}
+
+std::string YenText(const TPrintJob& job, int style) {
+    const std::int32_t amount = InvoicedAmount(job);
+    std::string field = style == 2 ? FormatAmount("%8.0N", amount) : Format("%8d", {amount});
+    field = cp932::Cut(field, kYenFieldLimit);
+    const std::size_t blank = field.rfind(' ');
+    if (blank == std::string::npos)
+        return kYenSign + field;
+    field[blank] = kYenSign;
+    return ' ' + field;
+}
+
+std::string ToZenkaku(std::string_view text) {
+    static const std::string fullYen = Sj("￥");
+    static const std::string fullMinus = Sj("－");
+    std::string result;
+    for (const char c : text) {
+        if (c == ' ')
+            continue;
+        if (c >= '0' && c <= '9') {
+            result += static_cast<char>(0x82);
+            result += static_cast<char>(c + 0x1F);
+        } else if (c == kYenSign) {
+            result += fullYen;
+        } else if (c == '-') {
+            result += fullMinus;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+std::string PostalLine(const THeadRec& head) {
+    return cp932::Cut(Sj("〒") + head.Yubin.str(), kPostalLineLimit);
+}
+
+std::string NameLine(const THeadRec& head, const std::string& keisyo) {
+    return head.Simei.str() + ' ' + keisyo;
+}
