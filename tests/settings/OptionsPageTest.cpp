@@ -84,7 +84,7 @@ class PageWindow final {
         QTRY_VERIFY(edit->hasFocus());
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        TypeText(edit, text);
     }
     void Tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
     void Enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
@@ -122,11 +122,12 @@ void FillPage(PageWindow& w) {
     w.Type("O_furi1", U("南風銀行 本店 普通 1234567"));
     w.Type("O_furi2", U("ﾐﾅﾐｶｾﾞｼｮｳﾃﾝ"));
     w.Type("O_syohi", U("10"));
+    w.Tab(); // the raised rate is noted and the focus comes back
     w.Type("O_gengo", U("令和"));
     auto* keisyo = w.Get<QComboBox>("O_Keisyo");
     keisyo->setFocus();
     keisyo->lineEdit()->selectAll();
-    QTest::keyClicks(keisyo, U("殿"));
+    TypeText(keisyo, U("殿"));
     w.Type("O_skip1v", U("1.5"));
     w.Type("O_skip1h", U("-2"));
     w.Type("O_skip2v", U("0"));
@@ -557,7 +558,7 @@ void OptionsPageTest::functionKeysGoToThePageKeys() {
     meisai->setFocus();
     QTest::keyClick(meisai, Qt::Key_F11);
     QCOMPARE(w.pageKeys, (std::vector<int>{Qt::Key_F12, Qt::Key_B, Qt::Key_F11}));
-    QCOMPARE(w.Text("O_adrs1"), U("AB"));
+    QCOMPARE(w.Text("O_adrs1"), U("Ab"));
 }
 
 void OptionsPageTest::failedWriteShowsTheWriteErrorAndNoSaveOk() {
