@@ -39,7 +39,9 @@ constexpr const char* kGoukeiItems[] = {"ｵﾘｼﾞﾅﾙ Ａ４縦", "HISAGO 
                                         "HISAGO GB1188", "HISAGO GB1189"};
 constexpr const char* kKeisyoItems[] = {"御中", "様", "殿", "宛"};
 
-QString Qt8(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Qt8(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QComboBox* MakeList(const char* objectName, int tag, QWidget* parent) {
     auto* list = new QComboBox(parent);
@@ -48,7 +50,9 @@ QComboBox* MakeList(const char* objectName, int tag, QWidget* parent) {
     return list;
 }
 
-bool IsEnterKey(int qtKey) { return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter; }
+bool IsEnterKey(int qtKey) {
+    return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -142,17 +146,20 @@ void OptionsPage::CreateControls() {
                      {SettingKey::Skip1h, m_skip1h},
                      {SettingKey::Skip21, m_skip2v},
                      {SettingKey::Skip22, m_skip2h}}};
-    m_edits = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,  m_furi1,  m_furi2,
-               m_syohi,  m_gengo,  m_skip1v, m_skip1h, m_skip2v, m_skip2h};
+    m_edits = {m_meisyo, m_adrs1, m_adrs2,  m_telno,  m_furi1,  m_furi2,
+               m_syohi,  m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h};
 }
 
-QLabel* OptionsPage::Caption(const char* utf8) { return new QLabel(Qt8(utf8), this); }
+QLabel* OptionsPage::Caption(const char* utf8) {
+    return new QLabel(Qt8(utf8), this);
+}
 
 void OptionsPage::LayOutControls() {
     const int byteWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (ByteEdit* edit : {m_meisyo, m_adrs1, m_adrs2, m_telno, m_furi1, m_furi2}) {
-        edit->setMinimumWidth(byteWidth * (kCompanyLimit + 2));
+    for (QComboBox* list : {m_keisyo, m_meisai, m_goukei}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
+    m_keisyo->setMinimumWidth(byteWidth * (kKeisyoLimit + 6));
     for (ByteEdit* edit : {m_syohi, m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
         edit->setFixedWidth(byteWidth * (edit->ByteLimit() + 3));
     }
@@ -181,11 +188,12 @@ void OptionsPage::LayOutControls() {
     grid->addWidget(Caption("消費税率"), 6, 0);
     grid->addLayout(rate, 6, 1, 1, 3);
 
+    // The long caption takes room from the field rather than widen the captions.
     auto* dir = new QHBoxLayout;
+    dir->addWidget(Caption("データの保存場所(パス)"));
     dir->addWidget(m_fileDir, 1);
     dir->addWidget(m_dirSelect);
-    grid->addWidget(Caption("データの保存場所(パス)"), 7, 0);
-    grid->addLayout(dir, 7, 1, 1, 3);
+    grid->addLayout(dir, 7, 0, 1, 4);
 
     auto offsets = [this](ByteEdit* down, ByteEdit* right, QComboBox* list) {
         auto* row = new QHBoxLayout;
@@ -221,9 +229,9 @@ void OptionsPage::LayOutControls() {
     page->addLayout(save);
 
     // The tab order follows the Tags.
-    QWidget* order[] = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,  m_furi1,  m_furi2,
+    QWidget* order[] = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,     m_furi1,  m_furi2,
                         m_syohi,  m_gengo,  m_keisyo, m_dirSelect, m_skip1v, m_skip1h,
-                        m_skip2v, m_skip2h, m_meisai, m_goukei, m_prnPos, m_button1};
+                        m_skip2v, m_skip2h, m_meisai, m_goukei,    m_prnPos, m_button1};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -267,8 +275,7 @@ void OptionsPage::LoadOptions() {
 
         // The button steps the stored value back up and sets its caption.
         const std::int32_t stored = reader.Integer(SettingKey::PrnPos);
-        m_state.Options.PrnPos =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(stored) - 1u);
+        m_state.Options.PrnPos = static_cast<std::int32_t>(static_cast<std::uint32_t>(stored) - 1u);
         O_PrnPosClick();
 
         NormaliseOffsets();
@@ -379,14 +386,18 @@ void OptionsPage::OptionKeyPress(ByteEdit* edit) {
     edit->selectAll();
 }
 
-bool OptionsPage::OptionKeyDown(int qtKey) { return m_pageKey && m_pageKey(qtKey); }
+bool OptionsPage::OptionKeyDown(int qtKey) {
+    return m_pageKey && m_pageKey(qtKey);
+}
 
 void OptionsPage::O_skipExit() {
     NormaliseOffsets();
     StoreOptionPage();
 }
 
-void OptionsPage::O_goukeiChange() { m_prnPos->setEnabled(PrnPosEnabled(m_goukei->currentIndex())); }
+void OptionsPage::O_goukeiChange() {
+    m_prnPos->setEnabled(PrnPosEnabled(m_goukei->currentIndex()));
+}
 
 void OptionsPage::O_PrnPosClick() {
     m_state.Options.PrnPos = NextPrnPos(m_state.Options.PrnPos);
@@ -395,7 +406,9 @@ void OptionsPage::O_PrnPosClick() {
     }
 }
 
-void OptionsPage::O_syohiEnter() { m_state.LastSyohi = StrToInt(m_syohi->Bytes()); }
+void OptionsPage::O_syohiEnter() {
+    m_state.LastSyohi = StrToInt(m_syohi->Bytes());
+}
 
 void OptionsPage::O_syohiExit() {
     const std::int32_t rate = StrToInt(m_syohi->Bytes());
@@ -443,14 +456,22 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Accessors ---------------------------------------------------------------
 
-std::string OptionsPage::GengoText() const { return m_gengo->Bytes(); }
+std::string OptionsPage::GengoText() const {
+    return m_gengo->Bytes();
+}
 
-std::string OptionsPage::KeisyoText() const { return m_keisyoEdit->Bytes(); }
+std::string OptionsPage::KeisyoText() const {
+    return m_keisyoEdit->Bytes();
+}
 
 void OptionsPage::SetFileDir(const std::string& path) {
     m_fileDir->setText(QFile::decodeName(QByteArray::fromStdString(path.empty() ? "/" : path)));
 }
 
-QLabel* OptionsPage::OkMsg() const { return m_okMsg; }
+QLabel* OptionsPage::OkMsg() const {
+    return m_okMsg;
+}
 
-void OptionsPage::FocusFirst() { m_meisyo->setFocus(); }
+void OptionsPage::FocusFirst() {
+    m_meisyo->setFocus();
+}

@@ -17,10 +17,18 @@ constexpr const char* kExeMode = "ExeMode";
 constexpr const char* kOption = "Option";
 constexpr const char* kOption2 = "Option2";
 
-std::string Empty() { return {}; }
-std::string Zero() { return "0"; }
-std::string One() { return "1"; }
-std::string BlankZero() { return " 0"; }
+std::string Empty() {
+    return {};
+}
+std::string Zero() {
+    return "0";
+}
+std::string One() {
+    return "1";
+}
+std::string BlankZero() {
+    return " 0";
+}
 std::string DefaultDrive() {
     const std::string path = paths::DefaultDataPath();
     return cp932::FromUtf8(path).value_or(path);
@@ -92,7 +100,9 @@ std::string YenToBackslash(const std::string& utf8) {
 
 } // namespace
 
-std::span<const TSettingKey> SettingKeys() { return kKeys; }
+std::span<const TSettingKey> SettingKeys() {
+    return kKeys;
+}
 
 const TSettingKey& Setting(SettingKey id) {
     const TSettingKey& key = kKeys[static_cast<std::size_t>(id)];
@@ -115,7 +125,9 @@ std::string TSettingsReader::Text(SettingKey id) const {
     return text;
 }
 
-std::int32_t TSettingsReader::Integer(SettingKey id) const { return StrToInt(Text(id)); }
+std::int32_t TSettingsReader::Integer(SettingKey id) const {
+    return StrToInt(Text(id));
+}
 
 TRunOptions ReadRunOptions(const TSettingsReader& reader) {
     TRunOptions run;
@@ -157,7 +169,9 @@ std::optional<std::string> DriveFromDataPath(const std::string& dataPath) {
     return cp932::FromUtf8(dataPath);
 }
 
-std::string OffsetText(double millimetres) { return Format("%4.1f", {millimetres}); }
+std::string OffsetText(double millimetres) {
+    return Format("%4.1f", {millimetres});
+}
 
 std::int32_t NextPrnPos(std::int32_t prnPos) {
     // Wraps like the 32-bit arithmetic of the stored value.
@@ -177,7 +191,9 @@ std::optional<std::string> PrnPosCaption(std::int32_t prnPos) {
     return std::nullopt;
 }
 
-bool PrnPosEnabled(int goukeiIndex) { return goukeiIndex >= 2; }
+bool PrnPosEnabled(int goukeiIndex) {
+    return goukeiIndex >= 2;
+}
 
 std::optional<std::string> TaxRateChangeMessage(std::int32_t newRate, std::int32_t lastRate) {
     if (newRate == lastRate) {

@@ -45,7 +45,9 @@ QByteArray Fixture(const char* name) {
     return ReadFile(QStringLiteral(KESTRIN_FIXTURES_DIR "/settings/") + QString::fromLatin1(name));
 }
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The page alone in a window of its own, with the page keys recorded.
 class PageWindow final {
@@ -235,6 +237,10 @@ void OptionsPageTest::listsHoldTheirItems() {
     QCOMPARE(w.Get<QPushButton>("Button1")->text(), U("この設定を記憶"));
     QCOMPARE(w.Get<QPushButton>("O_PrnPos")->text(), U("UCB"));
     QCOMPARE(w.Get<QPushButton>("O_PrnPos")->toolTip(), U("請求書印字箇所(U:上段,C:中段,B:下段)"));
+    QSignalSpy choose(w.page, &OptionsPage::ChooseDataDirRequested);
+    w.Show();
+    w.Click("DirSelect");
+    QCOMPARE(choose.count(), 1);
     QLabel* okMsg = w.page->OkMsg();
     QCOMPARE(okMsg->text(), U("SAVE OK"));
     QVERIFY(okMsg->isHidden());
@@ -251,8 +257,8 @@ void OptionsPageTest::firstStartShowsTheDefaultsAndWarnsOnce() {
     QCOMPARE(warning.icon, MsgIcon::Warning);
     QCOMPARE(warning.buttons, MsgButtons::Yes);
 
-    for (const char* name : {"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2",
-                             "O_gengo"})
+    for (const char* name :
+         {"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2", "O_gengo"})
         QCOMPARE(w.Text(name), QString());
     QCOMPARE(w.Text("O_syohi"), U("3"));
     for (const char* name : {"O_skip1v", "O_skip1h", "O_skip2v", "O_skip2h"})
@@ -351,7 +357,8 @@ void OptionsPageTest::handWrittenFileIsReadAndKeptOnSave() {
 }
 
 void OptionsPageTest::longCompanyNameIsShownWholeAndStoredCut() {
-    const std::string name = Sj("ながいながいながいながいながいながいながいながいながい"); // 54 bytes
+    const std::string name =
+        Sj("ながいながいながいながいながいながいながいながいながい"); // 54 bytes
     TIniFile(SettingsFilePath()).WriteString("Option", "Meisyo", name);
     PageWindow w;
     {

@@ -104,18 +104,17 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
             saved.push_back(key.name);
         }
     }
-    const std::vector<std::string> order{"Meisyo", "Adrs1",  "Adrs2",  "Telno",  "Furi1",  "Furi2",
-                                         "Syohi",  "Gengo",  "Keisyo", "Skip1v", "Skip1h", "Skip21",
-                                         "Skip22", "Drive",  "Meisai", "Goukei", "PrnPos"};
+    const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2",  "Telno",  "Furi1",  "Furi2",
+                                         "Syohi",  "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
+                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos"};
     EXPECT_EQ(saved, order);
 }
 
 TEST_F(SettingsFileTest, RunOptionsAndSecondCompanyFromAHandWrittenFile) {
     WriteBytes(IniPath(), Fixture("hand_written.ini"));
     const TIniFile ini(IniPath());
-    const TSettingsReader reader(ini, [this](const EConvertError& e) {
-        m_reported.push_back(e.what());
-    });
+    const TSettingsReader reader(
+        ini, [this](const EConvertError& e) { m_reported.push_back(e.what()); });
 
     const TRunOptions run = ReadRunOptions(reader);
     EXPECT_EQ(run.Reduce, Sj("お値引き"));
@@ -163,8 +162,8 @@ TEST_F(SettingsFileTest, ATextThatDoesNotConvertIsReportedOnceAndTheDefaultStand
     };
     for (const BadKeyCase& c : cases) {
         const TSettingKey& key = Setting(c.key);
-        WriteBytes(IniPath(), "[" + std::string(key.section) + "]\r\n" + c.line +
-                                  "\r\nMeisyo=ABC\r\n");
+        WriteBytes(IniPath(),
+                   "[" + std::string(key.section) + "]\r\n" + c.line + "\r\nMeisyo=ABC\r\n");
         m_reported.clear();
         const TIniFile ini(IniPath());
         const TSettingsReader reader(
@@ -237,8 +236,8 @@ TEST(DataPathTest, APathCodePage932CannotHoldHasNoDriveText) {
 
 TEST(OffsetTextTest, OneDecimalInFourCharacters) {
     const std::pair<double, const char*> cases[] = {
-        {0.0, " 0.0"},  {1.26, " 1.3"},  {-2.5, "-2.5"},   {12.0, "12.0"},
-        {0.05, " 0.1"}, {123.4, "123.4"},
+        {0.0, " 0.0"},  {1.26, " 1.3"}, {-2.5, "-2.5"},
+        {12.0, "12.0"}, {0.05, " 0.1"}, {123.4, "123.4"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(OffsetText(value), text) << value;
