@@ -16,9 +16,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -165,7 +167,9 @@ class OptionsPageTest final : public QObject {
     void offsetsAreNormalisedOnEnterAndOnLeaving();
     void enterStoresAndSelectsWithoutMovingTheFocus();
     void taxRateTakesTwoDigitsAndNotesItsChange();
+    void taxRateNoteInARealBoxPutsTheFocusBack();
     void taxRateThatIsNoNumberRaisesAndShowsNothing();
+    void tabOrderFollowsTheTags();
     void partsButtonCyclesAndFollowsTheFormType();
     void functionKeysGoToThePageKeys();
     void failedWriteShowsTheWriteErrorAndNoSaveOk();
@@ -502,6 +506,50 @@ void OptionsPageTest::taxRateTakesTwoDigitsAndNotesItsChange() {
     w.Tab(); // unchanged: nothing more
     QCOMPARE(dialogs.Asked().size(), std::size_t{2});
     QVERIFY(w.Edit("O_gengo")->hasFocus());
+}
+
+void OptionsPageTest::taxRateNoteInARealBoxPutsTheFocusBack() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_syohi", U("5"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                shown = box->text();
+            modal->close();
+        }
+    });
+    w.Edit("O_skip1v")->setFocus(); // leaves O_syohi for an offset field
+    QCOMPARE(shown, U("変更後は記憶して再起動が必要") + "\r" + U("消費税率Up・許すまじ！"));
+    // The window takes the focus back when it is active again, in O_syohi.
+    QCOMPARE(w.window.focusWidget(), w.Edit("O_syohi"));
+    w.window.activateWindow();
+    QTRY_VERIFY(w.Edit("O_syohi")->hasFocus());
+    QCOMPARE(w.state.LastSyohi, 5);
+}
+
+void OptionsPageTest::tabOrderFollowsTheTags() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.page->FocusFirst();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 17; ++i) {
+        w.Tab();
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order,
+             (QStringList{"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2",
+                          "O_syohi", "O_gengo", "O_Keisyo", "DirSelect", "O_skip1v", "O_skip1h",
+                          "O_skip2v", "O_skip2h", "O_meisai", "O_goukei", "Button1", "O_meisyo"}));
 }
 
 void OptionsPageTest::taxRateThatIsNoNumberRaisesAndShowsNothing() {
