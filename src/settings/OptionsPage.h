@@ -15,7 +15,6 @@ struct TMainState;
 class ByteEdit;
 class EConvertError;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -3,6 +3,7 @@
 // parts button, page keys and a settings file that cannot be written.
 #include "WidgetTestSupport.h"
 
+#include "app/Main.h"
 #include "app/MainState.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -173,6 +175,7 @@ class OptionsPageTest final : public QObject {
     void partsButtonCyclesAndFollowsTheFormType();
     void functionKeysGoToThePageKeys();
     void failedWriteShowsTheWriteErrorAndNoSaveOk();
+    void settingsSurviveARestartOfTheProgram();
 };
 
 void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods_data() {
@@ -642,6 +645,38 @@ void OptionsPageTest::failedWriteShowsTheWriteErrorAndNoSaveOk() {
     QVERIFY(w.page->OkMsg()->isHidden());
     QCOMPARE(ReadFile(SettingsFile()), Fixture("hand_written.ini"));
     QCOMPARE(w.state.Options.Gengo.str(), std::string()); // the page was not stored
+}
+
+void OptionsPageTest::settingsSurviveARestartOfTheProgram() {
+    const QString data = HomeDir() + "/data";
+    QVERIFY(QDir().mkpath(data));
+    TIniFile(SettingsFilePath()).WriteString("Option", "Drive", data.toStdString());
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.PageCtrl()->setCurrentIndex(2);
+        OptionsPage* page = main.Options();
+        auto* meisyo = Find<ByteEdit>(page, "O_meisyo");
+        meisyo->setFocus();
+        TypeText(meisyo, U("北風商会"));
+        auto* syohi = Find<ByteEdit>(page, "O_syohi");
+        syohi->setFocus();
+        syohi->selectAll();
+        TypeText(syohi, U("10"));
+        QTest::keyClick(syohi, Qt::Key_Tab); // the raised rate is noted
+        QTest::mouseClick(Find<QPushButton>(page, "Button1"), Qt::LeftButton);
+        QVERIFY(page->OkMsg()->isVisible());
+        QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    }
+    ScriptedDialogs dialogs; // a company name is set: no warning
+    TfmMain main;
+    QCOMPARE(ToQt(main.State().Options.Company1.Meisyo), U("北風商会"));
+    QCOMPARE(main.State().Options.Syohi, 10);
+    QCOMPARE(Find<ByteEdit>(main.Options(), "O_syohi")->text(), U("10"));
+    QCOMPARE(QString::fromStdString(main.State().DataPath), data);
+    QVERIFY(ReadFile(SettingsFile()).contains("\r\nSyohi=10\r\n"));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(OptionsPageTest)
