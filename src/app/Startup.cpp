@@ -19,8 +19,10 @@ int RunKestrin()
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
 
+    // Only a lock held by another process means a running copy; a lock file
+    // that cannot be made at all does not keep the program from starting.
     const TInstanceLock running("Norda");
-    if (!running.Acquired()) {
+    if (!running.Acquired() && running.Error() == 0) {
         ShowMessage(Sj("このプログラムは二重起動できません。"), MsgIcon::None, MsgButtons::OK);
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -50,7 +51,11 @@ double RealFromCollected(const std::string& collected) {
     }
     if (digits == 0)
         ThrowNotReal(collected);
-    return std::stod(collected);
+    // from_chars reads "." whatever the process locale is; it takes no "+".
+    const std::size_t first = collected[0] == '+' ? 1 : 0;
+    double value = 0;
+    std::from_chars(collected.data() + first, collected.data() + collected.size(), value);
+    return value;
 }
 
 } // namespace

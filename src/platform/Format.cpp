@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -152,16 +153,19 @@ std::string RealText(double value, const Spec& spec) {
     return decimal.negative ? "-" + number : number;
 }
 
+// Widths and precisions beyond this are taken as this.
+constexpr std::int64_t kMaxCount = 1 << 20;
+
 std::optional<std::int64_t> ReadCount(std::string_view format, std::size_t& pos, ArgReader& args) {
     if (pos < format.size() && format[pos] == '*') {
         ++pos;
-        return args.NextInteger();
+        return std::clamp(args.NextInteger(), -kMaxCount, kMaxCount);
     }
     if (pos >= format.size() || format[pos] < '0' || format[pos] > '9')
         return std::nullopt;
     std::int64_t count = 0;
     while (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') {
-        count = std::min<std::int64_t>(count * 10 + (format[pos] - '0'), 1 << 20);
+        count = std::min(count * 10 + (format[pos] - '0'), kMaxCount);
         ++pos;
     }
     return count;

@@ -4,6 +4,8 @@
 // "%8.0n" (thousands separators) and "%m" (yen currency: "\1,234", "-\1,234").
 #pragma once
 
+#include "platform/Cp932.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -18,11 +20,13 @@ struct FormatValue {
     FormatValue(long v) : arg(std::int64_t{v}) {}
     FormatValue(long long v) : arg(std::int64_t{v}) {}
     FormatValue(unsigned v) : arg(std::int64_t{v}) {}
+    FormatValue(unsigned long v) : arg(static_cast<std::int64_t>(v)) {}
     FormatValue(double v) : arg(v) {}
     FormatValue(float v) : arg(double{v}) {}
     FormatValue(const char* v) : arg(std::string(v)) {}
     FormatValue(std::string v) : arg(std::move(v)) {}
     FormatValue(std::string_view v) : arg(std::string(v)) {}
+    template <std::size_t Capacity> FormatValue(const FixedText<Capacity>& v) : arg(v.str()) {}
 };
 
 // Formats like the run time's Format. A mismatched argument raises

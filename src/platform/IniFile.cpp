@@ -9,10 +9,10 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,11 +25,31 @@ struct Line {
     std::string end;  // "\r\n", "\n" or "" for a last line without one
 };
 
-std::vector<Line> ReadLines(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream image;
-    image << file.rdbuf();
-    const std::string bytes = image.str();
+// The file's bytes; empty for a missing file, nothing when it cannot be read.
+std::optional<std::string> ReadImage(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>(std::string())
+                                                   : std::nullopt;
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::vector<Line> SplitLines(const std::string& bytes) {
     std::vector<Line> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -190,7 +210,7 @@ TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const std::vector<Line> lines = ReadLines(m_path);
+    const std::vector<Line> lines = SplitLines(ReadImage(m_path).value_or(std::string()));
     if (const auto range = FindSection(lines, section)) {
         if (const auto index = FindKey(lines, *range, key))
             return Unquoted(EntryOf(lines[*index].text)->value);
@@ -203,7 +223,11 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-    std::vector<Line> lines = ReadLines(m_path);
+    // A file that exists but cannot be read must not be replaced by one key.
+    const std::optional<std::string> image = ReadImage(m_path);
+    if (!image)
+        ThrowWriteError(m_path, Sj("ファイルを読み込めません。"));
+    std::vector<Line> lines = SplitLines(*image);
     const std::string keyLine = key + "=" + value;
     if (const auto range = FindSection(lines, section)) {
         if (const auto index = FindKey(lines, *range, key))
@@ -224,9 +248,5 @@ std::string SettingsFilePath() {
     const std::string portable = paths::ProgramDir() + "/Kestrin.INI";
     if (IsRegularFile(portable))
         return portable;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/kestrin/Kestrin.INI";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/kestrin/Kestrin.INI";
+    return paths::ConfigHome() + "/kestrin/Kestrin.INI";
 }

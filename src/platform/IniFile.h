@@ -1,9 +1,11 @@
 // An INI file with the rules of the Windows profile functions: code page 932
 // and CR LF, section and key names compared without regard to case, blanks
 // around a value trimmed, a value in matching quotes unquoted, values read up
-// to 1023 bytes. Writing a key changes that one line in place and keeps every
-// other line; a missing section or key is appended. Each write replaces the
-// file atomically; a failed write raises EWriteError naming the file.
+// to 1023 bytes, a line starting with ";" a comment, the default returned
+// without its trailing blanks. Writing a key changes that one line in place
+// and keeps every other line; a missing section or key is appended. Each write
+// replaces the file atomically (creating its folder when missing); a failed
+// write raises EWriteError naming the file.
 #pragma once
 
 #include <string>

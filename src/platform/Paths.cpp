@@ -30,11 +30,6 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string ConfigHome() {
-    const std::string config = EnvText("XDG_CONFIG_HOME");
-    return !config.empty() && config[0] == '/' ? config : HomeDir() + "/.config";
-}
-
 // XDG_DOCUMENTS_DIR="$HOME/ドキュメント" from the user's user-dirs.dirs.
 std::string DocumentsFromUserDirs() {
     std::ifstream file(ConfigHome() + "/user-dirs.dirs");
@@ -63,6 +58,11 @@ std::string ProgramDir() {
     const std::string program(buffer, static_cast<std::size_t>(length));
     const std::size_t slash = program.rfind('/');
     return slash == 0 || slash == std::string::npos ? "/" : program.substr(0, slash);
+}
+
+std::string ConfigHome() {
+    const std::string config = EnvText("XDG_CONFIG_HOME");
+    return !config.empty() && config[0] == '/' ? config : HomeDir() + "/.config";
 }
 
 std::string DocumentsDir() {

@@ -7,7 +7,10 @@ namespace paths {
 
 // Directory of the running program file.
 std::string ProgramDir();
-// The user's documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents, else ~).
+// The user's configuration folder ($XDG_CONFIG_HOME when absolute, else ~/.config).
+std::string ConfigHome();
+// The user's documents folder ($XDG_DOCUMENTS_DIR, else the one named in
+// user-dirs.dirs, else ~/Documents when it exists, else ~).
 std::string DocumentsDir();
 // The data directory used when the settings name none: documents + "/Kestrin".
 std::string DefaultDataPath();

@@ -86,6 +86,11 @@ TEST(Format, TextsArePaddedInBytes) {
                   "     1200");
 }
 
+TEST(Format, TakesRecordFieldsAsTexts) {
+    const FixedText<10> seiri("123");
+    EXPECT_EQ(Format(" No.%8s ", {seiri}), " No.     123 ");
+}
+
 TEST(Format, MixesLiteralTextAndConversions) {
     EXPECT_EQ(Format(Sj("%s明細書をプリンターに印字します。"), {Sj("請求")}),
               Sj("請求明細書をプリンターに印字します。"));

@@ -13,16 +13,13 @@ class FieldHandlers final : public QObject {
     std::function<void()> onEnter;
 };
 
-// FieldHandlers has no meta-object of its own, so findChild would take any
-// child (a line edit's QWidgetLineControl) for it.
 FieldHandlers* HandlersOf(QWidget* widget)
 {
     if (!widget)
         return nullptr;
-    for (QObject* child : widget->children()) {
+    for (QObject* child : widget->children())
         if (auto* handlers = dynamic_cast<FieldHandlers*>(child))
             return handlers;
-    }
     return nullptr;
 }
 

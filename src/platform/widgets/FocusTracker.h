@@ -3,8 +3,6 @@
 // window is not leaving; when the focus comes back from there nothing runs.
 #pragma once
 
-#include <QObject>
-
 #include <functional>
 
 class QWidget;

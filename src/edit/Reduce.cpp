@@ -1,0 +1,173 @@
+#include "edit/Reduce.h"
+
+#include "app/MainState.h"
+#include "doc/IntCheck.h"
+#include "doc/NumText.h"
+#include "platform/Cp932.h"
+#include "platform/Format.h"
+#include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/KestrinApp.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/QtText.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kReduceHelpContext = 215;
+constexpr int kFirstRowTop = 84;
+constexpr int kRowPitch = 26;
+
+QFont FixedFont() {
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(14);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+// An amount label of the before or after column, row 0..2.
+QLabel* MakeAmount(QWidget* parent, const char* name, int left, int row) {
+    QLabel* label =
+        MakeLabel(parent, name, QString(), {left, kFirstRowTop + row * kRowPitch, 100, 22});
+    label->setFont(FixedFont());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TfmReduce::TfmReduce(TMainState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+    setObjectName(QStringLiteral("fmReduce"));
+    setWindowTitle(QStringLiteral("値引き額/調整額の入力"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(370, 222);
+    QFont small = font();
+    small.setPixelSize(14);
+    setFont(small);
+    SetHelpContext(this, kReduceHelpContext);
+    CreateControls();
+}
+
+void TfmReduce::CreateControls() {
+    m_notice =
+        MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 12, 330, 20});
+
+    m_inpGaku = new ByteEdit("InpGaku", 0, 7, ImeMode::Closed, this);
+    m_inpGaku->setFont(FixedFont());
+    m_inpGaku->setGeometry(16, 40, 100, 26);
+    m_inpGaku->SetBytes("      0");
+    m_inpGaku->installEventFilter(this);
+
+    QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {130, 40, 80, 26});
+    connect(rate, &QPushButton::clicked, this, &TfmReduce::Button1Click);
+
+    const char* const captions[] = {"税別合計", "消費税額", "税込合計"};
+    const char* const names[] = {"Label2", "Label3", "Label4"};
+    for (int row = 0; row < 3; ++row)
+        MakeLabel(this, names[row], QString::fromUtf8(captions[row]),
+                  {16, kFirstRowTop + row * kRowPitch, 70, 22});
+    m_syokei1 = MakeAmount(this, "lbSyokei1", 90, 0);
+    m_syohi1 = MakeAmount(this, "lbSyohi1", 90, 1);
+    m_goukei1 = MakeAmount(this, "lbGoukei1", 90, 2);
+    MakeLabel(this, "Label11", QStringLiteral("⇒"), {206, kFirstRowTop + kRowPitch, 24, 22})
+        ->setAlignment(Qt::AlignCenter);
+    m_syokei2 = MakeAmount(this, "lbSyokei2", 236, 0);
+    m_syohi2 = MakeAmount(this, "lbSyohi2", 236, 1);
+    m_goukei2 = MakeAmount(this, "lbGoukei2", 236, 2);
+
+    QPushButton* ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), {90, 176, 90, 30});
+    connect(ok, &QPushButton::clicked, this, [this] {
+        BitBtn1Click();
+        accept();
+    });
+    QPushButton* cancel =
+        MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), {190, 176, 90, 30});
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfmReduce::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    FormActivate();
+}
+
+void TfmReduce::FormActivate() {
+    m_notice->setText(Mode() == ReduceMode::Discount ? QStringLiteral("値引き額を入力して下さい｡")
+                                                     : QStringLiteral("調整額を入力して下さい｡"));
+    const TDocument& document = m_state.Document;
+    const ReduceBase base = ReduceBaseOf(document.Doc, document.Adjust, m_state.Options.Syohi,
+                                         m_state.Run.Reduce, Mode());
+    m_inpGaku->SetBytes(Format("%7d", {base.Current}));
+    m_base = base.Totals;
+    ShowTotals(m_base, m_syokei1, m_syohi1, m_goukei1);
+    RecalcAfter();
+    m_inpGaku->setFocus();
+}
+
+void TfmReduce::RecalcAfter() {
+    m_inputAmount = IntCheck(m_inpGaku, m_inpGaku->Bytes());
+    m_inpGaku->SetBytes(Format("%7d", {m_inputAmount}));
+    const ReduceTotals after = ReduceAfter(m_base, m_state.Options.Syohi, Mode(), m_inputAmount);
+    ShowTotals(after, m_syokei2, m_syohi2, m_goukei2);
+}
+
+void TfmReduce::ShowTotals(const ReduceTotals& totals, QLabel* subtotal, QLabel* tax,
+                           QLabel* total) {
+    subtotal->setText(ToQt(FormatAmount("%8.0N", totals.Subtotal)));
+    tax->setText(ToQt(FormatAmount("%8.0N", totals.Tax)));
+    total->setText(ToQt(FormatAmount("%8.0N", totals.Total)));
+}
+
+bool TfmReduce::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_inpGaku && event->type() == QEvent::KeyPress)
+        return InpGakuKeyPress(static_cast<QKeyEvent*>(event)->key());
+    return QDialog::eventFilter(watched, event);
+}
+
+// Enter takes the amount and selects the whole field; the key goes no further.
+bool TfmReduce::InpGakuKeyPress(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    RecalcAfter();
+    m_inpGaku->setSelection(0, 8);
+    return true;
+}
+
+void TfmReduce::Button1Click() {
+    const std::optional<std::string> rate =
+        InputQuery(Sj("値引き率を入力(0%～99%)"), std::string(), std::string(), this);
+    if (!rate)
+        return;
+    const std::optional<std::string> amount = RateAmountText(*rate, m_base, Mode());
+    if (!amount)
+        return;
+    m_inpGaku->SetBytes(*amount);
+    RecalcAfter();
+}
+
+void TfmReduce::BitBtn1Click() {
+    TDocument& document = m_state.Document;
+    if (ApplyReduce(document.Doc, document.Adjust, m_state.Run.Reduce, Mode(), m_inputAmount) ==
+        ApplyResult::NoRoom)
+        ShowMessage(Sj("値引き項目を挿入できません。"), MsgIcon::Error, MsgButtons::OK, this);
+}

@@ -1,0 +1,57 @@
+// The discount and adjustment dialog (値引き額/調整額の入力): one amount, the
+// totals before and after it, the amount from a percentage, and OK writing it
+// into the document.
+#pragma once
+
+#include "edit/ReduceCalc.h"
+
+#include <QDialog>
+
+#include <cstdint>
+
+class ByteEdit;
+class QLabel;
+class QPushButton;
+struct TMainState;
+
+class TfmReduce final : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TfmReduce(TMainState& state, QWidget* parent = nullptr);
+
+    // The mode: 1 discount, anything else adjustment. Set before showing.
+    void SetTag(int tag) { m_tag = tag; }
+    int Tag() const { return m_tag; }
+    // The amount of the last RecalcAfter, the one OK applies.
+    std::int32_t InputAmount() const { return m_inputAmount; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    ReduceMode Mode() const { return ReduceModeFromCode(m_tag); }
+    void CreateControls();
+    void FormActivate();
+    void RecalcAfter();
+    void ShowTotals(const ReduceTotals& totals, QLabel* subtotal, QLabel* tax, QLabel* total);
+    bool InpGakuKeyPress(int key);
+    void Button1Click();
+    void BitBtn1Click();
+
+    TMainState& m_state;
+    int m_tag = 0;
+    bool m_activated = false;
+    ReduceTotals m_base;
+    std::int32_t m_inputAmount = 0;
+
+    QLabel* m_notice = nullptr;
+    ByteEdit* m_inpGaku = nullptr;
+    QLabel* m_syokei1 = nullptr;
+    QLabel* m_syohi1 = nullptr;
+    QLabel* m_goukei1 = nullptr;
+    QLabel* m_syokei2 = nullptr;
+    QLabel* m_syohi2 = nullptr;
+    QLabel* m_goukei2 = nullptr;
+};

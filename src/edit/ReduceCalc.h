@@ -1,0 +1,72 @@
+// The arithmetic of the discount and adjustment dialog: the totals before and
+// after an amount, the amount from a percentage, and where a discount line
+// goes. All yen values are 32-bit and wrap as 32-bit arithmetic does.
+#pragma once
+
+#include "doc/DocRec.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// 1 is the discount; every other mode code is the adjustment.
+enum class ReduceMode { Discount, Adjustment };
+ReduceMode ReduceModeFromCode(int code);
+
+struct ReduceTotals {
+    std::int32_t Subtotal = 0; // tax excluded
+    std::int32_t Tax = 0;
+    std::int32_t Total = 0; // tax included
+
+    friend bool operator==(const ReduceTotals&, const ReduceTotals&) = default;
+};
+
+struct ReduceBase {
+    ReduceTotals Totals;
+    // The amount the dialog opens with: the current discount line's amount,
+    // or the adjustment.
+    std::int32_t Current = 0;
+};
+
+// The name a discount line is stored and found by: the run option cut to
+// the capacity of an item name.
+std::string DiscountName(std::string_view reduceOption);
+
+// The amount of the last line named `name` (lines 1 to 15, the last wins), 0
+// when there is none.
+std::int32_t CurrentDiscount(const TDocRec& doc, std::string_view name);
+
+// The totals without the current discount line (discount mode) or of all
+// lines (adjustment mode), and the amount to start from.
+ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, std::int32_t syohi,
+                        std::string_view reduceOption, ReduceMode mode);
+
+// The totals after `amount`: a discount changes the subtotal and so the tax,
+// an adjustment only the total.
+ReduceTotals ReduceAfter(const ReduceTotals& base, std::int32_t syohi, ReduceMode mode,
+                         std::int32_t amount);
+
+// The amount text for a percentage typed by the user: "%7.0f" of minus the
+// percentage of the subtotal (discount) or of the total (adjustment), in
+// 32-bit float. Nothing for a percentage outside 0 to under 100. A text that
+// is no real number raises EConvertError.
+std::optional<std::string> RateAmountText(std::string_view rateText, const ReduceTotals& base,
+                                          ReduceMode mode);
+
+// The line index (0..14) the discount goes into: the discount line that is
+// the last positive line itself, else the line after the last positive line,
+// line 1 with no positive line. Nothing when that would be beyond line 15.
+std::optional<int> DiscountTarget(const TDocRec& doc, std::string_view name);
+
+enum class ApplyResult { Applied, NoRoom };
+
+// Writes the amount: the adjustment, or the discount line (named `name` when
+// the amount is not 0, else emptied). NoRoom leaves everything unchanged.
+ApplyResult ApplyReduce(TDocRec& doc, std::int32_t& adjust, std::string_view reduceOption,
+                        ReduceMode mode, std::int32_t amount);
+
+// The run time's text-to-real conversion: blanks around, an optional sign,
+// digits with an optional point and exponent; anything else raises
+// EConvertError.
+double StrToFloat(std::string_view text);

@@ -1,0 +1,462 @@
+// The line editing commands in the real main window: the block dialog's
+// panels and buttons clicked, the discount dialog's field typed into.
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "doc/ContentsPage.h"
+#include "edit/Edit.h"
+#include "edit/Reduce.h"
+#include "platform/Cp932.h"
+#include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/QtText.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace kestrintest;
+
+namespace {
+
+using Script = std::function<void(QDialog*)>;
+
+// Runs `script` on the modal dialog that opens next (waiting for it to be
+// shown); the dialog is cancelled afterwards if the script left it open (a
+// failed check, for instance).
+void OnNextModal(Script script, int triesLeft = 100) {
+    QTimer::singleShot(0, [script = std::move(script), triesLeft]() mutable {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (triesLeft > 0)
+                OnNextModal(std::move(script), triesLeft - 1);
+            else
+                QFAIL("no modal dialog");
+            return;
+        }
+        script(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void ClickPanel(QDialog* dialog, int row) {
+    auto* panel = dialog->findChild<QLabel*>(QString::asprintf("Panel%02d", row));
+    QVERIFY(panel);
+    QTest::mouseClick(panel, Qt::LeftButton);
+}
+
+void ClickButton(QDialog* dialog, const char* name) {
+    auto* button = Find<QPushButton>(dialog, name);
+    QVERIFY(button);
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString StatusOf(QDialog* dialog) {
+    return Find<QStatusBar>(dialog, "StsBar")->currentMessage();
+}
+
+QString TextOf(QDialog* dialog, const char* name) {
+    return Find<QLabel>(dialog, name)->text();
+}
+
+TLineRec Line(const std::string& name, std::int32_t suryo, std::int32_t tanka,
+              std::int32_t kingaku) {
+    TLineRec line;
+    line.Hinmei = name;
+    line.Suryo = suryo;
+    line.Tanka = tanka;
+    line.Kingaku = kingaku;
+    return line;
+}
+
+// Line n (1..15) of the numbered document: "Lnn", quantity n, price 100.
+TLineRec Numbered(int n) {
+    return Line((n < 10 ? "L0" : "L") + std::to_string(n), n, 100, n * 100);
+}
+
+// True once the contents page computes the account (not a placeholder).
+bool ContentsPageComputes(TfmMain& main) {
+    return Find<QLineEdit>(main.Contents(), "Uriage");
+}
+
+} // namespace
+
+class EditDialogTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void copyMarksTheStartRowAndInsertsBeforeTheTarget();
+    void clickAfterCompletionOnlyBeeps();
+    void retryRestoresTheRowsAndKeepsTheClipboard();
+    void cancelledRangeStillEnablesPaste();
+    void pasteInsertsTheClipboardBeforeTheTarget();
+    void eraseAllEmptiesTheAccount();
+
+    void discountByAmountGoesAfterTheLastPositiveLine();
+    void typingWithoutEnterAppliesTheEarlierAmount();
+    void rateInAdjustmentModeIsOfTheTotalWithTax();
+    void rateOfOneHundredIsIgnored();
+    void amountThatIsNoIntegerCountsAsZeroOrStopsTheStep();
+    void noRoomForADiscountLineShowsTheMessage();
+    void adjustmentIsStoredAndTurnsTheInvoicedAmountRed();
+
+  private:
+    void SetLines(const std::vector<TLineRec>& lines);
+    TDocRec& Doc() { return m_main->State().Document.Doc; }
+
+    std::unique_ptr<TfmMain> m_main;
+};
+
+void EditDialogTest::init() {
+    ResetHome();
+    m_main = std::make_unique<TfmMain>();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main->PageKey(Qt::Key_F12);
+}
+
+void EditDialogTest::cleanup() {
+    m_main->State().Document.TakeSnapshot(); // nothing to ask on close
+    m_main.reset();
+}
+
+void EditDialogTest::SetLines(const std::vector<TLineRec>& lines) {
+    for (int n = 0; n < kLineCount; ++n)
+        Doc().Lines[n] = n < static_cast<int>(lines.size()) ? lines[n] : TLineRec{};
+    m_main->State().Document.TopLine = 0;
+    m_main->Contents()->ShowLines(0);
+    m_main->Contents()->Recalc();
+}
+
+void EditDialogTest::copyMarksTheStartRowAndInsertsBeforeTheTarget() {
+    std::vector<TLineRec> lines;
+    for (int n = 1; n <= kLineCount; ++n)
+        lines.push_back(Numbered(n));
+    SetLines(lines);
+    QVERIFY(!m_main->Action("EditPaste")->isEnabled());
+
+    bool ran = false;
+    OnNextModal([&](QDialog* dialog) {
+        ran = true;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("内容編集【コピー】"));
+        QVERIFY(!Find<QPushButton>(dialog, "BitBtn1")->isEnabled());
+        QCOMPARE(StatusOf(dialog), QStringLiteral("コピーする範囲(始点)を指定してください。"));
+        QCOMPARE(TextOf(dialog, "Label1"), QStringLiteral(" 1"));
+        QCOMPARE(TextOf(dialog, "Label15"), QStringLiteral("15"));
+        QCOMPARE(TextOf(dialog, "Panel03"), ToQt(LineText(Numbered(3))));
+
+        ClickPanel(dialog, 3);
+        auto* panel3 = Find<QLabel>(dialog, "Panel03");
+        QCOMPARE(panel3->palette().color(QPalette::Window), QColor(Qt::yellow));
+        QCOMPARE(StatusOf(dialog), QStringLiteral("コピーする範囲(終点)を指定してください。"));
+        ClickPanel(dialog, 5);
+        QVERIFY(panel3->palette().color(QPalette::Window) != QColor(Qt::yellow));
+        QCOMPARE(StatusOf(dialog), QStringLiteral("貼り付ける位置を指定してください。"));
+        QVERIFY(!Find<QPushButton>(dialog, "BitBtn1")->isEnabled());
+        ClickPanel(dialog, 10);
+        QCOMPARE(StatusOf(dialog), QStringLiteral("これで良いか確認して下さい。"));
+        auto* ok = Find<QPushButton>(dialog, "BitBtn1");
+        QVERIFY(ok->isEnabled());
+        QCOMPARE(dialog->focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key_Return);
+    });
+    m_main->Action("EditCopy")->trigger();
+
+    QVERIFY(ran);
+    const int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 3, 4, 5, 10, 11, 12};
+    for (int n = 0; n < kLineCount; ++n)
+        QCOMPARE(Doc().Lines[n], Numbered(expected[n]));
+    QVERIFY(m_main->Action("EditPaste")->isEnabled());
+}
+
+void EditDialogTest::clickAfterCompletionOnlyBeeps() {
+    SetLines({Numbered(1), Numbered(2), Numbered(3)});
+    OnNextModal([&](QDialog* dialog) {
+        ClickPanel(dialog, 1);
+        ClickPanel(dialog, 1);
+        const QString row1 = TextOf(dialog, "Panel01");
+        ClickPanel(dialog, 2);
+        QCOMPARE(TextOf(dialog, "Panel01"), row1);
+        QCOMPARE(StatusOf(dialog), QStringLiteral("これで良いか確認して下さい。"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditErase")->trigger();
+    QCOMPARE(Doc().Lines[0], Numbered(2));
+    QCOMPARE(Doc().Lines[1], Numbered(3));
+    QCOMPARE(Doc().Lines[2], TLineRec{});
+}
+
+void EditDialogTest::retryRestoresTheRowsAndKeepsTheClipboard() {
+    TLineRec discount = Line(Sj("値　引　き"), 0, 0, -1200);
+    // An amount wider than its column travels through the rows as well.
+    const TLineRec wide = Line("wide", 3, 41152263, 123456789);
+    SetLines({Numbered(1), Numbered(2), Numbered(3), discount, wide});
+    int showings = 0;
+    OnNextModal([&](QDialog* dialog) {
+        ++showings;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("内容編集【移　動】"));
+        ClickPanel(dialog, 1);
+        ClickPanel(dialog, 3);
+        QCOMPARE(TextOf(dialog, "Panel01"), ToQt(LineText(discount)));
+        OnNextModal([&](QDialog* again) {
+            ++showings;
+            QCOMPARE(TextOf(again, "Panel01"), ToQt(LineText(Numbered(1))));
+            QCOMPARE(TextOf(again, "Panel04"), ToQt(LineText(discount)));
+            QCOMPARE(StatusOf(again), QStringLiteral("移動する範囲(始点)を指定してください。"));
+            QVERIFY(!Find<QPushButton>(again, "BitBtn1")->isEnabled());
+            QCOMPARE(m_main->State().LineClipCount, 3);
+            // Move the discount line before row 1 this time.
+            ClickPanel(again, 4);
+            ClickPanel(again, 4);
+            ClickPanel(again, 1);
+            ClickButton(again, "BitBtn1");
+        });
+        ClickButton(dialog, "BitBtn3");
+    });
+    m_main->Action("EditMove")->trigger();
+
+    QCOMPARE(showings, 2);
+    QCOMPARE(Doc().Lines[0], discount);
+    QCOMPARE(Doc().Lines[1], Numbered(1));
+    QCOMPARE(Doc().Lines[3], Numbered(3));
+    QCOMPARE(Doc().Lines[4], wide);
+    QCOMPARE(m_main->State().LineClipCount, 1);
+}
+
+void EditDialogTest::cancelledRangeStillEnablesPaste() {
+    SetLines({Numbered(1), Numbered(2), Numbered(3)});
+    const TDocRec before = Doc();
+    OnNextModal([&](QDialog* dialog) {
+        ClickPanel(dialog, 2);
+        ClickPanel(dialog, 3);
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditCopy")->trigger();
+    QCOMPARE(Doc(), before);
+    QCOMPARE(m_main->State().LineClipCount, 2);
+    QVERIFY(m_main->Action("EditPaste")->isEnabled());
+}
+
+void EditDialogTest::pasteInsertsTheClipboardBeforeTheTarget() {
+    TMainState& state = m_main->State();
+    for (int j = 1; j <= 5; ++j)
+        state.LineClip[j - 1] = LineText(Line("C" + std::to_string(j), 0, 0, j));
+    state.LineClipCount = 5;
+    std::vector<TLineRec> lines;
+    for (int n = 1; n <= kLineCount; ++n)
+        lines.push_back(Numbered(n));
+    SetLines(lines);
+
+    OnNextModal([&](QDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("内容編集【貼り付け】"));
+        QCOMPARE(StatusOf(dialog), QStringLiteral("張り付けする位置を指定してください。"));
+        ClickPanel(dialog, 13);
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->EditCopyClick(m_main->Action("EditPaste"));
+
+    QCOMPARE(Doc().Lines[11], Numbered(12));
+    QCOMPARE(Doc().Lines[12], Line("C1", 0, 0, 1));
+    QCOMPARE(Doc().Lines[14], Line("C3", 0, 0, 3));
+}
+
+void EditDialogTest::eraseAllEmptiesTheAccount() {
+    if (!ContentsPageComputes(*m_main))
+        QSKIP("the contents page does not compute the account in this build");
+    m_main->State().Options.Syohi = 5;
+    SetLines({Numbered(1), Numbered(2), Numbered(3)});
+    QVERIFY(m_main->State().Document.AccUriage != 0);
+    OnNextModal([&](QDialog* dialog) {
+        ClickPanel(dialog, 1);
+        ClickPanel(dialog, 15);
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditErase")->trigger();
+    for (const TLineRec& line : Doc().Lines)
+        QCOMPARE(line, TLineRec{});
+    QCOMPARE(m_main->State().Document.AccUriage, 0);
+    QCOMPARE(m_main->State().Document.AccSyohi, 0);
+    QCOMPARE(Find<QLineEdit>(m_main->Contents(), "Uriage")->text().trimmed(), QStringLiteral("0"));
+}
+
+void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {
+    m_main->State().Options.Syohi = 5;
+    SetLines({Line("A", 0, 0, 10000), Line("B", 0, 0, 2000)});
+    OnNextModal([&](QDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("値引き額/調整額の入力"));
+        QCOMPARE(TextOf(dialog, "Notice"), QStringLiteral("値引き額を入力して下さい｡"));
+        QCOMPARE(TextOf(dialog, "lbSyokei1"), QStringLiteral("    12,000"));
+        QCOMPARE(TextOf(dialog, "lbSyohi1"), QStringLiteral("       600"));
+        QCOMPARE(TextOf(dialog, "lbGoukei1"), QStringLiteral("    12,600"));
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QCOMPARE(field->text(), QStringLiteral("      0"));
+        QCOMPARE(dialog->focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-1200"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("  -1200"));
+        QCOMPARE(field->selectedText(), field->text());
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    10,800"));
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("       540"));
+        QCOMPARE(TextOf(dialog, "lbGoukei2"), QStringLiteral("    11,340"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(Doc().Lines[2], Line(Sj("値　引　き"), 0, 0, -1200));
+
+    // Opened again, the discount is shown and left out of the before column;
+    // 0 empties its line.
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QCOMPARE(field->text(), QStringLiteral("  -1200"));
+        QCOMPARE(TextOf(dialog, "lbSyokei1"), QStringLiteral("    12,000"));
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    10,800"));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("0"));
+        QTest::keyClick(field, Qt::Key_Return);
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(Doc().Lines[2], TLineRec{});
+}
+
+void EditDialogTest::typingWithoutEnterAppliesTheEarlierAmount() {
+    SetLines({Line("A", 0, 0, 10000), Line(Sj("値　引　き"), 0, 0, -1200)});
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-800"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(Doc().Lines[1].Kingaku, -1200);
+}
+
+void EditDialogTest::rateInAdjustmentModeIsOfTheTotalWithTax() {
+    m_main->State().Options.Syohi = 5;
+    SetLines({Line("A", 0, 0, 10000), Line("B", 0, 0, 2000)});
+    ScriptedDialogs script({Typed(QStringLiteral("10"))});
+    OnNextModal([&](QDialog* dialog) {
+        QCOMPARE(TextOf(dialog, "Notice"), QStringLiteral("調整額を入力して下さい｡"));
+        ClickButton(dialog, "Button1");
+        QCOMPARE(Find<ByteEdit>(dialog, "InpGaku")->text(), QStringLiteral("  -1260"));
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    12,000"));
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("       600"));
+        QCOMPARE(TextOf(dialog, "lbGoukei2"), QStringLiteral("    11,340"));
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditAdjust")->trigger();
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("値引き率を入力(0%～99%)")});
+    QCOMPARE(m_main->State().Document.Adjust, 0);
+}
+
+void EditDialogTest::rateOfOneHundredIsIgnored() {
+    SetLines({Line("A", 0, 0, 10000)});
+    ScriptedDialogs script({Typed(QStringLiteral("100")), Typed(QStringLiteral("-5"))});
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        ClickButton(dialog, "Button1");
+        QCOMPARE(field->text(), QStringLiteral("      0"));
+        ClickButton(dialog, "Button1");
+        QCOMPARE(field->text(), QStringLiteral("      0"));
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    10,000"));
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+void EditDialogTest::amountThatIsNoIntegerCountsAsZeroOrStopsTheStep() {
+    SetLines({Line("A", 0, 0, 10000)});
+    ScriptedDialogs script({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-300"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("     9,700"));
+
+        // Letters: the message, then the amount is 0.
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("      0"));
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    10,000"));
+        QCOMPARE(dialog->focusWidget(), field);
+
+        // A minus sign after a digit: the conversion error ends the step and
+        // the dialog stays open with the last amount.
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("1-2"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("1-2"));
+        QCOMPARE(static_cast<TfmReduce*>(dialog)->InputAmount(), 0);
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(script.AskedTexts().size(), 2);
+    QCOMPARE(script.AskedTexts().front(), QStringLiteral("[abc]は整数値ではありません"));
+    QCOMPARE(script.Asked().front().buttons, MsgButtons::Yes);
+    QCOMPARE(script.Asked().back().icon, MsgIcon::Error);
+    QCOMPARE(Doc().Lines[1], TLineRec{});
+}
+
+void EditDialogTest::noRoomForADiscountLineShowsTheMessage() {
+    std::vector<TLineRec> lines;
+    for (int n = 1; n <= kLineCount; ++n)
+        lines.push_back(Numbered(n));
+    SetLines(lines);
+    const TDocRec before = Doc();
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-500"));
+        QTest::keyClick(field, Qt::Key_Return);
+        ClickButton(dialog, "BitBtn1");
+        QVERIFY(!dialog->isVisible());
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("値引き項目を挿入できません。")});
+    QCOMPARE(script.Asked().front().icon, MsgIcon::Error);
+    QCOMPARE(script.Asked().front().buttons, MsgButtons::OK);
+    QCOMPARE(Doc(), before);
+}
+
+void EditDialogTest::adjustmentIsStoredAndTurnsTheInvoicedAmountRed() {
+    SetLines({Line("A", 0, 0, 10000)});
+    const TDocRec before = Doc();
+    const std::int32_t seikyu = m_main->State().Document.AccSeikyu;
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("500"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(TextOf(dialog, "lbGoukei2"), QStringLiteral("    10,500"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditAdjust")->trigger();
+    QCOMPARE(m_main->State().Document.Adjust, 500);
+    QCOMPARE(Doc(), before);
+    if (!ContentsPageComputes(*m_main))
+        QSKIP("the contents page does not compute the account in this build");
+    QCOMPARE(m_main->State().Document.AccSeikyu, seikyu + 500);
+    auto* seikyuField = Find<QLineEdit>(m_main->Contents(), "Seikyu");
+    QCOMPARE(seikyuField->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+KESTRIN_WIDGET_TEST_MAIN(EditDialogTest)
+#include "EditDialogTest.moc"

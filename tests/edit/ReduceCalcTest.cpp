@@ -1,0 +1,189 @@
+#include "edit/ReduceCalc.h"
+
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kReduce = Sj("値　引　き");
+
+TDocRec DocWithAmounts(const std::vector<std::pair<std::string, std::int32_t>>& lines) {
+    TDocRec doc;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        doc.Lines[n].Hinmei = lines[n].first;
+        doc.Lines[n].Kingaku = lines[n].second;
+    }
+    return doc;
+}
+
+TEST(ReduceDialog, DiscountOfTwelveHundredGoesIntoLineThree) {
+    TDocRec doc = DocWithAmounts({{"A", 10000}, {"B", 2000}});
+    const ReduceBase base = ReduceBaseOf(doc, 0, 5, kReduce, ReduceMode::Discount);
+    EXPECT_EQ(base.Totals, (ReduceTotals{12000, 600, 12600}));
+    EXPECT_EQ(base.Current, 0);
+    EXPECT_EQ(ReduceAfter(base.Totals, 5, ReduceMode::Discount, -1200),
+              (ReduceTotals{10800, 540, 11340}));
+
+    std::int32_t adjust = 0;
+    ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -1200), ApplyResult::Applied);
+    EXPECT_EQ(doc.Lines[2].Hinmei.str(), kReduce);
+    EXPECT_EQ(doc.Lines[2].Suryo, 0);
+    EXPECT_EQ(doc.Lines[2].Tanka, 0);
+    EXPECT_EQ(doc.Lines[2].Kingaku, -1200);
+    EXPECT_EQ(adjust, 0);
+}
+
+TEST(ReduceDialog, ReopeningShowsTheDiscountAndZeroEmptiesItsLine) {
+    TDocRec doc = DocWithAmounts({{"A", 10000}, {"B", 2000}, {kReduce, -1200}});
+    const ReduceBase base = ReduceBaseOf(doc, 0, 5, kReduce, ReduceMode::Discount);
+    EXPECT_EQ(base.Current, -1200);
+    EXPECT_EQ(base.Totals, (ReduceTotals{12000, 600, 12600}));
+
+    std::int32_t adjust = 0;
+    ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, 0), ApplyResult::Applied);
+    EXPECT_EQ(doc.Lines[2], TLineRec{});
+}
+
+TEST(ReduceDialog, TheLastDiscountLineIsTheCurrentOne) {
+    const TDocRec doc = DocWithAmounts({{kReduce, -100}, {"A", 5000}, {kReduce, -300}});
+    EXPECT_EQ(CurrentDiscount(doc, kReduce), -300);
+    const ReduceBase base = ReduceBaseOf(doc, 0, 10, kReduce, ReduceMode::Discount);
+    EXPECT_EQ(base.Totals.Subtotal, 4900);
+}
+
+TEST(ReduceDialog, AdjustmentModeStartsFromTheAdjustmentAndAddsAfterTheTax) {
+    const TDocRec doc = DocWithAmounts({{"A", 10000}, {"B", 2000}, {kReduce, -1200}});
+    const ReduceBase base = ReduceBaseOf(doc, 700, 5, kReduce, ReduceMode::Adjustment);
+    EXPECT_EQ(base.Current, 700);
+    EXPECT_EQ(base.Totals, (ReduceTotals{10800, 540, 11340}));
+    EXPECT_EQ(ReduceAfter(base.Totals, 5, ReduceMode::Adjustment, 500),
+              (ReduceTotals{10800, 540, 11840}));
+}
+
+TEST(ReduceDialog, ModeCodes) {
+    EXPECT_EQ(ReduceModeFromCode(1), ReduceMode::Discount);
+    EXPECT_EQ(ReduceModeFromCode(2), ReduceMode::Adjustment);
+    EXPECT_EQ(ReduceModeFromCode(0), ReduceMode::Adjustment);
+}
+
+TEST(ReduceDialog, TaxCutsTowardZero) {
+    EXPECT_EQ(ReduceAfter({0, 0, 0}, 5, ReduceMode::Discount, -1999),
+              (ReduceTotals{-1999, -99, -2098}));
+}
+
+struct RateCase {
+    const char* rate;
+    ReduceMode mode;
+    ReduceTotals base;
+    std::optional<std::string> expected;
+};
+
+TEST(ReduceRate, AmountFromAPercentage) {
+    const ReduceTotals base12345{12345, 617, 12962};
+    const ReduceTotals base12000{12000, 600, 12600};
+    const std::vector<RateCase> cases = {
+        {"10", ReduceMode::Discount, base12345, "  -1235"},   // 1234.5, half away from zero
+        {"10", ReduceMode::Adjustment, base12000, "  -1260"}, // of the total with tax
+        {"5", ReduceMode::Discount, base12000, "   -600"},
+        {" 2.5 ", ReduceMode::Discount, base12000, "   -300"},
+        {"99.5", ReduceMode::Discount, base12000, " -11940"},
+        {"1e1", ReduceMode::Discount, base12000, "  -1200"},
+        {"100", ReduceMode::Discount, base12000, std::nullopt},
+        {"-5", ReduceMode::Discount, base12000, std::nullopt},
+        {"250", ReduceMode::Adjustment, base12000, std::nullopt},
+    };
+    for (const RateCase& c : cases)
+        EXPECT_EQ(RateAmountText(c.rate, c.base, c.mode), c.expected) << c.rate;
+}
+
+TEST(ReduceRate, ZeroPercentIsAccepted) {
+    const auto text = RateAmountText("0", {12000, 600, 12600}, ReduceMode::Discount);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(StrToInt(*text), 0);
+}
+
+TEST(ReduceRate, TextThatIsNoNumberRaisesTheConversionError) {
+    for (const char* text : {"", "abc", "5%", "1-2", ".", "+", "1e", "1 0"})
+        EXPECT_THROW(RateAmountText(text, {12000, 600, 12600}, ReduceMode::Discount), EConvertError)
+            << "[" << text << "]";
+}
+
+TEST(ReducePlacement, AfterTheLastPositiveLine) {
+    const TDocRec doc = DocWithAmounts({{"A", 1000}, {"B", 0}, {"C", 500}, {"D", -20}});
+    EXPECT_EQ(DiscountTarget(doc, kReduce), 3);
+}
+
+TEST(ReducePlacement, IntoTheDiscountLineWhenItIsTheLastPositiveOne) {
+    const TDocRec doc = DocWithAmounts({{"A", 1000}, {kReduce, 300}});
+    EXPECT_EQ(DiscountTarget(doc, kReduce), 1);
+}
+
+TEST(ReducePlacement, ADiscountLineAboveLaterLinesStaysAndANewOneFollows) {
+    TDocRec doc = DocWithAmounts({{"A", 1000}, {kReduce, -100}, {"C", 500}});
+    std::int32_t adjust = 0;
+    ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -50), ApplyResult::Applied);
+    EXPECT_EQ(doc.Lines[1].Kingaku, -100);
+    EXPECT_EQ(doc.Lines[3].Hinmei.str(), kReduce);
+    EXPECT_EQ(doc.Lines[3].Kingaku, -50);
+}
+
+TEST(ReducePlacement, WithoutAPositiveLineLineOneIsReplaced) {
+    TDocRec doc = DocWithAmounts({{"X", -50}, {"Y", 0}});
+    doc.Lines[0].Suryo = 2;
+    doc.Lines[0].Tanka = -25;
+    std::int32_t adjust = 0;
+    ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -10), ApplyResult::Applied);
+    EXPECT_EQ(doc.Lines[0].Hinmei.str(), kReduce);
+    EXPECT_EQ(doc.Lines[0].Suryo, 0);
+    EXPECT_EQ(doc.Lines[0].Tanka, 0);
+    EXPECT_EQ(doc.Lines[0].Kingaku, -10);
+    EXPECT_EQ(doc.Lines[1].Hinmei.str(), "Y");
+}
+
+TEST(ReducePlacement, FifteenPositiveLinesLeaveNoRoom) {
+    TDocRec doc;
+    for (int n = 0; n < kLineCount; ++n) {
+        doc.Lines[n].Hinmei = "L" + std::to_string(n + 1);
+        doc.Lines[n].Kingaku = 100 + n;
+    }
+    const TDocRec before = doc;
+    std::int32_t adjust = 0;
+    EXPECT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -500), ApplyResult::NoRoom);
+    EXPECT_EQ(doc, before);
+}
+
+TEST(ReducePlacement, AdjustmentChangesOnlyTheAdjustment) {
+    TDocRec doc = DocWithAmounts({{"A", 1000}});
+    const TDocRec before = doc;
+    std::int32_t adjust = 0;
+    EXPECT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Adjustment, 500), ApplyResult::Applied);
+    EXPECT_EQ(adjust, 500);
+    EXPECT_EQ(doc, before);
+}
+
+TEST(ReducePlacement, ALongDiscountNameIsFoundAgainAsStored) {
+    const std::string longName = std::string(44, 'R');
+    TDocRec doc = DocWithAmounts({{"A", 1000}});
+    std::int32_t adjust = 0;
+    ASSERT_EQ(ApplyReduce(doc, adjust, longName, ReduceMode::Discount, -100), ApplyResult::Applied);
+    EXPECT_EQ(doc.Lines[1].Hinmei.str(), std::string(42, 'R'));
+    EXPECT_EQ(ReduceBaseOf(doc, 0, 0, longName, ReduceMode::Discount).Current, -100);
+}
+
+TEST(StrToFloat, RunTimeConversion) {
+    EXPECT_DOUBLE_EQ(StrToFloat("10"), 10.0);
+    EXPECT_DOUBLE_EQ(StrToFloat(" +2.5"), 2.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("-.5"), -0.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("3."), 3.0);
+    EXPECT_DOUBLE_EQ(StrToFloat("1.5E2"), 150.0);
+    EXPECT_THROW(StrToFloat("1,5"), EConvertError);
+    EXPECT_THROW(StrToFloat("nan"), EConvertError);
+}
+
+} // namespace

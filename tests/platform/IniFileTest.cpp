@@ -1,0 +1,178 @@
+#include "platform/IniFile.h"
+
+#include "TestDirs.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kFixture = std::string(KESTRIN_FIXTURES_DIR) + "/ini/profile.ini";
+const std::string kDefault = "<none>";
+
+struct ReadCase {
+    std::string section;
+    std::string key;
+    std::string expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << cp932::ToUtf8(c.section) << "/" << cp932::ToUtf8(c.key);
+}
+
+class IniRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FollowsTheProfileRules) {
+    const TIniFile ini(kFixture);
+    EXPECT_EQ(ini.ReadString(GetParam().section, GetParam().key, kDefault), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWrittenFile, IniRead,
+    testing::Values(ReadCase{"Position", "Size", "1024"}, // blanks around "=" and after
+                    ReadCase{"POSITION", "LEFT", "12"},   // other case
+                    ReadCase{"position", "Top", "  30 "}, // tabs, quotes keep inner blanks
+                    ReadCase{"Position", "Width", "\"unbalanced"},
+                    ReadCase{"Option", "Meisyo", Sj("株式会社ソ表")},
+                    ReadCase{"Option", "Adrs1", Sj("東京都港区")}, // single quotes
+                    ReadCase{"Option", "Empty", ""},               // present but empty: no default
+                    ReadCase{"Option", "Quotes", "\"'mixed'"},     // quotes that do not match
+                    ReadCase{"Option", "Yen", "\\1,000"},
+                    ReadCase{"Option", "Syohi", "8"}, // not the comment, not the 2nd section
+                    ReadCase{"Option", ";Syohi", kDefault},
+                    ReadCase{"Option", Sj("ア"), "katakana a"},
+                    // "ヂ" differs from "ア" only in the case of its trail byte.
+                    ReadCase{"Option", Sj("ヂ"), kDefault},
+                    ReadCase{Sj("ゾーン"), Sj("名前"), Sj("表示")}, // trail byte 0x5D is no "]"
+                    ReadCase{"Foreign", "X", "1"},
+                    ReadCase{"Foreign", "a line without an equals sign", kDefault},
+                    ReadCase{"Missing", "Size", kDefault},
+                    ReadCase{"Position", "Drive", kDefault}));
+
+TEST(IniFile, DefaultLosesTrailingBlanksAndMissingFileGivesDefaults) {
+    const TIniFile ini("/nonexistent/dir/Kestrin.INI");
+    EXPECT_EQ(ini.ReadString("Position", "Left", "  7  "), "  7");
+    EXPECT_EQ(ini.ReadString("Position", "Left", "   "), "");
+}
+
+TEST(IniFile, ValuesAreReadUpTo1023BytesNeverHalfACharacter) {
+    TTempDir dir;
+    const std::string path = dir.File("long.ini");
+    WriteBytes(path, "[S]\r\nA=" + std::string(1500, 'x') + "\r\nB=" + std::string(1022, 'y') +
+                         Sj("あ") + "\r\n");
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "A", ""), std::string(1023, 'x'));
+    EXPECT_EQ(ini.ReadString("S", "B", ""), std::string(1022, 'y'));
+}
+
+TEST(IniFile, ReadsFilesWithLineFeedsOnly) {
+    TTempDir dir;
+    const std::string path = dir.File("lf.ini");
+    WriteBytes(path, "[S]\nA = 1\nB=2");
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("s", "a", ""), "1");
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "2");
+}
+
+class IniWrite : public testing::Test {
+  protected:
+    void SetUp() override {
+        m_original = ReadBytes(kFixture);
+        ASSERT_FALSE(m_original.empty());
+        WriteBytes(m_path, m_original);
+    }
+    void TearDown() override { atomicfile::SetFaultHook(nullptr); }
+
+    // The original image with `from` replaced by `to` once.
+    std::string Changed(const std::string& from, const std::string& to) const {
+        return Replaced(m_original, from, to);
+    }
+    static std::string Replaced(std::string image, const std::string& from, const std::string& to) {
+        const std::size_t at = image.find(from);
+        EXPECT_NE(at, std::string::npos) << cp932::ToUtf8(from);
+        return at == std::string::npos ? image : image.replace(at, from.size(), to);
+    }
+
+    TTempDir m_dir;
+    std::string m_path = m_dir.File("Kestrin.INI");
+    std::string m_original;
+};
+
+TEST_F(IniWrite, OneKeyChangesInPlaceEveryOtherByteKept) {
+    TIniFile ini(m_path);
+    ini.WriteString("POSITION", "LEFT", "99");
+    EXPECT_EQ(ReadBytes(m_path), Changed("\r\nleft=12\r\n", "\r\nLEFT=99\r\n"));
+    ini.WriteString("option", "Meisyo", Sj("有限会社ソ"));
+    EXPECT_EQ(ReadBytes(m_path), Replaced(Changed("\r\nleft=12\r\n", "\r\nLEFT=99\r\n"),
+                                          Sj("Meisyo=\"株式会社ソ表\""), Sj("Meisyo=有限会社ソ")));
+    EXPECT_EQ(ini.ReadString("Option", "Meisyo", ""), Sj("有限会社ソ"));
+    EXPECT_EQ(ini.ReadString("Position", "Top", ""), "  30 ");
+}
+
+TEST_F(IniWrite, MissingKeyGoesAfterTheLastLineOfItsSection) {
+    TIniFile ini(m_path);
+    ini.WriteString("Option", "Drive", "/home/a");
+    EXPECT_EQ(ReadBytes(m_path),
+              Changed(Sj("ア=katakana a\r\n"), Sj("ア=katakana a\r\nDrive=/home/a\r\n")));
+    ini.WriteString("Foreign", "Y", "2");
+    EXPECT_EQ(ini.ReadString("Foreign", "Y", ""), "2");
+    EXPECT_TRUE(ReadBytes(m_path).ends_with("X=1\r\nY=2\r\n"));
+}
+
+TEST_F(IniWrite, MissingSectionIsAppended) {
+    TIniFile ini(m_path);
+    ini.WriteString("Print1", "Device", "PDF");
+    EXPECT_EQ(ReadBytes(m_path), m_original + "[Print1]\r\nDevice=PDF\r\n");
+}
+
+TEST_F(IniWrite, LastLineWithoutLineEndGetsOne) {
+    WriteBytes(m_path, "[A]\r\nK=1");
+    TIniFile ini(m_path);
+    ini.WriteString("B", "L", "2");
+    EXPECT_EQ(ReadBytes(m_path), "[A]\r\nK=1\r\n[B]\r\nL=2\r\n");
+    ini.WriteString("A", "M", "3");
+    EXPECT_EQ(ReadBytes(m_path), "[A]\r\nK=1\r\nM=3\r\n[B]\r\nL=2\r\n");
+}
+
+TEST_F(IniWrite, NewFileAndItsFolderAreCreated) {
+    const std::string path = m_dir.File("config/kestrin/Kestrin.INI");
+    TIniFile ini(path);
+    ini.WriteString("Position", "Size", "1280");
+    EXPECT_EQ(ReadBytes(path), "[Position]\r\nSize=1280\r\n");
+}
+
+TEST_F(IniWrite, FailedWriteRaisesWriteErrorNamingTheFileAndKeepsIt) {
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
+    TIniFile ini(m_path);
+    try {
+        ini.WriteString("Position", "Left", "1");
+        FAIL() << "no error";
+    } catch (const EWriteError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(Sj("ファイル ") + m_path + Sj(" に書き込めません。")),
+                  std::string::npos)
+            << cp932::ToUtf8(message);
+    }
+    EXPECT_EQ(ReadBytes(m_path), m_original);
+}
+
+TEST_F(IniWrite, UnwritableFolderRaisesWriteError) {
+    TIniFile ini(m_dir.File("Kestrin.INI/inside.ini")); // a file where a folder should be
+    EXPECT_THROW(ini.WriteString("S", "K", "V"), EWriteError);
+}
+
+TEST_F(IniWrite, UnreadableFileIsNotReplaced) {
+    const std::string path = m_dir.File("folder.ini");
+    std::filesystem::create_directory(path); // opens, but cannot be read
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+    EXPECT_THROW(ini.WriteString("S", "K", "V"), EWriteError);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+} // namespace

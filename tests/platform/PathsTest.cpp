@@ -1,0 +1,81 @@
+#include "platform/Paths.h"
+#include "platform/IniFile.h"
+
+#include "TestDirs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PathCase {
+    const char* given;
+    const char* held;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << '"' << c.given << '"';
+}
+
+class DataPathTable : public testing::TestWithParam<PathCase> {};
+
+TEST_P(DataPathTable, HeldWithoutTrailingSlash) {
+    EXPECT_EQ(paths::NormalizeDataPath(GetParam().given), GetParam().held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DataPathTable,
+                         testing::Values(PathCase{"/", ""}, PathCase{"", ""}, PathCase{"//", ""},
+                                         PathCase{"/home/a/", "/home/a"},
+                                         PathCase{"/home/a", "/home/a"},
+                                         PathCase{"/home/Data//", "/home/Data"}));
+
+TEST(Paths, DataFileJoinsWithASlash) {
+    EXPECT_EQ(paths::DataFile("", "SAVE001.DAT"), "/SAVE001.DAT");
+    EXPECT_EQ(paths::DataFile("/home/a/Kestrin", "INDEX.DAT"), "/home/a/Kestrin/INDEX.DAT");
+}
+
+TEST(Paths, ProgramDirHoldsTheRunningProgram) {
+    EXPECT_TRUE(std::filesystem::exists(paths::ProgramDir() + "/platform_core_tests"));
+}
+
+class UserDirs : public testing::Test {
+  protected:
+    TTempDir m_home;
+    TEnvOverride m_homeEnv{"HOME", m_home.Path()};
+    TEnvOverride m_config{"XDG_CONFIG_HOME", std::nullopt};
+    TEnvOverride m_documents{"XDG_DOCUMENTS_DIR", std::nullopt};
+};
+
+TEST_F(UserDirs, DocumentsFallBackToHome) {
+    EXPECT_EQ(paths::DocumentsDir(), m_home.Path());
+    EXPECT_EQ(paths::DefaultDataPath(), m_home.Path() + "/Kestrin");
+    std::filesystem::create_directory(m_home.File("Documents"));
+    EXPECT_EQ(paths::DocumentsDir(), m_home.File("Documents"));
+}
+
+TEST_F(UserDirs, DocumentsFromUserDirsFile) {
+    std::filesystem::create_directory(m_home.File(".config"));
+    WriteBytes(m_home.File(".config/user-dirs.dirs"),
+               "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n"
+               "XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n");
+    EXPECT_EQ(paths::DocumentsDir(), m_home.File("ドキュメント"));
+    const TEnvOverride documents("XDG_DOCUMENTS_DIR", "/srv/docs");
+    EXPECT_EQ(paths::DocumentsDir(), "/srv/docs");
+    EXPECT_EQ(paths::DefaultDataPath(), "/srv/docs/Kestrin");
+}
+
+TEST_F(UserDirs, SettingsFileInTheConfigFolder) {
+    EXPECT_EQ(SettingsFilePath(), m_home.File(".config/kestrin/Kestrin.INI"));
+    const TEnvOverride config("XDG_CONFIG_HOME", "/etc/xdg-test");
+    EXPECT_EQ(SettingsFilePath(), "/etc/xdg-test/kestrin/Kestrin.INI");
+}
+
+TEST_F(UserDirs, SettingsFileBesideTheProgramWhenOneIsThere) {
+    const std::string portable = paths::ProgramDir() + "/Kestrin.INI";
+    ASSERT_FALSE(std::filesystem::exists(portable)) << portable;
+    WriteBytes(portable, "[Position]\r\n");
+    EXPECT_EQ(SettingsFilePath(), portable);
+    std::filesystem::remove(portable);
+    EXPECT_EQ(SettingsFilePath(), m_home.File(".config/kestrin/Kestrin.INI"));
+}
+
+} // namespace
