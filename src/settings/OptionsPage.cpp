@@ -1,24 +1,477 @@
-// Placeholder until the options page lands.
 #include "settings/OptionsPage.h"
 
 #include "app/MainState.h"
+#include "doc/NumText.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/FocusTracker.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/QtText.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
-OptionsPage::OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
-    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey))
-{
-    auto* okMsg = new QLabel(QStringLiteral("SAVE OK"), this);
-    okMsg->setObjectName(QStringLiteral("OkMsg"));
-    okMsg->hide();
+#include <cassert>
+#include <cstdint>
+
+namespace {
+
+constexpr int kCompanyLimit = 34;
+constexpr int kSyohiLimit = 2; // two digits: today's rate is 10 %
+constexpr int kGengoLimit = 4;
+constexpr int kKeisyoLimit = 4;
+constexpr int kOffsetLimit = 4;
+
+constexpr const char* kMeisaiItems[] = {"調整欄無：B5", "調整欄無：A4", "調整欄有：B5",
+                                        "調整欄有：A4"};
+constexpr const char* kGoukeiItems[] = {"ｵﾘｼﾞﾅﾙ Ａ４縦", "HISAGO GB942", "HISAGO GB1147",
+                                        "HISAGO GB1188", "HISAGO GB1189"};
+constexpr const char* kKeisyoItems[] = {"御中", "様", "殿", "宛"};
+
+QString Qt8(const char* utf8) {
+    return QString::fromUtf8(utf8);
 }
 
-void OptionsPage::LoadOptions() {}
-void OptionsPage::StoreOptionPage() {}
-void OptionsPage::SaveOptions() {}
-void OptionsPage::O_syohiExit() {}
-std::string OptionsPage::GengoText() const { return {}; }
-std::string OptionsPage::KeisyoText() const { return {}; }
-void OptionsPage::SetFileDir(const std::string&) {}
-QLabel* OptionsPage::OkMsg() const { return findChild<QLabel*>(QStringLiteral("OkMsg")); }
-void OptionsPage::FocusFirst() {}
+QComboBox* MakeList(const char* objectName, int tag, QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(objectName);
+    list->setProperty("Tag", tag);
+    return list;
+}
+
+bool IsEnterKey(int qtKey) {
+    return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
+}
+
+} // namespace
+
+OptionsPage::OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
+    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey)) {
+    setObjectName("TabSheet3");
+    CreateControls();
+    LayOutControls();
+    ConnectHandlers();
+}
+
+OptionsPage::~OptionsPage() {
+    // The fields outlive this part of the page while QWidget deletes them.
+    for (QWidget* widget : KeyDownWidgets()) {
+        widget->removeEventFilter(this);
+    }
+}
+
+void OptionsPage::CreateControls() {
+    auto company = [this](const char* name, int tag) {
+        return new ByteEdit(name, tag, kCompanyLimit, ImeMode::Open, this);
+    };
+    m_meisyo = company("O_meisyo", 301);
+    m_adrs1 = company("O_adrs1", 302);
+    m_adrs2 = company("O_adrs2", 303);
+    m_telno = company("O_telno", 304);
+    m_furi1 = company("O_furi1", 305);
+    m_furi2 = company("O_furi2", 306);
+    m_syohi = new ByteEdit("O_syohi", 310, kSyohiLimit, ImeMode::Disabled, this);
+    m_gengo = new ByteEdit("O_gengo", 311, kGengoLimit, ImeMode::Open, this);
+
+    m_keisyo = MakeList("O_Keisyo", 312, this);
+    m_keisyo->setEditable(true);
+    m_keisyo->setInsertPolicy(QComboBox::NoInsert);
+    m_keisyoEdit = new ByteEdit("O_KeisyoEdit", 312, kKeisyoLimit, ImeMode::Open, m_keisyo);
+    m_keisyo->setLineEdit(m_keisyoEdit);
+    for (const char* item : kKeisyoItems) {
+        m_keisyo->addItem(Qt8(item));
+    }
+    SetImeMode(m_keisyo, ImeMode::Open);
+    m_keisyo->setCurrentIndex(-1);
+
+    m_dirSelect = new QPushButton(Qt8("参照..."), this);
+    m_dirSelect->setObjectName("DirSelect");
+    m_dirSelect->setProperty("Tag", 313);
+
+    auto offset = [this](const char* name, int tag) {
+        return new ByteEdit(name, tag, kOffsetLimit, ImeMode::Disabled, this);
+    };
+    m_skip1v = offset("O_skip1v", 314);
+    m_skip1h = offset("O_skip1h", 315);
+    m_skip2v = offset("O_skip2v", 316);
+    m_skip2h = offset("O_skip2h", 317);
+
+    m_meisai = MakeList("O_meisai", 318, this);
+    for (const char* item : kMeisaiItems) {
+        m_meisai->addItem(Qt8(item));
+    }
+    m_goukei = MakeList("O_goukei", 319, this);
+    for (const char* item : kGoukeiItems) {
+        m_goukei->addItem(Qt8(item));
+    }
+
+    m_fileDir = new QLineEdit(this);
+    m_fileDir->setObjectName("FileDir");
+    m_fileDir->setReadOnly(true);
+    m_fileDir->setFocusPolicy(Qt::ClickFocus); // no tab stop
+
+    m_prnPos = new QPushButton("UCB", this);
+    m_prnPos->setObjectName("O_PrnPos");
+    m_prnPos->setToolTip(Qt8("請求書印字箇所(U:上段,C:中段,B:下段)"));
+
+    m_button1 = new QPushButton(Qt8("この設定を記憶"), this);
+    m_button1->setObjectName("Button1");
+
+    m_okMsg = new QLabel("SAVE OK", this);
+    m_okMsg->setObjectName("OkMsg");
+    m_okMsg->setStyleSheet("color: red;");
+    m_okMsg->hide();
+
+    m_textFields = {{{SettingKey::Meisyo, m_meisyo},
+                     {SettingKey::Adrs1, m_adrs1},
+                     {SettingKey::Adrs2, m_adrs2},
+                     {SettingKey::Telno, m_telno},
+                     {SettingKey::Furi1, m_furi1},
+                     {SettingKey::Furi2, m_furi2},
+                     {SettingKey::Syohi, m_syohi},
+                     {SettingKey::Gengo, m_gengo},
+                     {SettingKey::Keisyo, m_keisyoEdit},
+                     {SettingKey::Skip1v, m_skip1v},
+                     {SettingKey::Skip1h, m_skip1h},
+                     {SettingKey::Skip21, m_skip2v},
+                     {SettingKey::Skip22, m_skip2h}}};
+    m_edits = {m_meisyo, m_adrs1, m_adrs2,  m_telno,  m_furi1,  m_furi2,
+               m_syohi,  m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h};
+}
+
+QLabel* OptionsPage::Caption(const char* utf8) {
+    return new QLabel(Qt8(utf8), this);
+}
+
+void OptionsPage::LayOutControls() {
+    const int byteWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (QComboBox* list : {m_keisyo, m_meisai, m_goukei}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    m_keisyo->setMinimumWidth(byteWidth * (kKeisyoLimit + 6));
+    for (ByteEdit* edit : {m_syohi, m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
+        edit->setFixedWidth(byteWidth * (edit->ByteLimit() + 3));
+    }
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Caption("自社の名称"), 0, 0);
+    grid->addWidget(m_meisyo, 0, 1, 1, 3);
+    grid->addWidget(Caption("自社の住所"), 1, 0);
+    grid->addWidget(m_adrs1, 1, 1, 1, 3);
+    grid->addWidget(m_adrs2, 2, 1, 1, 3);
+    grid->addWidget(m_telno, 3, 1, 1, 3);
+    grid->addWidget(Caption("振込先指定"), 4, 0);
+    grid->addWidget(m_furi1, 4, 1, 1, 3);
+    grid->addWidget(m_furi2, 5, 1, 1, 3);
+
+    auto* rate = new QHBoxLayout;
+    rate->addWidget(m_syohi);
+    rate->addWidget(Caption("％"));
+    rate->addSpacing(24);
+    rate->addWidget(Caption("元 号"));
+    rate->addWidget(m_gengo);
+    rate->addSpacing(24);
+    rate->addWidget(Caption("宛名の敬称"));
+    rate->addWidget(m_keisyo);
+    rate->addStretch();
+    grid->addWidget(Caption("消費税率"), 6, 0);
+    grid->addLayout(rate, 6, 1, 1, 3);
+
+    // The long caption takes room from the field rather than widen the captions.
+    auto* dir = new QHBoxLayout;
+    dir->addWidget(Caption("データの保存場所(パス)"));
+    dir->addWidget(m_fileDir, 1);
+    dir->addWidget(m_dirSelect);
+    grid->addLayout(dir, 7, 0, 1, 4);
+
+    auto offsets = [this](ByteEdit* down, ByteEdit* right, QComboBox* list) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(Caption("印字位置"));
+        row->addWidget(Caption("縦"));
+        row->addWidget(down);
+        row->addWidget(Caption("mm"));
+        row->addWidget(Caption("横"));
+        row->addWidget(right);
+        row->addWidget(Caption("mm"));
+        row->addSpacing(24);
+        row->addWidget(list);
+        return row;
+    };
+    grid->addWidget(Caption("各種明細書"), 8, 0);
+    auto* slipRow = offsets(m_skip1v, m_skip1h, m_meisai);
+    slipRow->addStretch();
+    grid->addLayout(slipRow, 8, 1, 1, 3);
+    grid->addWidget(Caption("合計請求書"), 9, 0);
+    auto* invoiceRow = offsets(m_skip2v, m_skip2h, m_goukei);
+    invoiceRow->addWidget(m_prnPos);
+    invoiceRow->addStretch();
+    grid->addLayout(invoiceRow, 9, 1, 1, 3);
+
+    auto* save = new QHBoxLayout;
+    save->addStretch();
+    save->addWidget(m_okMsg);
+    save->addWidget(m_button1);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(grid);
+    page->addStretch();
+    page->addLayout(save);
+
+    // The tab order follows the Tags.
+    QWidget* order[] = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,     m_furi1,  m_furi2,
+                        m_syohi,  m_gengo,  m_keisyo, m_dirSelect, m_skip1v, m_skip1h,
+                        m_skip2v, m_skip2h, m_meisai, m_goukei,    m_prnPos, m_button1};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void OptionsPage::ConnectHandlers() {
+    for (QWidget* widget : KeyDownWidgets()) {
+        widget->installEventFilter(this);
+    }
+    for (ByteEdit* edit : {m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
+        focustracker::OnLeave(edit, [this] { O_skipExit(); });
+    }
+    focustracker::OnEnter(m_syohi, [this] { O_syohiEnter(); });
+    focustracker::OnLeave(m_syohi, [this] { O_syohiExit(); });
+    connect(m_goukei, &QComboBox::currentIndexChanged, this, [this] { O_goukeiChange(); });
+    connect(m_prnPos, &QPushButton::clicked, this, [this] { O_PrnPosClick(); });
+    connect(m_button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(m_dirSelect, &QPushButton::clicked, this, [this] { emit ChooseDataDirRequested(); });
+}
+
+// --- Loading, storing and saving ---------------------------------------------
+
+void OptionsPage::LoadOptions() {
+    {
+        const TIniFile ini(SettingsFilePath());
+        const TSettingsReader reader(
+            ini, [this](const EConvertError& error) { ReportConversionError(error); });
+        m_state.Run = ReadRunOptions(reader);
+        for (const TextField& field : m_textFields) {
+            field.edit->SetBytes(reader.Text(field.key));
+        }
+        m_state.LastSyohi = StrToInt(m_syohi->Bytes());
+        ReadCompany2(reader, m_state.Options);
+
+        m_state.DataPath = DataPathFromDrive(reader.Text(SettingKey::Drive));
+        SetFileDir(m_state.DataPath);
+
+        SelectItem(m_meisai, reader.Integer(SettingKey::Meisai));
+        SelectItem(m_goukei, reader.Integer(SettingKey::Goukei));
+        O_goukeiChange();
+
+        // The button steps the stored value back up and sets its caption.
+        const std::int32_t stored = reader.Integer(SettingKey::PrnPos);
+        m_state.Options.PrnPos = static_cast<std::int32_t>(static_cast<std::uint32_t>(stored) - 1u);
+        O_PrnPosClick();
+
+        NormaliseOffsets();
+    }
+    if (m_meisyo->Bytes().empty()) {
+        ShowMessage(Sj("オプション画面を設定／記憶して下さい。"), MsgIcon::Warning, MsgButtons::Yes,
+                    this);
+    }
+    StoreOptionPage();
+}
+
+void OptionsPage::StoreOptionPage() {
+    TOptionRec& options = m_state.Options;
+    options.Company1.Meisyo = m_meisyo->Bytes();
+    options.Company1.Adrs1 = m_adrs1->Bytes();
+    options.Company1.Adrs2 = m_adrs2->Bytes();
+    options.Company1.Telno = m_telno->Bytes();
+    options.Company1.Furi1 = m_furi1->Bytes();
+    options.Company1.Furi2 = m_furi2->Bytes();
+    options.Syohi = StrToInt(m_syohi->Bytes());
+    options.Gengo = GengoText();
+    options.Keisyo = KeisyoText();
+    options.Skip1v = static_cast<float>(ParseReal(m_skip1v->Bytes()));
+    options.Skip1h = static_cast<float>(ParseReal(m_skip1h->Bytes()));
+    options.Skip21 = static_cast<float>(ParseReal(m_skip2v->Bytes()));
+    options.Skip22 = static_cast<float>(ParseReal(m_skip2h->Bytes()));
+    options.Meisai = m_meisai->currentIndex();
+    options.Goukei = m_goukei->currentIndex();
+}
+
+void OptionsPage::SaveOptions() {
+    {
+        TIniFile ini(SettingsFilePath());
+        WriteSettings(ini, [&](SettingKey key) { return PageValue(key, ini.FileName()); });
+    }
+    StoreOptionPage();
+}
+
+std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) const {
+    for (const TextField& field : m_textFields) {
+        if (field.key == key) {
+            return field.edit->Bytes();
+        }
+    }
+    switch (key) {
+    case SettingKey::Drive: {
+        const auto drive = DriveFromDataPath(m_state.DataPath);
+        if (!drive) {
+            ThrowWriteError(iniPath, Sj("データの保存場所の名前に使えない文字があります。"));
+        }
+        return *drive;
+    }
+    case SettingKey::Meisai:
+        return Format("%d", {m_meisai->currentIndex()});
+    case SettingKey::Goukei:
+        return Format("%d", {m_goukei->currentIndex()});
+    case SettingKey::PrnPos:
+        return Format("%d", {m_state.Options.PrnPos});
+    default:
+        assert(false && "only the keys of section Option are saved");
+        return {};
+    }
+}
+
+void OptionsPage::NormaliseOffsets() {
+    for (ByteEdit* edit : {m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
+        edit->SetBytes(OffsetText(ParseReal(edit->Bytes())));
+    }
+}
+
+void OptionsPage::SelectItem(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+void OptionsPage::ReportConversionError(const EConvertError& error) {
+    ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, this);
+}
+
+// --- Event handlers ----------------------------------------------------------
+
+void OptionsPage::Button1Click() {
+    SaveOptions();
+    emit Saved();
+}
+
+void OptionsPage::OptionKeyPress(ByteEdit* edit) {
+    StoreOptionPage();
+    const TOptionRec& options = m_state.Options;
+    switch (edit->Tag()) {
+    case 310:
+        edit->SetBytes(Format("%1d", {options.Syohi}));
+        break;
+    case 314:
+        edit->SetBytes(OffsetText(options.Skip1v));
+        break;
+    case 315:
+        edit->SetBytes(OffsetText(options.Skip1h));
+        break;
+    case 316:
+        edit->SetBytes(OffsetText(options.Skip21));
+        break;
+    case 317:
+        edit->SetBytes(OffsetText(options.Skip22));
+        break;
+    default:
+        break;
+    }
+    edit->selectAll();
+}
+
+bool OptionsPage::OptionKeyDown(int qtKey) {
+    return m_pageKey && m_pageKey(qtKey);
+}
+
+void OptionsPage::O_skipExit() {
+    NormaliseOffsets();
+    StoreOptionPage();
+}
+
+void OptionsPage::O_goukeiChange() {
+    m_prnPos->setEnabled(PrnPosEnabled(m_goukei->currentIndex()));
+}
+
+void OptionsPage::O_PrnPosClick() {
+    m_state.Options.PrnPos = NextPrnPos(m_state.Options.PrnPos);
+    if (const auto caption = PrnPosCaption(m_state.Options.PrnPos)) {
+        m_prnPos->setText(QString::fromLatin1(caption->c_str()));
+    }
+}
+
+void OptionsPage::O_syohiEnter() {
+    m_state.LastSyohi = StrToInt(m_syohi->Bytes());
+}
+
+void OptionsPage::O_syohiExit() {
+    const std::int32_t rate = StrToInt(m_syohi->Bytes());
+    const auto message = TaxRateChangeMessage(rate, m_state.LastSyohi);
+    if (!message) {
+        return;
+    }
+    ShowMessage(*message, MsgIcon::None, MsgButtons::OK, this);
+    if (isVisible()) {
+        m_syohi->setFocus();
+    }
+    m_state.LastSyohi = rate;
+}
+
+// The twelve edits and the lists take the page keys.
+std::vector<QWidget*> OptionsPage::KeyDownWidgets() const {
+    std::vector<QWidget*> widgets(m_edits.begin(), m_edits.end());
+    widgets.insert(widgets.end(), {m_keisyo, m_keisyoEdit, m_meisai, m_goukei, m_dirSelect});
+    return widgets;
+}
+
+bool OptionsPage::IsOptionEdit(QObject* object) const {
+    for (ByteEdit* edit : m_edits) {
+        if (edit == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OptionsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (OptionKeyDown(key)) {
+        return true;
+    }
+    if (IsEnterKey(key) && IsOptionEdit(watched)) {
+        OptionKeyPress(static_cast<ByteEdit*>(watched));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Accessors ---------------------------------------------------------------
+
+std::string OptionsPage::GengoText() const {
+    return m_gengo->Bytes();
+}
+
+std::string OptionsPage::KeisyoText() const {
+    return m_keisyoEdit->Bytes();
+}
+
+void OptionsPage::SetFileDir(const std::string& path) {
+    m_fileDir->setText(QFile::decodeName(QByteArray::fromStdString(path.empty() ? "/" : path)));
+}
+
+QLabel* OptionsPage::OkMsg() const {
+    return m_okMsg;
+}
+
+void OptionsPage::FocusFirst() {
+    m_meisyo->setFocus();
+}

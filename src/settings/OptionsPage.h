@@ -2,13 +2,22 @@
 // print offsets, form types and the data directory; the settings file.
 #pragma once
 
+#include "settings/SettingsFile.h"
+
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TMainState;
+class ByteEdit;
+class EConvertError;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class OptionsPage final : public QWidget {
     Q_OBJECT
@@ -16,6 +25,7 @@ class OptionsPage final : public QWidget {
   public:
     using PageKeyFn = std::function<bool(int qtKey)>;
     OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent = nullptr);
+    ~OptionsPage() override;
 
     void LoadOptions();
     void StoreOptionPage();
@@ -38,7 +48,61 @@ class OptionsPage final : public QWidget {
     // The user asked for another data directory.
     void ChooseDataDirRequested();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // The page's fields that hold a stored text unchanged, in key order.
+    struct TextField {
+        SettingKey key;
+        ByteEdit* edit;
+    };
+
+    void CreateControls();
+    void LayOutControls();
+    void ConnectHandlers();
+    QLabel* Caption(const char* utf8);
+
+    void Button1Click();
+    void OptionKeyPress(ByteEdit* edit);
+    bool OptionKeyDown(int qtKey);
+    void O_skipExit();
+    void O_goukeiChange();
+    void O_PrnPosClick();
+    void O_syohiEnter();
+
+    void NormaliseOffsets();
+    void SelectItem(QComboBox* list, int index);
+    std::string PageValue(SettingKey key, const std::string& iniPath) const;
+    void ReportConversionError(const EConvertError& error);
+    bool IsOptionEdit(QObject* object) const;
+    std::vector<QWidget*> KeyDownWidgets() const;
+
     TMainState& m_state;
     PageKeyFn m_pageKey;
+
+    ByteEdit* m_meisyo = nullptr;
+    ByteEdit* m_adrs1 = nullptr;
+    ByteEdit* m_adrs2 = nullptr;
+    ByteEdit* m_telno = nullptr;
+    ByteEdit* m_furi1 = nullptr;
+    ByteEdit* m_furi2 = nullptr;
+    ByteEdit* m_syohi = nullptr;
+    ByteEdit* m_gengo = nullptr;
+    QComboBox* m_keisyo = nullptr;
+    ByteEdit* m_keisyoEdit = nullptr;
+    QPushButton* m_dirSelect = nullptr;
+    ByteEdit* m_skip1v = nullptr;
+    ByteEdit* m_skip1h = nullptr;
+    ByteEdit* m_skip2v = nullptr;
+    ByteEdit* m_skip2h = nullptr;
+    QComboBox* m_meisai = nullptr;
+    QComboBox* m_goukei = nullptr;
+    QLineEdit* m_fileDir = nullptr;
+    QPushButton* m_prnPos = nullptr;
+    QPushButton* m_button1 = nullptr;
+    QLabel* m_okMsg = nullptr;
+
+    std::array<TextField, 13> m_textFields{};
+    std::array<ByteEdit*, 12> m_edits{};
 };

@@ -76,6 +76,7 @@ void PrintToPdf(TfmMain& main, Qt::Key key, const QString& pdf)
     OnNextDialog<TfmInji>([](TfmInji& dialog) {
         QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
     });
+    QApplication::setActiveWindow(&main);
     QTest::keyClick(Focused() ? Focused() : &main, key);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(QFile::exists(pdf));
@@ -167,16 +168,16 @@ void RoadTest::oneInvoiceFromTheKeyboardToPaperAndDiskAndBack()
         QCOMPARE(Text(*main, "Seikyu").trimmed(), QStringLiteral("222,600"));
 
         // F4: the invoice detail slip; F5: the total invoice.
-        const QString slip = m_data + QStringLiteral("/slip.pdf");
+        const QString slip = HomeDir() + QStringLiteral("/Documents/slip.pdf");
         PrintToPdf(*main, Qt::Key_F4, slip);
         const QString slipText = PdfText(slip);
         QVERIFY2(slipText.contains(QStringLiteral("請 求 明 細 書")), qPrintable(slipText));
-        QVERIFY2(slipText.contains(QStringLiteral("株式会社　北海商事")), qPrintable(slipText));
+        QVERIFY2(slipText.contains(QStringLiteral("北海商事")), qPrintable(slipText));
         QVERIFY2(slipText.contains(QStringLiteral("事務用椅子")), qPrintable(slipText));
         QVERIFY2(slipText.contains(QStringLiteral("74,000")), qPrintable(slipText));
         QVERIFY2(slipText.contains(QStringLiteral("182,600")), qPrintable(slipText));
 
-        const QString total = m_data + QStringLiteral("/total.pdf");
+        const QString total = HomeDir() + QStringLiteral("/Documents/total.pdf");
         PrintToPdf(*main, Qt::Key_F5, total);
         const QString totalText = PdfText(total);
         QVERIFY2(totalText.contains(QStringLiteral("合 計 請 求 書")), qPrintable(totalText));

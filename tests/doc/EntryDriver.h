@@ -15,7 +15,7 @@ namespace entrytest {
 
 // A shown and active main window with the tax rate given.
 inline std::unique_ptr<TfmMain> OpenMain(int taxRate = 5) {
-    auto main = std::make_unique<TfmMain>();
+    auto main = kestrintest::NewMainWindow();
     main->State().Options.Syohi = taxRate;
     main->show();
     QApplication::setActiveWindow(main.get());

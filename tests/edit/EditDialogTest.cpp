@@ -82,11 +82,6 @@ TLineRec Numbered(int n) {
     return Line((n < 10 ? "L0" : "L") + std::to_string(n), n, 100, n * 100);
 }
 
-// True once the contents page computes the account (not a placeholder).
-bool ContentsPageComputes(TfmMain& main) {
-    return Find<QLineEdit>(main.Contents(), "Uriage");
-}
-
 } // namespace
 
 class EditDialogTest final : public QObject {
@@ -120,7 +115,10 @@ class EditDialogTest final : public QObject {
 
 void EditDialogTest::init() {
     ResetHome();
-    m_main = std::make_unique<TfmMain>();
+    {
+        ScriptedDialogs firstRun({Answer(ModalResult::Yes)}); // no company name yet
+        m_main = std::make_unique<TfmMain>();
+    }
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->PageKey(Qt::Key_F12);
@@ -272,8 +270,6 @@ void EditDialogTest::pasteInsertsTheClipboardBeforeTheTarget() {
 }
 
 void EditDialogTest::eraseAllEmptiesTheAccount() {
-    if (!ContentsPageComputes(*m_main))
-        QSKIP("the contents page does not compute the account in this build");
     m_main->State().Options.Syohi = 5;
     SetLines({Numbered(1), Numbered(2), Numbered(3)});
     QVERIFY(m_main->State().Document.AccUriage != 0);
@@ -437,6 +433,7 @@ void EditDialogTest::noRoomForADiscountLineShowsTheMessage() {
 }
 
 void EditDialogTest::adjustmentIsStoredAndTurnsTheInvoicedAmountRed() {
+    m_main->State().Options.Syohi = 5;
     SetLines({Line("A", 0, 0, 10000)});
     const TDocRec before = Doc();
     const std::int32_t seikyu = m_main->State().Document.AccSeikyu;
@@ -445,14 +442,12 @@ void EditDialogTest::adjustmentIsStoredAndTurnsTheInvoicedAmountRed() {
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("500"));
         QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(TextOf(dialog, "lbGoukei2"), QStringLiteral("    10,500"));
+        QCOMPARE(TextOf(dialog, "lbGoukei2"), QStringLiteral("    11,000"));
         ClickButton(dialog, "BitBtn1");
     });
     m_main->Action("EditAdjust")->trigger();
     QCOMPARE(m_main->State().Document.Adjust, 500);
     QCOMPARE(Doc(), before);
-    if (!ContentsPageComputes(*m_main))
-        QSKIP("the contents page does not compute the account in this build");
     QCOMPARE(m_main->State().Document.AccSeikyu, seikyu + 500);
     auto* seikyuField = Find<QLineEdit>(m_main->Contents(), "Seikyu");
     QCOMPARE(seikyuField->palette().color(QPalette::Text), QColor(Qt::red));

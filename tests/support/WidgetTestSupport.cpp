@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include "app/Main.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/QtText.h"
 
@@ -102,6 +103,12 @@ ScriptedAnswer Answer(ModalResult result)
 ScriptedAnswer Typed(const QString& text)
 {
     return ScriptedAnswer{ModalResult::OK, FromQt(text), std::nullopt};
+}
+
+std::unique_ptr<TfmMain> NewMainWindow()
+{
+    ScriptedDialogs firstRun({Answer(ModalResult::Yes)});
+    return std::make_unique<TfmMain>();
 }
 
 } // namespace kestrintest

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include <deque>
+#include <memory>
+
+class TfmMain;
 
 class QObject;
 
@@ -53,6 +56,10 @@ void TypeText(QWidget* widget, const QString& text);
 
 ScriptedAnswer Answer(ModalResult result);
 ScriptedAnswer Typed(const QString& text);
+
+// A new main window, with the first-run notice (no company name set yet)
+// answered if it comes.
+std::unique_ptr<TfmMain> NewMainWindow();
 
 template <typename T> T* Find(const QObject* root, const char* name)
 {

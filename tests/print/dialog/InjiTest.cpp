@@ -445,7 +445,8 @@ void InjiTest::previewShowsOnePageOfTheChosenPaper() {
 }
 
 void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     ShowAndWait(main);
     QPoint expected;
     QPoint placed;

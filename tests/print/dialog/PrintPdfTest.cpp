@@ -260,7 +260,8 @@ class PrintPdfTest final : public QObject {
     // F2 on a new document: the estimate dialog, and OK prints an estimate
     // slip with empty fields.
     void f2OnAnEmptyDocumentPrintsAnEstimateSlip() {
-        TfmMain main;
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QString pdf = HomeDir() + QStringLiteral("/Documents/empty.pdf");
@@ -278,8 +279,9 @@ class PrintPdfTest final : public QObject {
         QString text = QString::fromUtf8(Run("pdftotext", {pdf, "-"}));
         QVERIFY2(text.contains(QString::fromUtf8("下記の通り御見積り申し上げます。")),
                  qPrintable(text));
-        // Apart from the numbered condition labels, no figure but zero.
+        // Apart from the numbered condition labels and the tax rate, no figure but zero.
         text.remove(QRegularExpression("(^|\\n)[1-4]\\."));
+        text.remove(QRegularExpression(QString::fromUtf8("\\( *[0-9]+ *％\\)")));
         QVERIFY2(!text.contains(QRegularExpression("[1-9]")), qPrintable(text));
     }
 };

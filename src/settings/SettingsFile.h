@@ -1,0 +1,112 @@
+// The keys of the settings file that hold the options: one table with every
+// key, its section, its default and whether the save button writes it. Loading
+// and saving both walk this table, so a key and its default live in one place.
+#pragma once
+
+#include "settings/OptionRec.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+class TIniFile;
+class EConvertError;
+
+// In the order the keys are read at start; the saved ones are written in the
+// same order.
+enum class SettingKey {
+    Reduce,
+    OW_Check,
+    TabNote,
+    K_code,
+    Meisyo,
+    Adrs1,
+    Adrs2,
+    Telno,
+    Furi1,
+    Furi2,
+    Syohi,
+    Gengo,
+    Keisyo,
+    Skip1v,
+    Skip1h,
+    Skip21,
+    Skip22,
+    Meisyo2,
+    Adrs1_2,
+    Adrs2_2,
+    Telno2,
+    Furi1_2,
+    Furi2_2,
+    Info1,
+    Info2,
+    Drive,
+    Meisai,
+    Goukei,
+    PrnPos,
+};
+
+// What a stored text must convert to.
+enum class SettingKind { Text, Integer, Real };
+
+struct TSettingKey {
+    SettingKey id;
+    const char* section;
+    const char* name;
+    std::string (*defaultText)(); // code page 932
+    SettingKind kind;
+    bool saved; // written by the save button
+};
+
+// Every key, in reading order.
+std::span<const TSettingKey> SettingKeys();
+const TSettingKey& Setting(SettingKey id);
+
+// Reads keys from one open settings file. A stored integer or real text that
+// does not convert is handed to `report` as the run time's conversion error,
+// once, and the key's default stands in for it.
+class TSettingsReader final {
+  public:
+    using ConversionReport = std::function<void(const EConvertError&)>;
+    TSettingsReader(const TIniFile& ini, ConversionReport report);
+
+    // The stored text, or the default when the key is missing. Integer and
+    // real keys come back unchanged when they convert.
+    std::string Text(SettingKey id) const;
+    std::int32_t Integer(SettingKey id) const;
+
+  private:
+    const TIniFile& m_ini;
+    ConversionReport m_report;
+};
+
+// Section "ExeMode".
+TRunOptions ReadRunOptions(const TSettingsReader& reader);
+// Section "Option2": the second company set and the names of both sets.
+void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
+
+// Writes every saved key in table order, each with the text `valueOf` gives.
+// A failed write raises EWriteError; the keys after it are not written.
+void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf);
+
+// Key Drive and the data directory. The stored text is code page 932, the
+// data directory a file-system path without a trailing slash, the root held as
+// "" and stored as "/".
+std::string DataPathFromDrive(const std::string& drive);
+// Nothing when the path has a character code page 932 cannot hold.
+std::optional<std::string> DriveFromDataPath(const std::string& dataPath);
+
+// A print offset as shown on the page: "%4.1f".
+std::string OffsetText(double millimetres);
+
+// The parts button: the next value (0 after 2) and its caption, nothing for a
+// value outside 0..2.
+std::int32_t NextPrnPos(std::int32_t prnPos);
+std::optional<std::string> PrnPosCaption(std::int32_t prnPos);
+// The parts button serves the three-part forms, item 2 and above.
+bool PrnPosEnabled(int goukeiIndex);
+
+// The note shown when the tax rate was changed; nothing when it was not.
+std::optional<std::string> TaxRateChangeMessage(std::int32_t newRate, std::int32_t lastRate);

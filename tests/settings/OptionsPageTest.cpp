@@ -1,0 +1,683 @@
+// The options page with the settings file: first start, saving and loading,
+// hand-written files, the data directory key, offsets, the tax-rate note, the
+// parts button, page keys and a settings file that cannot be written.
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "app/MainState.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/QtText.h"
+#include "settings/OptionsPage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+using namespace kestrintest;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(path.section('/', 0, -2));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Fixture(const char* name) {
+    return ReadFile(QStringLiteral(KESTRIN_FIXTURES_DIR "/settings/") + QString::fromLatin1(name));
+}
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The page alone in a window of its own, with the page keys recorded.
+class PageWindow final {
+  public:
+    PageWindow() {
+        page = new OptionsPage(
+            state,
+            [this](int key) {
+                pageKeys.push_back(key);
+                return key >= Qt::Key_F1 && key <= Qt::Key_F24;
+            },
+            &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(page);
+    }
+
+    void Show() {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    template <typename T> T* Get(const char* name) const {
+        T* widget = Find<T>(page, name);
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    ByteEdit* Edit(const char* name) const { return Get<ByteEdit>(name); }
+    QString Text(const char* name) const { return Edit(name)->text(); }
+
+    // Focus into a field, its text replaced by typing.
+    void Type(const char* name, const QString& text) {
+        ByteEdit* edit = Edit(name);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeText(edit, text);
+    }
+    void Tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    void Enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+    void Click(const char* name) { QTest::mouseClick(Get<QPushButton>(name), Qt::LeftButton); }
+
+    TMainState state;
+    std::vector<int> pageKeys;
+    QWidget window;
+    OptionsPage* page = nullptr;
+};
+
+const char* const kFieldNames[] = {"O_meisyo", "O_adrs1",  "O_adrs2",  "O_telno",
+                                   "O_furi1",  "O_furi2",  "O_syohi",  "O_gengo",
+                                   "O_skip1v", "O_skip1h", "O_skip2v", "O_skip2h"};
+
+// Everything the page shows, for comparing two pages.
+QStringList PageTexts(const PageWindow& w) {
+    QStringList texts;
+    for (const char* name : kFieldNames)
+        texts << w.Text(name);
+    texts << w.Get<QComboBox>("O_Keisyo")->currentText()
+          << QString::number(w.Get<QComboBox>("O_meisai")->currentIndex())
+          << QString::number(w.Get<QComboBox>("O_goukei")->currentIndex())
+          << w.Get<QPushButton>("O_PrnPos")->text()
+          << QString::number(w.Get<QPushButton>("O_PrnPos")->isEnabled())
+          << w.Get<QLineEdit>("FileDir")->text();
+    return texts;
+}
+
+void FillPage(PageWindow& w) {
+    w.Type("O_meisyo", U("有限会社　南風商店"));
+    w.Type("O_adrs1", U("〒100-0001 東京都千代田区1-1"));
+    w.Type("O_adrs2", U("南風ビル3F"));
+    w.Type("O_telno", U("TEL 03-1234-5678"));
+    w.Type("O_furi1", U("南風銀行 本店 普通 1234567"));
+    w.Type("O_furi2", U("ﾐﾅﾐｶｾﾞｼｮｳﾃﾝ"));
+    w.Type("O_syohi", U("10"));
+    w.Tab(); // the raised rate is noted and the focus comes back
+    w.Type("O_gengo", U("令和"));
+    auto* keisyo = w.Get<QComboBox>("O_Keisyo");
+    keisyo->setFocus();
+    keisyo->lineEdit()->selectAll();
+    TypeText(keisyo, U("殿"));
+    w.Type("O_skip1v", U("1.5"));
+    w.Type("O_skip1h", U("-2"));
+    w.Type("O_skip2v", U("0"));
+    w.Type("O_skip2h", U("12"));
+    w.Tab(); // leaves the offsets: they are rewritten
+    w.Get<QComboBox>("O_meisai")->setCurrentIndex(2);
+    w.Get<QComboBox>("O_goukei")->setCurrentIndex(3);
+    w.Click("O_PrnPos");
+    w.state.DataPath = "/srv/kestrin";
+    w.page->SetFileDir(w.state.DataPath);
+}
+
+} // namespace
+
+class OptionsPageTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        ResetHome();
+        atomicfile::SetFaultHook(nullptr);
+    }
+
+    void controlsHaveTagsLimitsAndInputMethods_data();
+    void controlsHaveTagsLimitsAndInputMethods();
+    void listsHoldTheirItems();
+    void firstStartShowsTheDefaultsAndWarnsOnce();
+    void savedPageIsWrittenByteForByteAndLoadsAgain();
+    void handWrittenFileIsReadAndKeptOnSave();
+    void longCompanyNameIsShownWholeAndStoredCut();
+    void badIntegerKeysAreReportedOnceAndLoadingGoesOn();
+    void dataDirectoryAtTheRoot();
+    void offsetsAreNormalisedOnEnterAndOnLeaving();
+    void enterStoresAndSelectsWithoutMovingTheFocus();
+    void taxRateTakesTwoDigitsAndNotesItsChange();
+    void taxRateNoteInARealBoxPutsTheFocusBack();
+    void taxRateThatIsNoNumberRaisesAndShowsNothing();
+    void tabOrderFollowsTheTags();
+    void partsButtonCyclesAndFollowsTheFormType();
+    void functionKeysGoToThePageKeys();
+    void failedWriteShowsTheWriteErrorAndNoSaveOk();
+    void settingsSurviveARestartOfTheProgram();
+};
+
+void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("ime");
+    const auto row = [](const char* name, int tag, int limit, ImeMode ime) {
+        QTest::newRow(name) << QString::fromLatin1(name) << tag << limit << static_cast<int>(ime);
+    };
+    row("O_meisyo", 301, 34, ImeMode::Open);
+    row("O_adrs1", 302, 34, ImeMode::Open);
+    row("O_adrs2", 303, 34, ImeMode::Open);
+    row("O_telno", 304, 34, ImeMode::Open);
+    row("O_furi1", 305, 34, ImeMode::Open);
+    row("O_furi2", 306, 34, ImeMode::Open);
+    row("O_syohi", 310, 2, ImeMode::Disabled);
+    row("O_gengo", 311, 4, ImeMode::Open);
+    row("O_skip1v", 314, 4, ImeMode::Disabled);
+    row("O_skip1h", 315, 4, ImeMode::Disabled);
+    row("O_skip2v", 316, 4, ImeMode::Disabled);
+    row("O_skip2h", 317, 4, ImeMode::Disabled);
+}
+
+void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods() {
+    QFETCH(QString, name);
+    QFETCH(int, tag);
+    QFETCH(int, limit);
+    QFETCH(int, ime);
+    PageWindow w;
+    auto* edit = w.Edit(qPrintable(name));
+    QCOMPARE(edit->Tag(), tag);
+    QCOMPARE(edit->ByteLimit(), limit);
+    QCOMPARE(static_cast<int>(edit->Ime()), ime);
+    QCOMPARE(edit->testAttribute(Qt::WA_InputMethodEnabled), ime != int(ImeMode::Disabled));
+}
+
+void OptionsPageTest::listsHoldTheirItems() {
+    PageWindow w;
+    const auto items = [&](const char* name) {
+        QStringList texts;
+        auto* list = w.Get<QComboBox>(name);
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
+    };
+    QCOMPARE(items("O_Keisyo"), (QStringList{U("御中"), U("様"), U("殿"), U("宛")}));
+    QCOMPARE(items("O_meisai"), (QStringList{U("調整欄無：B5"), U("調整欄無：A4"),
+                                             U("調整欄有：B5"), U("調整欄有：A4")}));
+    QCOMPARE(items("O_goukei"),
+             (QStringList{U("ｵﾘｼﾞﾅﾙ Ａ４縦"), U("HISAGO GB942"), U("HISAGO GB1147"),
+                          U("HISAGO GB1188"), U("HISAGO GB1189")}));
+    auto* keisyo = w.Get<QComboBox>("O_Keisyo");
+    QVERIFY(keisyo->isEditable());
+    QCOMPARE(keisyo->property("Tag").toInt(), 312);
+    auto* keisyoEdit = qobject_cast<ByteEdit*>(keisyo->lineEdit());
+    QVERIFY(keisyoEdit);
+    QCOMPARE(keisyoEdit->ByteLimit(), 4);
+    QCOMPARE(w.Get<QComboBox>("O_meisai")->property("Tag").toInt(), 318);
+    QCOMPARE(w.Get<QComboBox>("O_goukei")->property("Tag").toInt(), 319);
+    QVERIFY(!w.Get<QComboBox>("O_meisai")->isEditable());
+
+    auto* fileDir = w.Get<QLineEdit>("FileDir");
+    QVERIFY(fileDir->isReadOnly());
+    QVERIFY(!(fileDir->focusPolicy() & Qt::TabFocus));
+    QCOMPARE(w.Get<QPushButton>("Button1")->text(), U("この設定を記憶"));
+    QCOMPARE(w.Get<QPushButton>("O_PrnPos")->text(), U("UCB"));
+    QCOMPARE(w.Get<QPushButton>("O_PrnPos")->toolTip(), U("請求書印字箇所(U:上段,C:中段,B:下段)"));
+    QSignalSpy choose(w.page, &OptionsPage::ChooseDataDirRequested);
+    w.Show();
+    w.Click("DirSelect");
+    QCOMPARE(choose.count(), 1);
+    QLabel* okMsg = w.page->OkMsg();
+    QCOMPARE(okMsg->text(), U("SAVE OK"));
+    QVERIFY(okMsg->isHidden());
+}
+
+void OptionsPageTest::firstStartShowsTheDefaultsAndWarnsOnce() {
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    PageWindow w;
+    w.page->LoadOptions();
+
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    const AskedMessage& warning = dialogs.Asked()[0];
+    QCOMPARE(ToQt(warning.text), U("オプション画面を設定／記憶して下さい。"));
+    QCOMPARE(warning.icon, MsgIcon::Warning);
+    QCOMPARE(warning.buttons, MsgButtons::Yes);
+
+    for (const char* name :
+         {"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2", "O_gengo"})
+        QCOMPARE(w.Text(name), QString());
+    QCOMPARE(w.Text("O_syohi"), U("3"));
+    for (const char* name : {"O_skip1v", "O_skip1h", "O_skip2v", "O_skip2h"})
+        QCOMPARE(w.Text(name), U(" 0.0"));
+    QCOMPARE(w.Get<QComboBox>("O_Keisyo")->currentText(), QString());
+    QCOMPARE(w.Get<QComboBox>("O_meisai")->currentIndex(), 0);
+    QCOMPARE(w.Get<QComboBox>("O_goukei")->currentIndex(), 0);
+    QVERIFY(!w.Get<QPushButton>("O_PrnPos")->isEnabled());
+    QCOMPARE(w.Get<QPushButton>("O_PrnPos")->text(), U("UC "));
+
+    const QString dataPath = HomeDir() + "/Documents/Kestrin";
+    QCOMPARE(QString::fromStdString(w.state.DataPath), dataPath);
+    QCOMPARE(w.Get<QLineEdit>("FileDir")->text(), dataPath);
+
+    const TOptionRec& o = w.state.Options;
+    QCOMPARE(o.Syohi, 3);
+    QCOMPARE(o.Skip1v, 0.0f);
+    QCOMPARE(o.Meisai, 0);
+    QCOMPARE(o.Goukei, 0);
+    QCOMPARE(o.PrnPos, 0);
+    QCOMPARE(ToQt(o.Info1), U("自社情報1"));
+    QCOMPARE(ToQt(o.Info2), U("自社情報2"));
+    QCOMPARE(ToQt(w.state.Run.Reduce), U("値　引　き"));
+    QCOMPARE(w.state.Run.OW_Check, 1);
+    QCOMPARE(w.state.Run.TabNote, 0);
+    QCOMPARE(w.state.Run.K_code, 1);
+    QCOMPARE(w.state.LastSyohi, 3);
+    QVERIFY(!QFile::exists(SettingsFile()));
+}
+
+void OptionsPageTest::savedPageIsWrittenByteForByteAndLoadsAgain() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::OK)}); // the raised tax rate is noted
+        FillPage(w);
+    }
+    QSignalSpy saved(w.page, &OptionsPage::Saved);
+    w.Click("Button1");
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(ReadFile(SettingsFile()), Fixture("filled_page.ini"));
+
+    PageWindow again;
+    {
+        ScriptedDialogs dialogs; // a company name is set: no warning
+        again.page->LoadOptions();
+    }
+    QCOMPARE(PageTexts(again), PageTexts(w));
+    const TOptionRec& a = w.state.Options;
+    const TOptionRec& b = again.state.Options;
+    QVERIFY(a.Company1 == b.Company1);
+    QCOMPARE(b.Syohi, 10);
+    QCOMPARE(a.Gengo.str(), b.Gengo.str());
+    QCOMPARE(ToQt(b.Keisyo), U("殿"));
+    QCOMPARE(b.Skip1v, 1.5f);
+    QCOMPARE(b.Skip1h, -2.0f);
+    QCOMPARE(b.Skip21, 0.0f);
+    QCOMPARE(b.Skip22, 12.0f);
+    QCOMPARE(b.Meisai, 2);
+    QCOMPARE(b.Goukei, 3);
+    QCOMPARE(b.PrnPos, 1);
+    QCOMPARE(again.state.DataPath, std::string("/srv/kestrin"));
+}
+
+void OptionsPageTest::handWrittenFileIsReadAndKeptOnSave() {
+    WriteFile(SettingsFile(), Fixture("hand_written.ini"));
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs;
+        w.page->LoadOptions();
+    }
+    QCOMPARE(w.Text("O_meisyo"), U("株式会社　北風"));
+    QCOMPARE(w.Text("O_adrs1"), U("東京都千代田区"));
+    QCOMPARE(w.Text("O_syohi"), U("10"));
+    QCOMPARE(w.Text("O_skip1v"), U("-2.5"));
+    QCOMPARE(w.Text("O_skip1h"), U(" 0.0"));
+    QCOMPARE(w.Get<QLineEdit>("FileDir")->text(), U("/home/old"));
+    QCOMPARE(w.state.DataPath, std::string("/home/old"));
+    QCOMPARE(ToQt(w.state.Run.Reduce), U("お値引き"));
+    QCOMPARE(w.state.Run.OW_Check, 0);
+    QCOMPARE(w.state.Run.TabNote, 1);
+    QCOMPARE(w.state.Run.K_code, 2);
+    QCOMPARE(ToQt(w.state.Options.Company2.Meisyo), U("第二商会"));
+    QCOMPARE(ToQt(w.state.Options.Company2.Telno), U("TEL 03-0000-0000"));
+    QCOMPARE(ToQt(w.state.Options.Info1), U("本店"));
+    QCOMPARE(w.state.Options.Syohi, 10);
+    QCOMPARE(w.state.Options.Skip1v, -2.5f);
+
+    w.Show();
+    w.Click("Button1");
+    QCOMPARE(ReadFile(SettingsFile()), Fixture("hand_written_saved.ini"));
+}
+
+void OptionsPageTest::longCompanyNameIsShownWholeAndStoredCut() {
+    const std::string name =
+        Sj("ながいながいながいながいながいながいながいながいながい"); // 54 bytes
+    TIniFile(SettingsFilePath()).WriteString("Option", "Meisyo", name);
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs;
+        w.page->LoadOptions();
+    }
+    QCOMPARE(w.Edit("O_meisyo")->Bytes(), name);
+    QCOMPARE(w.state.Options.Company1.Meisyo.str(), name.substr(0, 40));
+}
+
+void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
+    WriteFile(SettingsFile(), "[ExeMode]\r\nTabNote=yes\r\n[Option]\r\nSyohi=x\r\nMeisai=2-\r\n"
+                              "Goukei=3\r\nSkip21=1-2\r\n");
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK),
+                             Answer(ModalResult::OK), Answer(ModalResult::OK),
+                             Answer(ModalResult::Yes)});
+    PageWindow w;
+    w.page->LoadOptions();
+
+    const QStringList asked = dialogs.AskedTexts();
+    QCOMPARE(asked.size(), 5);
+    QVERIFY2(asked[0].startsWith(U("'yes'")), qPrintable(asked[0]));
+    QVERIFY2(asked[1].startsWith(U("'x'")), qPrintable(asked[1]));
+    QVERIFY2(asked[2].startsWith(U("'1-2'")), qPrintable(asked[2]));
+    QVERIFY2(asked[3].startsWith(U("'2-'")), qPrintable(asked[3]));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(dialogs.Asked()[i].icon, MsgIcon::Error);
+    QCOMPARE(asked[4], U("オプション画面を設定／記憶して下さい。"));
+
+    QCOMPARE(w.state.Run.TabNote, 0);
+    QCOMPARE(w.Text("O_syohi"), U("3"));
+    QCOMPARE(w.Text("O_skip2v"), U(" 0.0"));
+    QCOMPARE(w.Get<QComboBox>("O_meisai")->currentIndex(), 0);
+    QCOMPARE(w.Get<QComboBox>("O_goukei")->currentIndex(), 3);
+    QVERIFY(w.Get<QPushButton>("O_PrnPos")->isEnabled());
+    QCOMPARE(w.state.Options.Syohi, 3);
+    QCOMPARE(w.state.Options.Goukei, 3);
+}
+
+void OptionsPageTest::dataDirectoryAtTheRoot() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.state.DataPath = "";
+    w.page->SetFileDir(w.state.DataPath);
+    QCOMPARE(w.Get<QLineEdit>("FileDir")->text(), U("/"));
+    w.Show();
+    w.Click("Button1");
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Option", "Drive", "?"), std::string("/"));
+
+    PageWindow again;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        again.page->LoadOptions();
+    }
+    QCOMPARE(again.state.DataPath, std::string());
+    QCOMPARE(again.Get<QLineEdit>("FileDir")->text(), U("/"));
+
+    TIniFile(SettingsFilePath()).WriteString("Option", "Drive", "/srv/data/");
+    PageWindow third;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        third.page->LoadOptions();
+    }
+    QCOMPARE(third.state.DataPath, std::string("/srv/data"));
+}
+
+void OptionsPageTest::offsetsAreNormalisedOnEnterAndOnLeaving() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_skip2h", U("7"));
+    w.Type("O_skip1v", U("1.26"));
+    w.Enter();
+    QCOMPARE(w.Text("O_skip1v"), U(" 1.3"));
+    QCOMPARE(w.state.Options.Skip1v, 1.26f);
+    QVERIFY(w.Edit("O_skip1v")->hasFocus());
+    QCOMPARE(w.Edit("O_skip1v")->selectedText(), U(" 1.3"));
+
+    w.Tab();
+    QCOMPARE(w.state.Options.Skip1v, 1.3f);
+    QCOMPARE(w.Text("O_skip2h"), U(" 7.0"));
+    QCOMPARE(w.state.Options.Skip22, 7.0f);
+
+    w.Type("O_skip1h", U("-.5"));
+    w.Tab();
+    QCOMPARE(w.Text("O_skip1h"), U("-0.5"));
+    QCOMPARE(w.state.Options.Skip1h, -0.5f);
+}
+
+void OptionsPageTest::enterStoresAndSelectsWithoutMovingTheFocus() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_gengo", U("令和"));
+    w.Enter();
+    QVERIFY(w.Edit("O_gengo")->hasFocus());
+    QCOMPARE(w.Edit("O_gengo")->selectedText(), U("令和"));
+    QCOMPARE(ToQt(w.state.Options.Gengo), U("令和"));
+    QCOMPARE(w.Text("O_gengo"), U("令和"));
+
+    w.Type("O_syohi", U("08"));
+    w.Enter();
+    QCOMPARE(w.Text("O_syohi"), U("8"));
+    QCOMPARE(w.state.Options.Syohi, 8);
+}
+
+void OptionsPageTest::taxRateTakesTwoDigitsAndNotesItsChange() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    const QString note = U("変更後は記憶して再起動が必要");
+    const QString raised = note + "\r" + U("消費税率Up・許すまじ！");
+
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
+    w.Type("O_syohi", U("100"));
+    QCOMPARE(w.Text("O_syohi"), U("10"));
+    w.Tab();
+    QCOMPARE(dialogs.AskedTexts(), QStringList{raised});
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::None);
+    QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::OK);
+    QVERIFY(w.Edit("O_syohi")->hasFocus());
+    QCOMPARE(w.state.LastSyohi, 10);
+
+    w.Type("O_syohi", U("8"));
+    w.Tab();
+    QCOMPARE(dialogs.AskedTexts(), (QStringList{raised, note}));
+    QVERIFY(w.Edit("O_syohi")->hasFocus());
+
+    w.Tab(); // unchanged: nothing more
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QVERIFY(w.Edit("O_gengo")->hasFocus());
+}
+
+void OptionsPageTest::taxRateNoteInARealBoxPutsTheFocusBack() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_syohi", U("5"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                shown = box->text();
+            modal->close();
+        }
+    });
+    w.Edit("O_skip1v")->setFocus(); // leaves O_syohi for an offset field
+    QCOMPARE(shown, U("変更後は記憶して再起動が必要") + "\r" + U("消費税率Up・許すまじ！"));
+    // The window takes the focus back when it is active again, in O_syohi.
+    QCOMPARE(w.window.focusWidget(), w.Edit("O_syohi"));
+    w.window.activateWindow();
+    QTRY_VERIFY(w.Edit("O_syohi")->hasFocus());
+    QCOMPARE(w.state.LastSyohi, 5);
+}
+
+void OptionsPageTest::tabOrderFollowsTheTags() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.page->FocusFirst();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 17; ++i) {
+        w.Tab();
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order,
+             (QStringList{"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2",
+                          "O_syohi", "O_gengo", "O_Keisyo", "DirSelect", "O_skip1v", "O_skip1h",
+                          "O_skip2v", "O_skip2h", "O_meisai", "O_goukei", "Button1", "O_meisyo"}));
+}
+
+void OptionsPageTest::taxRateThatIsNoNumberRaisesAndShowsNothing() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    w.Type("O_syohi", U("x"));
+    w.Tab();
+    // The standard error box of the application, no tax-rate note.
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+    QVERIFY(dialogs.AskedTexts()[0].startsWith(U("'x'")));
+    QCOMPARE(w.state.LastSyohi, 3);
+}
+
+void OptionsPageTest::partsButtonCyclesAndFollowsTheFormType() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    auto* goukei = w.Get<QComboBox>("O_goukei");
+    auto* prnPos = w.Get<QPushButton>("O_PrnPos");
+    goukei->setCurrentIndex(1);
+    QVERIFY(!prnPos->isEnabled());
+    goukei->setCurrentIndex(2);
+    QVERIFY(prnPos->isEnabled());
+
+    QStringList captions;
+    for (int i = 0; i < 3; ++i) {
+        w.Click("O_PrnPos");
+        captions << prnPos->text();
+    }
+    QCOMPARE(captions, (QStringList{" CB", "UCB", "UC "}));
+    w.Click("O_PrnPos");
+    QCOMPARE(w.state.Options.PrnPos, 1);
+
+    goukei->setCurrentIndex(0);
+    QVERIFY(!prnPos->isEnabled());
+    QCOMPARE(w.state.Options.PrnPos, 1);
+    QCOMPARE(prnPos->text(), U(" CB"));
+}
+
+void OptionsPageTest::functionKeysGoToThePageKeys() {
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_adrs1", U("A"));
+    w.pageKeys.clear();
+    QTest::keyClick(w.Edit("O_adrs1"), Qt::Key_F12);
+    QTest::keyClick(w.Edit("O_adrs1"), Qt::Key_B);
+    auto* meisai = w.Get<QComboBox>("O_meisai");
+    meisai->setFocus();
+    QTest::keyClick(meisai, Qt::Key_F11);
+    QCOMPARE(w.pageKeys, (std::vector<int>{Qt::Key_F12, Qt::Key_B, Qt::Key_F11}));
+    QCOMPARE(w.Text("O_adrs1"), U("Ab"));
+}
+
+void OptionsPageTest::failedWriteShowsTheWriteErrorAndNoSaveOk() {
+    WriteFile(SettingsFile(), Fixture("hand_written.ini"));
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs;
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_gengo", U("令和"));
+    QSignalSpy saved(w.page, &OptionsPage::Saved);
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "open") == 0 ? EROFS : 0; });
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+        w.Click("Button1");
+        QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+        QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+        const QString text = dialogs.AskedTexts()[0];
+        QVERIFY2(text.contains(SettingsFile()) && text.contains(U("に書き込めません")),
+                 qPrintable(text));
+    }
+    atomicfile::SetFaultHook(nullptr);
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(w.page->OkMsg()->isHidden());
+    QCOMPARE(ReadFile(SettingsFile()), Fixture("hand_written.ini"));
+    QCOMPARE(w.state.Options.Gengo.str(), std::string()); // the page was not stored
+}
+
+void OptionsPageTest::settingsSurviveARestartOfTheProgram() {
+    const QString data = HomeDir() + "/data";
+    QVERIFY(QDir().mkpath(data));
+    TIniFile(SettingsFilePath()).WriteString("Option", "Drive", data.toStdString());
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.PageCtrl()->setCurrentIndex(2);
+        OptionsPage* page = main.Options();
+        auto* meisyo = Find<ByteEdit>(page, "O_meisyo");
+        meisyo->setFocus();
+        TypeText(meisyo, U("北風商会"));
+        auto* syohi = Find<ByteEdit>(page, "O_syohi");
+        syohi->setFocus();
+        syohi->selectAll();
+        TypeText(syohi, U("10"));
+        QTest::keyClick(syohi, Qt::Key_Tab); // the raised rate is noted
+        QTest::mouseClick(Find<QPushButton>(page, "Button1"), Qt::LeftButton);
+        QVERIFY(page->OkMsg()->isVisible());
+        QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    }
+    ScriptedDialogs dialogs; // a company name is set: no warning
+    TfmMain main;
+    QCOMPARE(ToQt(main.State().Options.Company1.Meisyo), U("北風商会"));
+    QCOMPARE(main.State().Options.Syohi, 10);
+    QCOMPARE(Find<ByteEdit>(main.Options(), "O_syohi")->text(), U("10"));
+    QCOMPARE(QString::fromStdString(main.State().DataPath), data);
+    QVERIFY(ReadFile(SettingsFile()).contains("\r\nSyohi=10\r\n"));
+}
+
+KESTRIN_WIDGET_TEST_MAIN(OptionsPageTest)
+#include "OptionsPageTest.moc"

@@ -1,0 +1,282 @@
+// The key table of the settings file: defaults, hand-written files, texts that
+// do not convert, the data directory key, and the page's small rules.
+#include "settings/SettingsFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Fixture(const char* name) {
+    return ReadBytes(fs::path(KESTRIN_FIXTURES_DIR) / "settings" / name);
+}
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kestrin-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("HOME", m_dir.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        fs::create_directory(m_dir / "Documents");
+    }
+    void TearDown() override {
+        atomicfile::SetFaultHook(nullptr);
+        fs::remove_all(m_dir);
+    }
+    std::string IniPath() const { return (m_dir / "Kestrin.INI").string(); }
+
+    // Reads keys, recording each conversion error reported.
+    std::string Read(const TIniFile& ini, SettingKey key) {
+        const TSettingsReader reader(
+            ini, [this](const EConvertError& error) { m_reported.push_back(error.what()); });
+        return reader.Text(key);
+    }
+
+    fs::path m_dir;
+    std::vector<std::string> m_reported;
+};
+
+TEST_F(SettingsFileTest, EveryKeyHasItsDefaultWithoutAFile) {
+    const TIniFile ini(IniPath());
+    const std::map<SettingKey, std::string> expected{
+        {SettingKey::Reduce, Sj("値　引　き")},
+        {SettingKey::OW_Check, "1"},
+        {SettingKey::TabNote, "0"},
+        {SettingKey::K_code, "1"},
+        {SettingKey::Meisyo, ""},
+        {SettingKey::Furi2, ""},
+        {SettingKey::Syohi, "3"},
+        {SettingKey::Gengo, ""},
+        {SettingKey::Keisyo, ""},
+        {SettingKey::Skip1v, " 0"},
+        {SettingKey::Skip22, " 0"},
+        {SettingKey::Meisyo2, ""},
+        {SettingKey::Info1, Sj("自社情報1")},
+        {SettingKey::Info2, Sj("自社情報2")},
+        {SettingKey::Drive, (m_dir / "Documents" / "Kestrin").string()},
+        {SettingKey::Meisai, "0"},
+        {SettingKey::Goukei, "0"},
+        {SettingKey::PrnPos, " 0"},
+    };
+    for (const auto& [key, text] : expected) {
+        EXPECT_EQ(Read(ini, key), text) << Setting(key).name;
+    }
+    EXPECT_TRUE(m_reported.empty());
+    EXPECT_FALSE(fs::exists(IniPath())) << "reading never creates the file";
+}
+
+TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
+    std::vector<std::string> saved;
+    for (const TSettingKey& key : SettingKeys()) {
+        EXPECT_EQ(&Setting(key.id), &key);
+        if (key.saved) {
+            EXPECT_STREQ(key.section, "Option");
+            saved.push_back(key.name);
+        }
+    }
+    const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2",  "Telno",  "Furi1",  "Furi2",
+                                         "Syohi",  "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
+                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos"};
+    EXPECT_EQ(saved, order);
+}
+
+TEST_F(SettingsFileTest, RunOptionsAndSecondCompanyFromAHandWrittenFile) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    const TIniFile ini(IniPath());
+    const TSettingsReader reader(
+        ini, [this](const EConvertError& e) { m_reported.push_back(e.what()); });
+
+    const TRunOptions run = ReadRunOptions(reader);
+    EXPECT_EQ(run.Reduce, Sj("お値引き"));
+    EXPECT_EQ(run.OW_Check, 0);
+    EXPECT_EQ(run.TabNote, 1);
+    EXPECT_EQ(run.K_code, 2);
+
+    TOptionRec options;
+    ReadCompany2(reader, options);
+    EXPECT_EQ(options.Company2.Meisyo.str(), Sj("第二商会"));
+    EXPECT_EQ(options.Company2.Telno.str(), Sj("TEL 03-0000-0000"));
+    EXPECT_EQ(options.Company2.Furi2.str(), "");
+    EXPECT_EQ(options.Info1.str(), Sj("本店"));
+    EXPECT_EQ(options.Info2.str(), Sj("自社情報2"));
+
+    EXPECT_EQ(reader.Text(SettingKey::Meisyo), Sj("株式会社　北風"));
+    EXPECT_EQ(reader.Text(SettingKey::Syohi), "10");
+    EXPECT_EQ(reader.Text(SettingKey::Skip1v), "-2.5");
+    EXPECT_TRUE(m_reported.empty());
+}
+
+TEST_F(SettingsFileTest, TextsInSecondSetAreCutToTheirCapacity) {
+    const std::string longName = Sj("ながいながいながいながいながいながいながいながい");
+    WriteBytes(IniPath(), "[Option2]\r\nMeisyo=" + longName + "\r\nInfo1=" + longName + "X\r\n");
+    const TIniFile ini(IniPath());
+    const TSettingsReader reader(ini, [](const EConvertError&) { FAIL(); });
+    TOptionRec options;
+    ReadCompany2(reader, options);
+    EXPECT_EQ(options.Company2.Meisyo.str(), longName.substr(0, 40));
+    EXPECT_EQ(options.Info1.str(), longName.substr(0, 40));
+}
+
+struct BadKeyCase {
+    const char* line;
+    SettingKey key;
+    const char* fallback;
+};
+
+TEST_F(SettingsFileTest, ATextThatDoesNotConvertIsReportedOnceAndTheDefaultStands) {
+    const BadKeyCase cases[] = {
+        {"OW_Check=x", SettingKey::OW_Check, "1"}, {"TabNote=", SettingKey::TabNote, "0"},
+        {"K_code=1-2", SettingKey::K_code, "1"},   {"Syohi=a", SettingKey::Syohi, "3"},
+        {"Meisai=-", SettingKey::Meisai, "0"},     {"Goukei=2.5", SettingKey::Goukei, "0"},
+        {"PrnPos=U", SettingKey::PrnPos, " 0"},    {"Skip1v=1-2", SettingKey::Skip1v, " 0"},
+    };
+    for (const BadKeyCase& c : cases) {
+        const TSettingKey& key = Setting(c.key);
+        WriteBytes(IniPath(),
+                   "[" + std::string(key.section) + "]\r\n" + c.line + "\r\nMeisyo=ABC\r\n");
+        m_reported.clear();
+        const TIniFile ini(IniPath());
+        const TSettingsReader reader(
+            ini, [this](const EConvertError& e) { m_reported.push_back(e.what()); });
+        EXPECT_EQ(reader.Text(c.key), c.fallback) << c.line;
+        ASSERT_EQ(m_reported.size(), 1u) << c.line;
+        const std::string value = std::strchr(c.line, '=') + 1;
+        EXPECT_NE(m_reported[0].find("'" + value + "'"), std::string::npos) << m_reported[0];
+    }
+}
+
+TEST_F(SettingsFileTest, LoadingGoesOnAfterABadIntegerKey) {
+    WriteBytes(IniPath(), "[ExeMode]\r\nOW_Check=no\r\nTabNote=1\r\nK_code=0\r\n");
+    const TIniFile ini(IniPath());
+    int reports = 0;
+    const TSettingsReader reader(ini, [&](const EConvertError&) { ++reports; });
+    const TRunOptions run = ReadRunOptions(reader);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(run.OW_Check, 1);
+    EXPECT_EQ(run.TabNote, 1);
+    EXPECT_EQ(run.K_code, 0);
+}
+
+TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
+    TIniFile ini(IniPath());
+    int opens = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "open") == 0 && ++opens == 3 ? EROFS : 0;
+    });
+    std::vector<std::string> asked;
+    EXPECT_THROW(WriteSettings(ini,
+                               [&](SettingKey key) {
+                                   asked.push_back(Setting(key).name);
+                                   return std::string("1");
+                               }),
+                 EWriteError);
+    atomicfile::SetFaultHook(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Meisyo", "Adrs1", "Adrs2"}));
+    EXPECT_EQ(ReadBytes(IniPath()), "[Option]\r\nMeisyo=1\r\nAdrs1=1\r\n");
+}
+
+TEST(DataPathTest, DriveKeyToDataDirectory) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", ""},
+        {"/srv/data", "/srv/data"},
+        {"/srv/data/", "/srv/data"},
+        {"/home/太郎/書類", "/home/太郎/書類"},
+        {"/tmp/a\\b", "/tmp/a\\b"},
+    };
+    for (const auto& [stored, dataPath] : cases) {
+        EXPECT_EQ(DataPathFromDrive(Sj(stored)), dataPath) << stored;
+    }
+}
+
+TEST(DataPathTest, DataDirectoryToDriveKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "/"},
+        {"/srv/data", "/srv/data"},
+        {"/home/太郎/書類", "/home/太郎/書類"},
+        {"/tmp/a\\b", "/tmp/a\\b"},
+    };
+    for (const auto& [dataPath, stored] : cases) {
+        EXPECT_EQ(DriveFromDataPath(dataPath), Sj(stored)) << dataPath;
+    }
+}
+
+TEST(DataPathTest, APathCodePage932CannotHoldHasNoDriveText) {
+    EXPECT_FALSE(DriveFromDataPath("/home/\xF0\x9F\x98\x80").has_value());
+}
+
+TEST(OffsetTextTest, OneDecimalInFourCharacters) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, " 0.0"},  {1.26, " 1.3"}, {-2.5, "-2.5"},
+        {12.0, "12.0"}, {0.05, " 0.1"}, {123.4, "123.4"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(OffsetText(value), text) << value;
+    }
+}
+
+TEST(PrnPosTest, TheButtonCyclesThroughThreeCaptions) {
+    std::int32_t prnPos = 0;
+    std::vector<std::string> captions;
+    for (int i = 0; i < 4; ++i) {
+        prnPos = NextPrnPos(prnPos);
+        captions.push_back(PrnPosCaption(prnPos).value_or("?"));
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{" CB", "UCB", "UC ", " CB"}));
+}
+
+TEST(PrnPosTest, StoredValuesOutsideTheRange) {
+    // At load the stored value is stepped back and then up by the button.
+    EXPECT_EQ(NextPrnPos(7 - 1), 0);
+    EXPECT_EQ(NextPrnPos(-3 - 1), -3);
+    EXPECT_FALSE(PrnPosCaption(-3).has_value());
+    EXPECT_EQ(NextPrnPos(std::numeric_limits<std::int32_t>::max()),
+              std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(PrnPosTest, EnabledForTheThreePartForms) {
+    const std::pair<int, bool> cases[] = {{-1, false}, {0, false}, {1, false},
+                                          {2, true},   {3, true},  {4, true}};
+    for (const auto& [goukei, enabled] : cases) {
+        EXPECT_EQ(PrnPosEnabled(goukei), enabled) << goukei;
+    }
+}
+
+TEST(TaxRateMessageTest, OneLineDownTwoLinesUpNoneUnchanged) {
+    const std::string first = Sj("変更後は記憶して再起動が必要");
+    EXPECT_EQ(TaxRateChangeMessage(5, 3), first + "\r" + Sj("消費税率Up・許すまじ！"));
+    EXPECT_EQ(TaxRateChangeMessage(10, 8), first + "\r" + Sj("消費税率Up・許すまじ！"));
+    EXPECT_EQ(TaxRateChangeMessage(3, 5), first);
+    EXPECT_FALSE(TaxRateChangeMessage(3, 3).has_value());
+}
+
+} // namespace
