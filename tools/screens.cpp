@@ -81,6 +81,7 @@ void FillSample(TMainState& state)
 
 void SaveMainPages(TfmMain& main)
 {
+    main.Address()->SetEraLabels(main.State().Options.Gengo, main.State().Options.Keisyo);
     main.Address()->ShowHeader();
     main.Contents()->SetAccountEntryTexts("120,000", "120,000");
     main.Contents()->ShowLines(0);

@@ -171,12 +171,14 @@ void TfmMain::CreatePages()
     m_pageCtrl->setGeometry(10, 10, 745, 415);
     m_pageCtrl->tabBar()->setFocusPolicy(Qt::NoFocus);
 
+    // Made inside the page control, so that the pages measure their fields
+    // in the window's font.
     const auto pageKey = [this](int key) { return PageKey(key); };
-    m_address = new AddressPage(m_state, pageKey);
+    m_address = new AddressPage(m_state, pageKey, m_pageCtrl);
     m_address->setObjectName(QStringLiteral("TabSheet1"));
-    m_contents = new ContentsPage(m_state, pageKey);
+    m_contents = new ContentsPage(m_state, pageKey, m_pageCtrl);
     m_contents->setObjectName(QStringLiteral("TabSheet2"));
-    m_options = new OptionsPage(m_state, pageKey);
+    m_options = new OptionsPage(m_state, pageKey, m_pageCtrl);
     m_options->setObjectName(QStringLiteral("TabSheet3"));
     m_pageCtrl->addTab(m_address, QStringLiteral("宛名情報"));
     m_pageCtrl->addTab(m_contents, QStringLiteral("内容入力"));

@@ -88,11 +88,11 @@ void AddressPage::CreateFields() {
     AddLabel("客先ｺｰﾄﾞ", 508, row0, 84);
     AddEdit("K_code", kKCode, 8, ImeMode::Closed, 592, row0, EditWidth(8));
 
-    AddLabel("宛　名", 6, 40, 64);
-    AddEdit("Atena1", kAtena1, 32, ImeMode::Open, 76, 40, EditWidth(32));
-    AddEdit("Atena2", kAtena2, 32, ImeMode::Open, 76, 72, EditWidth(32));
-    AddEdit("Simei", kSimei, 28, ImeMode::Open, 76, 104, EditWidth(28));
-    m_keisyo = AddLabel("", 76 + EditWidth(28) + 6, 104, 140);
+    AddLabel("宛　名", 6, 38, 64);
+    AddEdit("Atena1", kAtena1, 32, ImeMode::Open, 76, 38, EditWidth(32));
+    AddEdit("Atena2", kAtena2, 32, ImeMode::Open, 76, 68, EditWidth(32));
+    AddEdit("Simei", kSimei, 28, ImeMode::Open, 76, 98, EditWidth(28));
+    m_keisyo = AddLabel("", 76 + EditWidth(28) + 6, 98, 140);
     m_keisyo->setObjectName(QStringLiteral("Keisyo"));
 
     const struct {
@@ -103,17 +103,17 @@ void AddressPage::CreateFields() {
                           {"Nonyu", "納入場所", kNonyu},
                           {"Siharai", "支払条件", kSiharai},
                           {"Yukou", "有効期限", kYukou}};
-    int y = 140;
+    int y = 132;
     for (const auto& field : estimateFields) {
         AddLabel(field.label, 6, y, 86);
         AddEdit(field.name, field.tag, 30, ImeMode::Open, 96, y, EditWidth(30));
-        y += 32;
+        y += 30;
     }
-    AddLabel("(左記４項目は見積のみ有効)", 96 + EditWidth(30) + 8, 140, 280);
+    AddLabel("(左記４項目は見積のみ有効)", 96 + EditWidth(30) + 8, 132, 280);
 }
 
 void AddressPage::CreateMemo() {
-    const int top = 274;
+    const int top = 254;
     AddLabel("備考", 6, top, 64);
     AddLabel("(明細)", 6, top + 26, 64);
     m_memo = new QPlainTextEdit(this);
@@ -134,7 +134,7 @@ void AddressPage::CreateMemo() {
     connect(m_memo, &QPlainTextEdit::textChanged, this, &AddressPage::Biko1Change);
     focustracker::OnLeave(m_memo, [this] { AtenaDataExit(m_memo); });
 
-    const int biko2Top = m_memo->geometry().bottom() + 5;
+    const int biko2Top = m_memo->geometry().bottom() + 4;
     AddLabel("(合計)", 6, biko2Top, 64);
     AddEdit("Biko2", kBiko2, 64, ImeMode::Open, 76, biko2Top, m_memo->width());
 }
