@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabBar>
@@ -160,6 +161,7 @@ void TfmMain::CreatePages()
     auto* client = new QWidget;
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize); // no resizing
 
     auto* bevel = new QFrame(client);
     bevel->setFrameShape(QFrame::HLine);
@@ -271,15 +273,26 @@ bool TfmMain::PageKey(int qtKey)
     if (qtKey < Qt::Key_F1 || qtKey > Qt::Key_F24)
         return false;
     if (qtKey == Qt::Key_F11) {
-        ShowPage(kAddressPage);
+        ShowPageByKey(kAddressPage);
         SetEditMenuEnabled(false);
-        m_address->FocusFirst();
     } else if (qtKey == Qt::Key_F12) {
-        ShowPage(kContentsPage);
+        ShowPageByKey(kContentsPage);
         SetEditMenuEnabled(true);
-        m_contents->FocusFirst();
     }
     return true;
+}
+
+// The focus goes to the first field of a page that comes to the front; on
+// the page already in front it stays where it is.
+void TfmMain::ShowPageByKey(int index)
+{
+    if (m_pageCtrl->currentIndex() == index)
+        return;
+    ShowPage(index);
+    if (index == kAddressPage)
+        m_address->FocusFirst();
+    else
+        m_contents->FocusFirst();
 }
 
 void TfmMain::ShowPage(int index)

@@ -66,6 +66,7 @@ class TfmMain final : public QMainWindow {
     void Timer1Timer();
     void Timer2Timer();
     void PageCtrlChange(int index);
+    void ShowPageByKey(int index);
 
     // File commands and change tracking (files/MainFileCommands.cpp)
   public:

@@ -57,6 +57,7 @@ class ShellTest final : public QObject {
     void menuItemsHaveCaptionsTagsShortcutsAndStates_data();
     void menuItemsHaveCaptionsTagsShortcutsAndStates();
     void captionAndPagesInOrder();
+    void windowCannotBeResized();
     void pageKeysSwitchPagesAndTheEditMenu();
     void storedPositionUsedOnlyOnTheSameScreenWidth_data();
     void storedPositionUsedOnlyOnTheSameScreenWidth();
@@ -136,6 +137,18 @@ void ShellTest::captionAndPagesInOrder()
         shown << menu->text();
     QCOMPARE(shown, menus);
     QVERIFY(!main.EditGrp()->menuAction()->isEnabled());
+}
+
+void ShellTest::windowCannotBeResized()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    main.show();
+    const QSize shown = main.size();
+    main.resize(shown + QSize(200, 100));
+    QCOMPARE(main.size(), shown);
+    QCOMPARE(main.centralWidget()->size(), QSize(760, 433));
+    QCOMPARE(main.minimumSize(), main.maximumSize());
 }
 
 void ShellTest::pageKeysSwitchPagesAndTheEditMenu()

@@ -10,9 +10,11 @@
 
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabWidget>
 
 using namespace entrytest;
 using namespace kestrintest;
@@ -77,6 +79,8 @@ class ContentsPageTest final : public QObject {
     void productBeyondTheAmountColumnIsRefused();
     void enterFromTheLastAmountScrollsOneLine();
     void pageKeysShowTheFirstAndLastNineLines();
+    void functionKeysMoveTheFocusOnlyWithTheirPage_data();
+    void functionKeysMoveTheFocusOnlyWithTheirPage();
     void ctrlArrowsMoveAndScrollAtTheEdges_data();
     void ctrlArrowsMoveAndScrollAtTheEdges();
     void pageClickOnTheBarMovesTwoLines();
@@ -346,6 +350,42 @@ void ContentsPageTest::pageKeysShowTheFirstAndLastNineLines() {
     QCOMPARE(FocusedName(), QStringLiteral("Tanka3"));
     QCOMPARE(Seq(Main(), 1), QStringLiteral(" 1"));
     QCOMPARE(Text(Main(), "Tanka3"), Shown("7", 9));
+}
+
+void ContentsPageTest::functionKeysMoveTheFocusOnlyWithTheirPage_data() {
+    QTest::addColumn<int>("page"); // the page in front, 0 or 1
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("editMenu");
+    const auto row = [](const char* name, int page, const char* from, Qt::Key key, const char* to,
+                        bool editMenu) {
+        QTest::newRow(name) << page << QString::fromLatin1(from) << int(key)
+                            << QString::fromLatin1(to) << editMenu;
+    };
+    row("F11 on the address page", 0, "Atena1", Qt::Key_F11, "Atena1", false);
+    row("F11 in the memo", 0, "Biko1", Qt::Key_F11, "Biko1", false);
+    row("F12 from the address page", 0, "Atena1", Qt::Key_F12, "Hinmei1", true);
+    row("F12 on the contents page", 1, "Tanka4", Qt::Key_F12, "Tanka4", true);
+    row("F12 in the payment", 1, "Nyukin", Qt::Key_F12, "Nyukin", true);
+    row("F11 from the contents page", 1, "Tanka4", Qt::Key_F11, "K_code", false);
+    row("another function key", 1, "Tanka4", Qt::Key_F9, "Tanka4", true);
+}
+
+void ContentsPageTest::functionKeysMoveTheFocusOnlyWithTheirPage() {
+    QFETCH(int, page);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QFETCH(bool, editMenu);
+    if (page == 1)
+        ToContentsPage();
+    Main().findChild<QWidget*>(from)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(FocusedName(), from);
+    Press(static_cast<Qt::Key>(key));
+    QCOMPARE(FocusedName(), to);
+    QCOMPARE(Main().PageCtrl()->currentIndex(), to == from ? page : 1 - page);
+    QCOMPARE(Main().EditGrp()->menuAction()->isEnabled(), editMenu);
 }
 
 void ContentsPageTest::ctrlArrowsMoveAndScrollAtTheEdges_data() {
