@@ -81,8 +81,8 @@ void ContentsPage::CreateHeadings() {
 ByteEdit* ContentsPage::AddGridField(int row, int column) {
     const TGridColumn& gridColumn = kGridColumns[column];
     const std::string objectName = gridColumn.name + std::to_string(row + 1);
-    auto* field =
-        new ByteEdit(objectName.c_str(), kHinmeiTag + column, gridColumn.byteLimit, gridColumn.ime, this);
+    auto* field = new ByteEdit(objectName.c_str(), kHinmeiTag + column, gridColumn.byteLimit,
+                               gridColumn.ime, this);
     field->setGeometry(gridColumn.x, kGridTop + row * kRowPitch, gridColumn.width, kRowHeight);
     if (column > 0)
         field->setAlignment(Qt::AlignRight);
@@ -290,6 +290,11 @@ void ContentsPage::ReadLines() {
     }
     ShowLines(document.TopLine);
     Recalc();
+    // A previous invoice or payment typed into a field that still has the
+    // focus is committed with the rows, so that saving, printing and the
+    // change question see the amounts that the account shows.
+    CommitAccountEntry(document.Doc.Head.Zenkai, document.AccZenkai);
+    CommitAccountEntry(document.Doc.Head.Nyukin, document.AccNyukin);
 }
 
 void ContentsPage::ZenkaiExit(ByteEdit* field) {
@@ -326,6 +331,11 @@ void ContentsPage::Recalc() {
     document.AccUriage = account.Uriage;
     document.AccSyohi = account.Syohi;
     document.AccSeikyu = account.Seikyu;
+}
+
+void ContentsPage::CommitAccountEntry(FixedText<8>& header, std::int32_t shown) {
+    if (StripToInt(header.str()) != shown)
+        header = Format("%8d", {shown});
 }
 
 void ContentsPage::ResetScrollBar() {

@@ -69,6 +69,9 @@ class ContentsPage final : public QWidget {
     // Commits the rows and shows the lines from a new top line.
     void ScrollTo(int top);
     bool IsAccountEntry(const ByteEdit* field) const;
+    // The header copy of Zenkai or Nyukin takes the amount shown, in the form
+    // ZenkaiExit gives it, unless it holds that amount already.
+    static void CommitAccountEntry(FixedText<8>& header, std::int32_t shown);
 
     TMainState& m_state;
     PageKeyFn m_pageKey;

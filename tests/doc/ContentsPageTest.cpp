@@ -74,6 +74,7 @@ class ContentsPageTest final : public QObject {
     void accountFieldsShowTheCalculation_data();
     void accountFieldsShowTheCalculation();
     void adjustmentTurnsTheAmountInvoicedRedAndBack();
+    void typedPaymentStillInItsFieldCountsAsAChange();
     void lettersInAUnitPriceGiveTheIntegerMessage();
     void minusAfterADigitEndsTheCommitAfterEarlierRows();
     void productBeyondTheAmountColumnIsRefused();
@@ -234,6 +235,20 @@ void ContentsPageTest::adjustmentTurnsTheAmountInvoicedRedAndBack() {
     QCOMPARE(seikyu->text(), Amount("10,500"));
     QCOMPARE(seikyu->palette().color(QPalette::Text), black);
     QVERIFY(black != QColor(Qt::red));
+}
+
+void ContentsPageTest::typedPaymentStillInItsFieldCountsAsAChange() {
+    ScriptedDialogs dialogs({Answer(ModalResult::Cancel)});
+    ToContentsPage();
+    QTest::mouseClick(Field(Main(), QStringLiteral("Nyukin")), Qt::LeftButton);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("5000"));
+    QVERIFY(!Main().close()); // the field is not left: the close box or the menu
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+    QCOMPARE(Document().Doc.Head.Nyukin.str(), std::string("    5000"));
+    QCOMPARE(Text(Main(), "Nyukin"), Amount("5,000"));
+    QCOMPARE(Text(Main(), "Seikyu"), Amount("-5,000"));
 }
 
 void ContentsPageTest::lettersInAUnitPriceGiveTheIntegerMessage() {

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "doc/AddressPage.h"
 #include "doc/ContentsPage.h"
+#include "doc/NumText.h"
 #include "files/DataDir.h"
 #include "files/DataFile.h"
 #include "files/FSel.h"
@@ -129,6 +130,11 @@ class FileCommandsTest final : public QObject {
         live.Adjust = doc.Adjust;
         main.Address()->ShowHeader();
         main.Contents()->ShowLines(live.TopLine);
+        const auto amount = [](const auto& text) {
+            return FormatAmount("%8.0N", StripToInt(text.str()));
+        };
+        main.Contents()->SetAccountEntryTexts(amount(doc.Doc.Head.Zenkai),
+                                              amount(doc.Doc.Head.Nyukin));
     }
     static void Change(TfmMain& main) {
         TDocument doc = main.State().Document;
