@@ -88,6 +88,7 @@ class ContentsPageTest final : public QObject {
     void barArrowStartsFromTheBarsOwnPosition();
     void ctrlDeleteEmptiesGridAndAccountFields();
     void shownQuantityWiderThanItsLimitCanBeTypedOver();
+    void typingIntoAWiderShownTextKeepsTheLimit();
     void fieldsTakeTheirByteLimits_data();
     void fieldsTakeTheirByteLimits();
     void roadOfOneInvoice();
@@ -497,6 +498,37 @@ void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {
     Press(Qt::Key_Left, Qt::ControlModifier); // entering selects the text
     Type(QStringLiteral("5"));
     QCOMPARE(Text(Main(), "Suryo1"), QStringLiteral("5"));
+}
+
+void ContentsPageTest::typingIntoAWiderShownTextKeepsTheLimit() {
+    ToContentsPage();
+    ByteEdit* suryo = Field(Main(), QStringLiteral("Suryo2"));
+    QCOMPARE(suryo->text(), Shown("", 5));    // 0 shows as five blanks; the limit is 4
+    QTest::mouseClick(suryo, Qt::LeftButton); // entered with nothing selected
+    QCOMPARE(FocusedName(), QStringLiteral("Suryo2"));
+    Type(QStringLiteral("12345678"));
+    QCOMPARE(suryo->text().trimmed(), QStringLiteral("1234"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Document().Doc.Lines[1].Suryo, 1234);
+
+    // Taking characters away is still possible, and so is typing once the
+    // text is within the limit again.
+    ByteEdit* kingaku = Field(Main(), QStringLiteral("Kingaku1"));
+    kingaku->setFocus(Qt::TabFocusReason);
+    Type(QStringLiteral("12345"));
+    Press(Qt::Key_Return);
+    QCOMPARE(kingaku->text(), Amount("12,345"));
+    QTest::mouseClick(kingaku, Qt::LeftButton);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace);
+    QCOMPARE(kingaku->text(), Shown("12,34", 9));
+    Press(Qt::Key_Home);
+    Type(QStringLiteral("9"));
+    QCOMPARE(kingaku->text(), Shown("12,34", 9)); // still one byte too wide
+    Press(Qt::Key_Delete);
+    Press(Qt::Key_Delete);
+    Type(QStringLiteral("9"));
+    QCOMPARE(kingaku->text(), QStringLiteral("9  12,34"));
 }
 
 void ContentsPageTest::fieldsTakeTheirByteLimits_data() {

@@ -3,7 +3,10 @@
 #include "platform/widgets/QtText.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,9 +18,7 @@ class ByteLimitValidator final : public QValidator {
 
     State validate(QString& input, int&) const override
     {
-        const int bytes = Cp932Length(input);
-        const int limit = m_edit->ByteLimit();
-        if (bytes < 0 || (limit > 0 && bytes > limit)) {
+        if (!m_edit->Takes(input)) {
             QApplication::beep();
             return Invalid;
         }
@@ -42,6 +43,8 @@ ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent)
     validator->setParent(this);
     setValidator(validator);
     SetIme(m_ime);
+    connect(this, &QLineEdit::textChanged, this,
+            [this] { m_shownBytes = std::max(0, Cp932Length(text())); });
 }
 
 ByteEdit::ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime, QWidget* parent)
@@ -71,7 +74,25 @@ std::string ByteEdit::Bytes() const
     return FromQt(text()).value_or(std::string());
 }
 
+bool ByteEdit::Takes(const QString& text) const
+{
+    const int bytes = Cp932Length(text);
+    if (bytes < 0)
+        return false;
+    if (m_settingBytes || m_byteLimit <= 0 || bytes <= m_byteLimit || bytes < m_shownBytes)
+        return true;
+    // A number shown wider than the limit (padded, with separators) takes
+    // typing while what it holds besides its outer blanks stays within the limit.
+    if (m_shownBytes <= m_byteLimit)
+        return false;
+    const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
+    const qsizetype last = text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]")));
+    return first < 0 || Cp932Length(text.mid(first, last - first + 1)) <= m_byteLimit;
+}
+
 void ByteEdit::SetBytes(const std::string& cp932)
 {
+    m_settingBytes = true;
     setText(ToQt(cp932));
+    m_settingBytes = false;
 }

@@ -35,9 +35,14 @@ class ByteEdit final : public QLineEdit {
     // The text as code page 932 bytes, and setting it from them.
     std::string Bytes() const;
     void SetBytes(const std::string& cp932);
+    // Whether an edit may leave `text` in the field: code page 932 only, and
+    // no growth beyond the limit. A text set by the program is taken whole.
+    bool Takes(const QString& text) const;
 
   private:
     int m_tag = 0;
     int m_byteLimit = 0;
+    int m_shownBytes = 0;
+    bool m_settingBytes = false;
     ImeMode m_ime = ImeMode::Closed;
 };
