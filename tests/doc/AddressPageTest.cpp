@@ -55,6 +55,7 @@ class AddressPageTest final : public QObject {
     void fieldsTakeTheirByteLimitsAndInputMethod_data();
     void fieldsTakeTheirByteLimitsAndInputMethod();
     void leavingCopiesIntoTheHeaderAndShowHeaderShowsIt();
+    void openingTheMenuByKeyIsNoLeaving();
     void labelsAndEraCaptions();
 
   private:
@@ -436,6 +437,26 @@ void AddressPageTest::leavingCopiesIntoTheHeaderAndShowHeaderShowsIt() {
     Main().Address()->ShowHeader();
     QCOMPARE(Text(Main(), "Atena2"), QStringLiteral("二行目"));
     QCOMPARE(Memo()->toPlainText(), QStringLiteral("\n備考２\n"));
+}
+
+void AddressPageTest::openingTheMenuByKeyIsNoLeaving() {
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    Enter("Date_mm");
+    Type(QStringLiteral("ab"));
+    Press(Qt::Key_F, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("FileGrp"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    if (Focused() && Focused() != Field(Main(), QStringLiteral("Date_mm")))
+        Press(Qt::Key_Escape); // the menu bar gives the focus back
+    QCOMPARE(FocusedName(), QStringLiteral("Date_mm"));
+    QVERIFY(dialogs.Asked().empty());
+    QCOMPARE(Text(Main(), "Date_mm"), QStringLiteral("ab"));
+
+    Press(Qt::Key_Return); // leaving checks the month now
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("[ab]は整数値ではありません")});
+    QCOMPARE(FocusedName(), QStringLiteral("Date_mm"));
 }
 
 void AddressPageTest::labelsAndEraCaptions() {

@@ -1,6 +1,7 @@
 #include "platform/widgets/FocusTracker.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace {
@@ -23,9 +24,16 @@ FieldHandlers* HandlersOf(QWidget* widget)
     return nullptr;
 }
 
+// The menu bar takes the focus while a menu is opened from the keyboard and
+// gives it back when the menu closes: neither move leaves or enters a field.
+bool IsMenuBar(const QWidget* widget)
+{
+    return qobject_cast<const QMenuBar*>(widget) != nullptr;
+}
+
 void FocusChanged(QWidget* old, QWidget* now)
 {
-    if (!old || !now || old->window() != now->window())
+    if (!old || !now || old->window() != now->window() || IsMenuBar(old) || IsMenuBar(now))
         return;
     if (FieldHandlers* handlers = HandlersOf(old); handlers && handlers->onLeave)
         handlers->onLeave();
