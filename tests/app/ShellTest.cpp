@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/Startup.h"
 #include "app/Version.h"
+#include "doc/AddressPage.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +64,9 @@ class ShellTest final : public QObject {
     void storedPositionUsedOnlyOnTheSameScreenWidth_data();
     void storedPositionUsedOnlyOnTheSameScreenWidth();
     void closingStoresThePosition();
+    void closeQuestionComesBackUntilAnswered();
+    void tabClickFocusesTheFirstFieldUnlessTabNote_data();
+    void tabClickFocusesTheFirstFieldUnlessTabNote();
     void secondCopyIsRefusedWithoutAWindow();
     void helpCommandsReachTheHelpWindow();
     void conversionErrorIsShownAndTheProgramGoesOn();
@@ -213,6 +218,61 @@ void ShellTest::closingStoresThePosition()
     QCOMPARE(ini.ReadString("Position", "Size", ""), ScreenWidthText());
     QCOMPARE(ini.ReadString("Position", "Left", ""), std::string("23"));
     QCOMPARE(ini.ReadString("Position", "Top", ""), std::string("29"));
+}
+
+void ShellTest::closeQuestionComesBackUntilAnswered()
+{
+    const QString question = QStringLiteral("データが変更されています。保存しますか？");
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
+    TfmMain main;
+    main.show();
+    main.State().Document.Doc.Head.Atena1 = "A";
+    main.Address()->ShowHeader();
+    {
+        ScriptedDialogs answers({Answer(ModalResult::Yes), Answer(ModalResult::Cancel)});
+        CloseNextModal(); // the save dialog, cancelled
+        QVERIFY(!main.close());
+        QCOMPARE(answers.AskedTexts(), (QStringList{question, question}));
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.State().Document.Doc.Head.Atena1.str(), std::string("A"));
+    }
+    ScriptedDialogs answers({Answer(ModalResult::No)});
+    QVERIFY(main.close());
+    QCOMPARE(answers.AskedTexts(), QStringList{question});
+}
+
+void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote_data()
+{
+    QTest::addColumn<QString>("tabNote");
+    QTest::addColumn<QStringList>("focus"); // after the clicks on tabs 2, 1 and 3
+    QTest::newRow("TabNote 0") << "0" << QStringList{"Hinmei1", "K_code", "O_meisyo"};
+    QTest::newRow("TabNote 1") << "1" << QStringList{"Hinmei1", "Atena1", "O_meisyo"};
+}
+
+void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote()
+{
+    QFETCH(QString, tabNote);
+    QFETCH(QStringList, focus);
+    TIniFile(SettingsFilePath()).WriteString("ExeMode", "TabNote", tabNote.toStdString());
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
+    TfmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTabBar* tabs = main.PageCtrl()->tabBar();
+    QCOMPARE(tabs->focusPolicy() == Qt::TabFocus, tabNote == QStringLiteral("1"));
+    const auto clickTab = [&](int index) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        QTest::qWait(20); // the focus timer
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QString();
+    };
+    Find<QWidget>(&main, "Atena1")->setFocus(Qt::TabFocusReason);
+    QStringList shown{clickTab(1)};
+    Find<QWidget>(&main, "Tanka4")->setFocus(Qt::TabFocusReason);
+    shown << clickTab(0);
+    shown << clickTab(2);
+    QCOMPARE(shown, focus);
 }
 
 void ShellTest::secondCopyIsRefusedWithoutAWindow()
