@@ -245,12 +245,14 @@ void TfmMain::showEvent(QShowEvent* event)
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
+    // Refused until the close question has been answered, so that an error
+    // raised while the pages are committed keeps the window and its document.
+    event->ignore();
+    if (!FormCloseQuery())
         return;
-    }
-    StorePosition(); // FormClose
+    // A position that cannot be written does not keep the program from ending.
     event->accept();
+    StorePosition(); // FormClose
 }
 
 bool TfmMain::FormCloseQuery()

@@ -9,9 +9,12 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
+#include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/HelpWindow.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +68,8 @@ class ShellTest final : public QObject {
     void storedPositionUsedOnlyOnTheSameScreenWidth();
     void closingStoresThePosition();
     void closeQuestionComesBackUntilAnswered();
+    void conversionErrorInTheCloseQuestionKeepsTheWindowOpen();
+    void failedPositionWriteStillCloses();
     void tabClickFocusesTheFirstFieldUnlessTabNote_data();
     void tabClickFocusesTheFirstFieldUnlessTabNote();
     void secondCopyIsRefusedWithoutAWindow();
@@ -239,6 +244,46 @@ void ShellTest::closeQuestionComesBackUntilAnswered()
     ScriptedDialogs answers({Answer(ModalResult::No)});
     QVERIFY(main.close());
     QCOMPARE(answers.AskedTexts(), QStringList{question});
+}
+
+void ShellTest::conversionErrorInTheCloseQuestionKeepsTheWindowOpen()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
+    TfmMain main;
+    main.show();
+    Find<ByteEdit>(&main, "Suryo1")->SetBytes("1-2");
+    {
+        ScriptedDialogs errors({Answer(ModalResult::OK)});
+        QVERIFY(!main.close());
+        QVERIFY(main.isVisible());
+        QCOMPARE(errors.Asked().size(), std::size_t{1});
+        QCOMPARE(errors.Asked()[0].icon, MsgIcon::Error);
+        QVERIFY(errors.AskedTexts()[0].contains(QStringLiteral("1-2")));
+    }
+    QVERIFY(!QFile::exists(SettingsFile()) ||
+            TIniFile(SettingsFilePath()).ReadString("Position", "Left", "").empty());
+
+    Find<ByteEdit>(&main, "Suryo1")->SetBytes("12");
+    ScriptedDialogs answers({Answer(ModalResult::No)});
+    QVERIFY(main.close());
+    QCOMPARE(answers.AskedTexts(),
+             QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+}
+
+void ShellTest::failedPositionWriteStillCloses()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
+    TfmMain main;
+    main.show();
+    QFile::remove(SettingsFile());
+    QVERIFY(QDir().mkpath(SettingsFile())); // no file can be written there
+    ScriptedDialogs errors({Answer(ModalResult::OK)});
+    const bool closed = main.close();
+    QDir(SettingsFile()).removeRecursively();
+    QVERIFY(closed);
+    QVERIFY(!main.isVisible());
+    QCOMPARE(errors.Asked().size(), std::size_t{1});
+    QCOMPARE(errors.Asked()[0].icon, MsgIcon::Error);
 }
 
 void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote_data()
