@@ -3,6 +3,7 @@
 #include "app/Version.h"
 #include "doc/AddressPage.h"
 #include "doc/ContentsPage.h"
+#include "doc/FlagScope.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinApp.h"
@@ -299,9 +300,8 @@ void TfmMain::ShowPageByKey(int index)
 
 void TfmMain::ShowPage(int index)
 {
-    m_showingPage = true;
+    const FlagScope showing(m_showingPage);
     m_pageCtrl->setCurrentIndex(index);
-    m_showingPage = false;
 }
 
 void TfmMain::SetCaption(const std::string& comment)

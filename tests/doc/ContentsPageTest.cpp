@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace entrytest;
@@ -78,6 +79,7 @@ class ContentsPageTest final : public QObject {
     void lettersInAUnitPriceGiveTheIntegerMessage();
     void minusAfterADigitEndsTheCommitAfterEarlierRows();
     void productBeyondTheAmountColumnIsRefused();
+    void conversionErrorWhileThePageChangesKeepsThePagesInStep();
     void enterFromTheLastAmountScrollsOneLine();
     void pageKeysShowTheFirstAndLastNineLines();
     void functionKeysMoveTheFocusOnlyWithTheirPage_data();
@@ -332,6 +334,37 @@ void ContentsPageTest::productBeyondTheAmountColumnIsRefused() {
     QCOMPARE(dialogs.Asked().size(), std::size_t{1});
     QCOMPARE(Text(Main(), "Kingaku1"), Amount("99,990,000"));
     QCOMPARE(Text(Main(), "Syohi"), Amount("4,999,500"));
+}
+
+void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
+    QTabBar* tabs = Main().PageCtrl()->tabBar();
+    const auto clickTab = [tabs](int index) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        QTest::qWait(20); // the focus timer
+    };
+    const auto editMenu = [this] { return Main().EditGrp()->menuAction()->isEnabled(); };
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("1-2"));
+    Press(Qt::Key_F11); // leaving the quantity raises the conversion error
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(Main().PageCtrl()->currentIndex(), 0);
+    QVERIFY(!editMenu());
+
+    Field(Main(), QStringLiteral("Suryo1"))->SetBytes("1");
+    clickTab(1); // the page change is handled as ever
+    QVERIFY(editMenu());
+    QCOMPARE(FocusedName(), QStringLiteral("Hinmei1"));
+
+    Press(Qt::Key_Return);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("1-2"));
+    clickTab(0);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(Main().PageCtrl()->currentIndex(), 0);
+    QVERIFY(!editMenu());
+    QCOMPARE(FocusedName(), QStringLiteral("K_code"));
 }
 
 void ContentsPageTest::enterFromTheLastAmountScrollsOneLine() {

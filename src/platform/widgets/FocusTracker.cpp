@@ -1,5 +1,8 @@
 #include "platform/widgets/FocusTracker.h"
 
+#include "platform/Errors.h"
+#include "platform/widgets/KestrinApp.h"
+
 #include <QApplication>
 #include <QMenuBar>
 #include <QWidget>
@@ -35,8 +38,17 @@ void FocusChanged(QWidget* old, QWidget* now)
 {
     if (!old || !now || old->window() != now->window() || IsMenuBar(old) || IsMenuBar(now))
         return;
-    if (FieldHandlers* handlers = HandlersOf(old); handlers && handlers->onLeave)
-        handlers->onLeave();
+    if (FieldHandlers* handlers = HandlersOf(old); handlers && handlers->onLeave) {
+        // A standard error ends the leave handling here, not the focus move
+        // (nor a page change) that is still running inside the toolkit.
+        try {
+            handlers->onLeave();
+        } catch (const EConvertError& error) {
+            ShowStandardError(error);
+        } catch (const EWriteError& error) {
+            ShowStandardError(error);
+        }
+    }
     // The leave handling may have moved the focus on; enter only the field
     // that still has it.
     if (FieldHandlers* handlers = HandlersOf(now);

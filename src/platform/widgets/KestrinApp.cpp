@@ -11,12 +11,12 @@ namespace {
 
 constexpr const char* kHelpContext = "kestrinHelpContext";
 
+} // namespace
+
 void ShowStandardError(const std::exception& error)
 {
     ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, QApplication::activeWindow());
 }
-
-} // namespace
 
 void SetHelpContext(QWidget* window, int context)
 {

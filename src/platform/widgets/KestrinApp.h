@@ -6,8 +6,13 @@
 
 #include <QApplication>
 
+#include <exception>
+
 // The help context of a window, read by F1.
 void SetHelpContext(QWidget* window, int context);
+
+// The standard error box with the error's message.
+void ShowStandardError(const std::exception& error);
 
 class KestrinApp final : public QApplication {
     Q_OBJECT
