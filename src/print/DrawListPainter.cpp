@@ -34,9 +34,9 @@ struct CellChar {
 std::vector<CellChar> CellCharsOf(const std::string& cp932) {
     std::vector<CellChar> chars;
     for (std::size_t i = 0; i < cp932.size();) {
-        const std::size_t length =
-            cp932::IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2
-                                                                                             : 1;
+        const bool pair =
+            cp932::IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size();
+        const std::size_t length = pair ? 2 : 1;
         chars.push_back({ToQt(cp932.substr(i, length)), static_cast<int>(length)});
         i += length;
     }
