@@ -156,6 +156,8 @@ class FileCommandsTest final : public QObject {
     void overwriteOnWriteProtectedDirectoryWritesNothing();
     void faultySaveLosesNothing_data();
     void faultySaveLosesNothing();
+    void failedSaveStopsNewAndOpen_data();
+    void failedSaveStopsNewAndOpen();
     void optionsPageFallsBackToTheProgramDirectory();
     void directoryChooserSetsTheDataPath();
 };
@@ -346,6 +348,37 @@ void FileCommandsTest::faultySaveLosesNothing() {
     QCOMPARE(main->windowTitle(), QStringLiteral("Norda"));
     QVERIFY(Changed(*main));
     QVERIFY(!main->Action("OverWrite")->isEnabled());
+}
+
+void FileCommandsTest::failedSaveStopsNewAndOpen_data() {
+    QTest::addColumn<bool>("open");
+    QTest::newRow("new") << false;
+    QTest::newRow("open") << true;
+}
+
+// A Yes to the change question whose save could not be written keeps the
+// document: going on would throw away what the user asked to keep.
+void FileCommandsTest::failedSaveStopsNewAndOpen() {
+    QFETCH(bool, open);
+    auto main = NewMain();
+    main->SetCaption("old");
+    Change(*main);
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
+    ScriptedDialogs script(
+        {Answer(ModalResult::Yes), Typed(QStringLiteral("新しい")), Answer(ModalResult::OK)});
+    FileDialogDriver driver({ChooseRow(4), CancelDialog()});
+    if (open)
+        main->LoadFileClick();
+    else
+        main->NewFileClick();
+    QCOMPARE(driver.captions, QStringList{QStringLiteral("データファイルの保存")});
+    QCOMPARE(script.Asked().size(), std::size_t(3));
+    QCOMPARE(script.Asked()[2].icon, MsgIcon::Error);
+    QCOMPARE(ToQt(main->State().Document.Doc.Head.Atena1.str()), QStringLiteral("変更した宛名"));
+    QVERIFY(Changed(*main));
+    QCOMPARE(main->windowTitle(), Caption("old"));
+    QVERIFY(std::filesystem::is_empty(dir->Path()));
 }
 
 void FileCommandsTest::optionsPageFallsBackToTheProgramDirectory() {
