@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -158,6 +159,7 @@ class FileCommandsTest final : public QObject {
     void faultySaveLosesNothing();
     void failedSaveStopsNewAndOpen_data();
     void failedSaveStopsNewAndOpen();
+    void dataDirectoryControls();
     void optionsPageFallsBackToTheProgramDirectory();
     void directoryChooserSetsTheDataPath();
 };
@@ -379,6 +381,20 @@ void FileCommandsTest::failedSaveStopsNewAndOpen() {
     QVERIFY(Changed(*main));
     QCOMPARE(main->windowTitle(), Caption("old"));
     QVERIFY(std::filesystem::is_empty(dir->Path()));
+}
+
+void FileCommandsTest::dataDirectoryControls() {
+    auto main = NewMain();
+    auto* label = Find<QLabel>(main.get(), "Label29");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("データの保存場所(パス)"));
+    auto* fileDir = Find<QLineEdit>(main.get(), "FileDir");
+    QVERIFY(fileDir);
+    QVERIFY(fileDir->isReadOnly());
+    QVERIFY(!(fileDir->focusPolicy() & Qt::TabFocus));
+    ScriptedDialogs script;
+    main->PageCtrl()->setCurrentIndex(2);
+    QCOMPARE(fileDir->text(), QString::fromStdString(dir->Path()));
 }
 
 void FileCommandsTest::optionsPageFallsBackToTheProgramDirectory() {
