@@ -354,33 +354,43 @@ void FileCommandsTest::faultySaveLosesNothing() {
 
 void FileCommandsTest::failedSaveStopsNewAndOpen_data() {
     QTest::addColumn<bool>("open");
-    QTest::newRow("new") << false;
-    QTest::newRow("open") << true;
+    QTest::addColumn<bool>("indexUnreadable"); // else the data file write fails
+    QTest::newRow("new, disk full") << false << false;
+    QTest::newRow("open, disk full") << true << false;
+    QTest::newRow("new, index unreadable") << false << true;
+    QTest::newRow("open, index unreadable") << true << true;
 }
 
 // A Yes to the change question whose save could not be written keeps the
 // document: going on would throw away what the user asked to keep.
 void FileCommandsTest::failedSaveStopsNewAndOpen() {
     QFETCH(bool, open);
+    QFETCH(bool, indexUnreadable);
     auto main = NewMain();
     main->SetCaption("old");
     Change(*main);
-    atomicfile::SetFaultHook(
-        [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
-    ScriptedDialogs script(
-        {Answer(ModalResult::Yes), Typed(QStringLiteral("新しい")), Answer(ModalResult::OK)});
+    std::deque<ScriptedAnswer> answers{Answer(ModalResult::Yes)};
+    if (indexUnreadable) {
+        std::filesystem::create_directory(dir->File("INDEX.DAT"));
+    } else {
+        atomicfile::SetFaultHook(
+            [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
+        answers.push_back(Typed(QStringLiteral("新しい")));
+    }
+    answers.push_back(Answer(ModalResult::OK));
+    ScriptedDialogs script(answers);
     FileDialogDriver driver({ChooseRow(4), CancelDialog()});
     if (open)
         main->LoadFileClick();
     else
         main->NewFileClick();
-    QCOMPARE(driver.captions, QStringList{QStringLiteral("データファイルの保存")});
-    QCOMPARE(script.Asked().size(), std::size_t(3));
-    QCOMPARE(script.Asked()[2].icon, MsgIcon::Error);
+    QVERIFY(!driver.captions.contains(QStringLiteral("データファイルの読込")));
+    QCOMPARE(script.Asked().size(), answers.size());
+    QCOMPARE(script.Asked().back().icon, MsgIcon::Error);
     QCOMPARE(ToQt(main->State().Document.Doc.Head.Atena1.str()), QStringLiteral("変更した宛名"));
     QVERIFY(Changed(*main));
     QCOMPARE(main->windowTitle(), Caption("old"));
-    QVERIFY(std::filesystem::is_empty(dir->Path()));
+    QVERIFY(!std::filesystem::exists(dir->File("SAVE005.DAT")));
 }
 
 void FileCommandsTest::dataDirectoryControls() {
