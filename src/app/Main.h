@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
+enum class SaveOutcome;
 
 class TfmMain final : public QMainWindow {
     Q_OBJECT
@@ -72,7 +73,7 @@ class TfmMain final : public QMainWindow {
     int AskSaveChanges(); // a ModalResult
     void NewFileClick();
     void LoadFileClick();
-    void SaveFileClick();
+    SaveOutcome SaveFileClick();
     void OverWriteClick();
 
   private:
