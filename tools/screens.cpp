@@ -10,6 +10,8 @@
 #include "edit/Edit.h"
 #include "edit/LineBlock.h"
 #include "edit/Reduce.h"
+#include "files/FSel.h"
+#include "files/InpDlg.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinApp.h"
@@ -110,6 +112,17 @@ void SaveDialogs(TfmMain& main)
         TfmReduce reduce(state, &main);
         reduce.SetTag(1);
         Save(reduce, QStringLiteral("dialog-reduce"));
+    }
+    {
+        TfmFSel open(state, SelMode::Open, main.Action("OverWrite"), &main);
+        Save(open, QStringLiteral("dialog-file-open"));
+    }
+    {
+        TfmInpDlg comment(&main);
+        comment.SetCaption(Sj("データファイルの保存"));
+        comment.SetStatus(Sj("データファイルのコメントを入力"));
+        comment.SetText(Sj("北海商事　請求"));
+        Save(comment, QStringLiteral("dialog-comment"));
     }
     {
         state.PrnKind = 3;

@@ -323,7 +323,8 @@ void TfmMain::PlaceOver(QWidget* dialog) const
 {
     dialog->adjustSize();
     const QRect main = frameGeometry();
-    const QSize size = dialog->frameGeometry().size();
+    // A dialog not shown yet has no frame; it will get one like the main window's.
+    const QSize size = dialog->size() + (main.size() - this->size());
     dialog->move(main.left() + main.width() / 2 - size.width() / 2,
                  main.top() + main.height() / 2 - size.height() / 2);
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
+enum class SaveOutcome;
 
 class TfmMain final : public QMainWindow {
     Q_OBJECT
@@ -73,7 +74,7 @@ class TfmMain final : public QMainWindow {
     int AskSaveChanges(); // a ModalResult
     void NewFileClick();
     void LoadFileClick();
-    void SaveFileClick();
+    SaveOutcome SaveFileClick();
     void OverWriteClick();
 
   private:

@@ -17,12 +17,10 @@ std::int32_t Sub32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-std::int32_t Mul32(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-
+// The product is taken whole, as on the contents page, so a large subtotal
+// does not give a wrapped tax.
 std::int32_t TaxOf(std::int32_t subtotal, std::int32_t syohi) {
-    return Mul32(subtotal, syohi) / 100;
+    return static_cast<std::int32_t>(std::int64_t{subtotal} * syohi / 100);
 }
 
 ReduceTotals TotalsOf(std::int32_t subtotal, std::int32_t syohi) {

@@ -1,6 +1,7 @@
 // The arithmetic of the discount and adjustment dialog: the totals before and
 // after an amount, the amount from a percentage, and where a discount line
-// goes. All yen values are 32-bit and wrap as 32-bit arithmetic does.
+// goes. All yen values are 32-bit; sums wrap as 32-bit arithmetic does, the tax
+// is taken from the whole product of subtotal and rate.
 #pragma once
 
 #include "doc/DocRec.h"

@@ -103,6 +103,13 @@ std::string ZeroIfEmpty(const std::string& text) {
     return text.empty() ? std::string("       0") : text;
 }
 
+// Columns 4-43 of a line record, without half of a double-byte character
+// that a longer name (written in columns 4-49) may leave at column 43.
+std::string ItemName(const std::string& record) {
+    const std::string bytes = cp932::Cut(std::string_view(record).substr(3, 46), 40);
+    return FieldText(bytes, 1, static_cast<int>(bytes.size()));
+}
+
 // Takes every field; raises EConvertError for a number column that is no
 // integer. Works on copies, so the caller commits only a whole read.
 void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust) {
@@ -140,7 +147,7 @@ void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust) {
     for (int n = 0; n < kLineCount; ++n) {
         const std::string r(RecordAt(image, 12 + n));
         TLineRec& line = rec.Lines[n];
-        line.Hinmei = FieldText(r, 4, 40);
+        line.Hinmei = ItemName(r);
         line.Suryo = SubStrToInt(r, 51, 4);
         line.Tanka = SubStrToInt(r, 56, 7);
         line.Kingaku = SubStrToInt(r, 64, 8);

@@ -1,5 +1,6 @@
 #include "print/DrawListPainter.h"
 
+#include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
 
 #include <QFontMetricsF>
@@ -8,7 +9,9 @@
 #include <QPen>
 
 #include <cmath>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -22,16 +25,62 @@ QString FamilyOf(FontFace face) {
     return QStringLiteral("IPAMincho");
 }
 
-// The text's cell, as wide as the text and as high as the font, goes white
-// first: a text covers what was drawn under it.
+// The text's characters, each with the cells its bytes take.
+struct CellChar {
+    QString text;
+    int cells;
+};
+
+std::vector<CellChar> CellCharsOf(const std::string& cp932) {
+    std::vector<CellChar> chars;
+    for (std::size_t i = 0; i < cp932.size();) {
+        const bool pair =
+            cp932::IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size();
+        const std::size_t length = pair ? 2 : 1;
+        chars.push_back({ToQt(cp932.substr(i, length)), static_cast<int>(length)});
+        i += length;
+    }
+    return chars;
+}
+
+// Most texts advance one half-width cell per byte in the fixed-pitch fonts,
+// but a few characters do not: the IPA fonts draw the one-byte yen sign
+// full-width. Those are drawn squeezed or widened into their own cells, so
+// every character keeps the column its bytes give it.
+void PaintByCells(QPainter& painter, const std::string& cp932, QPointF baseline, qreal half,
+                  const QFontMetricsF& metrics) {
+    qreal x = baseline.x();
+    for (const CellChar& c : CellCharsOf(cp932)) {
+        const qreal width = c.cells * half;
+        const qreal advance = metrics.horizontalAdvance(c.text);
+        if (advance > 0 && std::abs(advance - width) > 0.01) {
+            painter.save();
+            painter.translate(x, baseline.y());
+            painter.scale(width / advance, 1);
+            painter.drawText(QPointF(0, 0), c.text);
+            painter.restore();
+        } else {
+            painter.drawText(QPointF(x, baseline.y()), c.text);
+        }
+        x += width;
+    }
+}
+
+// The text's cell, one half-width cell per byte and as high as the font,
+// goes white first: a text covers what was drawn under it.
 void PaintText(QPainter& painter, const TextOp& op, int dpi) {
     const QString text = ToQt(op.text);
     painter.setFont(QtFontOf(op.font, dpi));
     const QFontMetricsF metrics(painter.font(), painter.device());
-    const QRectF cell(op.x, op.y, metrics.horizontalAdvance(text), metrics.height());
-    painter.fillRect(cell, Qt::white);
+    const qreal half = metrics.horizontalAdvance(QLatin1Char(' '));
+    const qreal width = static_cast<qreal>(op.text.size()) * half;
+    painter.fillRect(QRectF(op.x, op.y, width, metrics.height()), Qt::white);
     painter.setPen(QPen(Qt::black));
-    painter.drawText(QPointF(op.x, op.y + metrics.ascent()), text);
+    const QPointF baseline(op.x, op.y + metrics.ascent());
+    if (std::abs(metrics.horizontalAdvance(text) - width) <= 0.01)
+        painter.drawText(baseline, text);
+    else
+        PaintByCells(painter, op.text, baseline, half, metrics);
 }
 
 // Pixel coordinates name pixels; the line runs through their centres.

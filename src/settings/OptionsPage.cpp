@@ -190,7 +190,9 @@ void OptionsPage::LayOutControls() {
 
     // The long caption takes room from the field rather than widen the captions.
     auto* dir = new QHBoxLayout;
-    dir->addWidget(Caption("データの保存場所(パス)"));
+    QLabel* dirCaption = Caption("データの保存場所(パス)");
+    dirCaption->setObjectName("Label29");
+    dir->addWidget(dirCaption);
     dir->addWidget(m_fileDir, 1);
     dir->addWidget(m_dirSelect);
     grid->addLayout(dir, 7, 0, 1, 4);

@@ -97,6 +97,7 @@ class EditDialogTest final : public QObject {
     void cancelledRangeStillEnablesPaste();
     void pasteInsertsTheClipboardBeforeTheTarget();
     void eraseAllEmptiesTheAccount();
+    void bothDialogsAreCentredOnTheMainWindow();
 
     void discountByAmountGoesAfterTheLastPositiveLine();
     void typingWithoutEnterAppliesTheEarlierAmount();
@@ -284,6 +285,21 @@ void EditDialogTest::eraseAllEmptiesTheAccount() {
     QCOMPARE(m_main->State().Document.AccUriage, 0);
     QCOMPARE(m_main->State().Document.AccSyohi, 0);
     QCOMPARE(Find<QLineEdit>(m_main->Contents(), "Uriage")->text().trimmed(), QStringLiteral("0"));
+}
+
+// Left = main left + main width div 2 - dialog width div 2, top likewise, with
+// the outer sizes of both windows.
+void EditDialogTest::bothDialogsAreCentredOnTheMainWindow() {
+    m_main->move(100, 50);
+    const QRect main = m_main->frameGeometry();
+    for (const char* command : {"EditCopy", "EditReduce"}) {
+        QRect placed;
+        OnNextModal([&](QDialog* dialog) { placed = dialog->frameGeometry(); });
+        m_main->Action(command)->trigger();
+        QVERIFY2(!placed.isNull(), command);
+        QCOMPARE(placed.topLeft(), QPoint(main.left() + main.width() / 2 - placed.width() / 2,
+                                          main.top() + main.height() / 2 - placed.height() / 2));
+    }
 }
 
 void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {

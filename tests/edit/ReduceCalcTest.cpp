@@ -77,6 +77,17 @@ TEST(ReduceDialog, TaxCutsTowardZero) {
               (ReduceTotals{-1999, -99, -2098}));
 }
 
+// The tax of the dialog is the contents page's: exact also where the product
+// of subtotal and rate leaves the 32-bit range.
+TEST(ReduceDialog, TaxOfALargeSubtotalIsExact) {
+    const TDocRec doc = DocWithAmounts({{"A", 99999999}, {"B", 99999999}, {"C", 99999999}});
+    const ReduceBase base = ReduceBaseOf(doc, 0, 10, kReduce, ReduceMode::Adjustment);
+    EXPECT_EQ(base.Totals, (ReduceTotals{299999997, 29999999, 329999996}));
+    EXPECT_EQ(ReduceAfter(base.Totals, 10, ReduceMode::Discount, -9999999),
+              (ReduceTotals{289999998, 28999999, 318999997}));
+    EXPECT_EQ(RateAmountText("10", base.Totals, ReduceMode::Adjustment), "-33000000");
+}
+
 struct RateCase {
     const char* rate;
     ReduceMode mode;

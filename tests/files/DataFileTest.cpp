@@ -161,6 +161,29 @@ TEST_F(DataFileTest, NumberColumnsReadByTheNumberRule) {
     }
 }
 
+// A name of more than 40 bytes (the discount line takes its name from the
+// settings) is cut before its 41st byte, never inside a double-byte character.
+TEST_F(DataFileTest, LongItemNameIsCutOnCharacterBoundaries) {
+    const struct {
+        std::string name; // written in columns 4-49
+        std::string read;
+    } cases[] = {
+        {"a" + Sj("値引き値引き値引き値引き値引き値引き値引"),
+         "a" + Sj("値引き値引き値引き値引き値引き値引き値")},
+        {Sj("値引き値引き値引き値引き値引き値引き値引") + "a",
+         Sj("値引き値引き値引き値引き値引き値引き値引")},
+        {Sj("ｶﾀｶﾅ値引き値引き値引き値引き値引き値") + "   " + Sj("引"),
+         Sj("ｶﾀｶﾅ値引き値引き値引き値引き値引き値")},
+    };
+    for (const auto& c : cases) {
+        const std::string column = c.name + std::string(46 - c.name.size(), ' ');
+        TDocument doc = EmptyDocument();
+        ASSERT_EQ(datafile::ParseImage(Patched(Fixture("empty.dat"), 13, 4, column), doc).status,
+                  datafile::ReadStatus::Ok);
+        EXPECT_EQ(doc.Doc.Lines[0].Hinmei.str(), c.read) << c.name.size();
+    }
+}
+
 TEST_F(DataFileTest, BlankAmountColumnsReadAsZeroTextAndKeepAdjust) {
     std::string image = Patched(Fixture("filled.dat"), 1, 32, std::string(8, ' '));
     image = Patched(image, 1, 42, std::string(8, ' '));

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -162,6 +163,9 @@ class FileCommandsTest final : public QObject {
     void overwriteOnWriteProtectedDirectoryWritesNothing();
     void faultySaveLosesNothing_data();
     void faultySaveLosesNothing();
+    void failedSaveStopsNewAndOpen_data();
+    void failedSaveStopsNewAndOpen();
+    void dataDirectoryControls();
     void optionsPageFallsBackToTheProgramDirectory();
     void directoryChooserSetsTheDataPath();
 };
@@ -352,6 +356,61 @@ void FileCommandsTest::faultySaveLosesNothing() {
     QCOMPARE(main->windowTitle(), QStringLiteral("Norda"));
     QVERIFY(Changed(*main));
     QVERIFY(!main->Action("OverWrite")->isEnabled());
+}
+
+void FileCommandsTest::failedSaveStopsNewAndOpen_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("indexUnreadable"); // else the data file write fails
+    QTest::newRow("new, disk full") << false << false;
+    QTest::newRow("open, disk full") << true << false;
+    QTest::newRow("new, index unreadable") << false << true;
+    QTest::newRow("open, index unreadable") << true << true;
+}
+
+// A Yes to the change question whose save could not be written keeps the
+// document: going on would throw away what the user asked to keep.
+void FileCommandsTest::failedSaveStopsNewAndOpen() {
+    QFETCH(bool, open);
+    QFETCH(bool, indexUnreadable);
+    auto main = NewMain();
+    main->SetCaption("old");
+    Change(*main);
+    std::deque<ScriptedAnswer> answers{Answer(ModalResult::Yes)};
+    if (indexUnreadable) {
+        std::filesystem::create_directory(dir->File("INDEX.DAT"));
+    } else {
+        atomicfile::SetFaultHook(
+            [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
+        answers.push_back(Typed(QStringLiteral("新しい")));
+    }
+    answers.push_back(Answer(ModalResult::OK));
+    ScriptedDialogs script(answers);
+    FileDialogDriver driver({ChooseRow(4), CancelDialog()});
+    if (open)
+        main->LoadFileClick();
+    else
+        main->NewFileClick();
+    QVERIFY(!driver.captions.contains(QStringLiteral("データファイルの読込")));
+    QCOMPARE(script.Asked().size(), answers.size());
+    QCOMPARE(script.Asked().back().icon, MsgIcon::Error);
+    QCOMPARE(ToQt(main->State().Document.Doc.Head.Atena1.str()), QStringLiteral("変更した宛名"));
+    QVERIFY(Changed(*main));
+    QCOMPARE(main->windowTitle(), Caption("old"));
+    QVERIFY(!std::filesystem::exists(dir->File("SAVE005.DAT")));
+}
+
+void FileCommandsTest::dataDirectoryControls() {
+    auto main = NewMain();
+    auto* label = Find<QLabel>(main.get(), "Label29");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("データの保存場所(パス)"));
+    auto* fileDir = Find<QLineEdit>(main.get(), "FileDir");
+    QVERIFY(fileDir);
+    QVERIFY(fileDir->isReadOnly());
+    QVERIFY(!(fileDir->focusPolicy() & Qt::TabFocus));
+    ScriptedDialogs script;
+    main->PageCtrl()->setCurrentIndex(2);
+    QCOMPARE(fileDir->text(), QString::fromStdString(dir->Path()));
 }
 
 void FileCommandsTest::optionsPageFallsBackToTheProgramDirectory() {

@@ -455,7 +455,7 @@ void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
         auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         const QRect frame = main.frameGeometry();
-        const QSize size = dialog->size();
+        const QSize size = dialog->frameGeometry().size();
         expected = QPoint(frame.left() + frame.width() / 2 - size.width() / 2,
                           frame.top() + frame.height() / 2 - size.height() / 2);
         placed = dialog->pos();

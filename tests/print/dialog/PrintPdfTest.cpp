@@ -140,9 +140,13 @@ bool Matches(const Word& word, const Expected& expected, int dpi) {
     const double toPixels = dpi / 72.0;
     if (std::abs(word.y * toPixels - expected.y) > 1.0)
         return false;
-    if (std::abs(word.x * toPixels - expected.x) <= 1.0)
-        return word.text.startsWith(expected.word) || expected.word.startsWith(word.text);
     const double end = expected.x + Cp932Length(expected.word) * expected.half;
+    if (std::abs(word.x * toPixels - expected.x) <= 1.0) {
+        // A whole word also ends where its bytes' cells end.
+        if (word.text == expected.word)
+            return std::abs(word.right * toPixels - end) <= 1.0;
+        return word.text.startsWith(expected.word) || expected.word.startsWith(word.text);
+    }
     return word.x * toPixels < expected.x && word.text.endsWith(expected.word) &&
            std::abs(word.right * toPixels - end) <= 1.0;
 }
