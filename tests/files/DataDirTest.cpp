@@ -1,6 +1,6 @@
 // The data directory check: the probe, its result codes and messages, and
 // the probe file of someone else left alone.
-#include "TempDir.h"
+#include "FilesFixture.h"
 
 #include "files/DataDir.h"
 #include "platform/Cp932.h"

@@ -1,6 +1,6 @@
 // The data file: byte-exact images, reading back, and damaged files refused
 // without touching the document.
-#include "TempDir.h"
+#include "FilesFixture.h"
 
 #include "doc/Document.h"
 #include "files/DataFile.h"

@@ -1,6 +1,6 @@
 // The file selection dialog and the one-line input dialog, driven by keys and
 // clicks with scripted message boxes.
-#include "TempDir.h"
+#include "FilesFixture.h"
 #include "WidgetTestSupport.h"
 
 #include "app/MainState.h"

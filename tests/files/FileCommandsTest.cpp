@@ -1,7 +1,7 @@
 // The File menu of the real main window: New, Open, Save and Overwrite with
 // the change question, faults of the data directory, and the data directory
 // of the options page.
-#include "TempDir.h"
+#include "FilesFixture.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"

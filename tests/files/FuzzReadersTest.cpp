@@ -2,7 +2,7 @@
 // and the settings file: no crash, no sanitizer report, damaged input refused
 // without touching the document. The number of rounds is bounded so that the
 // run stays short; KESTRIN_FUZZ_ROUNDS and KESTRIN_FUZZ_SEED change them.
-#include "TempDir.h"
+#include "FilesFixture.h"
 
 #include "doc/Document.h"
 #include "files/DataFile.h"

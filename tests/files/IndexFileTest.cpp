@@ -1,6 +1,6 @@
 // The index file and the rows of the file list: records, pre-selection,
 // short files, search and sort.
-#include "TempDir.h"
+#include "FilesFixture.h"
 
 #include "files/IndexFile.h"
 #include "platform/AtomicFile.h"

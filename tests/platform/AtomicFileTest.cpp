@@ -1,9 +1,10 @@
 #include "platform/AtomicFile.h"
 
-#include "TestDirs.h"
+#include "TestFiles.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,7 +22,7 @@ class AtomicReplace : public testing::Test {
   protected:
     void TearDown() override { atomicfile::SetFaultHook(nullptr); }
 
-    TTempDir m_dir;
+    TempDir m_dir;
     std::string m_path = m_dir.File("SAVE001.DAT");
 };
 

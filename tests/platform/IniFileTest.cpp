@@ -1,12 +1,13 @@
 #include "platform/IniFile.h"
 
-#include "TestDirs.h"
+#include "TestFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +61,7 @@ TEST(IniFile, DefaultLosesTrailingBlanksAndMissingFileGivesDefaults) {
 }
 
 TEST(IniFile, ValuesAreReadUpTo1023BytesNeverHalfACharacter) {
-    TTempDir dir;
+    TempDir dir;
     const std::string path = dir.File("long.ini");
     WriteBytes(path, "[S]\r\nA=" + std::string(1500, 'x') + "\r\nB=" + std::string(1022, 'y') +
                          Sj("あ") + "\r\n");
@@ -70,7 +71,7 @@ TEST(IniFile, ValuesAreReadUpTo1023BytesNeverHalfACharacter) {
 }
 
 TEST(IniFile, ReadsFilesWithLineFeedsOnly) {
-    TTempDir dir;
+    TempDir dir;
     const std::string path = dir.File("lf.ini");
     WriteBytes(path, "[S]\nA = 1\nB=2");
     const TIniFile ini(path);
@@ -97,7 +98,7 @@ class IniWrite : public testing::Test {
         return at == std::string::npos ? image : image.replace(at, from.size(), to);
     }
 
-    TTempDir m_dir;
+    TempDir m_dir;
     std::string m_path = m_dir.File("Kestrin.INI");
     std::string m_original;
 };

@@ -1,8 +1,9 @@
 #include "platform/InstanceLock.h"
 
-#include "TestDirs.h"
+#include "TestFiles.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ int TryLockInChild() {
 
 class InstanceLock : public testing::Test {
   protected:
-    TTempDir m_runtime;
+    TempDir m_runtime;
     TEnvOverride m_env{"XDG_RUNTIME_DIR", m_runtime.Path()};
 };
 
@@ -69,7 +70,7 @@ TEST_F(InstanceLock, PlantedLinkIsNotFollowed) {
 }
 
 TEST(InstanceLockPath, WithoutRuntimeDirTheTemporaryDirWithTheUserId) {
-    TTempDir tmp;
+    TempDir tmp;
     TEnvOverride runtime("XDG_RUNTIME_DIR", std::nullopt);
     TEnvOverride tmpdir("TMPDIR", tmp.Path());
     const TInstanceLock lock(kName);

@@ -1,8 +1,9 @@
 #include "platform/Paths.h"
 #include "platform/IniFile.h"
 
-#include "TestDirs.h"
+#include "TestFiles.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +40,7 @@ TEST(Paths, ProgramDirHoldsTheRunningProgram) {
 
 class UserDirs : public testing::Test {
   protected:
-    TTempDir m_home;
+    TempDir m_home;
     TEnvOverride m_homeEnv{"HOME", m_home.Path()};
     TEnvOverride m_config{"XDG_CONFIG_HOME", std::nullopt};
     TEnvOverride m_documents{"XDG_DOCUMENTS_DIR", std::nullopt};

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "TestFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,15 +7,31 @@
 #include <stdexcept>
 
 TempDir::TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "kestrin-files-XXXXXX").string();
-    if (!::mkdtemp(templ.data()))
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrin-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
-    m_path = templ;
+    m_path = pattern;
 }
 
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+TEnvOverride::TEnvOverride(const char* name, std::optional<std::string> value) : m_name(name) {
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+TEnvOverride::~TEnvOverride() {
+    if (m_old)
+        ::setenv(m_name, m_old->c_str(), 1);
+    else
+        ::unsetenv(m_name);
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -26,8 +42,4 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-std::string Fixture(const std::string& name) {
-    return ReadBytes(std::string(KESTRIN_FIXTURES_DIR) + "/files/" + name);
 }
