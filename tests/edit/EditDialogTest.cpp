@@ -1,5 +1,6 @@
 // The line editing commands in the real main window: the block dialog's
 // panels and buttons clicked, the discount dialog's field typed into.
+#include "TestLines.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -65,16 +66,6 @@ QString StatusOf(QDialog* dialog) {
 
 QString TextOf(QDialog* dialog, const char* name) {
     return Find<QLabel>(dialog, name)->text();
-}
-
-TLineRec Line(const std::string& name, std::int32_t suryo, std::int32_t tanka,
-              std::int32_t kingaku) {
-    TLineRec line;
-    line.Hinmei = name;
-    line.Suryo = suryo;
-    line.Tanka = tanka;
-    line.Kingaku = kingaku;
-    return line;
 }
 
 // Line n (1..15) of the numbered document: "Lnn", quantity n, price 100.

@@ -1,5 +1,7 @@
 #include "edit/LineBlock.h"
 
+#include "TestLines.h"
+
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
@@ -26,16 +28,6 @@ TLineRec ClipLine(int j) {
     TLineRec line;
     line.Hinmei = "C" + std::to_string(j);
     line.Kingaku = j;
-    return line;
-}
-
-TLineRec MakeLine(const std::string& name, std::int32_t suryo, std::int32_t tanka,
-                  std::int32_t kingaku) {
-    TLineRec line;
-    line.Hinmei = name;
-    line.Suryo = suryo;
-    line.Tanka = tanka;
-    line.Kingaku = kingaku;
     return line;
 }
 
@@ -279,17 +271,17 @@ TEST(RowText, ReadsAnErasedRowAsAnEmptyLine) {
 TEST(RowText, ReadsBackExactlyAlsoWhenAColumnIsWidened) {
     const std::string fullWidth = Sj("値引き（特別）　ＡＢ"); // 20 bytes
     const std::vector<TLineRec> lines = {
-        MakeLine("ABC", 3, 1500, 4500),
-        MakeLine(Sj("値　引　き"), 0, 0, -1200),
-        MakeLine("", 0, 0, 20000),
-        MakeLine("Item 12", -1, 300, -300),
-        MakeLine("   leading", 9999, 9999999, 99999999),
-        MakeLine("wide amount", 9999, 9999999, 2141990001),
-        MakeLine("negative", -999, -999999, -9999999),
-        MakeLine("wider negatives", -12345, -12345678, INT_MIN),
-        MakeLine(std::string(40, 'N'), 1, 2, 3),
-        MakeLine(std::string(41, 'N') + "7", 12, 34, 56),
-        MakeLine(fullWidth + fullWidth + "12", 0, 0, 123456789),
+        Line("ABC", 3, 1500, 4500),
+        Line(Sj("値　引　き"), 0, 0, -1200),
+        Line("", 0, 0, 20000),
+        Line("Item 12", -1, 300, -300),
+        Line("   leading", 9999, 9999999, 99999999),
+        Line("wide amount", 9999, 9999999, 2141990001),
+        Line("negative", -999, -999999, -9999999),
+        Line("wider negatives", -12345, -12345678, INT_MIN),
+        Line(std::string(40, 'N'), 1, 2, 3),
+        Line(std::string(41, 'N') + "7", 12, 34, 56),
+        Line(fullWidth + fullWidth + "12", 0, 0, 123456789),
     };
     for (const TLineRec& original : lines) {
         const std::string text = LineText(original);
@@ -302,7 +294,7 @@ TEST(RowText, ReadsBackExactlyAlsoWhenAColumnIsWidened) {
 
 TEST(RowText, DropsTrailingBlanksOfTheName) {
     TLineRec line;
-    TextToLine(LineText(MakeLine("Name  ", 1, 0, 0)), line);
+    TextToLine(LineText(Line("Name  ", 1, 0, 0)), line);
     EXPECT_EQ(line.Hinmei.str(), "Name");
 }
 

@@ -1,6 +1,7 @@
 // The data file: byte-exact images, reading back, and damaged files refused
 // without touching the document.
 #include "FilesFixture.h"
+#include "TestLines.h"
 
 #include "doc/Document.h"
 #include "files/DataFile.h"
@@ -15,16 +16,6 @@
 #include <iterator>
 
 namespace {
-
-TLineRec Line(const std::string& name, std::int32_t suryo, std::int32_t tanka,
-              std::int32_t kingaku) {
-    TLineRec line;
-    line.Hinmei = name;
-    line.Suryo = suryo;
-    line.Tanka = tanka;
-    line.Kingaku = kingaku;
-    return line;
-}
 
 TDocument EmptyDocument() {
     TDocument doc;
