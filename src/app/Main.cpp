@@ -265,9 +265,13 @@ bool TfmMain::FormCloseQuery()
             continue;
         case ModalResult::No:
             return true;
-        default:
-            return false;
+        case ModalResult::None:
+        case ModalResult::OK:
+        case ModalResult::Cancel:
+        case ModalResult::Retry:
+            break;
         }
+        return false;
     }
 }
 

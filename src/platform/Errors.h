@@ -8,12 +8,12 @@
 #include <string>
 
 // Message texts are code page 932.
-class EConvertError : public std::runtime_error {
+class EConvertError final : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-class EWriteError : public std::runtime_error {
+class EWriteError final : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };

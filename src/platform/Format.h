@@ -14,6 +14,7 @@
 
 using FormatArg = std::variant<std::int64_t, double, std::string>;
 
+// Converting implicitly on purpose, so that a call reads Format("%d", {n, text}).
 struct FormatValue {
     FormatArg arg;
     FormatValue(int v) : arg(std::int64_t{v}) {}

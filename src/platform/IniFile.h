@@ -10,7 +10,7 @@
 
 #include <string>
 
-class TIniFile {
+class TIniFile final {
   public:
     explicit TIniFile(std::string path);
 

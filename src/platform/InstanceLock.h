@@ -5,7 +5,7 @@
 
 #include <string>
 
-class TInstanceLock {
+class TInstanceLock final {
   public:
     explicit TInstanceLock(const std::string& name);
     ~TInstanceLock();

@@ -38,7 +38,7 @@ void ResetHome();
 
 // Installs a script of message-box answers for its lifetime. A box asked for
 // beyond the script fails the running test.
-class ScriptedDialogs {
+class ScriptedDialogs final {
   public:
     explicit ScriptedDialogs(std::deque<ScriptedAnswer> answers = {});
     ~ScriptedDialogs();
