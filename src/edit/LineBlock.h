@@ -58,7 +58,6 @@ class LineBlockEditor final {
     // only beeps once the selection is complete.
     ClickResult Click(int row);
 
-    EditOp Op() const { return m_op; }
     EditState State() const { return m_state; }
     bool IsDone() const { return m_state == EditState::Done; }
     const RowTexts& Rows() const { return m_rows; }

@@ -56,11 +56,6 @@ ByteEdit::ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime, 
     SetIme(ime);
 }
 
-void ByteEdit::SetByteLimit(int bytes)
-{
-    m_byteLimit = bytes;
-}
-
 void ByteEdit::SetIme(ImeMode mode)
 {
     m_ime = mode;

@@ -25,7 +25,6 @@ class ByteEdit final : public QLineEdit {
 
     // 0 means no limit. The limit applies to typing and pasting only;
     // SetBytes shows any text whole.
-    void SetByteLimit(int bytes);
     int ByteLimit() const { return m_byteLimit; }
     void SetIme(ImeMode mode);
     ImeMode Ime() const { return m_ime; }
