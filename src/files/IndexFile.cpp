@@ -7,7 +7,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
-#include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <ctime>
 #include <set>

@@ -3,7 +3,6 @@
 // addressee lines.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -3,7 +3,6 @@
 #include "settings/OptionRec.h"
 
 #include <cmath>
-#include <utility>
 
 namespace {
 

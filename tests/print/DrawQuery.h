@@ -7,7 +7,6 @@
 #include "print/PrintJob.h"
 #include "settings/OptionRec.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
