@@ -7,10 +7,10 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
-#include <utility>
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <utility>
 
 namespace indexfile {
 
