@@ -32,18 +32,12 @@ std::string Fixture(const char* name) {
 class SettingsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kestrin-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         setenv("HOME", m_dir.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
         fs::create_directory(m_dir / "Documents");
     }
-    void TearDown() override {
-        atomicfile::SetFaultHook(nullptr);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { atomicfile::SetFaultHook(nullptr); }
     std::string IniPath() const { return (m_dir / "Kestrin.INI").string(); }
 
     // Reads keys, recording each conversion error reported.
@@ -53,7 +47,8 @@ class SettingsFileTest : public ::testing::Test {
         return reader.Text(key);
     }
 
-    fs::path m_dir;
+    TempDir m_home;
+    fs::path m_dir{m_home.Path()};
     std::vector<std::string> m_reported;
 };
 
