@@ -1,6 +1,7 @@
 #include "app/Version.h"
 
 #include "platform/Cp932.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -41,9 +42,7 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmVersion"));
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(342, 158);
+    SetFixedDialogFrame(this, 342, 158);
     QFont small = font();
     small.setPixelSize(14);
     setFont(small);

@@ -1,5 +1,6 @@
 #include "edit/Edit.h"
 
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/QtText.h"
 
 #include <QApplication>
@@ -67,9 +68,7 @@ TfmEdit::TfmEdit(LineClipboard& clip, std::int32_t& clipCount, QWidget* parent)
 
 void TfmEdit::FormCreate() {
     setObjectName(QStringLiteral("fmEdit"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(kDialogWidth, kDialogHeight);
+    SetFixedDialogFrame(this, kDialogWidth, kDialogHeight);
     QFont small = font();
     small.setPixelSize(14);
     setFont(small);

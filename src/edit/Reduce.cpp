@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
@@ -56,9 +57,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 TfmReduce::TfmReduce(TMainState& state, QWidget* parent) : QDialog(parent), m_state(state) {
     setObjectName(QStringLiteral("fmReduce"));
     setWindowTitle(QStringLiteral("値引き額/調整額の入力"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(370, 222);
+    SetFixedDialogFrame(this, 370, 222);
     QFont small = font();
     small.setPixelSize(14);
     setFont(small);

@@ -6,6 +6,7 @@
 #include "files/FileBytes.h"
 #include "files/InpDlg.h"
 #include "platform/Cp932.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
@@ -45,12 +46,10 @@ QPushButton* Button(const char* name, const char* text, QRect geometry, QWidget*
 TfmFSel::TfmFSel(TMainState& state, SelMode mode, QAction* overWrite, QWidget* parent)
     : QDialog(parent), m_state(state), m_mode(mode), m_overWrite(overWrite) {
     setObjectName(QStringLiteral("fmFSel"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFrame(this, 600, 412);
     QFont font(QStringLiteral("IPAGothic"));
     font.setPixelSize(16);
     setFont(font);
-    setFixedSize(600, 412);
 
     Heading("Label1", "No", 16, this);
     Heading("Label2", "保存日付", 58, this);

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
@@ -16,12 +17,10 @@ constexpr int kTextLimit = 32;
 
 TfmInpDlg::TfmInpDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmInpDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFrame(this, 380, 130);
     QFont font(QStringLiteral("IPAGothic"));
     font.setPixelSize(16);
     setFont(font);
-    setFixedSize(380, 130);
 
     m_edit = new ByteEdit("Edit", 0, kTextLimit, ImeMode::Open, this);
     m_edit->setGeometry(16, 14, 348, 28);
