@@ -90,7 +90,7 @@ void SaveMainPages(TfmMain& main)
     main.Contents()->Recalc();
     const char* names[] = {"main-1-address", "main-2-contents", "main-3-options"};
     for (int page = 0; page < 3; ++page) {
-        main.ShowPage(page);
+        main.PageCtrl()->setCurrentIndex(page); // as a click on the tab
         Save(main, QString::fromLatin1(names[page]));
     }
 }
