@@ -2,6 +2,8 @@
 // QPainter page with the same number of texts and rules: the floor for this
 // toolkit. After the runs a table gives each variant's time as a ratio to its
 // floor.
+#include "SampleDocument.h"
+
 #include "doc/Document.h"
 #include "platform/Cp932.h"
 #include "print/DrawListPainter.h"
@@ -38,41 +40,6 @@ constexpr Variant kVariants[] = {
     {"Meisai3_A4", 3, 3, 0}, {"GoukeiA4", 4, 0, 0},   {"GB942", 4, 0, 1},
     {"GB1147", 4, 0, 2},     {"GB1188", 4, 0, 3},     {"GB1189", 4, 0, 4},
 };
-
-TDocument FilledDocument() {
-    TDocument doc;
-    THeadRec& head = doc.Doc.Head;
-    head.Seiri = "A-1024";
-    head.K_code = "C0042";
-    head.Date_yy = "06";
-    head.Date_mm = "12";
-    head.Date_dd = "20";
-    head.Yubin = "123-4567";
-    head.Atena1 = Sj("東京都千代田区丸の内一丁目２番３号");
-    head.Atena2 = Sj("丸の内ビル５階");
-    head.Simei = Sj("株式会社　北星商事");
-    head.Kijitu = Sj("ご注文後２週間");
-    head.Nonyu = Sj("御社指定場所");
-    head.Siharai = Sj("月末締め翌月末払い");
-    head.Yukou = Sj("発行日より３０日");
-    head.Biko1[0] = Sj("毎度ありがとうございます。");
-    head.Biko2 = Sj("お振込手数料はご負担願います。");
-    for (int i = 0; i < kLineCount; ++i) {
-        TLineRec& line = doc.Doc.Lines[i];
-        line.Hinmei = Sj("事務用品セット　型番") + std::to_string(100 + i);
-        line.Suryo = i + 1;
-        line.Tanka = 1200 + 35 * i;
-        line.Kingaku = line.Suryo * line.Tanka;
-        doc.AccUriage += line.Kingaku;
-    }
-    doc.Adjust = -500;
-    doc.AccZenkai = 120000;
-    doc.AccNyukin = 100000;
-    doc.AccKuriko = 20000;
-    doc.AccSyohi = doc.AccUriage / 10;
-    doc.AccSeikyu = doc.AccKuriko + doc.AccUriage + doc.AccSyohi;
-    return doc;
-}
 
 TOptionRec Options(const Variant& variant) {
     TOptionRec options;
@@ -116,7 +83,7 @@ Counts CountOps(const DrawList& list) {
 }
 
 void BM_Form(benchmark::State& state, Variant variant) {
-    const TDocument doc = FilledDocument();
+    const TDocument doc = SampleDocument(kLineCount);
     const TOptionRec options = Options(variant);
     const TRunOptions run;
     TPrintJob job{&doc, &options, &run, variant.prnKind, 1, 0, kDpi, kDpi};
@@ -131,7 +98,7 @@ void BM_Form(benchmark::State& state, Variant variant) {
 
 // The same number of texts and rules with one font and one pen.
 void BM_Floor(benchmark::State& state, Variant variant) {
-    const TDocument doc = FilledDocument();
+    const TDocument doc = SampleDocument(kLineCount);
     const TOptionRec options = Options(variant);
     const TRunOptions run;
     const Counts counts =

@@ -1,6 +1,7 @@
 // Printing a filled document through the print dialog to a PDF file: every
 // text stands where the layout put it (read back with pdftotext -bbox, within
 // a device pixel), on one page of the chosen paper, in embedded fonts.
+#include "SampleDocument.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -58,37 +59,7 @@ TMainState FilledState(int kind, int meisai, int goukei, int prnPos) {
     options.Info1 = Sj("自社情報1");
     options.Info2 = Sj("自社情報2");
 
-    TDocument& doc = state.Document;
-    THeadRec& head = doc.Doc.Head;
-    head.Seiri = "A-1024";
-    head.K_code = "C0042";
-    head.Date_yy = " 6";
-    head.Date_mm = "12";
-    head.Date_dd = "20";
-    head.Yubin = "123-4567";
-    head.Atena1 = Sj("東京都千代田区丸の内1-2-3");
-    head.Atena2 = Sj("丸の内ビル5階");
-    head.Simei = Sj("株式会社北星商事");
-    head.Kijitu = Sj("ご注文後2週間");
-    head.Nonyu = Sj("御社指定場所");
-    head.Siharai = Sj("月末締め翌月末払い");
-    head.Yukou = Sj("発行日より30日");
-    head.Biko1[0] = Sj("毎度ありがとうございます。");
-    head.Biko2 = Sj("お振込手数料はご負担願います。");
-    for (int i = 0; i < 5; ++i) {
-        TLineRec& line = doc.Doc.Lines[i];
-        line.Hinmei = Sj("事務用品") + std::to_string(100 + i);
-        line.Suryo = i + 1;
-        line.Tanka = 1200 + 35 * i;
-        line.Kingaku = line.Suryo * line.Tanka;
-        doc.AccUriage += line.Kingaku;
-    }
-    doc.Adjust = -500;
-    doc.AccZenkai = 120000;
-    doc.AccNyukin = 100000;
-    doc.AccKuriko = 20000;
-    doc.AccSyohi = doc.AccUriage / 10;
-    doc.AccSeikyu = doc.AccKuriko + doc.AccUriage + doc.AccSyohi;
+    state.Document = SampleDocument(5);
     state.DataPath = HomeDir().toStdString() + "/Documents";
     return state;
 }
