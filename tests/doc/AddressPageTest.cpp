@@ -7,7 +7,6 @@
 #include "platform/widgets/QtText.h"
 
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -17,12 +16,6 @@ using namespace entrytest;
 using namespace kestrintest;
 
 namespace {
-
-void CommitIme(const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(Focused(), &event);
-}
 
 const QStringList kTagOrder{"Seiri",   "Date_yy", "Date_mm", "Date_dd", "Yubin",
                             "Atena1",  "Atena2",  "Simei",   "Kijitu",  "Nonyu",

@@ -8,7 +8,6 @@
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -32,13 +31,6 @@ QString Amount(const char* text) {
 
 QString Seq(const TfmMain& main, int row) {
     return main.findChild<QLabel*>(QStringLiteral("Seq%1").arg(row))->text();
-}
-
-// Typing through the input method, as Japanese text arrives.
-void CommitIme(const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(Focused(), &event);
 }
 
 void EnterField(const TfmMain& main, const QString& name) {

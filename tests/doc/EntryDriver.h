@@ -7,6 +7,7 @@
 #include "platform/widgets/ByteEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include <memory>
@@ -41,6 +42,13 @@ inline void Type(const QString& text) {
 
 inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(Focused(), key, modifiers);
+}
+
+// Typing through the input method, as Japanese text arrives.
+inline void CommitIme(const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(Focused(), &event);
 }
 
 inline ByteEdit* Field(const TfmMain& main, const QString& name) {
