@@ -58,11 +58,10 @@ void FocusChanged(QWidget* old, QWidget* now)
 
 FieldHandlers* EnsureHandlers(QWidget* field)
 {
-    static const bool connected = [] {
+    [[maybe_unused]] static const bool connected = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, FocusChanged);
         return true;
     }();
-    (void)connected;
     FieldHandlers* handlers = HandlersOf(field);
     return handlers ? handlers : new FieldHandlers(field);
 }
