@@ -1,0 +1,360 @@
+// Sequences across the areas of the real main window, driven with keys as a
+// shop user works: discount and block moves before a save, Japanese texts at
+// their byte limits, the overwrite key after Open, a vanished data directory.
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "doc/ContentsPage.h"
+#include "files/FSel.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/QtText.h"
+#include "print/Inji.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace kestrintest;
+
+namespace {
+
+// Works the next modal dialog of type T once it is shown.
+template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200) {
+    QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            step(*dialog);
+            return;
+        }
+        if (triesLeft > 0)
+            OnNextDialog<T>(std::move(step), triesLeft - 1);
+    });
+}
+
+QWidget* Focused() {
+    if (QApplication::focusWidget())
+        return QApplication::focusWidget();
+    return QApplication::activeWindow();
+}
+
+void Enter(const QString& text) {
+    TypeText(Focused(), text);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+}
+
+ByteEdit* Field(const TfmMain& main, const char* name) {
+    return Find<ByteEdit>(&main, name);
+}
+
+QString Text(const TfmMain& main, const char* name) {
+    const auto* field = Field(main, name);
+    return field ? field->text() : QStringLiteral("(no field)");
+}
+
+void Click(QWidget* dialog, const char* button) {
+    QTest::mouseClick(Find<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+void ClickPanel(QDialog& dialog, int row) {
+    QTest::mouseClick(dialog.findChild<QLabel*>(QString::asprintf("Panel%02d", row)),
+                      Qt::LeftButton);
+}
+
+void ChooseRow(TfmFSel& dialog, int row) {
+    auto* list = Find<QListWidget>(&dialog, "ListBox");
+    list->setCurrentRow(row);
+    Click(&dialog, "BitBtn1");
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::unique_ptr<TfmMain> StartMain() {
+    auto main = std::make_unique<TfmMain>();
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    if (!QTest::qWaitForWindowActive(main.get()))
+        return nullptr;
+    return main;
+}
+
+} // namespace
+
+class ScenarioTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void discountThenMoveThenSaveAndReopen();
+    void japaneseAtEveryByteLimitRoundTrips();
+    void overwriteKeyAfterOpen();
+    void dataDirectoryVanishesBetweenTwoSaves();
+    void taxRateTypedOnTheOptionsPageIsPrintedWithItsTax();
+
+  private:
+    void SaveInto(TfmMain& main, int row, const QString& comment);
+    void OpenRow(TfmMain& main, int row);
+    QString m_data;
+};
+
+void ScenarioTest::init() {
+    ResetHome();
+    m_data = HomeDir() + QStringLiteral("/shop");
+    QDir().mkpath(m_data);
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString("Option", "Meisyo", Sj("株式会社　ケストリン商会"));
+    ini.WriteString("Option", "Syohi", "10");
+    ini.WriteString("Option", "Drive", m_data.toStdString());
+}
+
+void ScenarioTest::cleanup() {
+    QDir(m_data).removeRecursively();
+}
+
+void ScenarioTest::SaveInto(TfmMain& main, int row, const QString& comment) {
+    ScriptedDialogs script({Typed(comment)});
+    OnNextDialog<TfmFSel>([row](TfmFSel& dialog) { ChooseRow(dialog, row); });
+    main.Action("SaveFile")->trigger();
+    QApplication::setActiveWindow(&main);
+}
+
+void ScenarioTest::OpenRow(TfmMain& main, int row) {
+    OnNextDialog<TfmFSel>([row](TfmFSel& dialog) { ChooseRow(dialog, row); });
+    main.Action("LoadFile")->trigger();
+    QApplication::setActiveWindow(&main);
+}
+
+void ScenarioTest::discountThenMoveThenSaveAndReopen() {
+    TDocRec saved;
+    std::int32_t seikyu = 0;
+    {
+        auto main = StartMain();
+        QVERIFY(main);
+        QTest::keyClick(Focused(), Qt::Key_F12);
+        const struct { const char* name; const char* quantity; const char* price; } items[] = {
+            {"机", "2", "30000"}, {"椅子", "4", "12000"}, {"棚", "1", "20000"}};
+        for (const auto& item : items) {
+            Enter(QString::fromUtf8(item.name));
+            Enter(QString::fromUtf8(item.quantity));
+            Enter(QString::fromUtf8(item.price));
+            Enter(QString());
+        }
+        QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("128,000"));
+
+        // A discount of 8,000 yen, then an adjustment of 300.
+        OnNextDialog<QDialog>([](QDialog& dialog) {
+            auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
+            QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(amount, QStringLiteral("-8000"));
+            QTest::keyClick(amount, Qt::Key_Return);
+            Click(&dialog, "BitBtn1");
+        });
+        main->Action("EditReduce")->trigger();
+        QCOMPARE(Text(*main, "Kingaku4").trimmed(), QStringLiteral("-8,000"));
+        QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("120,000"));
+        OnNextDialog<QDialog>([](QDialog& dialog) {
+            auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
+            QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(amount, QStringLiteral("300"));
+            QTest::keyClick(amount, Qt::Key_Return);
+            Click(&dialog, "BitBtn1");
+        });
+        main->Action("EditAdjust")->trigger();
+        QCOMPARE(main->State().Document.Adjust, 300);
+        QCOMPARE(Text(*main, "Seikyu").trimmed(), QStringLiteral("132,300"));
+
+        // The first line moved after the discount line.
+        OnNextDialog<QDialog>([](QDialog& dialog) {
+            ClickPanel(dialog, 1);
+            ClickPanel(dialog, 1);
+            ClickPanel(dialog, 4);
+            Click(&dialog, "BitBtn1");
+        });
+        main->Action("EditMove")->trigger();
+        QCOMPARE(Text(*main, "Hinmei1"), QStringLiteral("椅子"));
+        QCOMPARE(Text(*main, "Hinmei4"), QStringLiteral("机"));
+        QCOMPARE(Text(*main, "Kingaku3").trimmed(), QStringLiteral("-8,000"));
+        QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("120,000"));
+        QCOMPARE(main->State().Document.Adjust, 300);
+        QCOMPARE(Text(*main, "Seikyu").trimmed(), QStringLiteral("132,300"));
+
+        SaveInto(*main, 1, QStringLiteral("値引き"));
+        QVERIFY(!main->State().Document.IsChanged());
+        saved = main->State().Document.Doc;
+        seikyu = main->State().Document.AccSeikyu;
+        ScriptedDialogs nothingAsked;
+        QVERIFY(main->close());
+    }
+    auto main = StartMain();
+    QVERIFY(main);
+    OpenRow(*main, 1);
+    QCOMPARE(main->State().Document.Doc.Lines, saved.Lines);
+    QCOMPARE(main->State().Document.Adjust, 300);
+    QCOMPARE(main->State().Document.AccSeikyu, seikyu);
+    QCOMPARE(Text(*main, "Seikyu").trimmed(), QStringLiteral("132,300"));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::japaneseAtEveryByteLimitRoundTrips() {
+    // Each field gets more full-width text than it holds, then one odd
+    // half-width character in front so the last full-width one cannot fit.
+    const struct { const char* name; int limit; bool oddStart; } fields[] = {
+        {"Seiri", 8, true},   {"K_code", 8, false}, {"Atena1", 32, true},
+        {"Atena2", 32, false}, {"Simei", 28, true},  {"Kijitu", 30, false},
+        {"Nonyu", 30, true},  {"Siharai", 30, false}, {"Yukou", 30, true},
+        {"Biko2", 64, true},
+    };
+    const QString wide = QStringLiteral("漢字かなカナ表ソ能予申十").repeated(4);
+    std::map<std::string, std::string> typed;
+    TDocRec saved;
+    {
+        auto main = StartMain();
+        QVERIFY(main);
+        for (const auto& f : fields) {
+            ByteEdit* field = Field(*main, f.name);
+            QVERIFY2(field, f.name);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            TypeText(field, (f.oddStart ? QStringLiteral("A") : QString()) + wide);
+            const std::string bytes = FromQt(field->text()).value_or("?");
+            QVERIFY2(int(bytes.size()) <= f.limit, f.name);
+            QVERIFY2(int(bytes.size()) >= f.limit - 1, f.name);
+            typed[f.name] = bytes;
+        }
+        QTest::keyClick(Focused(), Qt::Key_F12);
+        ByteEdit* hinmei = Field(*main, "Hinmei1");
+        QTest::keyClick(hinmei, Qt::Key_A, Qt::ControlModifier);
+        TypeText(hinmei, QStringLiteral("B") + wide);
+        typed["Hinmei1"] = FromQt(hinmei->text()).value_or("?");
+        QCOMPARE(int(typed["Hinmei1"].size()), 39);
+        QTest::keyClick(hinmei, Qt::Key_Return);
+        for (const auto& f : fields)
+            QCOMPARE(FromQt(Field(*main, f.name)->text()).value_or("?"), typed[f.name]);
+        SaveInto(*main, 2, wide.left(16));
+        saved = main->State().Document.Doc;
+        ScriptedDialogs nothingAsked;
+        QVERIFY(main->close());
+    }
+    auto main = StartMain();
+    QVERIFY(main);
+    OpenRow(*main, 2);
+    QCOMPARE(main->State().Document.Doc.Lines, saved.Lines);
+    for (const auto& f : fields)
+        QCOMPARE(FromQt(Field(*main, f.name)->text()).value_or("?"), typed[f.name]);
+    QCOMPARE(FromQt(Field(*main, "Hinmei1")->text()).value_or("?"), typed["Hinmei1"]);
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【%1】").arg(wide.left(16)));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::overwriteKeyAfterOpen() {
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K1"));
+    SaveInto(*main, 3, QStringLiteral("first"));
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!main->Action("OverWrite")->isEnabled());
+    OpenRow(*main, 3);
+    QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("K1"));
+    Field(*main, "Seiri")->setFocus();
+    TypeText(Focused(), QStringLiteral("X9"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("このデータを上書き保存します。")});
+    }
+    QVERIFY(!main->State().Document.IsChanged());
+    QCOMPARE(main->State().Document.Doc.Head.Seiri.str(), std::string("X9"));
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    OpenRow(*main, 3);
+    QCOMPARE(Text(*main, "Seiri"), QStringLiteral("X9"));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::dataDirectoryVanishesBetweenTwoSaves() {
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K2"));
+    SaveInto(*main, 0, QStringLiteral("one"));
+    QVERIFY(QFile::exists(m_data + QStringLiteral("/SAVE001.DAT")));
+    QVERIFY(QDir(m_data).removeRecursively());
+    Field(*main, "Seiri")->setFocus();
+    TypeText(Focused(), QStringLiteral("Z"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::Retry), Answer(ModalResult::Cancel),
+                                Answer(ModalResult::Cancel)});
+        OnNextDialog<TfmFSel>([](TfmFSel& dialog) { ChooseRow(dialog, 0); });
+        main->Action("SaveFile")->trigger();
+        QApplication::setActiveWindow(main.get());
+        QCOMPARE(script.AskedTexts(), QStringList(2, QStringLiteral("指定されたパスが見つかりません")));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    QVERIFY(main->State().Document.IsChanged());
+    {
+        ScriptedDialogs script({Answer(ModalResult::Cancel)});
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("指定されたパスが見つかりません")});
+        QVERIFY(!QDir(m_data).exists());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    QVERIFY(main->State().Document.IsChanged());
+    main->State().Document.TakeSnapshot();
+}
+
+void ScenarioTest::taxRateTypedOnTheOptionsPageIsPrintedWithItsTax() {
+    auto main = StartMain();
+    QVERIFY(main);
+    QTest::keyClick(Focused(), Qt::Key_F12);
+    Enter(QStringLiteral("工事一式"));
+    Enter(QString());
+    Enter(QString());
+    Enter(QStringLiteral("50000"));
+    QCOMPARE(Text(*main, "Syohi").trimmed(), QStringLiteral("5,000"));
+
+    // The rate lowered to 8 and the invoice slip printed from the rate field.
+    main->PageCtrl()->setCurrentIndex(2);
+    QApplication::setActiveWindow(main.get());
+    ByteEdit* rate = Field(*main, "O_syohi");
+    rate->setFocus();
+    QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rate, QStringLiteral("8"));
+    const QString pdf = HomeDir() + QStringLiteral("/slip.pdf");
+    {
+        ScriptedDialogs script({Answer(ModalResult::OK), ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+        OnNextDialog<TfmInji>([](TfmInji& dialog) { Click(&dialog, "BitBtn1"); });
+        QTest::keyClick(rate, Qt::Key_F4);
+        QCOMPARE(script.AskedTexts().value(0), QStringLiteral("変更後は記憶して再起動が必要"));
+    }
+    QVERIFY(QFile::exists(pdf));
+    const QString slip = PdfText(pdf);
+    QVERIFY2(slip.contains(QStringLiteral("8 ％")), qPrintable(slip));
+    QVERIFY2(slip.contains(QStringLiteral("4,000")), qPrintable(slip));
+    QVERIFY2(slip.contains(QStringLiteral("54,000")), qPrintable(slip));
+    QVERIFY2(!slip.contains(QStringLiteral("5,000")), qPrintable(slip));
+    QCOMPARE(Text(*main, "Syohi").trimmed(), QStringLiteral("4,000"));
+    main->State().Document.TakeSnapshot();
+}
+
+KESTRIN_WIDGET_TEST_MAIN(ScenarioTest)
+#include "ScenarioTest.moc"
