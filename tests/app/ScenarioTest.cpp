@@ -109,6 +109,12 @@ class ScenarioTest final : public QObject {
     void overwriteKeyAfterOpen();
     void dataDirectoryVanishesBetweenTwoSaves();
     void taxRateTypedOnTheOptionsPageIsPrintedWithItsTax();
+    void adjustmentAloneIsAChangeForNewAndOpen();
+    void existingSlotSearchSortOpen();
+    void overwriteQuestionFollowsTheSettingsFile_data();
+    void overwriteQuestionFollowsTheSettingsFile();
+    void functionKeysInsideDialogsLeaveTheMainWindowAlone();
+    void closeAnsweredYesThenCancelledThenNo();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -354,6 +360,202 @@ void ScenarioTest::taxRateTypedOnTheOptionsPageIsPrintedWithItsTax() {
     QVERIFY2(!slip.contains(QStringLiteral("5,000")), qPrintable(slip));
     QCOMPARE(Text(*main, "Syohi").trimmed(), QStringLiteral("4,000"));
     main->State().Document.TakeSnapshot();
+}
+
+void ScenarioTest::adjustmentAloneIsAChangeForNewAndOpen() {
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K3"));
+    SaveInto(*main, 5, QStringLiteral("six"));
+    QTest::keyClick(Focused(), Qt::Key_F12);
+    OnNextDialog<QDialog>([](QDialog& dialog) {
+        auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(amount, QStringLiteral("-20"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        Click(&dialog, "BitBtn1");
+    });
+    main->Action("EditAdjust")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(main->State().Document.Adjust, -20);
+    {
+        ScriptedDialogs script({Answer(ModalResult::Cancel)});
+        QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+        QCOMPARE(main->State().Document.Adjust, -20);
+    }
+    {
+        ScriptedDialogs script({Answer(ModalResult::No)});
+        QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(script.AskedTexts().size(), 1);
+    }
+    QCOMPARE(main->State().Document.Adjust, 0);
+    QCOMPARE(Text(*main, "K_code").trimmed(), QString());
+    {
+        ScriptedDialogs nothingAsked;
+        OpenRow(*main, 5);
+        QVERIFY(nothingAsked.Asked().empty());
+    }
+    QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("K3"));
+    QCOMPARE(main->State().Document.Adjust, 0);
+    QVERIFY(!main->State().Document.IsChanged());
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::existingSlotSearchSortOpen() {
+    auto main = StartMain();
+    QVERIFY(main);
+    const char* comments[] = {"山田商店", "北海商事", "山田工務店"};
+    for (int i = 0; i < 3; ++i) {
+        Field(*main, "K_code")->setFocus();
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+        Enter(QStringLiteral("C%1").arg(i));
+        SaveInto(*main, 10 + i, QString::fromUtf8(comments[i]));
+    }
+    // Saving into slot 12 again asks before replacing it; No writes nothing.
+    Field(*main, "K_code")->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+    Enter(QStringLiteral("C9"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::No)});
+        OnNextDialog<TfmFSel>([](TfmFSel& dialog) { ChooseRow(dialog, 11); });
+        main->Action("SaveFile")->trigger();
+        QApplication::setActiveWindow(main.get());
+        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("ファイルが存在します。上書きしますか？")});
+    }
+    QVERIFY(main->State().Document.IsChanged());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【山田工務店】"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::Yes), Typed(QStringLiteral("上書き"))});
+        OnNextDialog<TfmFSel>([](TfmFSel& dialog) { ChooseRow(dialog, 11); });
+        main->Action("SaveFile")->trigger();
+        QApplication::setActiveWindow(main.get());
+    }
+    QVERIFY(!main->State().Document.IsChanged());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【上書き】"));
+
+    // Open: search "山田", then open the first hit.
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    QStringList rows;
+    {
+        ScriptedDialogs script({Typed(QStringLiteral("山田"))});
+        OnNextDialog<TfmFSel>([&rows](TfmFSel& dialog) {
+            auto* list = Find<QListWidget>(&dialog, "ListBox");
+            Click(&dialog, "Button1");
+            for (int i = 0; i < 3; ++i)
+                rows << list->item(i)->text().left(3);
+            list->setCurrentRow(0);
+            Click(&dialog, "BitBtn1");
+        });
+        main->Action("LoadFile")->trigger();
+        QApplication::setActiveWindow(main.get());
+    }
+    QCOMPARE(rows.value(0), QStringLiteral("011"));
+    QCOMPARE(rows.value(1), QStringLiteral("013"));
+    QCOMPARE(rows.value(2).trimmed(), QString());
+    QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("C0"));
+    QCOMPARE(main->State().CurFileNo, std::string("011"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【山田商店】"));
+    // Overwrite goes to the slot opened, not the slot saved before.
+    Field(*main, "Seiri")->setFocus();
+    TypeText(Focused(), QStringLiteral("S1"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
+    }
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    OpenRow(*main, 10);
+    QCOMPARE(Text(*main, "Seiri"), QStringLiteral("S1"));
+    OpenRow(*main, 11);
+    QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("C9"));
+    QCOMPARE(Text(*main, "Seiri").trimmed(), QString());
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::overwriteQuestionFollowsTheSettingsFile_data() {
+    QTest::addColumn<QString>("owCheck");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("0") << QStringLiteral("0") << false;
+    QTest::newRow("1") << QStringLiteral("1") << true;
+    QTest::newRow("2") << QStringLiteral("2") << false;
+}
+
+void ScenarioTest::overwriteQuestionFollowsTheSettingsFile() {
+    QFETCH(QString, owCheck);
+    QFETCH(bool, asked);
+    TIniFile(SettingsFilePath()).WriteString("ExeMode", "OW_Check", owCheck.toStdString());
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K4"));
+    SaveInto(*main, 7, QStringLiteral("ow"));
+    Field(*main, "Seiri")->setFocus();
+    TypeText(Focused(), QStringLiteral("W"));
+    {
+        std::deque<ScriptedAnswer> answers;
+        if (asked)
+            answers.push_back(Answer(ModalResult::OK));
+        ScriptedDialogs script(answers);
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(script.Asked().size(), answers.size());
+    }
+    QVERIFY(!main->State().Document.IsChanged());
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    OpenRow(*main, 7);
+    QCOMPARE(Text(*main, "Seiri"), QStringLiteral("W"));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::functionKeysInsideDialogsLeaveTheMainWindowAlone() {
+    auto main = StartMain();
+    QVERIFY(main);
+    QTest::keyClick(Focused(), Qt::Key_F12);
+    QCOMPARE(main->PageCtrl()->currentIndex(), 1);
+    int dialogsSeen = 0;
+    const auto pressKeys = [&dialogsSeen](QWidget& dialog) {
+        ++dialogsSeen;
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+        for (Qt::Key key : {Qt::Key_F11, Qt::Key_F4, Qt::Key_F5, Qt::Key_F2})
+            QTest::keyClick(target, key);
+        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        Click(&dialog, "BitBtn2");
+    };
+    {
+        ScriptedDialogs none;
+        OnNextDialog<TfmFSel>([&](TfmFSel& dialog) { pressKeys(dialog); });
+        main->Action("LoadFile")->trigger();
+        OnNextDialog<QDialog>([&](QDialog& dialog) { pressKeys(dialog); });
+        main->Action("EditReduce")->trigger();
+        OnNextDialog<QDialog>([&](QDialog& dialog) { pressKeys(dialog); });
+        main->Action("EditMove")->trigger();
+        OnNextDialog<TfmInji>([&](TfmInji& dialog) { pressKeys(dialog); });
+        main->Action("PrnSei")->trigger();
+        QVERIFY2(none.Asked().empty(), qPrintable(none.AskedTexts().join(QLatin1Char(','))));
+    }
+    QCOMPARE(dialogsSeen, 4);
+    QCOMPARE(main->PageCtrl()->currentIndex(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    main->State().Document.TakeSnapshot();
+}
+
+void ScenarioTest::closeAnsweredYesThenCancelledThenNo() {
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K5"));
+    int saveDialogs = 0;
+    {
+        ScriptedDialogs script({Answer(ModalResult::Yes), Answer(ModalResult::No)});
+        OnNextDialog<TfmFSel>([&saveDialogs](TfmFSel& dialog) {
+            ++saveDialogs;
+            Click(&dialog, "BitBtn2");
+        });
+        QVERIFY(main->close());
+        QCOMPARE(script.AskedTexts(), QStringList(2, QStringLiteral("データが変更されています。保存しますか？")));
+    }
+    QCOMPARE(saveDialogs, 1);
+    QVERIFY(!QFile::exists(m_data + QStringLiteral("/INDEX.DAT")));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ScenarioTest)
