@@ -115,6 +115,7 @@ class ScenarioTest final : public QObject {
     void overwriteQuestionFollowsTheSettingsFile();
     void functionKeysInsideDialogsLeaveTheMainWindowAlone();
     void closeAnsweredYesThenCancelledThenNo();
+    void scrolledGridDiscountMoveOverwrite();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -556,6 +557,72 @@ void ScenarioTest::closeAnsweredYesThenCancelledThenNo() {
     }
     QCOMPARE(saveDialogs, 1);
     QVERIFY(!QFile::exists(m_data + QStringLiteral("/INDEX.DAT")));
+}
+
+void ScenarioTest::scrolledGridDiscountMoveOverwrite() {
+    auto main = StartMain();
+    QVERIFY(main);
+    QTest::keyClick(Focused(), Qt::Key_F12);
+    for (int n = 1; n <= 12; ++n) {
+        Enter(QStringLiteral("品目%1").arg(n));
+        Enter(QStringLiteral("%1").arg(n));
+        Enter(QStringLiteral("100"));
+        Enter(QString());
+    }
+    const TDocRec& doc = main->State().Document.Doc;
+    for (int n = 1; n <= 12; ++n)
+        QCOMPARE(doc.Lines[n - 1].Kingaku, n * 100);
+    QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("7,800"));
+
+    OnNextDialog<QDialog>([](QDialog& dialog) {
+        auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(amount, QStringLiteral("-800"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        Click(&dialog, "BitBtn1");
+    });
+    main->Action("EditReduce")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(doc.Lines[12].Kingaku, -800);
+    QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("7,000"));
+
+    // Lines 1 and 2 moved to the end of the lines.
+    OnNextDialog<QDialog>([](QDialog& dialog) {
+        ClickPanel(dialog, 1);
+        ClickPanel(dialog, 2);
+        ClickPanel(dialog, 12);
+        Click(&dialog, "BitBtn1");
+    });
+    main->Action("EditMove")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(doc.Lines[0].Hinmei.str(), Sj("品目3"));
+    QCOMPARE(doc.Lines[10].Hinmei.str(), Sj("値　引　き"));
+    QCOMPARE(doc.Lines[11].Hinmei.str(), Sj("品目1"));
+    QCOMPARE(doc.Lines[12].Kingaku, 200);
+    QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("7,000"));
+    QCOMPARE(Text(*main, "Syohi").trimmed(), QStringLiteral("700"));
+
+    // A quantity typed into the first visible row, saved without leaving it.
+    SaveInto(*main, 20, QStringLiteral("scroll"));
+    QTest::keyClick(Focused(), Qt::Key_F12);
+    ByteEdit* suryo = Field(*main, "Suryo1");
+    suryo->setFocus();
+    QTest::keyClick(suryo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(suryo, QStringLiteral("50"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(suryo, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(script.Asked().size(), std::size_t(1));
+    }
+    QVERIFY(!main->State().Document.IsChanged());
+    const TDocRec written = main->State().Document.Doc;
+    const std::int32_t seikyu = main->State().Document.AccSeikyu;
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    OpenRow(*main, 20);
+    QCOMPARE(main->State().Document.Doc.Lines, written.Lines);
+    QCOMPARE(main->State().Document.AccSeikyu, seikyu);
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ScenarioTest)
