@@ -116,6 +116,7 @@ class ScenarioTest final : public QObject {
     void functionKeysInsideDialogsLeaveTheMainWindowAlone();
     void closeAnsweredYesThenCancelledThenNo();
     void scrolledGridDiscountMoveOverwrite();
+    void optionTextsAtTheirByteLimitsSurviveARestart();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -621,6 +622,45 @@ void ScenarioTest::scrolledGridDiscountMoveOverwrite() {
     OpenRow(*main, 20);
     QCOMPARE(main->State().Document.Doc.Lines, written.Lines);
     QCOMPARE(main->State().Document.AccSeikyu, seikyu);
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::optionTextsAtTheirByteLimitsSurviveARestart() {
+    const struct { const char* name; bool oddStart; } fields[] = {
+        {"O_meisyo", true}, {"O_adrs1", false}, {"O_adrs2", true}, {"O_telno", false},
+        {"O_furi1", true},  {"O_furi2", false}, {"O_gengo", true}, {"O_KeisyoEdit", false},
+    };
+    const QString wide = QStringLiteral("表ソ能予申十漢字かなカナ").repeated(4);
+    std::map<std::string, std::string> typed;
+    {
+        auto main = StartMain();
+        QVERIFY(main);
+        main->PageCtrl()->setCurrentIndex(2);
+        QApplication::setActiveWindow(main.get());
+        for (const auto& f : fields) {
+            ByteEdit* field = Field(*main, f.name);
+            QVERIFY2(field, f.name);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            TypeText(field, (f.oddStart ? QStringLiteral("A") : QString()) + wide);
+            typed[f.name] = FromQt(field->text()).value_or("?");
+            QVERIFY2(typed[f.name].size() >= 3, f.name);
+        }
+        {
+            ScriptedDialogs none;
+            Click(main.get(), "Button1");
+        }
+        main->PageCtrl()->setCurrentIndex(0);
+        QCOMPARE(FromQt(Find<QLabel>(main.get(), "Gengo")->text()).value_or("?"), typed["O_gengo"]);
+        ScriptedDialogs nothingAsked;
+        QVERIFY(main->close());
+    }
+    auto main = StartMain();
+    QVERIFY(main);
+    for (const auto& f : fields)
+        QCOMPARE(FromQt(Field(*main, f.name)->text()).value_or("?"), typed[f.name]);
+    QCOMPARE(FromQt(Find<QLabel>(main.get(), "Keisyo")->text()).value_or("?"), typed["O_KeisyoEdit"]);
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
 }
