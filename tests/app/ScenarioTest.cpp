@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,6 +118,7 @@ class ScenarioTest final : public QObject {
     void closeAnsweredYesThenCancelledThenNo();
     void scrolledGridDiscountMoveOverwrite();
     void optionTextsAtTheirByteLimitsSurviveARestart();
+    void memoOfThreeFullLinesRoundTrips();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -661,6 +663,43 @@ void ScenarioTest::optionTextsAtTheirByteLimitsSurviveARestart() {
     for (const auto& f : fields)
         QCOMPARE(FromQt(Field(*main, f.name)->text()).value_or("?"), typed[f.name]);
     QCOMPARE(FromQt(Find<QLabel>(main.get(), "Keisyo")->text()).value_or("?"), typed["O_KeisyoEdit"]);
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::memoOfThreeFullLinesRoundTrips() {
+    const QString line = QStringLiteral("備考欄の説明文です。ソ表能予申").repeated(3).left(32);
+    std::array<std::string, 3> lines;
+    {
+        auto main = StartMain();
+        QVERIFY(main);
+        auto* memo = Find<QPlainTextEdit>(main.get(), "Biko1");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        TypeText(memo, line);
+        QTest::keyClick(memo, Qt::Key_Return);
+        TypeText(memo, QStringLiteral("x") + line.left(31));
+        QTest::keyClick(memo, Qt::Key_Return);
+        TypeText(memo, line.left(10));
+        Field(*main, "Biko2")->setFocus();
+        for (std::size_t i = 0; i < 3; ++i)
+            lines[i] = main->State().Document.Doc.Head.Biko1[i].str();
+        QCOMPARE(lines[0], FromQt(line).value());
+        QCOMPARE(lines[1], FromQt(QStringLiteral("x") + line.left(31)).value());
+        QCOMPARE(lines[2], FromQt(line.left(10)).value());
+        SaveInto(*main, 30, QStringLiteral("memo"));
+        ScriptedDialogs nothingAsked;
+        QVERIFY(main->close());
+    }
+    auto main = StartMain();
+    QVERIFY(main);
+    OpenRow(*main, 30);
+    for (std::size_t i = 0; i < 3; ++i)
+        QCOMPARE(main->State().Document.Doc.Head.Biko1[i].str(), lines[i]);
+    auto* memo = Find<QPlainTextEdit>(main.get(), "Biko1");
+    QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).mid(0, 3),
+             (QStringList{line, QStringLiteral("x") + line.left(31), line.left(10)}));
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
 }
