@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -119,6 +120,7 @@ class ScenarioTest final : public QObject {
     void scrolledGridDiscountMoveOverwrite();
     void optionTextsAtTheirByteLimitsSurviveARestart();
     void memoOfThreeFullLinesRoundTrips();
+    void copiedLinesArePastedIntoTheNextDocument();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -329,6 +331,24 @@ void ScenarioTest::dataDirectoryVanishesBetweenTwoSaves() {
         QVERIFY(!QApplication::activeModalWidget());
     }
     QVERIFY(main->State().Document.IsChanged());
+
+    // Removed while the save dialog is open: the failure is told, the
+    // document still counts as changed and the caption stays.
+    QVERIFY(QDir().mkpath(m_data));
+    const QString caption = main->windowTitle();
+    {
+        ScriptedDialogs script({Typed(QStringLiteral("two")), Answer(ModalResult::OK)});
+        OnNextDialog<TfmFSel>([this](TfmFSel& dialog) {
+            QVERIFY(QDir(m_data).removeRecursively());
+            ChooseRow(dialog, 1);
+        });
+        main->Action("SaveFile")->trigger();
+        QApplication::setActiveWindow(main.get());
+        QCOMPARE(script.Asked().size(), std::size_t(2));
+        QVERIFY(script.AskedTexts().value(1).contains(QStringLiteral("に書き込めません")));
+    }
+    QVERIFY(main->State().Document.IsChanged());
+    QCOMPARE(main->windowTitle(), caption);
     main->State().Document.TakeSnapshot();
 }
 
@@ -700,6 +720,49 @@ void ScenarioTest::memoOfThreeFullLinesRoundTrips() {
     auto* memo = Find<QPlainTextEdit>(main.get(), "Biko1");
     QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).mid(0, 3),
              (QStringList{line, QStringLiteral("x") + line.left(31), line.left(10)}));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::copiedLinesArePastedIntoTheNextDocument() {
+    auto main = StartMain();
+    QVERIFY(main);
+    QTest::keyClick(Focused(), Qt::Key_F12);
+    Enter(QStringLiteral("定番品"));
+    Enter(QStringLiteral("3"));
+    Enter(QStringLiteral("1500"));
+    Enter(QString());
+    OnNextDialog<QDialog>([](QDialog& dialog) {
+        ClickPanel(dialog, 1);
+        ClickPanel(dialog, 1);
+        ClickPanel(dialog, 2);
+        Click(&dialog, "BitBtn1");
+    });
+    main->Action("EditCopy")->trigger();
+    QApplication::setActiveWindow(main.get());
+    SaveInto(*main, 40, QStringLiteral("copy"));
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!main->EditGrp()->menuAction()->isEnabled());
+    QTest::keyClick(Focused(), Qt::Key_F12);
+    QVERIFY(main->EditGrp()->menuAction()->isEnabled());
+    QVERIFY(main->Action("EditPaste")->isEnabled());
+    OnNextDialog<QDialog>([](QDialog& dialog) {
+        ClickPanel(dialog, 1);
+        Click(&dialog, "BitBtn1");
+    });
+    main->Action("EditPaste")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(Text(*main, "Hinmei1"), QStringLiteral("定番品"));
+    QCOMPARE(Text(*main, "Kingaku1").trimmed(), QStringLiteral("4,500"));
+    QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("4,500"));
+    QCOMPARE(Text(*main, "Seikyu").trimmed(), QStringLiteral("4,950"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::No)});
+        OpenRow(*main, 40);
+        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+    }
+    QCOMPARE(Text(*main, "Hinmei2"), QStringLiteral("定番品"));
+    QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("9,000"));
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
 }
