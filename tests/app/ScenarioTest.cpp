@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "doc/ContentsPage.h"
 #include "files/FSel.h"
+#include "files/InpDlg.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ByteEdit.h"
@@ -121,6 +122,8 @@ class ScenarioTest final : public QObject {
     void optionTextsAtTheirByteLimitsSurviveARestart();
     void memoOfThreeFullLinesRoundTrips();
     void copiedLinesArePastedIntoTheNextDocument();
+    void widestAccountAmountsRoundTrip();
+    void commentTypedIntoTheInputDialogKeepsWholeCharacters();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -763,6 +766,74 @@ void ScenarioTest::copiedLinesArePastedIntoTheNextDocument() {
     }
     QCOMPARE(Text(*main, "Hinmei2"), QStringLiteral("定番品"));
     QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("9,000"));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::widestAccountAmountsRoundTrip() {
+    std::int32_t seikyu = 0;
+    std::int32_t kuriko = 0;
+    {
+        auto main = StartMain();
+        QVERIFY(main);
+        QTest::keyClick(Focused(), Qt::Key_F12);
+        Enter(QStringLiteral("大口"));
+        Enter(QStringLiteral("9999"));
+        Enter(QStringLiteral("9999"));
+        Enter(QString());
+        Field(*main, "Zenkai")->setFocus();
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+        Enter(QStringLiteral("99999999"));
+        Field(*main, "Nyukin")->setFocus();
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+        Enter(QStringLiteral("-1234567"));
+        QCOMPARE(Text(*main, "Kuriko").trimmed(), QStringLiteral("101,234,566"));
+        seikyu = main->State().Document.AccSeikyu;
+        kuriko = main->State().Document.AccKuriko;
+        QCOMPARE(kuriko, 99999999 + 1234567);
+        SaveInto(*main, 50, QStringLiteral("wide"));
+        ScriptedDialogs nothingAsked;
+        QVERIFY(main->close());
+    }
+    auto main = StartMain();
+    QVERIFY(main);
+    OpenRow(*main, 50);
+    QCOMPARE(Text(*main, "Zenkai").trimmed(), QStringLiteral("99,999,999"));
+    QCOMPARE(Text(*main, "Nyukin").trimmed(), QStringLiteral("-1,234,567"));
+    QCOMPARE(main->State().Document.AccKuriko, kuriko);
+    QCOMPARE(main->State().Document.AccSeikyu, seikyu);
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::commentTypedIntoTheInputDialogKeepsWholeCharacters() {
+    const QString comment = QStringLiteral("A") + QStringLiteral("漢字かなカナ表ソ能予").repeated(3);
+    std::string typed;
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K6"));
+    OnNextDialog<TfmFSel>([&](TfmFSel& dialog) {
+        OnNextDialog<TfmInpDlg>([&](TfmInpDlg& input) {
+            QWidget* field = QApplication::focusWidget();
+            QVERIFY(field && input.isAncestorOf(field));
+            TypeText(field, comment);
+            typed = FromQt(qobject_cast<QLineEdit*>(field)->text()).value_or("?");
+            QTest::keyClick(field, Qt::Key_Return);
+            if (input.isVisible())
+                Click(&input, "BitBtn1");
+        });
+        ChooseRow(dialog, 60);
+    });
+    main->Action("SaveFile")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(int(typed.size()), 31);
+    QCOMPARE(typed, FromQt(comment.left(16)).value());
+    QCOMPARE(main->State().CurComment, typed);
+    QFile index(m_data + QStringLiteral("/INDEX.DAT"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    const QByteArray record = index.readAll().mid(60 * 80, 80);
+    QCOMPARE(record.mid(4, 32).toStdString(), typed + " ");
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【%1】").arg(comment.left(16)));
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
 }
