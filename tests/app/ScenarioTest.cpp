@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -124,6 +125,7 @@ class ScenarioTest final : public QObject {
     void copiedLinesArePastedIntoTheNextDocument();
     void widestAccountAmountsRoundTrip();
     void commentTypedIntoTheInputDialogKeepsWholeCharacters();
+    void sortedByDateThenOpenedAndOverwritten();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -834,6 +836,48 @@ void ScenarioTest::commentTypedIntoTheInputDialogKeepsWholeCharacters() {
     const QByteArray record = index.readAll().mid(60 * 80, 80);
     QCOMPARE(record.mid(4, 32).toStdString(), typed + " ");
     QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【%1】").arg(comment.left(16)));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::sortedByDateThenOpenedAndOverwritten() {
+    auto main = StartMain();
+    QVERIFY(main);
+    for (int slot : {30, 10, 20}) {
+        Field(*main, "K_code")->setFocus();
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+        Enter(QStringLiteral("S%1").arg(slot));
+        SaveInto(*main, slot - 1, QStringLiteral("slot %1").arg(slot));
+    }
+    QStringList shown;
+    OnNextDialog<TfmFSel>([&shown](TfmFSel& dialog) {
+        QTest::mouseClick(Find<QRadioButton>(&dialog, "RadioGrpDate"), Qt::LeftButton);
+        auto* list = Find<QListWidget>(&dialog, "ListBox");
+        for (int i = 0; i < 4; ++i)
+            shown << list->item(i)->text().left(3);
+        ChooseRow(dialog, 1);
+    });
+    main->Action("LoadFile")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(shown, (QStringList{QStringLiteral("010"), QStringLiteral("020"),
+                                 QStringLiteral("030"), QStringLiteral("004")}));
+    QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("S20"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【slot 20】"));
+    Field(*main, "Seiri")->setFocus();
+    TypeText(Focused(), QStringLiteral("R"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
+    }
+    QFile index(m_data + QStringLiteral("/INDEX.DAT"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    const QByteArray all = index.readAll();
+    for (int slot = 1; slot <= 100; ++slot)
+        QCOMPARE(all.mid((slot - 1) * 80, 3), QByteArray::number(1000 + slot).right(3));
+    QCOMPARE(all.at(19 * 80 + 49), '*');
+    QCOMPARE(all.mid(19 * 80 + 4, 7), QByteArray("slot 20"));
+    OpenRow(*main, 19);
+    QCOMPARE(Text(*main, "Seiri"), QStringLiteral("R"));
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
 }
