@@ -126,6 +126,7 @@ class ScenarioTest final : public QObject {
     void widestAccountAmountsRoundTrip();
     void commentTypedIntoTheInputDialogKeepsWholeCharacters();
     void sortedByDateThenOpenedAndOverwritten();
+    void printWithARateThatIsNoNumber();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -370,6 +371,7 @@ void ScenarioTest::taxRateTypedOnTheOptionsPageIsPrintedWithItsTax() {
     // The rate lowered to 8 and the invoice slip printed from the rate field.
     main->PageCtrl()->setCurrentIndex(2);
     QApplication::setActiveWindow(main.get());
+    QTest::qWait(50); // the page's focus step
     ByteEdit* rate = Field(*main, "O_syohi");
     rate->setFocus();
     QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
@@ -546,7 +548,7 @@ void ScenarioTest::functionKeysInsideDialogsLeaveTheMainWindowAlone() {
     const auto pressKeys = [&dialogsSeen](QWidget& dialog) {
         ++dialogsSeen;
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
-        for (Qt::Key key : {Qt::Key_F11, Qt::Key_F4, Qt::Key_F5, Qt::Key_F2})
+        for (Qt::Key key : {Qt::Key_F11, Qt::Key_F12, Qt::Key_F4, Qt::Key_F5, Qt::Key_F2})
             QTest::keyClick(target, key);
         QCOMPARE(QApplication::activeModalWidget(), &dialog);
         Click(&dialog, "BitBtn2");
@@ -880,6 +882,34 @@ void ScenarioTest::sortedByDateThenOpenedAndOverwritten() {
     QCOMPARE(Text(*main, "Seiri"), QStringLiteral("R"));
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
+}
+
+void ScenarioTest::printWithARateThatIsNoNumber() {
+    auto main = StartMain();
+    QVERIFY(main);
+    main->PageCtrl()->setCurrentIndex(2);
+    QApplication::setActiveWindow(main.get());
+    QTest::qWait(50); // the page's focus step
+    ByteEdit* rate = Field(*main, "O_syohi");
+    rate->setFocus();
+    QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rate, QStringLiteral("a"));
+    bool printDialogShown = false;
+    {
+        // The conversion error is told once; no print dialog follows.
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        OnNextDialog<TfmInji>([&printDialogShown](TfmInji& dialog) {
+            printDialogShown = true;
+            Click(&dialog, "BitBtn2");
+        }, 20);
+        QTest::keyClick(rate, Qt::Key_F4);
+        QTest::qWait(300);
+        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("'a' は有効な整数値ではありません。")});
+    }
+    QVERIFY(!printDialogShown);
+    QCOMPARE(main->State().Options.Syohi, 10);
+    QCOMPARE(Text(*main, "O_syohi"), QStringLiteral("a"));
+    main->State().Document.TakeSnapshot();
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ScenarioTest)
