@@ -127,6 +127,8 @@ class ScenarioTest final : public QObject {
     void commentTypedIntoTheInputDialogKeepsWholeCharacters();
     void sortedByDateThenOpenedAndOverwritten();
     void printWithARateThatIsNoNumber();
+    void overwriteAfterTheIndexWasRemoved();
+    void closeAnsweredYesAndSaved();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -910,6 +912,46 @@ void ScenarioTest::printWithARateThatIsNoNumber() {
     QCOMPARE(main->State().Options.Syohi, 10);
     QCOMPARE(Text(*main, "O_syohi"), QStringLiteral("a"));
     main->State().Document.TakeSnapshot();
+}
+
+void ScenarioTest::overwriteAfterTheIndexWasRemoved() {
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K7"));
+    SaveInto(*main, 4, QStringLiteral("five"));
+    QVERIFY(QFile::remove(m_data + QStringLiteral("/INDEX.DAT")));
+    Field(*main, "Seiri")->setFocus();
+    TypeText(Focused(), QStringLiteral("I"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
+    }
+    QVERIFY(!QFile::exists(m_data + QStringLiteral("/SAVE001.DAT")));
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    OpenRow(*main, 4);
+    QCOMPARE(Text(*main, "Seiri"), QStringLiteral("I"));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::closeAnsweredYesAndSaved() {
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("K8"));
+    {
+        ScriptedDialogs script({Answer(ModalResult::Yes), Typed(QStringLiteral("閉じる前"))});
+        OnNextDialog<TfmFSel>([](TfmFSel& dialog) { ChooseRow(dialog, 8); });
+        QVERIFY(main->close());
+        QCOMPARE(script.Asked().size(), std::size_t(2));
+    }
+    QVERIFY(QFile::exists(m_data + QStringLiteral("/SAVE009.DAT")));
+    main.reset();
+    main = StartMain();
+    QVERIFY(main);
+    OpenRow(*main, 8);
+    QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("K8"));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ScenarioTest)
