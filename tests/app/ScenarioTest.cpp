@@ -21,8 +21,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -86,7 +86,8 @@ void ChooseRow(TfmFSel& dialog, int row) {
 
 QString PdfText(const QString& pdf) {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -170,8 +171,11 @@ void ScenarioTest::discountThenMoveThenSaveAndReopen() {
         auto main = StartMain();
         QVERIFY(main);
         QTest::keyClick(Focused(), Qt::Key_F12);
-        const struct { const char* name; const char* quantity; const char* price; } items[] = {
-            {"机", "2", "30000"}, {"椅子", "4", "12000"}, {"棚", "1", "20000"}};
+        const struct {
+            const char* name;
+            const char* quantity;
+            const char* price;
+        } items[] = {{"机", "2", "30000"}, {"椅子", "4", "12000"}, {"棚", "1", "20000"}};
         for (const auto& item : items) {
             Enter(QString::fromUtf8(item.name));
             Enter(QString::fromUtf8(item.quantity));
@@ -238,11 +242,14 @@ void ScenarioTest::discountThenMoveThenSaveAndReopen() {
 void ScenarioTest::japaneseAtEveryByteLimitRoundTrips() {
     // Each field gets more full-width text than it holds, then one odd
     // half-width character in front so the last full-width one cannot fit.
-    const struct { const char* name; int limit; bool oddStart; } fields[] = {
-        {"Seiri", 8, true},   {"K_code", 8, false}, {"Atena1", 32, true},
-        {"Atena2", 32, false}, {"Simei", 28, true},  {"Kijitu", 30, false},
-        {"Nonyu", 30, true},  {"Siharai", 30, false}, {"Yukou", 30, true},
-        {"Biko2", 64, true},
+    const struct {
+        const char* name;
+        int limit;
+        bool oddStart;
+    } fields[] = {
+        {"Seiri", 8, true},  {"K_code", 8, false},  {"Atena1", 32, true}, {"Atena2", 32, false},
+        {"Simei", 28, true}, {"Kijitu", 30, false}, {"Nonyu", 30, true},  {"Siharai", 30, false},
+        {"Yukou", 30, true}, {"Biko2", 64, true},
     };
     const QString wide = QStringLiteral("漢字かなカナ表ソ能予申十").repeated(4);
     std::map<std::string, std::string> typed;
@@ -301,7 +308,8 @@ void ScenarioTest::overwriteKeyAfterOpen() {
     {
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("このデータを上書き保存します。")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("このデータを上書き保存します。")});
     }
     QVERIFY(!main->State().Document.IsChanged());
     QCOMPARE(main->State().Document.Doc.Head.Seiri.str(), std::string("X9"));
@@ -322,19 +330,21 @@ void ScenarioTest::dataDirectoryVanishesBetweenTwoSaves() {
     Field(*main, "Seiri")->setFocus();
     TypeText(Focused(), QStringLiteral("Z"));
     {
-        ScriptedDialogs script({Answer(ModalResult::Retry), Answer(ModalResult::Cancel),
-                                Answer(ModalResult::Cancel)});
+        ScriptedDialogs script(
+            {Answer(ModalResult::Retry), Answer(ModalResult::Cancel), Answer(ModalResult::Cancel)});
         OnNextDialog<TfmFSel>([](TfmFSel& dialog) { ChooseRow(dialog, 0); });
         main->Action("SaveFile")->trigger();
         QApplication::setActiveWindow(main.get());
-        QCOMPARE(script.AskedTexts(), QStringList(2, QStringLiteral("指定されたパスが見つかりません")));
+        QCOMPARE(script.AskedTexts(),
+                 QStringList(2, QStringLiteral("指定されたパスが見つかりません")));
         QVERIFY(!QApplication::activeModalWidget());
     }
     QVERIFY(main->State().Document.IsChanged());
     {
         ScriptedDialogs script({Answer(ModalResult::Cancel)});
         QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("指定されたパスが見つかりません")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("指定されたパスが見つかりません")});
         QVERIFY(!QDir(m_data).exists());
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -380,7 +390,8 @@ void ScenarioTest::taxRateTypedOnTheOptionsPageIsPrintedWithItsTax() {
     QTest::keyClicks(rate, QStringLiteral("8"));
     const QString pdf = HomeDir() + QStringLiteral("/slip.pdf");
     {
-        ScriptedDialogs script({Answer(ModalResult::OK), ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+        ScriptedDialogs script(
+            {Answer(ModalResult::OK), ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
         OnNextDialog<TfmInji>([](TfmInji& dialog) { Click(&dialog, "BitBtn1"); });
         QTest::keyClick(rate, Qt::Key_F4);
         QCOMPARE(script.AskedTexts().value(0), QStringLiteral("変更後は記憶して再起動が必要"));
@@ -414,7 +425,8 @@ void ScenarioTest::adjustmentAloneIsAChangeForNewAndOpen() {
     {
         ScriptedDialogs script({Answer(ModalResult::Cancel)});
         QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("データが変更されています。保存しますか？")});
         QCOMPARE(main->State().Document.Adjust, -20);
     }
     {
@@ -455,7 +467,8 @@ void ScenarioTest::existingSlotSearchSortOpen() {
         OnNextDialog<TfmFSel>([](TfmFSel& dialog) { ChooseRow(dialog, 11); });
         main->Action("SaveFile")->trigger();
         QApplication::setActiveWindow(main.get());
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("ファイルが存在します。上書きしますか？")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("ファイルが存在します。上書きしますか？")});
     }
     QVERIFY(main->State().Document.IsChanged());
     QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【山田工務店】"));
@@ -585,7 +598,8 @@ void ScenarioTest::closeAnsweredYesThenCancelledThenNo() {
             Click(&dialog, "BitBtn2");
         });
         QVERIFY(main->close());
-        QCOMPARE(script.AskedTexts(), QStringList(2, QStringLiteral("データが変更されています。保存しますか？")));
+        QCOMPARE(script.AskedTexts(),
+                 QStringList(2, QStringLiteral("データが変更されています。保存しますか？")));
     }
     QCOMPARE(saveDialogs, 1);
     QVERIFY(!QFile::exists(m_data + QStringLiteral("/INDEX.DAT")));
@@ -658,7 +672,10 @@ void ScenarioTest::scrolledGridDiscountMoveOverwrite() {
 }
 
 void ScenarioTest::optionTextsAtTheirByteLimitsSurviveARestart() {
-    const struct { const char* name; bool oddStart; } fields[] = {
+    const struct {
+        const char* name;
+        bool oddStart;
+    } fields[] = {
         {"O_meisyo", true}, {"O_adrs1", false}, {"O_adrs2", true}, {"O_telno", false},
         {"O_furi1", true},  {"O_furi2", false}, {"O_gengo", true}, {"O_KeisyoEdit", false},
     };
@@ -691,7 +708,8 @@ void ScenarioTest::optionTextsAtTheirByteLimitsSurviveARestart() {
     QVERIFY(main);
     for (const auto& f : fields)
         QCOMPARE(FromQt(Field(*main, f.name)->text()).value_or("?"), typed[f.name]);
-    QCOMPARE(FromQt(Find<QLabel>(main.get(), "Keisyo")->text()).value_or("?"), typed["O_KeisyoEdit"]);
+    QCOMPARE(FromQt(Find<QLabel>(main.get(), "Keisyo")->text()).value_or("?"),
+             typed["O_KeisyoEdit"]);
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
 }
@@ -768,7 +786,8 @@ void ScenarioTest::copiedLinesArePastedIntoTheNextDocument() {
     {
         ScriptedDialogs script({Answer(ModalResult::No)});
         OpenRow(*main, 40);
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("データが変更されています。保存しますか？")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("データが変更されています。保存しますか？")});
     }
     QCOMPARE(Text(*main, "Hinmei2"), QStringLiteral("定番品"));
     QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("9,000"));
@@ -813,7 +832,8 @@ void ScenarioTest::widestAccountAmountsRoundTrip() {
 }
 
 void ScenarioTest::commentTypedIntoTheInputDialogKeepsWholeCharacters() {
-    const QString comment = QStringLiteral("A") + QStringLiteral("漢字かなカナ表ソ能予").repeated(3);
+    const QString comment =
+        QStringLiteral("A") + QStringLiteral("漢字かなカナ表ソ能予").repeated(3);
     std::string typed;
     auto main = StartMain();
     QVERIFY(main);
@@ -900,13 +920,16 @@ void ScenarioTest::printWithARateThatIsNoNumber() {
     {
         // The conversion error is told once; no print dialog follows.
         ScriptedDialogs script({Answer(ModalResult::OK)});
-        OnNextDialog<TfmInji>([&printDialogShown](TfmInji& dialog) {
-            printDialogShown = true;
-            Click(&dialog, "BitBtn2");
-        }, 20);
+        OnNextDialog<TfmInji>(
+            [&printDialogShown](TfmInji& dialog) {
+                printDialogShown = true;
+                Click(&dialog, "BitBtn2");
+            },
+            20);
         QTest::keyClick(rate, Qt::Key_F4);
         QTest::qWait(300);
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("'a' は有効な整数値ではありません。")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("'a' は有効な整数値ではありません。")});
     }
     QVERIFY(!printDialogShown);
     QCOMPARE(main->State().Options.Syohi, 10);
