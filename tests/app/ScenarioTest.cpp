@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,12 +37,16 @@ using namespace kestrintest;
 
 namespace {
 
-// Works the next modal dialog of type T once it is shown.
+// Works the next modal dialog of type T once it is shown; a step that fails
+// half-way leaves no dialog open behind it.
 template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200) {
     QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (dialog && dialog->isVisible()) {
+            QPointer<T> shown(dialog);
             step(*dialog);
+            if (shown && shown->isVisible())
+                shown->reject();
             return;
         }
         if (triesLeft > 0)
@@ -130,6 +135,7 @@ class ScenarioTest final : public QObject {
     void printWithARateThatIsNoNumber();
     void overwriteAfterTheIndexWasRemoved();
     void closeAnsweredYesAndSaved();
+    void slotsChosenWithKeysAndDoubleClick();
 
   private:
     void SaveInto(TfmMain& main, int row, const QString& comment);
@@ -973,6 +979,47 @@ void ScenarioTest::closeAnsweredYesAndSaved() {
     QVERIFY(main);
     OpenRow(*main, 8);
     QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("K8"));
+    ScriptedDialogs nothingAsked;
+    QVERIFY(main->close());
+}
+
+void ScenarioTest::slotsChosenWithKeysAndDoubleClick() {
+    auto main = StartMain();
+    QVERIFY(main);
+    Enter(QStringLiteral("KB"));
+    {
+        // Save: Down twice from the first row, then Enter.
+        ScriptedDialogs script({Typed(QStringLiteral("keys"))});
+        OnNextDialog<TfmFSel>([](TfmFSel& dialog) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && dialog.isAncestorOf(focus));
+            QTest::keyClick(focus, Qt::Key_Down);
+            QTest::keyClick(focus, Qt::Key_Down);
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        main->Action("SaveFile")->trigger();
+        QApplication::setActiveWindow(main.get());
+    }
+    QVERIFY(QFile::exists(m_data + QStringLiteral("/SAVE003.DAT")));
+    QTest::keyClick(Focused(), Qt::Key_N, Qt::ControlModifier);
+    // Open: Escape cancels, a double-click on a row opens it.
+    OnNextDialog<TfmFSel>([](TfmFSel& dialog) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    main->Action("LoadFile")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(Text(*main, "K_code").trimmed(), QString());
+    OnNextDialog<TfmFSel>([](TfmFSel& dialog) {
+        auto* list = Find<QListWidget>(&dialog, "ListBox");
+        const QRect row = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    });
+    main->Action("LoadFile")->trigger();
+    QApplication::setActiveWindow(main.get());
+    QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("KB"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【keys】"));
     ScriptedDialogs nothingAsked;
     QVERIFY(main->close());
 }
