@@ -14,6 +14,9 @@ void TfmMain::PrintProcClick(QAction* sender) {
     Address()->ReadHeader();
     Contents()->ReadLines();
     Options()->StoreOptionPage();
+    // A tax rate typed on the options page is in force only now: the account
+    // is worked out again, so the slip prints the tax of the rate it shows.
+    Contents()->Recalc();
     State().PrnKind = sender->data().toInt();
     TfmInji dialog(State(), this);
     PlaceOver(&dialog);
