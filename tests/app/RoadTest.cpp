@@ -1,5 +1,6 @@
 // The whole road of one invoice on the real main window: typed with keys,
 // printed to PDF, saved into a slot, and opened again after a restart.
+#include "AppDriver.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -20,46 +21,10 @@
 #include <functional>
 #include <memory>
 
+using namespace apptest;
 using namespace kestrintest;
 
 namespace {
-
-// Works the next modal dialog of type T once it is shown.
-template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200)
-{
-    QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            step(*dialog);
-            return;
-        }
-        if (triesLeft > 0)
-            OnNextDialog<T>(std::move(step), triesLeft - 1);
-    });
-}
-
-QWidget* Focused()
-{
-    return QApplication::focusWidget();
-}
-
-QString FocusedName()
-{
-    return Focused() ? Focused()->objectName() : QStringLiteral("(none)");
-}
-
-// Types into the focused field and presses Enter.
-void Enter(const QString& text)
-{
-    TypeText(Focused(), text);
-    QTest::keyClick(Focused(), Qt::Key_Return);
-}
-
-QString Text(const TfmMain& main, const char* name)
-{
-    const auto* field = Find<ByteEdit>(&main, name);
-    return field ? field->text() : QStringLiteral("(no field)");
-}
 
 QString PdfText(const QString& pdf)
 {

@@ -1,6 +1,7 @@
 // Sequences across the areas of the real main window, driven with keys as a
 // shop user works: discount and block moves before a save, Japanese texts at
 // their byte limits, the overwrite key after Open, a vanished data directory.
+#include "AppDriver.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -33,46 +34,10 @@
 #include <map>
 #include <memory>
 
+using namespace apptest;
 using namespace kestrintest;
 
 namespace {
-
-// Works the next modal dialog of type T once it is shown; a step that fails
-// half-way leaves no dialog open behind it.
-template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200) {
-    QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            QPointer<T> shown(dialog);
-            step(*dialog);
-            if (shown && shown->isVisible())
-                shown->reject();
-            return;
-        }
-        if (triesLeft > 0)
-            OnNextDialog<T>(std::move(step), triesLeft - 1);
-    });
-}
-
-QWidget* Focused() {
-    if (QApplication::focusWidget())
-        return QApplication::focusWidget();
-    return QApplication::activeWindow();
-}
-
-void Enter(const QString& text) {
-    TypeText(Focused(), text);
-    QTest::keyClick(Focused(), Qt::Key_Return);
-}
-
-ByteEdit* Field(const TfmMain& main, const char* name) {
-    return Find<ByteEdit>(&main, name);
-}
-
-QString Text(const TfmMain& main, const char* name) {
-    const auto* field = Field(main, name);
-    return field ? field->text() : QStringLiteral("(no field)");
-}
 
 void Click(QWidget* dialog, const char* button) {
     QTest::mouseClick(Find<QPushButton>(dialog, button), Qt::LeftButton);

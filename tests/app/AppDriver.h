@@ -1,0 +1,68 @@
+// Drives the real main window and its dialogs with keys, for the tests of
+// whole roads through the program.
+#pragma once
+
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "platform/widgets/ByteEdit.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace apptest {
+
+// Works the next modal dialog of type T once it is shown; a step that fails
+// half-way leaves no dialog open behind it.
+template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200)
+{
+    QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            QPointer<T> shown(dialog);
+            step(*dialog);
+            if (shown && shown->isVisible())
+                shown->reject();
+            return;
+        }
+        if (triesLeft > 0)
+            OnNextDialog<T>(std::move(step), triesLeft - 1);
+    });
+}
+
+// Where typed keys go: the focused widget, else the active window.
+inline QWidget* Focused()
+{
+    if (QApplication::focusWidget())
+        return QApplication::focusWidget();
+    return QApplication::activeWindow();
+}
+
+inline QString FocusedName()
+{
+    return Focused() ? Focused()->objectName() : QStringLiteral("(none)");
+}
+
+// Types into the focused field and presses Enter.
+inline void Enter(const QString& text)
+{
+    kestrintest::TypeText(Focused(), text);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+}
+
+inline ByteEdit* Field(const TfmMain& main, const char* name)
+{
+    return kestrintest::Find<ByteEdit>(&main, name);
+}
+
+inline QString Text(const TfmMain& main, const char* name)
+{
+    const auto* field = Field(main, name);
+    return field ? field->text() : QStringLiteral("(no field)");
+}
+
+} // namespace apptest
