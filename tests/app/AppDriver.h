@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace apptest {
 
@@ -63,6 +65,26 @@ inline QString Text(const TfmMain& main, const char* name)
 {
     const auto* field = Field(main, name);
     return field ? field->text() : QStringLiteral("(no field)");
+}
+
+// A shown and active main window.
+inline std::unique_ptr<TfmMain> StartMain()
+{
+    auto main = std::make_unique<TfmMain>();
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    if (!QTest::qWaitForWindowActive(main.get()))
+        return nullptr;
+    return main;
+}
+
+// The text of a PDF file in its layout, as pdftotext reads it.
+inline QString PdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace apptest

@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -26,14 +25,6 @@ using namespace kestrintest;
 
 namespace {
 
-QString PdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Prints with the key `key` to the PDF file `pdf`, confirming the print dialog.
 void PrintToPdf(TfmMain& main, Qt::Key key, const QString& pdf)
 {
@@ -45,16 +36,6 @@ void PrintToPdf(TfmMain& main, Qt::Key key, const QString& pdf)
     QTest::keyClick(Focused() ? Focused() : &main, key);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(QFile::exists(pdf));
-}
-
-std::unique_ptr<TfmMain> StartMain()
-{
-    auto main = std::make_unique<TfmMain>();
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    if (!QTest::qWaitForWindowActive(main.get()))
-        return nullptr;
-    return main;
 }
 
 } // namespace

@@ -48,27 +48,22 @@ void ClickPanel(QDialog& dialog, int row) {
                       Qt::LeftButton);
 }
 
+// Runs the discount or adjustment command with `amount` typed and Enter, then OK.
+void EnterReduceAmount(TfmMain& main, const char* command, const QString& amount) {
+    OnNextDialog<QDialog>([amount](QDialog& dialog) {
+        auto* field = Find<ByteEdit>(&dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, amount);
+        QTest::keyClick(field, Qt::Key_Return);
+        Click(&dialog, "BitBtn1");
+    });
+    main.Action(command)->trigger();
+}
+
 void ChooseRow(TfmFSel& dialog, int row) {
     auto* list = Find<QListWidget>(&dialog, "ListBox");
     list->setCurrentRow(row);
     Click(&dialog, "BitBtn1");
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-std::unique_ptr<TfmMain> StartMain() {
-    auto main = std::make_unique<TfmMain>();
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    if (!QTest::qWaitForWindowActive(main.get()))
-        return nullptr;
-    return main;
 }
 
 } // namespace
@@ -156,24 +151,10 @@ void ScenarioTest::discountThenMoveThenSaveAndReopen() {
         QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("128,000"));
 
         // A discount of 8,000 yen, then an adjustment of 300.
-        OnNextDialog<QDialog>([](QDialog& dialog) {
-            auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
-            QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(amount, QStringLiteral("-8000"));
-            QTest::keyClick(amount, Qt::Key_Return);
-            Click(&dialog, "BitBtn1");
-        });
-        main->Action("EditReduce")->trigger();
+        EnterReduceAmount(*main, "EditReduce", QStringLiteral("-8000"));
         QCOMPARE(Text(*main, "Kingaku4").trimmed(), QStringLiteral("-8,000"));
         QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("120,000"));
-        OnNextDialog<QDialog>([](QDialog& dialog) {
-            auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
-            QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(amount, QStringLiteral("300"));
-            QTest::keyClick(amount, Qt::Key_Return);
-            Click(&dialog, "BitBtn1");
-        });
-        main->Action("EditAdjust")->trigger();
+        EnterReduceAmount(*main, "EditAdjust", QStringLiteral("300"));
         QCOMPARE(main->State().Document.Adjust, 300);
         QCOMPARE(Text(*main, "Seikyu").trimmed(), QStringLiteral("132,300"));
 
@@ -383,14 +364,7 @@ void ScenarioTest::adjustmentAloneIsAChangeForNewAndOpen() {
     Enter(QStringLiteral("K3"));
     SaveInto(*main, 5, QStringLiteral("six"));
     QTest::keyClick(Focused(), Qt::Key_F12);
-    OnNextDialog<QDialog>([](QDialog& dialog) {
-        auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
-        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(amount, QStringLiteral("-20"));
-        QTest::keyClick(amount, Qt::Key_Return);
-        Click(&dialog, "BitBtn1");
-    });
-    main->Action("EditAdjust")->trigger();
+    EnterReduceAmount(*main, "EditAdjust", QStringLiteral("-20"));
     QApplication::setActiveWindow(main.get());
     QCOMPARE(main->State().Document.Adjust, -20);
     {
@@ -591,14 +565,7 @@ void ScenarioTest::scrolledGridDiscountMoveOverwrite() {
         QCOMPARE(doc.Lines[n - 1].Kingaku, n * 100);
     QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("7,800"));
 
-    OnNextDialog<QDialog>([](QDialog& dialog) {
-        auto* amount = Find<ByteEdit>(&dialog, "InpGaku");
-        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(amount, QStringLiteral("-800"));
-        QTest::keyClick(amount, Qt::Key_Return);
-        Click(&dialog, "BitBtn1");
-    });
-    main->Action("EditReduce")->trigger();
+    EnterReduceAmount(*main, "EditReduce", QStringLiteral("-800"));
     QApplication::setActiveWindow(main.get());
     QCOMPARE(doc.Lines[12].Kingaku, -800);
     QCOMPARE(Text(*main, "Uriage").trimmed(), QStringLiteral("7,000"));
