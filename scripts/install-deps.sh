@@ -8,6 +8,8 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   poppler-utils xvfb xauth
+  openbox xdotool dbus dbus-x11
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6
 )
 
 missing=()

@@ -1,0 +1,128 @@
+// Japanese typed through a real input method (fcitx5 with Mozc) into the real
+// main window: what the method commits reaches the fields whole or cut on a
+// character boundary, and number fields take plain digits with the method on.
+#include "LiveDriver.h"
+
+#include "../doc/EntryDriver.h"
+
+#include "platform/Cp932.h"
+
+#include <QTest>
+
+using namespace kestrintest;
+
+namespace {
+
+std::optional<QString> Remote(const QStringList& arguments = {})
+{
+    return livetest::Run(QStringLiteral("fcitx5-remote"), arguments);
+}
+
+// Turns the method on for the focused field and waits until Mozc is the one
+// in use (fcitx5-remote: 2 means active).
+bool TurnMozcOn()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        Remote({QStringLiteral("-o")});
+        QTest::qWait(100);
+        if (Remote() == QStringLiteral("2") && Remote({QStringLiteral("-n")}) == QStringLiteral("mozc"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class InputMethodTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_main.reset(); }
+
+    void romajiCommittedInAnAddresseeLandsWhole();
+    void quantityTakesPlainDigitsWithTheMethodStillOn();
+    void conversionLongerThanTheBytesLeftKeepsWhatFits();
+
+  private:
+    TfmMain& Main() { return *m_main; }
+    const THeadRec& Head() { return m_main->State().Document.Doc.Head; }
+    // Gives a field the focus and waits until the input method follows it.
+    void EnterField(const char* name);
+
+    std::unique_ptr<TfmMain> m_main;
+};
+
+void InputMethodTest::initTestCase()
+{
+    if (!livetest::OnXDisplay())
+        QSKIP("needs an X display");
+    if (qgetenv("QT_IM_MODULE") != "fcitx" || !Remote()) {
+        std::fprintf(stderr, "SKIPPED: fcitx5 is not running for this program\n");
+        livetest::TierMissing() = true;
+        QSKIP("needs fcitx5");
+    }
+}
+
+void InputMethodTest::init()
+{
+    ResetHome();
+    m_main = entrytest::OpenMain();
+    QVERIFY(m_main);
+}
+
+void InputMethodTest::EnterField(const char* name)
+{
+    ByteEdit* field = entrytest::Field(Main(), QString::fromLatin1(name));
+    QVERIFY(field);
+    field->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(entrytest::FocusedName(), QString::fromLatin1(name));
+}
+
+void InputMethodTest::romajiCommittedInAnAddresseeLandsWhole()
+{
+    ScriptedDialogs none;
+    EnterField("Atena1");
+    QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
+    QVERIFY(livetest::TypeKeys(QStringLiteral("kyouto")));
+    QVERIFY(livetest::Keys({QStringLiteral("Return")}));
+    QTRY_COMPARE(entrytest::Text(Main(), QStringLiteral("Atena1")), QStringLiteral("きょうと"));
+    QVERIFY(livetest::Keys({QStringLiteral("Tab")}));
+    QTRY_VERIFY(entrytest::FocusedName() != QStringLiteral("Atena1"));
+    QCOMPARE(Head().Atena1.str(), std::string("\x82\xab\x82\xe5\x82\xa4\x82\xc6"));
+    QCOMPARE(none.Asked().size(), std::size_t(0));
+}
+
+void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn()
+{
+    ScriptedDialogs none;
+    EnterField("Hinmei1");
+    QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
+    QVERIFY(livetest::Keys({QStringLiteral("Return")})); // to the quantity, Mozc still on
+    QTRY_COMPARE(entrytest::FocusedName(), QStringLiteral("Suryo1"));
+    QVERIFY(livetest::TypeKeys(QStringLiteral("12")));
+    QTRY_COMPARE(entrytest::Text(Main(), QStringLiteral("Suryo1")), QStringLiteral("12"));
+    QVERIFY(livetest::Keys({QStringLiteral("Return")}));
+    QTRY_COMPARE(entrytest::FocusedName(), QStringLiteral("Tanka1"));
+    QCOMPARE(m_main->State().Document.Doc.Lines[0].Suryo, 12);
+    QCOMPARE(entrytest::Text(Main(), QStringLiteral("Suryo1")), QStringLiteral("  12"));
+    QCOMPARE(none.AskedTexts(), QStringList());
+}
+
+void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits()
+{
+    ScriptedDialogs none;
+    const std::string thirty(30, 'a'); // 2 of the 32 bytes left
+    EnterField("Atena1");
+    entrytest::Type(QString::fromLatin1(thirty.c_str()));
+    QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
+    QVERIFY(livetest::TypeKeys(QStringLiteral("tatitu")));
+    QVERIFY(livetest::Keys({QStringLiteral("Return")}));
+    QTRY_COMPARE(entrytest::Text(Main(), QStringLiteral("Atena1")),
+                 QString::fromLatin1(thirty.c_str()) + QStringLiteral("た"));
+    QCOMPARE(entrytest::Field(Main(), QStringLiteral("Atena1"))->Bytes(), thirty + "\x82\xbd");
+}
+
+KESTRIN_LIVE_TEST_MAIN(InputMethodTest)
+#include "InputMethodTest.moc"
