@@ -31,7 +31,9 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrin-live.XXXXXX") || exit 1
 xvfb_pid=
 wm_pid=
+session=
 cleanup() {
+  [ -n "$session" ] && kill -- -"$session" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -83,9 +85,17 @@ if [ "$(id -u)" -eq 0 ]; then
   id nobody >/dev/null 2>&1 || skip "there is no user nobody to run Mozc as"
   as_user="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
   chmod 755 "$work"
-  case $1 in
-  */*) $as_user test -x "$1" || skip "the user nobody cannot run $1" ;;
-  esac
+fi
+
+program=$1
+shift
+# A build tree under a private home cannot be reached by the other user: the
+# program (linked statically to the project's libraries) runs from a copy.
+if [ -n "$as_user" ] && ! $as_user test -x "$program"; then
+  cp "$program" "$work/" || skip "cannot copy $program for the user nobody"
+  program=$work/$(basename "$program")
+  chmod 755 "$program"
+  $as_user test -x "$program" || skip "the user nobody cannot run $program"
 fi
 
 # A private home for the input method's settings: Mozc in the group, second,
@@ -115,7 +125,9 @@ printf '[Behavior]\nShowInputMethodInformation=False\nShowFirstInputMethodInform
 [ -n "$as_user" ] && chown -R nobody "$home"
 chmod 700 "$home/run"
 
-$as_user env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
+# In a session of its own, so that what the input method leaves running (the
+# Mozc server) ends with it.
+setsid $as_user env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
   QT_IM_MODULE=fcitx GTK_IM_MODULE=fcitx XMODIFIERS=@im=fcitx \
   dbus-run-session -- sh -c '
     fcitx5 --disable=all --enable=keyboard,mozc,dbus,dbusfrontend,xcb >"$HOME/fcitx5.log" 2>&1 &
@@ -140,4 +152,10 @@ $as_user env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home
     kill $fcitx 2>/dev/null
     wait $fcitx 2>/dev/null
     exit $result
-  ' live-session "$@"
+  ' live-session "$program" "$@" &
+session=$!
+wait "$session"
+result=$?
+kill -- -"$session" 2>/dev/null
+session=
+exit "$result"
