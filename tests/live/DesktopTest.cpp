@@ -205,8 +205,8 @@ void DesktopTest::enterOnAFocusedDiscountButtonPressesIt()
         pushButton->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), pushButton);
         pressed = livetest::Keys({QStringLiteral("Return")});
-        QTest::qWait(300);
-        closed = !dialog || !dialog->isVisible();
+        closed = QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); },
+                                 closes ? 3000 : 500);
     });
     Main().Action("EditReduce")->trigger();
     QVERIFY(pressed);
