@@ -5,6 +5,7 @@
 #include "doc/ContentsPage.h"
 #include "doc/FlagScope.h"
 #include "platform/IniFile.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
@@ -84,6 +85,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     font.setPixelSize(20);
     setFont(font);
     SetHelpContext(this, kMainHelpContext);
+    PressFocusedButtonOnEnter(this); // the buttons of the options page
 
     m_timer1 = new QTimer(this);
     m_timer1->setSingleShot(true);
