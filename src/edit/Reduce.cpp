@@ -153,8 +153,9 @@ bool TfmReduce::InpGakuKeyPress(int key) {
 }
 
 void TfmReduce::Button1Click() {
-    const std::optional<std::string> rate =
-        InputQuery(Sj("値引き率を入力(0%～99%)"), std::string(), std::string(), this);
+    // The request is also the prompt, so it shows whole inside the query.
+    const std::string request = Sj("値引き率を入力(0%～99%)");
+    const std::optional<std::string> rate = InputQuery(request, request, std::string(), this);
     if (!rate)
         return;
     const std::optional<std::string> amount = RateAmountText(*rate, m_base, Mode());
