@@ -49,10 +49,12 @@ class ContentsPage final : public QWidget {
         ByteEdit* Kingaku = nullptr;
     };
     static constexpr int kColumns = 4;
+    static constexpr int kAccountCount = 6;
 
     void CreateHeadings();
     void CreateRows();
     void CreateAccountPanel();
+    void LayOutAccounts(QLabel* const (&labels)[kAccountCount], const int (&widths)[kAccountCount]);
     ByteEdit* AddGridField(int row, int column);
 
     // Handlers

@@ -70,6 +70,7 @@ void TfmReduce::CreateControls() {
         MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 12, 330, 20});
 
     m_inpGaku = new ByteEdit("InpGaku", 0, 7, ImeMode::Closed, this);
+    m_inpGaku->SetHalfWidth(true); // an amount or a rate
     m_inpGaku->setFont(FixedFont());
     m_inpGaku->setGeometry(16, 40, 100, 26);
     m_inpGaku->SetBytes("      0");
@@ -153,8 +154,9 @@ bool TfmReduce::InpGakuKeyPress(int key) {
 }
 
 void TfmReduce::Button1Click() {
-    const std::optional<std::string> rate =
-        InputQuery(Sj("値引き率を入力(0%～99%)"), std::string(), std::string(), this);
+    // The request is also the prompt, so it shows whole inside the query.
+    const std::string request = Sj("値引き率を入力(0%～99%)");
+    const std::optional<std::string> rate = InputQuery(request, request, std::string(), this);
     if (!rate)
         return;
     const std::optional<std::string> amount = RateAmountText(*rate, m_base, Mode());

@@ -94,6 +94,7 @@ class EditDialogTest final : public QObject {
     void typingWithoutEnterAppliesTheEarlierAmount();
     void rateInAdjustmentModeIsOfTheTotalWithTax();
     void rateOfOneHundredIsIgnored();
+    void rateQueryShowsItsWholeCaptionAndPrompt();
     void amountThatIsNoIntegerCountsAsZeroOrStopsTheStep();
     void noRoomForADiscountLineShowsTheMessage();
     void adjustmentIsStoredAndTurnsTheInvoicedAmountRed();
@@ -379,6 +380,40 @@ void EditDialogTest::rateOfOneHundredIsIgnored() {
     });
     m_main->Action("EditReduce")->trigger();
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+// The real query: its caption fits the title bar (in bold, with room for the
+// window manager's icon and buttons) and the request is its prompt.
+void EditDialogTest::rateQueryShowsItsWholeCaptionAndPrompt() {
+    m_main->State().Options.Syohi = 5;
+    SetLines({Line("A", 0, 0, 12345)});
+    const QString request = QStringLiteral("値引き率を入力(0%～99%)");
+    bool asked = false;
+    OnNextModal([&](QDialog* dialog) {
+        auto* reduce = dialog;
+        OnNextModal([&](QDialog* query) {
+            QVERIFY(query != reduce);
+            asked = true;
+            QCOMPARE(query->windowTitle(), request);
+            QFont bold = query->font();
+            bold.setBold(true);
+            QVERIFY(query->width() >= QFontMetrics(bold).horizontalAdvance(request) + 100);
+            QLabel* prompt = query->findChild<QLabel*>();
+            QVERIFY(prompt);
+            QCOMPARE(prompt->text(), request);
+            QVERIFY(prompt->isVisible());
+            QVERIFY(prompt->width() >= prompt->sizeHint().width());
+            auto* field = query->findChild<QLineEdit*>();
+            QVERIFY(field);
+            QTest::keyClicks(field, QStringLiteral("10"));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        ClickButton(dialog, "Button1");
+        QCOMPARE(Find<ByteEdit>(dialog, "InpGaku")->text(), QStringLiteral("  -1235"));
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QVERIFY(asked);
 }
 
 void EditDialogTest::amountThatIsNoIntegerCountsAsZeroOrStopsTheStep() {
