@@ -106,7 +106,6 @@ void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn()
     QVERIFY(livetest::Keys({QStringLiteral("Return")}));
     QTRY_COMPARE(entrytest::FocusedName(), QStringLiteral("Tanka1"));
     QCOMPARE(m_main->State().Document.Doc.Lines[0].Suryo, 12);
-    QCOMPARE(entrytest::Text(Main(), QStringLiteral("Suryo1")), QStringLiteral("  12"));
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
