@@ -43,6 +43,8 @@ class InputMethodTest final : public QObject {
 
     void romajiCommittedInAnAddresseeLandsWhole();
     void quantityTakesPlainDigitsWithTheMethodStillOn();
+    void numberFieldsTakePlainDigitsWithTheMethodStillOn_data();
+    void numberFieldsTakePlainDigitsWithTheMethodStillOn();
     void conversionLongerThanTheBytesLeftKeepsWhatFits();
 
   private:
@@ -106,6 +108,29 @@ void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn()
     QVERIFY(livetest::Keys({QStringLiteral("Return")}));
     QTRY_COMPARE(entrytest::FocusedName(), QStringLiteral("Tanka1"));
     QCOMPARE(m_main->State().Document.Doc.Lines[0].Suryo, 12);
+    QCOMPARE(none.AskedTexts(), QStringList());
+}
+
+void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("postal code") << "Yubin" << "100-0001";
+    QTest::newRow("month") << "Date_mm" << "12";
+}
+
+void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, digits);
+    ScriptedDialogs none;
+    EnterField("Atena1");
+    QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
+    EnterField(qPrintable(field));
+    entrytest::Field(Main(), field)->clear();
+    QVERIFY(livetest::TypeKeys(digits));
+    QTRY_COMPARE(entrytest::Text(Main(), field), digits);
+    QCOMPARE(entrytest::Field(Main(), field)->Bytes(), digits.toStdString());
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
