@@ -1,5 +1,6 @@
 #include "platform/widgets/MessageBox.h"
 
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/QtText.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ struct Script {
     std::deque<ScriptedAnswer> answers;
     std::vector<AskedMessage> asked;
     std::function<void(const std::string&)> onExhausted;
+    std::function<void()> whileShown;
 };
 
 Script& TheScript()
@@ -26,6 +28,7 @@ Script& TheScript()
 // The next scripted answer, or nothing (and a report) when the script ran dry.
 std::optional<ScriptedAnswer> NextAnswer(const std::string& what)
 {
+    EndRunningPresses();
     Script& script = TheScript();
     if (script.answers.empty()) {
         if (script.onExhausted)
@@ -34,6 +37,8 @@ std::optional<ScriptedAnswer> NextAnswer(const std::string& what)
     }
     ScriptedAnswer answer = script.answers.front();
     script.answers.pop_front();
+    if (const auto whileShown = script.whileShown)
+        whileShown();
     return answer;
 }
 
@@ -112,6 +117,7 @@ ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons button
         const auto answer = NextAnswer(text);
         return answer ? answer->result : EscapeResult(buttons);
     }
+    EndRunningPresses();
     QMessageBox box(BoxIcon(icon), QApplication::applicationName(), ToQt(text),
                     QMessageBox::NoButton, parent);
     std::vector<std::pair<QAbstractButton*, ModalResult>> pressed;
@@ -135,6 +141,7 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
         const auto answer = NextAnswer(caption);
         return answer ? answer->text : std::nullopt;
     }
+    EndRunningPresses();
     bool ok = false;
     const QString text = QInputDialog::getText(parent, ToQt(caption), ToQt(prompt),
                                                QLineEdit::Normal, ToQt(initial), &ok);
@@ -152,6 +159,7 @@ std::optional<QString> ChooseDirectory(const QString& caption, const QString& st
         const auto answer = NextAnswer(asked);
         return answer ? answer->path : std::nullopt;
     }
+    EndRunningPresses();
     const QString dir = QFileDialog::getExistingDirectory(parent, caption, start);
     if (dir.isEmpty())
         return std::nullopt;
@@ -167,6 +175,7 @@ std::optional<QString> ChooseSaveFile(const QString& caption, const QString& sta
         const auto answer = NextAnswer(asked);
         return answer ? answer->path : std::nullopt;
     }
+    EndRunningPresses();
     const QString file = QFileDialog::getSaveFileName(parent, caption, start, filter);
     if (file.isEmpty())
         return std::nullopt;
@@ -188,6 +197,7 @@ void Uninstall()
     Script& script = TheScript();
     script.installed = false;
     script.answers.clear();
+    script.whileShown = nullptr;
 }
 
 bool Installed()
@@ -208,6 +218,11 @@ std::size_t Remaining()
 void SetOnExhausted(std::function<void(const std::string& what)> handler)
 {
     TheScript().onExhausted = std::move(handler);
+}
+
+void SetWhileShown(std::function<void()> whileShown)
+{
+    TheScript().whileShown = std::move(whileShown);
 }
 
 } // namespace dialogscript
