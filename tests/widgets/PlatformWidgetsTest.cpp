@@ -3,6 +3,7 @@
 #include "WidgetTestSupport.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/QtText.h"
@@ -42,6 +43,7 @@ class PlatformWidgetsTest final : public QObject {
     void wholeSelectionStaysWhenTheProgramSetsTheText();
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
+    void errorInARepeatingButtonsPressEndsThePress();
     void scriptRecordsAndAnswers();
 };
 
@@ -378,6 +380,29 @@ void PlatformWidgetsTest::messageBoxesHaveJapaneseButtons()
     QVERIFY(texts.contains(QStringLiteral("キャンセル")));
     QVERIFY(result == ModalResult::Yes || result == ModalResult::No ||
             result == ModalResult::Cancel);
+}
+
+void PlatformWidgetsTest::errorInARepeatingButtonsPressEndsThePress()
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("+"), &window);
+    button->setAutoRepeat(true);
+    int runs = 0;
+    connect(button, &QPushButton::pressed, [&runs] {
+        ++runs;
+        StrToInt("1-2");
+    });
+    connect(button, &QPushButton::clicked, [&runs] { ++runs; }); // repeats click too
+    window.show();
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
+    dialogscript::SetWhileShown([button] { QTest::qWait(button->autoRepeatDelay() + 300); });
+    QTest::mousePress(button, Qt::LeftButton);
+    dialogscript::SetWhileShown({});
+    QTest::qWait(button->autoRepeatDelay() + 300);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(runs, 1);
+    QVERIFY(!button->isDown());
 }
 
 void PlatformWidgetsTest::scriptRecordsAndAnswers()
