@@ -4,8 +4,10 @@
 #include "LiveDriver.h"
 
 #include "../doc/EntryDriver.h"
+#include "platform/widgets/HelpWindow.h"
 #include "TestLines.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -117,6 +119,7 @@ class DesktopTest final : public QObject {
     void barArrowWithABadQuantityShowsOneMessage();
     void enterOnAFocusedDiscountButtonPressesIt_data();
     void enterOnAFocusedDiscountButtonPressesIt();
+    void helpFromTheModalPrintDialogTakesKeysAndClicks();
 
   private:
     TfmMain& Main() { return *m_main; }
@@ -213,6 +216,50 @@ void DesktopTest::enterOnAFocusedDiscountButtonPressesIt()
     QCOMPARE(closed, closes);
     QCOMPARE(finished, result);
     QCOMPARE(script.AskedTexts(), asked);
+}
+
+// F1 in the print dialog opens help on the dialog's topic; while the dialog
+// stays open, the help window takes a click into its search field and the
+// keys typed there.
+void DesktopTest::helpFromTheModalPrintDialogTakesKeysAndClicks()
+{
+    ScriptedDialogs none;
+    QString typed;
+    bool helpShown = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QDialog> dialog;
+        const auto close = qScopeGuard([&] {
+            if (HelpWindow::Exists())
+                HelpWindow::Instance().close();
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+        dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+        QVERIFY(livetest::Keys({QStringLiteral("F1")}));
+        QTRY_VERIFY(HelpWindow::Exists() && HelpWindow::Instance().isVisible());
+        HelpWindow& help = HelpWindow::Instance();
+        helpShown = true;
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        auto* search = help.findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
+        QVERIFY(search);
+        if (!search->isVisible()) // the search field is on the index page
+            help.ShowKeywordIndex();
+        QTRY_VERIFY(search->isVisible());
+        QVERIFY(livetest::MouseTo(search, search->rect().center()));
+        QVERIFY(livetest::MouseButton(true));
+        QVERIFY(livetest::MouseButton(false));
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QVERIFY(livetest::TypeKeys(QStringLiteral("abc")));
+        QTRY_COMPARE(search->text(), QStringLiteral("abc"));
+        typed = search->text();
+        QVERIFY(dialog && dialog->isVisible());
+    });
+    Main().Action("PrnMitu")->trigger();
+    QVERIFY(helpShown);
+    QCOMPARE(typed, QStringLiteral("abc"));
+    QCOMPARE(none.AskedTexts(), QStringList());
 }
 
 KESTRIN_LIVE_TEST_MAIN(DesktopTest)
