@@ -8,7 +8,7 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   poppler-utils xvfb xauth
-  openbox xdotool x11-utils dbus dbus-x11
+  openbox xdotool x11-utils dbus
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6
 )
 

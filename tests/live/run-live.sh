@@ -87,7 +87,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work"
 fi
 
-program=$1
+program=$(realpath "$1")
 shift
 # A build tree under a private home cannot be reached by the other user: the
 # program (linked statically to the project's libraries) runs from a copy.
@@ -125,6 +125,7 @@ printf '[Behavior]\nShowInputMethodInformation=False\nShowFirstInputMethodInform
 [ -n "$as_user" ] && chown -R nobody "$home"
 chmod 700 "$home/run"
 
+cd "$work" || exit 1 # a directory the other user may be in
 # In a session of its own, so that what the input method leaves running (the
 # Mozc server) ends with it.
 setsid $as_user env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
