@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real program on the live display: help opened with F1, then the main
-# window closed by the window manager (Alt+F4). The process must end, no
-# message box may come up, and the next start must not be refused.
+# window closed by the window manager (Alt+F4) or with 終了 from its menu.
+# The process must end, no message box may come up, and the next start must
+# not be refused.
 #
 #   close-with-help.sh path/to/kestrin     (inside run-live.sh)
 set -u
@@ -63,24 +64,34 @@ start() {
   [ "$(echo "$main" | wc -l)" -eq 1 ] || fail "$1: more than the main window came up"
 }
 
-# Closes the main window with the window manager's Alt+F4 and waits for the
-# process to end; its exit status must be 0.
+# Closes the main window with the keys given (to the main window) and waits
+# for the process to end; its exit status must be 0.
 close_main() {
-  xdotool windowactivate --sync "$main" && xdotool key alt+F4
+  what=$1
+  shift
+  xdotool windowactivate --sync "$main" 2>/dev/null   xdotool windowactivate --sync "$main" && xdotool key --delay 100 "$@"  xdotool windowactivate --sync "$main" && xdotool key --delay 100 "$@" xdotool key --delay 100 "$@"
   wait_for '! kill -0 "$pid" 2>/dev/null' ||
-    fail "$1: the program still runs after its main window was closed ($(windows | wc -l) windows open)"
+    fail "$what: the program still runs after its main window was closed ($(windows | wc -l) windows open)"
   wait "$pid"
   status=$?
   pid=
-  [ "$status" -eq 0 ] || fail "$1: the program ended with status $status"
+  [ "$status" -eq 0 ] || fail "$what: the program ended with status $status"
+}
+
+open_help() {
+  xdotool windowactivate --sync "$main" 2>/dev/null && xdotool key F1
+  wait_for '[ "$(windows | wc -l)" -ge 2 ]' || fail "F1 opened no help window"
+  [ "$(dialogs)" -eq 0 ] || fail "a message box came up with the help window"
 }
 
 start "first start"
-xdotool windowactivate --sync "$main" && xdotool key F1
-wait_for '[ "$(windows | wc -l)" -ge 2 ]' || fail "F1 opened no help window"
-[ "$(dialogs)" -eq 0 ] || fail "a message box came up with the help window"
-close_main "closed with the help window open"
+open_help
+close_main "Alt+F4 with the help window open" alt+F4
 
-start "second start"
-close_main "second start closed"
-echo "PASS: closed with the help window open, the process ended, the next start ran"
+start "start after Alt+F4"
+open_help
+close_main "終了 with the help window open" alt+f x
+
+start "start after 終了"
+close_main "closed once more" alt+F4
+echo "PASS: closed by the window manager and by 終了 with the help window open; each next start ran"
