@@ -64,12 +64,19 @@ start() {
   [ "$(echo "$main" | wc -l)" -eq 1 ] || fail "$1: more than the main window came up"
 }
 
+# Brings the main window to the front through the window manager.
+activate_main() {
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowactivate --sync "$main" ||
+    fail "the window manager did not activate the main window"
+}
+
 # Closes the main window with the keys given (to the main window) and waits
 # for the process to end; its exit status must be 0.
 close_main() {
   what=$1
   shift
-  xdotool windowactivate --sync "$main" 2>/dev/null   xdotool windowactivate --sync "$main" && xdotool key --delay 100 "$@"  xdotool windowactivate --sync "$main" && xdotool key --delay 100 "$@" xdotool key --delay 100 "$@"
+  activate_main
+  xdotool key --delay 100 "$@"
   wait_for '! kill -0 "$pid" 2>/dev/null' ||
     fail "$what: the program still runs after its main window was closed ($(windows | wc -l) windows open)"
   wait "$pid"
@@ -79,7 +86,8 @@ close_main() {
 }
 
 open_help() {
-  xdotool windowactivate --sync "$main" 2>/dev/null && xdotool key F1
+  activate_main
+  xdotool key F1
   wait_for '[ "$(windows | wc -l)" -ge 2 ]' || fail "F1 opened no help window"
   [ "$(dialogs)" -eq 0 ] || fail "a message box came up with the help window"
 }
