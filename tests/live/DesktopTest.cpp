@@ -4,8 +4,8 @@
 #include "LiveDriver.h"
 
 #include "../doc/EntryDriver.h"
-#include "platform/widgets/HelpWindow.h"
 #include "TestLines.h"
+#include "platform/widgets/HelpWindow.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,8 +23,7 @@ using namespace kestrintest;
 namespace {
 
 // Where the arrow at the bottom of the bar is.
-QPoint DownArrow(const QScrollBar* bar)
-{
+QPoint DownArrow(const QScrollBar* bar) {
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = bar->orientation();
@@ -47,8 +46,7 @@ QPoint DownArrow(const QScrollBar* bar)
 // itself and closes every box, so the test fails instead of hanging.
 class BoxWatcher final : public QObject {
   public:
-    BoxWatcher(QScrollBar* bar, int limit) : m_bar(bar), m_limit(limit)
-    {
+    BoxWatcher(QScrollBar* bar, int limit) : m_bar(bar), m_limit(limit) {
         connect(&m_timer, &QTimer::timeout, this, &BoxWatcher::Look);
         m_timer.start(20);
     }
@@ -57,12 +55,11 @@ class BoxWatcher final : public QObject {
     bool Released() const { return m_released; }
 
   private:
-    void Look()
-    {
+    void Look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == m_answering)
+        if (!box || !box->isVisible() || m_seen.contains(box))
             return;
-        m_answering = box;
+        m_seen << box; // a box back in front after a nested one is not new
         m_texts << box->text();
         if (m_texts.size() > m_limit) {
             GiveUp();
@@ -75,8 +72,7 @@ class BoxWatcher final : public QObject {
         QTimer::singleShot(600, box, [this, shown = QPointer<QMessageBox>(box)] { Answer(shown); });
     }
 
-    void Answer(const QPointer<QMessageBox>& box)
-    {
+    void Answer(const QPointer<QMessageBox>& box) {
         if (box && box->isVisible() && QApplication::activeWindow() == box)
             livetest::Keys({QStringLiteral("Return")});
         if (box && box->isVisible()) // the key went elsewhere: the test still ends
@@ -86,8 +82,7 @@ class BoxWatcher final : public QObject {
             });
     }
 
-    void GiveUp()
-    {
+    void GiveUp() {
         QMouseEvent release(QEvent::MouseButtonRelease, DownArrow(m_bar),
                             m_bar->mapToGlobal(DownArrow(m_bar)), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
@@ -101,7 +96,7 @@ class BoxWatcher final : public QObject {
     int m_limit;
     QTimer m_timer;
     QStringList m_texts;
-    QPointer<QMessageBox> m_answering;
+    QList<QPointer<QMessageBox>> m_seen; // a destroyed box drops out
     bool m_released = false;
 };
 
@@ -127,29 +122,27 @@ class DesktopTest final : public QObject {
     std::unique_ptr<TfmMain> m_main;
 };
 
-void DesktopTest::initTestCase()
-{
+void DesktopTest::initTestCase() {
     if (!livetest::OnXDisplay())
         QSKIP("needs an X display");
 }
 
-void DesktopTest::init()
-{
+void DesktopTest::init() {
     ResetHome();
     m_main = entrytest::OpenMain();
     QVERIFY(m_main);
 }
 
-void DesktopTest::barArrowWithABadQuantityShowsOneMessage_data()
-{
+void DesktopTest::barArrowWithABadQuantityShowsOneMessage_data() {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no integer") << "1-2" << "'1-2' は有効な整数値ではありません。";
-    QTest::newRow("letters") << "abc" << "[abc]は整数値ではありません";
+    QTest::newRow("no integer") << "1-2"
+                                << "'1-2' は有効な整数値ではありません。";
+    QTest::newRow("letters") << "abc"
+                             << "[abc]は整数値ではありません";
 }
 
-void DesktopTest::barArrowWithABadQuantityShowsOneMessage()
-{
+void DesktopTest::barArrowWithABadQuantityShowsOneMessage() {
     QFETCH(QString, quantity);
     QFETCH(QString, message);
     entrytest::Press(Qt::Key_F12);
@@ -169,8 +162,7 @@ void DesktopTest::barArrowWithABadQuantityShowsOneMessage()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void DesktopTest::enterOnAFocusedDiscountButtonPressesIt_data()
-{
+void DesktopTest::enterOnAFocusedDiscountButtonPressesIt_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<int>("result");
@@ -178,11 +170,10 @@ void DesktopTest::enterOnAFocusedDiscountButtonPressesIt_data()
     QTest::newRow("OK") << "BitBtn1" << true << int(QDialog::Accepted) << QStringList();
     QTest::newRow("キャンセル") << "BitBtn2" << true << int(QDialog::Rejected) << QStringList();
     QTest::newRow("率計算") << "Button1" << false << int(QDialog::Rejected)
-                         << QStringList{QStringLiteral("値引き率を入力(0%～99%)")};
+                            << QStringList{QStringLiteral("値引き率を入力(0%～99%)")};
 }
 
-void DesktopTest::enterOnAFocusedDiscountButtonPressesIt()
-{
+void DesktopTest::enterOnAFocusedDiscountButtonPressesIt() {
     QFETCH(QString, button);
     QFETCH(bool, closes);
     QFETCH(int, result);
@@ -208,8 +199,8 @@ void DesktopTest::enterOnAFocusedDiscountButtonPressesIt()
         pushButton->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), pushButton);
         pressed = livetest::Keys({QStringLiteral("Return")});
-        closed = QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); },
-                                 closes ? 3000 : 500);
+        closed =
+            QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, closes ? 3000 : 500);
     });
     Main().Action("EditReduce")->trigger();
     QVERIFY(pressed);
@@ -221,8 +212,7 @@ void DesktopTest::enterOnAFocusedDiscountButtonPressesIt()
 // F1 in the print dialog opens help on the dialog's topic; while the dialog
 // stays open, the help window takes a click into its search field and the
 // keys typed there.
-void DesktopTest::helpFromTheModalPrintDialogTakesKeysAndClicks()
-{
+void DesktopTest::helpFromTheModalPrintDialogTakesKeysAndClicks() {
     ScriptedDialogs none;
     QString typed;
     bool helpShown = false;

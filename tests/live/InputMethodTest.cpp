@@ -13,19 +13,18 @@ using namespace kestrintest;
 
 namespace {
 
-std::optional<QString> Remote(const QStringList& arguments = {})
-{
+std::optional<QString> Remote(const QStringList& arguments = {}) {
     return livetest::Run(QStringLiteral("fcitx5-remote"), arguments);
 }
 
 // Turns the method on for the focused field and waits until Mozc is the one
 // in use (fcitx5-remote: 2 means active).
-bool TurnMozcOn()
-{
+bool TurnMozcOn() {
     for (int attempt = 0; attempt < 50; ++attempt) {
         Remote({QStringLiteral("-o")});
         QTest::qWait(100);
-        if (Remote() == QStringLiteral("2") && Remote({QStringLiteral("-n")}) == QStringLiteral("mozc"))
+        if (Remote() == QStringLiteral("2") &&
+            Remote({QStringLiteral("-n")}) == QStringLiteral("mozc"))
             return true;
     }
     return false;
@@ -56,8 +55,7 @@ class InputMethodTest final : public QObject {
     std::unique_ptr<TfmMain> m_main;
 };
 
-void InputMethodTest::initTestCase()
-{
+void InputMethodTest::initTestCase() {
     if (!livetest::OnXDisplay())
         QSKIP("needs an X display");
     if (qgetenv("QT_IM_MODULE") != "fcitx" || !Remote()) {
@@ -67,23 +65,20 @@ void InputMethodTest::initTestCase()
     }
 }
 
-void InputMethodTest::init()
-{
+void InputMethodTest::init() {
     ResetHome();
     m_main = entrytest::OpenMain();
     QVERIFY(m_main);
 }
 
-void InputMethodTest::EnterField(const char* name)
-{
+void InputMethodTest::EnterField(const char* name) {
     ByteEdit* field = entrytest::Field(Main(), QString::fromLatin1(name));
     QVERIFY(field);
     field->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(entrytest::FocusedName(), QString::fromLatin1(name));
 }
 
-void InputMethodTest::romajiCommittedInAnAddresseeLandsWhole()
-{
+void InputMethodTest::romajiCommittedInAnAddresseeLandsWhole() {
     ScriptedDialogs none;
     EnterField("Atena1");
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
@@ -96,8 +91,7 @@ void InputMethodTest::romajiCommittedInAnAddresseeLandsWhole()
     QCOMPARE(none.Asked().size(), std::size_t(0));
 }
 
-void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn()
-{
+void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn() {
     ScriptedDialogs none;
     EnterField("Hinmei1");
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
@@ -111,16 +105,16 @@ void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn()
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
-void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn_data()
-{
+void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("postal code") << "Yubin" << "100-0001";
-    QTest::newRow("month") << "Date_mm" << "12";
+    QTest::newRow("postal code") << "Yubin"
+                                 << "100-0001";
+    QTest::newRow("month") << "Date_mm"
+                           << "12";
 }
 
-void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn()
-{
+void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn() {
     QFETCH(QString, field);
     QFETCH(QString, digits);
     ScriptedDialogs none;
@@ -134,8 +128,7 @@ void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn()
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
-void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits()
-{
+void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits() {
     ScriptedDialogs none;
     const std::string thirty(30, 'a'); // 2 of the 32 bytes left
     EnterField("Atena1");

@@ -17,16 +17,14 @@ namespace livetest {
 
 // Set when the display this program needs is not there; main() then ends with
 // 77, which the test runner counts as skipped, not passed.
-inline bool& TierMissing()
-{
+inline bool& TierMissing() {
     static bool missing = false;
     return missing;
 }
 
 // The check of initTestCase: false (and the reason printed) when the program
 // does not run on an X display.
-inline bool OnXDisplay()
-{
+inline bool OnXDisplay() {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return true;
     std::fprintf(stderr, "SKIPPED: not on an X display (platform %s); run through run-live.sh\n",
@@ -37,8 +35,7 @@ inline bool OnXDisplay()
 
 // Runs a helper program; its standard output, trimmed, or nothing when it
 // could not run or failed.
-inline std::optional<QString> Run(const QString& program, const QStringList& arguments)
-{
+inline std::optional<QString> Run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
@@ -49,42 +46,38 @@ inline std::optional<QString> Run(const QString& program, const QStringList& arg
 
 // Real key presses to the window that has the X focus, e.g. {"Return"} or
 // {"alt+F4"}, then time for the program to take them.
-inline bool Keys(const QStringList& keys)
-{
-    const bool sent = Run(QStringLiteral("xdotool"),
-                          QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                      QStringLiteral("40")} +
-                              keys)
-                          .has_value();
+inline bool Keys(const QStringList& keys) {
+    const bool sent =
+        Run(QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+                keys)
+            .has_value();
     QTest::qWait(100);
     return sent;
 }
 
 // Typed text (ASCII) to the window that has the X focus.
-inline bool TypeKeys(const QString& text)
-{
-    const bool sent = Run(QStringLiteral("xdotool"),
-                          {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
-                           text})
-                          .has_value();
+inline bool TypeKeys(const QString& text) {
+    const bool sent =
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text})
+            .has_value();
     QTest::qWait(100);
     return sent;
 }
 
 // The mouse moved to a point of `widget` and its left button pressed or
 // released there.
-inline bool MouseTo(const QWidget* widget, QPoint at)
-{
+inline bool MouseTo(const QWidget* widget, QPoint at) {
     const QPoint global = widget->mapToGlobal(at);
     return Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
                                            QString::number(global.y())})
         .has_value();
 }
-inline bool MouseButton(bool down)
-{
-    return Run(QStringLiteral("xdotool"), {down ? QStringLiteral("mousedown")
-                                                : QStringLiteral("mouseup"),
-                                           QStringLiteral("1")})
+inline bool MouseButton(bool down) {
+    return Run(QStringLiteral("xdotool"),
+               {down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"),
+                QStringLiteral("1")})
         .has_value();
 }
 
@@ -93,8 +86,7 @@ inline bool MouseButton(bool down)
 // The main of a live test: as the widget tests', but a run whose display was
 // missing ends with 77 (skipped).
 #define KESTRIN_LIVE_TEST_MAIN(TestClass)                                                          \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
+    int main(int argc, char** argv) {                                                              \
         const int failed = kestrintest::RunWidgetTest(argc, argv, [] {                             \
             static TestClass test;                                                                 \
             return static_cast<QObject*>(&test);                                                   \
