@@ -44,6 +44,7 @@ class InputMethodTest final : public QObject {
     void quantityTakesPlainDigitsWithTheMethodStillOn();
     void numberFieldsTakePlainDigitsWithTheMethodStillOn_data();
     void numberFieldsTakePlainDigitsWithTheMethodStillOn();
+    void conversionLongerThanTheBytesLeftKeepsWhatFits_data();
     void conversionLongerThanTheBytesLeftKeepsWhatFits();
 
   private:
@@ -128,17 +129,35 @@ void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn() {
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
+void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits_data() {
+    QTest::addColumn<QString>("romaji");
+    QTest::addColumn<QStringList>("keys"); // that convert and commit
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QByteArray>("keptBytes");
+    QTest::newRow("kana") << "tatitu" << QStringList{QStringLiteral("Return")} << "た"
+                          << QByteArray("\x82\xbd");
+    QTest::newRow("kanji") << "toukyou"
+                           << QStringList{QStringLiteral("space"), QStringLiteral("Return")} << "東"
+                           << QByteArray("\x93\x8c");
+}
+
 void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits() {
+    QFETCH(QString, romaji);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, kept);
+    QFETCH(QByteArray, keptBytes);
     ScriptedDialogs none;
     const std::string thirty(30, 'a'); // 2 of the 32 bytes left
     EnterField("Atena1");
     entrytest::Type(QString::fromLatin1(thirty.c_str()));
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
-    QVERIFY(livetest::TypeKeys(QStringLiteral("tatitu")));
-    QVERIFY(livetest::Keys({QStringLiteral("Return")}));
+    QVERIFY(livetest::TypeKeys(romaji));
+    QVERIFY(livetest::Keys(keys));
     QTRY_COMPARE(entrytest::Text(Main(), QStringLiteral("Atena1")),
-                 QString::fromLatin1(thirty.c_str()) + QStringLiteral("た"));
-    QCOMPARE(entrytest::Field(Main(), QStringLiteral("Atena1"))->Bytes(), thirty + "\x82\xbd");
+                 QString::fromLatin1(thirty.c_str()) + kept);
+    QCOMPARE(entrytest::Field(Main(), QStringLiteral("Atena1"))->Bytes(),
+             thirty + keptBytes.toStdString());
+    QCOMPARE(none.AskedTexts(), QStringList());
 }
 
 KESTRIN_LIVE_TEST_MAIN(InputMethodTest)
