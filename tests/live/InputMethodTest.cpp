@@ -130,33 +130,40 @@ void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn() {
 }
 
 void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits_data() {
+    QTest::addColumn<int>("filled");   // bytes of the field's 32 already typed
+    QTest::addColumn<int>("selected"); // of them, selected at the end
     QTest::addColumn<QString>("romaji");
     QTest::addColumn<QStringList>("keys"); // that convert and commit
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QByteArray>("keptBytes");
-    QTest::newRow("kana") << "tatitu" << QStringList{QStringLiteral("Return")} << "た"
+    QTest::newRow("kana") << 30 << 0 << "tatitu" << QStringList{QStringLiteral("Return")} << "た"
                           << QByteArray("\x82\xbd");
-    QTest::newRow("kanji") << "toukyou"
+    QTest::newRow("kanji") << 30 << 0 << "toukyou"
                            << QStringList{QStringLiteral("space"), QStringLiteral("Return")} << "東"
                            << QByteArray("\x93\x8c");
+    QTest::newRow("over a selection")
+        << 32 << 2 << "tatitu" << QStringList{QStringLiteral("Return")} << "た"
+        << QByteArray("\x82\xbd");
 }
 
 void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits() {
+    QFETCH(int, filled);
+    QFETCH(int, selected);
     QFETCH(QString, romaji);
     QFETCH(QStringList, keys);
     QFETCH(QString, kept);
     QFETCH(QByteArray, keptBytes);
     ScriptedDialogs none;
-    const std::string thirty(30, 'a'); // 2 of the 32 bytes left
     EnterField("Atena1");
-    entrytest::Type(QString::fromLatin1(thirty.c_str()));
+    ByteEdit* field = entrytest::Field(Main(), QStringLiteral("Atena1"));
+    entrytest::Type(QString(filled, QLatin1Char('a')));
+    field->setSelection(filled - selected, selected);
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
     QVERIFY(livetest::TypeKeys(romaji));
     QVERIFY(livetest::Keys(keys));
-    QTRY_COMPARE(entrytest::Text(Main(), QStringLiteral("Atena1")),
-                 QString::fromLatin1(thirty.c_str()) + kept);
-    QCOMPARE(entrytest::Field(Main(), QStringLiteral("Atena1"))->Bytes(),
-             thirty + keptBytes.toStdString());
+    const std::string left(static_cast<std::size_t>(filled - selected), 'a');
+    QTRY_COMPARE(field->text(), QString::fromLatin1(left.c_str()) + kept);
+    QCOMPARE(field->Bytes(), left + keptBytes.toStdString());
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
