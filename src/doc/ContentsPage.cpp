@@ -314,7 +314,7 @@ void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
         ComputeAccount(StripToInt(m_zenkai->Bytes()), StripToInt(m_nyukin->Bytes()),
-                       document.Doc.Lines, m_state.Options.Syohi, document.Adjust);
+                       document.Doc.Lines, TaxRuleOf(m_state.Options), document.Adjust);
     Show(m_zenkai, Amount(account.Zenkai));
     Show(m_nyukin, Amount(account.Nyukin));
     Show(m_kuriko, Amount(account.Kuriko));
@@ -331,6 +331,9 @@ void ContentsPage::Recalc() {
     document.AccUriage = account.Uriage;
     document.AccSyohi = account.Syohi;
     document.AccSeikyu = account.Seikyu;
+    document.AccHyojun = account.Hyojun;
+    document.AccKeigen = account.Keigen;
+    document.AccHasKeigen = account.HasKeigen;
 }
 
 void ContentsPage::CommitAccountEntry(FixedText<8>& header, std::int32_t shown) {

@@ -1,6 +1,7 @@
 // The settings in memory and the run options beside them.
 #pragma once
 
+#include "doc/Account.h"
 #include "platform/Cp932.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct TCompanyInfo {
     FixedText<40> Telno;  // telephone line
     FixedText<40> Furi1;  // bank-transfer lines
     FixedText<40> Furi2;
+    FixedText<14> Tourokuno; // registration number, "T" and 13 digits, or empty
 
     friend bool operator==(const TCompanyInfo&, const TCompanyInfo&) = default;
 };
@@ -20,6 +22,8 @@ struct TCompanyInfo {
 struct TOptionRec {
     TCompanyInfo Company1;
     std::int32_t Syohi = 0; // consumption tax rate, whole percent
+    std::int32_t Syohi2 = 8; // reduced tax rate, whole percent
+    std::int32_t Hasu = 0;   // rounding of the tax: 0 cut, 1 half up, 2 up (away from zero)
     FixedText<8> Gengo;     // era name
     FixedText<8> Keisyo;    // honorific
     float Skip1v = 0;       // detail slip offsets, mm (down, right)
@@ -33,6 +37,11 @@ struct TOptionRec {
     FixedText<40> Info1;     // names of the two company sets
     FixedText<40> Info2;
 };
+
+// The tax rule the account and the discount dialog work with.
+inline TTaxRule TaxRuleOf(const TOptionRec& options) {
+    return {options.Syohi, options.Syohi2, options.Hasu};
+}
 
 // Section "ExeMode", edited by hand only.
 struct TRunOptions {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -47,11 +48,16 @@ std::array<TLineRec, kLineCount> LinesWith(std::initializer_list<std::int32_t> a
     return lines;
 }
 
+// The six figures of the account panel.
+struct PanelFigures {
+    std::int32_t Zenkai, Nyukin, Kuriko, Uriage, Syohi, Seikyu;
+};
+
 struct AccountCase {
     std::int32_t zenkai, nyukin;
     std::array<TLineRec, kLineCount> lines;
     std::int32_t rate, adjust;
-    TAccount expected;
+    PanelFigures expected;
 };
 
 void PrintTo(const AccountCase& c, std::ostream* os) {
@@ -63,7 +69,10 @@ class AccountTest : public testing::TestWithParam<AccountCase> {};
 
 TEST_P(AccountTest, ComputesCarryOverSalesTaxAndInvoice) {
     const AccountCase& c = GetParam();
-    EXPECT_EQ(ComputeAccount(c.zenkai, c.nyukin, c.lines, c.rate, c.adjust), c.expected);
+    const TAccount a = ComputeAccount(c.zenkai, c.nyukin, c.lines, {c.rate, 8, 0}, c.adjust);
+    EXPECT_EQ(std::tie(a.Zenkai, a.Nyukin, a.Kuriko, a.Uriage, a.Syohi, a.Seikyu),
+              std::tie(c.expected.Zenkai, c.expected.Nyukin, c.expected.Kuriko, c.expected.Uriage,
+                       c.expected.Syohi, c.expected.Seikyu));
 }
 
 constexpr std::int32_t kTop = kAmountRange.Max;
@@ -98,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AccountTest, ValuesNoColumnHoldsStopAtTheLimitInsteadOfWrapping) {
     constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
-    const TAccount a = ComputeAccount(max, -max, LinesWith({max, max}), 9, 0);
+    const TAccount a = ComputeAccount(max, -max, LinesWith({max, max}), {9, 8, 0}, 0);
     EXPECT_EQ(a.Kuriko, max);
     EXPECT_EQ(a.Uriage, max);
     EXPECT_EQ(a.Syohi, 386547056); // 9 % of the exact sales, not of the limit
