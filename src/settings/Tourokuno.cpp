@@ -1,6 +1,7 @@
 #include "settings/Tourokuno.h"
 
 #include "platform/Cp932.h"
+#include "platform/Format.h"
 
 #include <algorithm>
 
@@ -70,4 +71,27 @@ TourokunoCheck CheckTourokuno(std::string_view normalised) {
     return digits.front() - '0' == TourokunoCheckDigit(digits.substr(1))
                ? TourokunoCheck::Valid
                : TourokunoCheck::BadCheckDigit;
+}
+
+std::string UsableTourokuno(std::string_view text) {
+    std::string number = NormaliseTourokuno(text);
+    switch (CheckTourokuno(number)) {
+    case TourokunoCheck::Valid:
+    case TourokunoCheck::BadCheckDigit:
+        return number;
+    case TourokunoCheck::Empty:
+    case TourokunoCheck::BadForm:
+        break;
+    }
+    return {};
+}
+
+std::string TourokunoFormMessage(std::string_view normalised) {
+    return Format(Sj("登録番号[%s]は「T」と13桁の数字で入力して下さい。"),
+                  {std::string(normalised)});
+}
+
+std::string TourokunoCheckDigitQuestion(std::string_view normalised) {
+    return Format(Sj("登録番号[%s]のチェックデジットが一致しません。\rこのまま使いますか？"),
+                  {std::string(normalised)});
 }

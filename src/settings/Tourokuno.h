@@ -23,3 +23,13 @@ TourokunoCheck CheckTourokuno(std::string_view normalised);
 // The check digit of the 12 digits after it: 9 - (sum of Pn x Qn mod 9), Pn
 // the n-th digit from the right, Qn 1 for odd n and 2 for even n.
 int TourokunoCheckDigit(std::string_view twelveDigits);
+
+// The number as it is stored for printing: the normalised text when its form
+// is right (a disagreeing check digit included, which the user chose to
+// keep), else empty.
+std::string UsableTourokuno(std::string_view text);
+
+// The message for a number of the wrong form, and the question whether to
+// keep a number whose check digit does not agree (code page 932).
+std::string TourokunoFormMessage(std::string_view normalised);
+std::string TourokunoCheckDigitQuestion(std::string_view normalised);
