@@ -9,11 +9,14 @@ namespace {
 
 // A number with thousands separators and no padding.
 std::string Separated(std::int64_t value) {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -value : value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return negative ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::int32_t Saturate(std::int64_t value) {
@@ -59,6 +62,10 @@ std::int64_t RoundedTax(std::int64_t amount, std::int32_t rate, std::int32_t has
         break;
     }
     return tax;
+}
+
+std::string RateTotalText(std::int32_t rate, std::int32_t amount, std::int32_t tax) {
+    return Format(Sj("%d%%対象 %m 消費税 %m"), {rate, amount, tax});
 }
 
 bool LineInUse(const TLineRec& line) {

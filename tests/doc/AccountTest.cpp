@@ -270,6 +270,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundedTaxTest,
                                          TaxCase{0, 10, 2, 0}, TaxCase{1, 10, 2, 1},
                                          TaxCase{-1, 10, 2, -1}, TaxCase{1, 10, 1, 0}));
 
+TEST(AccountTest, RateTotalTextNamesTheRate) {
+    EXPECT_EQ(RateTotalText(10, 12345, 1234), Sj("10%対象 \\12,345 消費税 \\1,234"));
+    EXPECT_EQ(RateTotalText(8, -500, -40), Sj("8%対象 -\\500 消費税 -\\40"));
+}
+
 TEST(AccountTest, ProductMessageNamesTheLimits) {
     EXPECT_EQ(
         ProductOutOfRangeMessage(9999, 9999999),
