@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -50,12 +53,33 @@ constexpr int kKeigenKey = Qt::Key_R;
 
 constexpr int kAccountLabelTop = 300;
 constexpr int kAccountTop = 322;
-constexpr int kAccountPitch = 121;
-constexpr int kAccountWidth = 114;
 constexpr int kRateTotalsTop = 352;
+constexpr int kAccountLeft = 8;
+constexpr int kAccountRight = kScrollBarX + 18; // flush with the grid's right edge
+constexpr int kAccountFontPixels = 16;
+constexpr int kLineEditMargins = 2 * 2 + 4; // the line edit's own margins, its cursor, a spare pixel each side
+
+// The widest amount of each account field, in their order: the typed amounts
+// have eight bytes, the carry-over is their difference, the sales the sum of
+// fifteen line amounts, the tax up to 99 % of them, and the amount invoiced
+// can take any 32-bit value.
+constexpr std::int32_t kWidestAccounts[] = {
+    -9999999, -9999999, -9999999 - 99999999, 15 * 99999999, 1484999985, INT32_MIN};
 
 std::string Amount(std::int32_t value) {
     return FormatAmount("%8.0N", value);
+}
+
+// The width a field needs to show `text` whole, and its label above it.
+int AccountWidth(const QLineEdit* field, const QLabel* label, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect contents =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const int frame = option.rect.width() - contents.width();
+    const int width = QFontMetrics(field->font()).horizontalAdvance(text) + kLineEditMargins;
+    return std::max(frame + width, label->sizeHint().width());
 }
 
 // Sets a field's text only when it changes, so that a field just entered
@@ -141,19 +165,23 @@ void ContentsPage::CreateAccountPanel() {
         const char* name;
         const char* label;
         ByteEdit** field;
-    } accounts[] = {{"Zenkai", "前回請求額", &m_zenkai}, {"Nyukin", "入 金 額", &m_nyukin},
-                    {"Kuriko", "差引繰越額", &m_kuriko}, {"Uriage", "当月売上額", &m_uriage},
-                    {"Syohi", "消 費 税", &m_syohi},     {"Seikyu", "今回請求額", &m_seikyu}};
-    int x = 8;
+    } accounts[kAccountCount] = {
+        {"Zenkai", "前回請求額", &m_zenkai}, {"Nyukin", "入 金 額", &m_nyukin},
+        {"Kuriko", "差引繰越額", &m_kuriko}, {"Uriage", "当月売上額", &m_uriage},
+        {"Syohi", "消 費 税", &m_syohi},     {"Seikyu", "今回請求額", &m_seikyu}};
+    QFont amountFont = font();
+    amountFont.setPixelSize(kAccountFontPixels);
+    QLabel* labels[kAccountCount] = {};
+    int widths[kAccountCount] = {};
     int tag = kZenkaiTag;
-    for (const auto& account : accounts) {
-        auto* label = new QLabel(QString::fromUtf8(account.label), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(x, kAccountLabelTop, kAccountWidth, 24);
+    for (int i = 0; i < kAccountCount; ++i, ++tag) {
+        labels[i] = new QLabel(QString::fromUtf8(accounts[i].label), this);
+        labels[i]->setAlignment(Qt::AlignCenter);
         const bool typed = tag <= kZenkaiTag + 1;
-        auto* field = new ByteEdit(account.name, tag, typed ? 8 : 0, ImeMode::Disabled, this);
-        field->setGeometry(x, kAccountTop, kAccountWidth, kRowHeight);
+        auto* field = new ByteEdit(accounts[i].name, tag, typed ? 8 : 0, ImeMode::Disabled, this);
+        field->setFont(amountFont);
         field->setAlignment(Qt::AlignRight);
+        widths[i] = AccountWidth(field, labels[i], ToQt(Amount(kWidestAccounts[i])).trimmed());
         if (typed) {
             field->installEventFilter(this);
             focustracker::OnLeave(field, [this, field] {
@@ -167,14 +195,29 @@ void ContentsPage::CreateAccountPanel() {
             grey.setColor(QPalette::Base, grey.color(QPalette::Window));
             field->setPalette(grey);
         }
-        *account.field = field;
-        x += kAccountPitch;
-        ++tag;
+        *accounts[i].field = field;
     }
+    LayOutAccounts(labels, widths);
     m_rateTotals = new QLabel(this);
     m_rateTotals->setObjectName(QStringLiteral("RateTotals"));
-    m_rateTotals->setGeometry(8, kRateTotalsTop, kScrollBarX - 8, 22);
+    m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
     m_rateTotals->hide();
+}
+
+// Spreads the six fields with their labels evenly under the grid.
+void ContentsPage::LayOutAccounts(QLabel* const (&labels)[kAccountCount],
+                                  const int (&widths)[kAccountCount]) {
+    ByteEdit* const fields[] = {m_zenkai, m_nyukin, m_kuriko, m_uriage, m_syohi, m_seikyu};
+    int room = kAccountRight - kAccountLeft;
+    for (const int width : widths)
+        room -= width;
+    const int gap = std::max(0, room / (kAccountCount - 1));
+    int x = kAccountLeft;
+    for (int i = 0; i < kAccountCount; ++i) {
+        labels[i]->setGeometry(x, kAccountLabelTop, widths[i], 24);
+        fields[i]->setGeometry(x, kAccountTop, widths[i], kRowHeight);
+        x += widths[i] + gap;
+    }
 }
 
 bool ContentsPage::eventFilter(QObject* watched, QEvent* event) {

@@ -52,10 +52,12 @@ class ContentsPage final : public QWidget {
         QPushButton* Keigen = nullptr; // "軽": the line is at the reduced rate
     };
     static constexpr int kColumns = 4;
+    static constexpr int kAccountCount = 6;
 
     void CreateHeadings();
     void CreateRows();
     void CreateAccountPanel();
+    void LayOutAccounts(QLabel* const (&labels)[kAccountCount], const int (&widths)[kAccountCount]);
     ByteEdit* AddGridField(int row, int column);
     QPushButton* AddKeigenToggle(int row);
     void ShowRateTotals(const TAccount& account);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -68,6 +69,7 @@ class ContentsPageTest final : public QObject {
     void lineAmountFollowsQuantityTimesUnitPrice();
     void accountFieldsShowTheCalculation_data();
     void accountFieldsShowTheCalculation();
+    void accountFieldsShowTheirWidestAmountsWhole();
     void adjustmentTurnsTheAmountInvoicedRedAndBack();
     void typedPaymentStillInItsFieldCountsAsAChange();
     void lettersInAUnitPriceGiveTheIntegerMessage();
@@ -212,6 +214,48 @@ void ContentsPageTest::accountFieldsShowTheCalculation() {
     QCOMPARE(Amount(FormatAmount("%8.0N", d.AccSeikyu).c_str()), shown[5]);
     QCOMPARE(d.Doc.Head.Zenkai.str(), Format("%8d", {d.AccZenkai}));
     QCOMPARE(d.Doc.Head.Nyukin.str(), Format("%8d", {d.AccNyukin}));
+}
+
+// Every character of the widest amount each account field can hold is on
+// screen: the first and the last character lie inside the field's text area
+// as painted.
+void ContentsPageTest::accountFieldsShowTheirWidestAmountsWhole() {
+    TDocument& document = Main().State().Document;
+    for (TLineRec& line : document.Doc.Lines)
+        line.Kingaku = 99999999;
+    Main().State().Options.Syohi = 99;
+    ToContentsPage();
+    ContentsPage* page = Main().Contents();
+    page->SetAccountEntryTexts("-9999999", "99999999");
+    page->Recalc();
+    const QStringList names{"Zenkai", "Nyukin", "Kuriko", "Uriage", "Syohi", "Seikyu"};
+    const QStringList widest{"-9,999,999",    "99,999,999",    "-109,999,998",
+                             "1,499,999,985", "1,484,999,985", "2,147,483,647"};
+    QRect previous;
+    for (int i = 0; i < names.size(); ++i) {
+        ByteEdit* field = Field(Main(), names[i]);
+        QCOMPARE(field->text().trimmed(), widest[i]);
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const QRect area = field->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .adjusted(2, 0, -2, 0); // the line edit's own margins
+        field->grab(); // painting scrolls the text as the field shows it
+        const auto caretAt = [field](int position) {
+            field->setCursorPosition(position);
+            const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return caret.left() + caret.width() / 2;
+        };
+        const int first = caretAt(static_cast<int>(field->text().size() - widest[i].size()));
+        const int last = caretAt(static_cast<int>(field->text().size()));
+        QVERIFY2(first >= area.left() && last <= area.right() + 1,
+                 qPrintable(names[i] + QStringLiteral(" cuts ") + widest[i]));
+        const QRect shown = field->geometry();
+        QVERIFY2(!shown.intersects(previous), qPrintable(names[i]));
+        QVERIFY(page->rect().contains(shown));
+        previous = shown;
+    }
 }
 
 void ContentsPageTest::adjustmentTurnsTheAmountInvoicedRedAndBack() {
