@@ -23,10 +23,12 @@ constexpr std::string_view kTempSuffix = ".tmp";
 constexpr int kMaxLinkHops = 40;
 
 // When this process started, as near as a static can tell: temporary files
-// older than this belong to a save that can no longer be running here.
+// older than this belong to a save that can no longer be running here. The
+// coarse clock is the one file times are taken from, so a file written after
+// the start is never older than it.
 const timespec kProcessStart = [] {
     timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return now;
 }();
 
