@@ -173,12 +173,13 @@ TEST_F(SettingsFileTest, LoadingGoesOnAfterABadIntegerKey) {
     EXPECT_EQ(run.K_code, 0);
 }
 
-TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
+// The saved keys go into the file at once: a failure at any point leaves the
+// file as it was, never half-saved.
+TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
     TIniFile ini(IniPath());
-    int opens = 0;
-    atomicfile::SetFaultHook([&](const char* step) {
-        return std::strcmp(step, "open") == 0 && ++opens == 3 ? EROFS : 0;
-    });
+    atomicfile::SetFaultHook(
+        [&](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
     std::vector<std::string> asked;
     EXPECT_THROW(WriteSettings(ini,
                                [&](SettingKey key) {
@@ -187,8 +188,33 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Meisyo", "Adrs1", "Adrs2"}));
-    EXPECT_EQ(ReadBytes(IniPath()), "[Option]\r\nMeisyo=1\r\nAdrs1=1\r\n");
+    EXPECT_EQ(asked.size(), 17u);
+    EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
+}
+
+TEST_F(SettingsFileTest, AValueThatCannotBeGivenWritesNoKeyAtAll) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    TIniFile ini(IniPath());
+    EXPECT_THROW(WriteSettings(ini,
+                               [&](SettingKey key) {
+                                   if (key == SettingKey::Drive)
+                                       ThrowWriteError(IniPath(), "no name");
+                                   return std::string("1");
+                               }),
+                 EWriteError);
+    EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
+}
+
+TEST_F(SettingsFileTest, SavingReplacesTheFileOnce) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    TIniFile ini(IniPath());
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        renames += std::strcmp(step, "rename") == 0;
+        return 0;
+    });
+    WriteSettings(ini, [](SettingKey) { return std::string("1"); });
+    EXPECT_EQ(renames, 1);
 }
 
 TEST(DataPathTest, DriveKeyToDataDirectory) {
