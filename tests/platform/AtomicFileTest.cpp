@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "FaultSteps.h"
 #include "TestFiles.h"
 #include "platform/Cp932.h"
 
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,23 +128,11 @@ TEST_F(AtomicPair, ReplacesBothFilesAndLeavesNoTemporaryFile) {
 // Every step of the save fails once, in turn: the files are both old or both
 // new, the result says which, and nothing is left beside them.
 TEST_F(AtomicPair, EachFailedStepLeavesBothOldOrBothNew) {
-    std::vector<std::string> steps;
-    atomicfile::SetFaultHook([&](const char* step) {
-        steps.emplace_back(step);
-        return 0;
-    });
-    ASSERT_TRUE(Save().Ok());
+    const std::vector<std::string> steps = RecordSteps([&] { ASSERT_TRUE(Save().Ok()); });
     ASSERT_GE(steps.size(), 10u);
-    const std::map<std::string, int> errors{{"check", EACCES}, {"open", EROFS},
-                                            {"write", ENOSPC}, {"fsync", EIO},
-                                            {"link", EIO},     {"rename", EXDEV},
-                                            {"dirsync", EIO}};
     for (std::size_t n = 1; n <= steps.size(); ++n) {
         SetUp();
-        std::size_t count = 0;
-        atomicfile::SetFaultHook([&](const char* step) {
-            return ++count == n ? errors.at(step) : 0;
-        });
+        FailStep(n);
         const atomicfile::Result result = Save();
         atomicfile::SetFaultHook(nullptr);
         const std::string label = "step " + std::to_string(n) + " " + steps[n - 1];
