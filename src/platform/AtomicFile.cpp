@@ -345,7 +345,7 @@ Result Failure(std::vector<Staged>& files, std::size_t failed, int error, Left l
         RemoveIfSet(file.temp);
         RemoveIfSet(file.backup);
     }
-    return Result{Reason(error), failed, left};
+    return Result{Reason(error), failed, left, error};
 }
 
 // The renames, in order; on a failure the earlier files are rolled back.
@@ -381,6 +381,12 @@ bool EndsWith(int fd, std::string_view trailer) {
     return text.ends_with(trailer);
 }
 
+// The reason of a failure after the new file was put in place, saying so.
+std::string ReplacedButUnsure(int error) {
+    return Reason(error) + "\n" +
+           Sj("新しい内容に置き換えましたが、ディスクへの書き込みを確かめられませんでした。");
+}
+
 } // namespace
 
 Result ReplaceAll(std::span<const FileImage> images) {
@@ -407,7 +413,7 @@ Result ReplaceAll(std::span<const FileImage> images) {
     for (const std::string& directory : DirectoriesOf(files)) {
         const int error = SyncDirectory(directory);
         if (error != 0 && result.Ok())
-            result = Result{Reason(error), 0, Left::New};
+            result = Result{Reason(error), 0, Left::New, error};
     }
     for (Staged& file : files)
         RemoveIfSet(file.backup);
@@ -416,7 +422,8 @@ Result ReplaceAll(std::span<const FileImage> images) {
 
 std::string Replace(const std::string& path, const std::string& contents) {
     const FileImage image{path, contents};
-    return ReplaceAll(std::span(&image, 1)).reason;
+    const Result result = ReplaceAll(std::span(&image, 1));
+    return result.Ok() || result.left != Left::New ? result.reason : ReplacedButUnsure(result.error);
 }
 
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
@@ -461,7 +468,7 @@ std::string PendingFile::Commit(std::string_view trailer) {
     }
     m_temp.clear();
     error = SyncDirectory(DirectoryOf(m_target));
-    return error == 0 ? std::string() : Reason(error);
+    return error == 0 ? std::string() : ReplacedButUnsure(error);
 }
 
 void SetFaultHook(FaultHook hook) {

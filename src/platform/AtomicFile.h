@@ -34,6 +34,7 @@ struct Result {
     std::string reason;     // code page 932; empty on success
     std::size_t failed = 0; // the file the reason is about
     Left left = Left::New;
+    int error = 0; // the errno behind the reason
     bool Ok() const { return reason.empty(); }
 };
 
@@ -44,7 +45,8 @@ struct Result {
 Result ReplaceAll(std::span<const FileImage> files);
 
 // Writes `contents` as the file `path`. Returns an empty text on success,
-// otherwise the reason (code page 932) the file could not be written.
+// otherwise the reason (code page 932) the file could not be written, which
+// says so when the new file is in place but may not survive a crash.
 std::string Replace(const std::string& path, const std::string& contents);
 
 // A file that another writer fills by name: a temporary file beside `path`
@@ -62,7 +64,8 @@ class PendingFile final {
     const std::string& TempPath() const { return m_temp; }
     // Puts the written file in place when it is not empty and ends with
     // `trailer` (line ends after it aside): flushes it, renames it over the
-    // target and flushes the folder. Empty on success, else the reason.
+    // target and flushes the folder. Empty on success, else the reason (as
+    // Replace gives it).
     std::string Commit(std::string_view trailer);
 
   private:

@@ -682,6 +682,9 @@ void OptionsPageTest::saveFailingAtAnyStepLeavesTheFileWholeOldOrNew() {
         QVERIFY2(saved.count() == 0, label);
         const QByteArray file = ReadFile(SettingsFile());
         QVERIFY2(file == Fixture("hand_written.ini") || file == newFile, label);
+        QVERIFY2(dialogs.AskedTexts()[0].contains(U("新しい内容に置き換えました")) ==
+                     (file == newFile),
+                 label);
         bothNew += file == newFile;
         QCOMPARE(QDir(HomeDir() + "/.config/kestrin").entryList(QDir::Files | QDir::Hidden),
                  QStringList{"Kestrin.INI"});

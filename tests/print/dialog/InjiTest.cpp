@@ -518,6 +518,7 @@ void InjiTest::pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne() {
         const QByteArray bytes = printed.readAll();
         printed.close();
         QVERIFY2(bytes == oldPdf || (steps[n - 1] == "dirsync" && WholePdf(bytes)), label);
+        QVERIFY2(asked[1].contains(U("新しい内容に置き換えました")) == (bytes != oldPdf), label);
         QVERIFY2(FilesIn(folder) == QStringList{"table.pdf"}, label);
     }
     qInfo("PDF: %d fault cases", cases);
