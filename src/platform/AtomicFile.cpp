@@ -315,11 +315,11 @@ bool RollBack(std::vector<Staged>& files) {
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
         if (!file->renamed)
             continue;
-        const int error =
-            file->backup.empty()
-                ? Step("unlink", [&] { return ::unlink(file->target.c_str()); })
-                : Step("rename",
-                       [&] { return ::rename(file->backup.c_str(), file->target.c_str()); });
+        const int error = file->backup.empty()
+                              ? Step("unlink", [&] { return ::unlink(file->target.c_str()); })
+                              : Step("rename", [&] {
+                                    return ::rename(file->backup.c_str(), file->target.c_str());
+                                });
         if (error != 0) {
             whole = false;
             continue;
@@ -423,7 +423,8 @@ Result ReplaceAll(std::span<const FileImage> images) {
 std::string Replace(const std::string& path, const std::string& contents) {
     const FileImage image{path, contents};
     const Result result = ReplaceAll(std::span(&image, 1));
-    return result.Ok() || result.left != Left::New ? result.reason : ReplacedButUnsure(result.error);
+    return result.Ok() || result.left != Left::New ? result.reason
+                                                   : ReplacedButUnsure(result.error);
 }
 
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {

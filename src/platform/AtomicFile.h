@@ -77,9 +77,10 @@ class PendingFile final {
 // Fault seam for tests: called before each step ("check" the target may be
 // written, "open" a temporary file, "write", "fsync", "link" the old file
 // kept until a save of several files is done, "rename", then "dirsync" for
-// the folder; "rename" or "unlink" again when a failed save is rolled back); returning an errno value makes that step fail with it. A
-// failed "dirsync" is reported although the new files are already in place,
-// since they may not survive a crash.
+// the folder; "rename" or "unlink" again when a failed save is rolled back);
+// returning an errno value makes that step fail with it. A failed "dirsync"
+// is reported although the new files are already in place, since they may
+// not survive a crash.
 using FaultHook = std::function<int(const char* step)>;
 void SetFaultHook(FaultHook hook);
 

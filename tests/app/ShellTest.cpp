@@ -13,7 +13,6 @@
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/HelpWindow.h"
 
-#include <algorithm>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -26,6 +25,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace kestrintest;
 

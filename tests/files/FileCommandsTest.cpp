@@ -454,7 +454,8 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
         QVERIFY2(message.contains(QStringLiteral("に書き込めません")), label);
         if (data == Fixture("empty.dat") && index == Fixture("index_slot5.dat")) {
             ++bothOld;
-            QVERIFY2(message.contains(QStringLiteral("データファイルもインデックスファイルも保存前のままです")),
+            QVERIFY2(message.contains(
+                         QStringLiteral("データファイルもインデックスファイルも保存前のままです")),
                      label);
             QCOMPARE(main->State().CurComment, std::string());
         } else {

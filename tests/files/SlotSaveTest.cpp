@@ -92,8 +92,9 @@ TEST_F(SlotSave, FailedIndexPutsTheOldDocumentBack) {
 
 TEST_F(SlotSave, DocumentThatCannotBePutBackIsToldApart) {
     int renames = 0;
-    atomicfile::SetFaultHook(
-        [&](const char* step) { return std::strcmp(step, "rename") == 0 && ++renames >= 2 ? EIO : 0; });
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "rename") == 0 && ++renames >= 2 ? EIO : 0;
+    });
     const slotsave::Result result = Save(m_doc, "new");
     EXPECT_FALSE(result.filesNew);
     EXPECT_NE(result.message.find(

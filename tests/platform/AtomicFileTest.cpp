@@ -172,8 +172,9 @@ TEST_F(AtomicPair, OldDataFileComesBackFromACopyWithoutHardLinks) {
 
 TEST_F(AtomicPair, DataFileThatCannotBePutBackIsReportedAsMixed) {
     int renames = 0;
-    atomicfile::SetFaultHook(
-        [&](const char* step) { return std::strcmp(step, "rename") == 0 && ++renames >= 2 ? EIO : 0; });
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "rename") == 0 && ++renames >= 2 ? EIO : 0;
+    });
     const atomicfile::Result result = Save();
     EXPECT_EQ(result.left, atomicfile::Left::Mixed);
     EXPECT_EQ(result.failed, 1u);

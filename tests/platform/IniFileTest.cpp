@@ -221,9 +221,9 @@ std::string FixtureText(const std::string& name) {
 
 std::vector<TIniEntry> OptionKeys() {
     std::vector<TIniEntry> entries;
-    for (const char* key : {"Meisyo", "Adrs1", "Adrs2", "Telno", "Furi1", "Furi2", "Syohi", "Gengo",
-                            "Keisyo", "Skip1v", "Skip1h", "Skip21", "Skip22", "Drive", "Meisai",
-                            "Goukei", "PrnPos"})
+    for (const char* key :
+         {"Meisyo", "Adrs1", "Adrs2", "Telno", "Furi1", "Furi2", "Syohi", "Gengo", "Keisyo",
+          "Skip1v", "Skip1h", "Skip21", "Skip22", "Drive", "Meisai", "Goukei", "PrnPos"})
         entries.push_back({"Option", key, Sj("値 ") + key});
     return entries;
 }
@@ -231,9 +231,9 @@ std::vector<TIniEntry> OptionKeys() {
 const std::vector<TIniEntry> kPositionKeys = {
     {"Position", "Size", "1920"}, {"Position", "Left", "-4"}, {"Position", "Top", "0"}};
 const std::vector<TIniEntry> kPrintKeys = {
-    {"Print2", "DeviceName", "PDF"},   {"Print2", "PaperSize", "9"},
-    {"Print2", "PaperWidth", "2100"},  {"Print2", "PaperLength", "2970"},
-    {"Print2", "Orientation", "1"},    {"Print2", "DefaultSource", "7"},
+    {"Print2", "DeviceName", "PDF"},  {"Print2", "PaperSize", "9"},
+    {"Print2", "PaperWidth", "2100"}, {"Print2", "PaperLength", "2970"},
+    {"Print2", "Orientation", "1"},   {"Print2", "DefaultSource", "7"},
     {"Print2", "PrintQuality", "600"}};
 const std::vector<TIniEntry> kMixedKeys = {
     {"NEW", "a", "1"},         {"new", "A", "2"}, // the section made by the first, then the key

@@ -26,8 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 

@@ -13,8 +13,8 @@
 
 inline int FaultFor(const std::string& step) {
     static const std::map<std::string, int> errors{
-        {"check", EACCES}, {"open", EROFS},  {"write", ENOSPC}, {"fsync", EIO},
-        {"link", EIO},     {"rename", EIO},  {"unlink", EIO},   {"dirsync", EIO}};
+        {"check", EACCES}, {"open", EROFS}, {"write", ENOSPC}, {"fsync", EIO},
+        {"link", EIO},     {"rename", EIO}, {"unlink", EIO},   {"dirsync", EIO}};
     const auto found = errors.find(step);
     return found == errors.end() ? EIO : found->second;
 }

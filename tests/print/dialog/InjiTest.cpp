@@ -13,9 +13,6 @@
 #include "print/Inji.h"
 #include "print/Printer.h"
 
-#include <csignal>
-#include <sys/resource.h>
-#include <algorithm>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -31,6 +28,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace kestrintest;
 
