@@ -103,7 +103,7 @@ int ResolveLinks(std::string& path) {
         if (static_cast<std::size_t>(size) == sizeof target)
             return ENAMETOOLONG;
         const std::string link(target, static_cast<std::size_t>(size));
-        path = link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
+        path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
     }
     return ELOOP;
 }
