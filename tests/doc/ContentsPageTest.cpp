@@ -89,6 +89,7 @@ class ContentsPageTest final : public QObject {
     void barArrowStartsFromTheBarsOwnPosition();
     void barArrowOverABadQuantityShowsOneMessage_data();
     void barArrowOverABadQuantityShowsOneMessage();
+    void fullWidthDigitsFromAnInputMethodLeftOnCountAsNumbers();
     void ctrlDeleteEmptiesGridAndAccountFields();
     void shownQuantityWiderThanItsLimitCanBeTypedOver();
     void typingIntoAWiderShownTextKeepsTheLimit();
@@ -597,6 +598,21 @@ void ContentsPageTest::barArrowOverABadQuantityShowsOneMessage() {
     QCOMPARE(Document().TopLine, 0);
     QCOMPARE(Document().Doc.Lines[static_cast<std::size_t>(topLine)].Suryo, 3);
     QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+}
+
+void ContentsPageTest::fullWidthDigitsFromAnInputMethodLeftOnCountAsNumbers() {
+    ScriptedDialogs dialogs; // no message
+    ToContentsPage();
+    CommitIme(QStringLiteral("机"));
+    Press(Qt::Key_Return);
+    CommitIme(QStringLiteral("３"));
+    Press(Qt::Key_Return);
+    CommitIme(QStringLiteral("１５００"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Kingaku1"), Amount("4,500"));
+    QCOMPARE(Document().Doc.Lines[0].Suryo, 3);
+    QCOMPARE(Document().Doc.Lines[0].Tanka, 1500);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{0});
 }
 
 void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {
