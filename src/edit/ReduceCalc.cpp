@@ -90,8 +90,8 @@ std::string DiscountName(std::string_view reduceOption) {
 
 bool IsEmptyLine(const TLineRec& line) {
     const std::string name = line.Hinmei.str();
-    return name.find_first_not_of(' ') == std::string::npos && line.Suryo == 0 &&
-           line.Tanka == 0 && line.Kingaku == 0;
+    return name.find_first_not_of(' ') == std::string::npos && line.Suryo == 0 && line.Tanka == 0 &&
+           line.Kingaku == 0;
 }
 
 std::optional<int> DiscountLine(const TDocRec& doc, std::string_view name) {
