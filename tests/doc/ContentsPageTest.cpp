@@ -1,6 +1,7 @@
 // The contents page of a real main window: line amounts, the account, the
 // integer and range checks, and moving and scrolling through the grid.
 #include "EntryDriver.h"
+#include "TestLines.h"
 
 #include "doc/Account.h"
 #include "doc/ContentsPage.h"
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -87,11 +89,14 @@ class ContentsPageTest final : public QObject {
     void barArrowStartsFromTheBarsOwnPosition();
     void barArrowOverABadQuantityShowsOneMessage_data();
     void barArrowOverABadQuantityShowsOneMessage();
+    void fullWidthDigitsFromAnInputMethodLeftOnCountAsNumbers();
     void ctrlDeleteEmptiesGridAndAccountFields();
     void shownQuantityWiderThanItsLimitCanBeTypedOver();
     void typingIntoAWiderShownTextKeepsTheLimit();
     void fieldsTakeTheirByteLimits_data();
     void fieldsTakeTheirByteLimits();
+    void reducedRateToggleByKeyAndClick_data();
+    void reducedRateToggleByKeyAndClick();
     void roadOfOneInvoice();
 
   private:
@@ -595,6 +600,21 @@ void ContentsPageTest::barArrowOverABadQuantityShowsOneMessage() {
     QCOMPARE(dialogs.Asked().size(), std::size_t{1});
 }
 
+void ContentsPageTest::fullWidthDigitsFromAnInputMethodLeftOnCountAsNumbers() {
+    ScriptedDialogs dialogs; // no message
+    ToContentsPage();
+    CommitIme(QStringLiteral("机"));
+    Press(Qt::Key_Return);
+    CommitIme(QStringLiteral("３"));
+    Press(Qt::Key_Return);
+    CommitIme(QStringLiteral("１５００"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Kingaku1"), Amount("4,500"));
+    QCOMPARE(Document().Doc.Lines[0].Suryo, 3);
+    QCOMPARE(Document().Doc.Lines[0].Tanka, 1500);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{0});
+}
+
 void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {
     ToContentsPage();
     Type(QStringLiteral("abc"));
@@ -607,6 +627,72 @@ void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {
     Press(Qt::Key_Return);
     QCOMPARE(Text(Main(), "Zenkai"), Amount("0"));
     QCOMPARE(Document().Doc.Head.Zenkai.str(), std::string("       0"));
+}
+
+void ContentsPageTest::reducedRateToggleByKeyAndClick_data() {
+    QTest::addColumn<QString>("field"); // the field that has the focus
+    QTest::addColumn<bool>("click");    // the toggle of row 2 is clicked, else Ctrl+R
+    QTest::addColumn<bool>("scrolled"); // PageDown first: row 2 shows line 8
+    QTest::newRow("Ctrl+R in the name") << "Hinmei2" << false << false;
+    QTest::newRow("Ctrl+R in the quantity") << "Suryo2" << false << false;
+    QTest::newRow("Ctrl+R in the unit price") << "Tanka2" << false << false;
+    QTest::newRow("Ctrl+R in the amount") << "Kingaku2" << false << false;
+    QTest::newRow("click, focus elsewhere") << "Hinmei1" << true << false;
+    QTest::newRow("Ctrl+R after PageDown") << "Tanka2" << false << true;
+    QTest::newRow("click after PageDown") << "Hinmei1" << true << true;
+}
+
+void ContentsPageTest::reducedRateToggleByKeyAndClick() {
+    QFETCH(QString, field);
+    QFETCH(bool, click);
+    QFETCH(bool, scrolled);
+    Main().State().Options.Syohi = 10;
+    Main().State().Options.Syohi2 = 8;
+    ToContentsPage();
+    auto& lines = Main().State().Document.Doc.Lines;
+    const int line = scrolled ? 7 : 1; // index of the line row 2 shows
+    lines[0] = Line("A", 2, 1000, 2000);
+    lines[line] = Line("B", 1, 1001, 1001);
+    Main().Contents()->ShowLines(0);
+    if (scrolled)
+        Press(Qt::Key_PageDown);
+    auto* toggle = Main().findChild<QPushButton*>(QStringLiteral("Keigen2"));
+    auto* totals = Main().findChild<QLabel*>(QStringLiteral("RateTotals"));
+    QCOMPARE(toggle->text(), QStringLiteral("軽"));
+    QVERIFY(!toggle->isChecked());
+
+    EnterField(Main(), field);
+    // A name typed and not yet committed goes in with the change of rate.
+    if (field == QLatin1String("Hinmei2")) {
+        Press(Qt::Key_End);
+        Type(QStringLiteral("C"));
+    }
+    const auto change = [&] {
+        if (click)
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        else
+            Press(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(FocusedName(), field);
+    };
+    change();
+    for (int n = 0; n < kLineCount; ++n)
+        QCOMPARE(Document().Doc.Lines[n].Keigen, n == line);
+    QCOMPARE(Document().Doc.Lines[line].Hinmei.str(),
+             std::string(field == QLatin1String("Hinmei2") ? "BC" : "B"));
+    QVERIFY(toggle->isChecked());
+    QVERIFY(!Main().findChild<QPushButton*>(QStringLiteral("Keigen1"))->isChecked());
+    QVERIFY(totals->isVisible());
+    QCOMPARE(totals->text(),
+             QStringLiteral("10%対象 ¥2,000 消費税 ¥200　　　8%対象 ¥1,001 消費税 ¥80"));
+    QCOMPARE(Text(Main(), "Syohi"), Amount("280"));
+    QCOMPARE(Document().AccKeigen, (TRateTotal{8, 1001, 80}));
+
+    change(); // and back to the standard rate
+    QVERIFY(!Document().Doc.Lines[line].Keigen);
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!totals->isVisible());
+    QCOMPARE(Text(Main(), "Syohi"), Amount("300"));
+    QVERIFY(!Document().AccHasKeigen);
 }
 
 void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {

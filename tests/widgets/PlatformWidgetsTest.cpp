@@ -129,8 +129,9 @@ void PlatformWidgetsTest::inputMethodModes()
 
 namespace {
 
-// How text arrives in a field: typed keys, a paste, an input-method commit.
-enum class Arrival { Typed, Pasted, Committed };
+// How text arrives in a field: typed keys, a paste, an input-method commit
+// alone or after the text was composed in the field.
+enum class Arrival { Typed, Pasted, Committed, Composed };
 
 void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
 {
@@ -142,6 +143,14 @@ void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         break;
+    case Arrival::Composed: {
+        QInputMethodEvent compose(text, {});
+        QApplication::sendEvent(edit, &compose);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+        break;
+    }
     case Arrival::Committed: {
         QInputMethodEvent commit;
         commit.setCommitString(text);
@@ -257,6 +266,9 @@ void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary_data()
                                                            << "たちつ" << "abcdef" << 6;
     QTest::newRow("commit over a selection") << 6 << "abcdef" << 2 << 2 << commit << "たちつ"
                                              << "abたef" << 3;
+    QTest::newRow("composed over a selection") << 6 << "abcdef" << 2 << 2
+                                               << int(Arrival::Composed) << "たちつ" << "abたef"
+                                               << 3;
     QTest::newRow("paste into an empty field") << 5 << "" << 0 << 0 << paste << "あいうえお"
                                                << "あい" << 2;
     QTest::newRow("paste in the middle") << 6 << "ab" << 1 << 0 << paste << "xyzあ"

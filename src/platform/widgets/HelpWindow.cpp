@@ -33,7 +33,7 @@ QString MetaContent(const QString& html, const QString& name)
 QString HelpDirectory()
 {
     const QStringList candidates{
-        QApplication::applicationDirPath() + QStringLiteral("/../share/kestrin/help"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrin/help"),
         QStringLiteral(KESTRIN_HELP_INSTALL_DIR),
         QStringLiteral(KESTRIN_HELP_SOURCE_DIR),
     };

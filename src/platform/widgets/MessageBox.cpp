@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLayout>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {

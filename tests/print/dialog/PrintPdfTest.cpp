@@ -12,8 +12,8 @@
 #include "print/DrawListPainter.h"
 #include "print/Inji.h"
 #include "print/PrintJob.h"
-#include "print/PrnSetting.h"
 #include "print/Printer.h"
+#include "print/PrnSetting.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -260,8 +260,7 @@ class PrintPdfTest final : public QObject {
         QTest::addColumn<QString>("storedPaper");
         QTest::newRow("B5 slip, then A4") << 3 << 0 << 3 << QSizeF(210, 297) << "9";
         QTest::newRow("A4 slip, then B5 stays on A4") << 1 << 1 << 2 << QSizeF(210, 297) << "9";
-        QTest::newRow("plain A4 invoice, then GB942")
-            << 4 << 0 << 1 << QSizeF(229, 229) << "256";
+        QTest::newRow("plain A4 invoice, then GB942") << 4 << 0 << 1 << QSizeF(229, 229) << "256";
         QTest::newRow("GB942, then GB1147") << 4 << 1 << 2 << QSizeF(210, 297) << "9";
     }
 

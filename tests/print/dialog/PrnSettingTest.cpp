@@ -188,9 +188,8 @@ TEST(PrnSetting, FormPaperFollowsTheFormTypeText) {
             ASSERT_EQ(paper.has_value(), text.has_value()) << kind << " " << type;
             if (!paper)
                 continue;
-            const std::string size =
-                std::to_string(paper->Size.Width / 10) + Sj("mm×") +
-                std::to_string(paper->Size.Length / 10) + "mm)";
+            const std::string size = std::to_string(paper->Size.Width / 10) + Sj("mm×") +
+                                     std::to_string(paper->Size.Length / 10) + "mm)";
             EXPECT_NE(text->find(size), std::string::npos) << *text;
             EXPECT_EQ(paper->Code, DefaultPaperCode(kind, options));
         }
