@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTimer>
 
 using namespace kestrintest;
@@ -234,12 +235,11 @@ void DesktopTest::helpFromTheModalPrintDialogTakesKeysAndClicks() {
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         auto* search = help.findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
         QVERIFY(search);
-        if (!search->isVisible()) // the search field is on the index page
-            help.ShowKeywordIndex();
+        auto* tabs = help.findChild<QTabBar*>();
+        QVERIFY(tabs);
+        QVERIFY(livetest::Click(tabs, tabs->tabRect(1).center())); // キーワード
         QTRY_VERIFY(search->isVisible());
-        QVERIFY(livetest::MouseTo(search, search->rect().center()));
-        QVERIFY(livetest::MouseButton(true));
-        QVERIFY(livetest::MouseButton(false));
+        QVERIFY(livetest::Click(search, search->rect().center()));
         QTRY_COMPARE(QApplication::focusWidget(), search);
         QVERIFY(livetest::TypeKeys(QStringLiteral("abc")));
         QTRY_COMPARE(search->text(), QStringLiteral("abc"));

@@ -81,6 +81,13 @@ inline bool MouseButton(bool down) {
         .has_value();
 }
 
+// A click of the left mouse button at a point of `widget`.
+inline bool Click(const QWidget* widget, QPoint at) {
+    const bool clicked = MouseTo(widget, at) && MouseButton(true) && MouseButton(false);
+    QTest::qWait(50);
+    return clicked;
+}
+
 } // namespace livetest
 
 // The main of a live test: as the widget tests', but a run whose display was
