@@ -18,9 +18,10 @@ std::optional<QString> Remote(const QStringList& arguments = {}) {
 }
 
 // Turns the method on for the focused field and waits until Mozc is the one
-// in use (fcitx5-remote: 2 means active).
+// in use (fcitx5-remote: 2 means active); on a fresh machine Mozc's first
+// start takes a few seconds.
 bool TurnMozcOn() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         Remote({QStringLiteral("-o")});
         QTest::qWait(100);
         if (Remote() == QStringLiteral("2") &&
