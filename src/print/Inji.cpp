@@ -1,7 +1,6 @@
 #include "print/Inji.h"
 
 #include "app/MainState.h"
-#include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -11,6 +10,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
+#include "print/PdfOutput.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -254,35 +254,6 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
     job.DpiY = device.resolution();
     return job;
 }
-
-namespace {
-
-// Paints the list as one print document; the reason when it failed.
-const char* PaintFailure(QPrinter& device, const DrawList& list) {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return "PDF ファイルを作れません。";
-    PaintDrawList(painter, list);
-    return painter.end() ? nullptr : "PDF ファイルを書き終えられません。";
-}
-
-// Qt may end a PDF cleanly although its writes failed: the PDF goes to a
-// temporary file beside the chosen one and replaces it only when it is
-// complete, so a failed print leaves no partial file.
-void PrintPdf(QPrinter& device, const DrawList& list) {
-    const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
-    atomicfile::PendingFile pdf(target);
-    if (!pdf.Error().empty())
-        ThrowWriteError(target, pdf.Error());
-    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
-    if (const char* reason = PaintFailure(device, list))
-        ThrowWriteError(target, Sj(reason));
-    const std::string reason = pdf.Commit("%%EOF");
-    if (!reason.empty())
-        ThrowWriteError(target, reason);
-}
-
-} // namespace
 
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
