@@ -74,8 +74,8 @@ TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot)
     TDocument doc;
     const datafile::ReadResult read = datafile::ReadDataFile(doc, settings.DataPath, slot);
     if (read.status != datafile::ReadStatus::Ok)
-        throw Failure{Utf8(read.message) + " (" +
-                      datafile::DataFileName(settings.DataPath, slot) + ")"};
+        throw Failure{Utf8(read.message) + " (" + datafile::DataFileName(settings.DataPath, slot) +
+                      ")"};
     const THeadRec& head = doc.Doc.Head;
     doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
                                    doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust));

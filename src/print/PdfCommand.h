@@ -14,8 +14,8 @@ namespace pdfcommand {
 std::string Usage();
 
 // Runs the command inside an application object; `arguments` are those after
-// the program name, "--pdf" first; messages go to `err` in UTF-8. Returns the exit code: 0 when FILE
-// was written, 2 for bad arguments, 1 for any other failure.
+// the program name, "--pdf" first; messages go to `err` in UTF-8. Returns the exit code: 0 when
+// FILE was written, 2 for bad arguments, 1 for any other failure.
 int Run(const QStringList& arguments, std::ostream& err);
 
 } // namespace pdfcommand

@@ -63,8 +63,8 @@ std::string DrawAllVariants() {
         t.job.CompanyChoice = company;
         t.job.DpiX = 360;
         t.job.DpiY = 360;
-        out << "== kind " << prnKind << " meisai " << meisai << " goukei " << goukei
-            << " prnpos " << prnPos << " tax " << tax << " company " << company << '\n';
+        out << "== kind " << prnKind << " meisai " << meisai << " goukei " << goukei << " prnpos "
+            << prnPos << " tax " << tax << " company " << company << '\n';
         for (const DrawOp& op : t.Draw().ops)
             WriteOp(out, op);
     };

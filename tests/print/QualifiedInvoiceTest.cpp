@@ -86,9 +86,9 @@ void ExpectClear(const DrawList& list, const std::vector<std::string>& texts) {
                     << Utf8(text) << " meets " << Utf8(other.text);
             }
             for (const LineOp& line : LinesOf(list))
-                EXPECT_FALSE(Crosses(line, cell)) << Utf8(text) << " under a rule at " << line.x1
-                                                  << "," << line.y1 << "-" << line.x2 << ","
-                                                  << line.y2;
+                EXPECT_FALSE(Crosses(line, cell))
+                    << Utf8(text) << " under a rule at " << line.x1 << "," << line.y1 << "-"
+                    << line.x2 << "," << line.y2;
         }
     }
 }
@@ -125,13 +125,13 @@ TEST_P(SlipRates, ShowMarksNoteAndEachRateClearOfTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     KindsFormsAndTax, SlipRates,
-    testing::Values(SlipCase{1, 0, 0, "10%対象 \\1,200 消費税 \\120", "8%対象 \\2,580 消費税 \\206"},
-                    SlipCase{1, 3, 1, "10%対象 \\1,320 消費税 \\120", "8%対象 \\2,786 消費税 \\206"},
-                    SlipCase{2, 1, 0, "10%対象 \\1,200 消費税 \\120", "8%対象 \\2,580 消費税 \\206"},
-                    SlipCase{2, 2, 1, "10%対象 \\1,320 消費税 \\120", "8%対象 \\2,786 消費税 \\206"},
-                    SlipCase{3, 0, 1, "10%対象 \\1,320 消費税 \\120", "8%対象 \\2,786 消費税 \\206"},
-                    SlipCase{3, 2, 0, "10%対象 \\1,200 消費税 \\120",
-                             "8%対象 \\2,580 消費税 \\206"}));
+    testing::Values(
+        SlipCase{1, 0, 0, "10%対象 \\1,200 消費税 \\120", "8%対象 \\2,580 消費税 \\206"},
+        SlipCase{1, 3, 1, "10%対象 \\1,320 消費税 \\120", "8%対象 \\2,786 消費税 \\206"},
+        SlipCase{2, 1, 0, "10%対象 \\1,200 消費税 \\120", "8%対象 \\2,580 消費税 \\206"},
+        SlipCase{2, 2, 1, "10%対象 \\1,320 消費税 \\120", "8%対象 \\2,786 消費税 \\206"},
+        SlipCase{3, 0, 1, "10%対象 \\1,320 消費税 \\120", "8%対象 \\2,786 消費税 \\206"},
+        SlipCase{3, 2, 0, "10%対象 \\1,200 消費税 \\120", "8%対象 \\2,580 消費税 \\206"}));
 
 struct RowsCase {
     int meisai;

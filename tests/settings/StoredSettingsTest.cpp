@@ -71,10 +71,11 @@ class StoredSettingsTest final : public QObject {
 
         TMainState state;
         QWidget window;
-        auto* page = new OptionsPage(state, [](int) { return false; }, &window);
+        auto* page = new OptionsPage(
+            state, [](int) { return false; }, &window);
         {
             ScriptedDialogs dialogs(std::deque<ScriptedAnswer>(static_cast<std::size_t>(boxes),
-                                                                Answer(ModalResult::OK)));
+                                                               Answer(ModalResult::OK)));
             page->LoadOptions();
         }
         int reports = 0;

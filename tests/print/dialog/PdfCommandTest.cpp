@@ -145,9 +145,9 @@ void WriteSettings(const QByteArray& extra = {}) {
     QDir().mkpath(QFileInfo(SettingsFile()).path());
     QFile ini(SettingsFile());
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Option]\r\nMeisyo=" + Cp932("北星工業株式会社") + "\r\nAdrs1=" +
-              Cp932("東京都港区芝公園4-2-8") + "\r\nTelno=TEL 03-1234-5678\r\nFuri1=" +
-              Cp932("みずほ銀行 芝支店 普通1234567") +
+    ini.write("[Option]\r\nMeisyo=" + Cp932("北星工業株式会社") +
+              "\r\nAdrs1=" + Cp932("東京都港区芝公園4-2-8") +
+              "\r\nTelno=TEL 03-1234-5678\r\nFuri1=" + Cp932("みずほ銀行 芝支店 普通1234567") +
               "\r\nSyohi=10\r\nSyohi2=8\r\nTourokuno=T7123456789012\r\nDrive=" +
               QFile::encodeName(DataDir()) + "\r\n" + extra);
 }
@@ -178,10 +178,14 @@ class PdfCommandTest final : public QObject {
     void printsEachKind_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("lead");
-        QTest::newRow("estimate") << "mitsumori" << "下記の通り御見積り申し上げます。";
-        QTest::newRow("delivery") << "nouhin" << "下記の通り納品致しました。";
-        QTest::newRow("invoice") << "seikyu" << "下記の通り御請求致します。";
-        QTest::newRow("total") << "goukei" << "毎度ありがとうございます。下記の通り御請求致します。";
+        QTest::newRow("estimate") << "mitsumori"
+                                  << "下記の通り御見積り申し上げます。";
+        QTest::newRow("delivery") << "nouhin"
+                                  << "下記の通り納品致しました。";
+        QTest::newRow("invoice") << "seikyu"
+                                 << "下記の通り御請求致します。";
+        QTest::newRow("total") << "goukei"
+                               << "毎度ありがとうございます。下記の通り御請求致します。";
     }
 
     // With no printer set-up stored the dialog's defaults hold: tax included,
@@ -264,8 +268,7 @@ class PdfCommandTest final : public QObject {
         QTest::newRow("slot 000") << QStringList{"--pdf", "000", "seikyu", "out.pdf"} << 2 << slot;
         QTest::newRow("slot 101") << QStringList{"--pdf", "101", "seikyu", "out.pdf"} << 2 << slot;
         QTest::newRow("slot 1") << QStringList{"--pdf", "1", "seikyu", "out.pdf"} << 2 << slot;
-        QTest::newRow("slot word") << QStringList{"--pdf", "abc", "seikyu", "out.pdf"} << 2
-                                   << slot;
+        QTest::newRow("slot word") << QStringList{"--pdf", "abc", "seikyu", "out.pdf"} << 2 << slot;
         QTest::newRow("kind") << QStringList{"--pdf", "001", "invoice", "out.pdf"} << 2
                               << QStringLiteral("KIND は mitsumori, nouhin, seikyu, goukei");
         QTest::newRow("empty file") << QStringList{"--pdf", "001", "seikyu", ""} << 2
@@ -274,9 +277,8 @@ class PdfCommandTest final : public QObject {
                                       << QStringLiteral("指定されたデータファイルが存在しません。");
         QTest::newRow("damaged slot") << QStringList{"--pdf", "002", "goukei", "out.pdf"} << 1
                                       << QStringLiteral("が壊れているため、読み込めません。");
-        QTest::newRow("unwritable file")
-            << QStringList{"--pdf", "001", "seikyu", "blocker/out.pdf"} << 1
-            << QStringLiteral("に書き込めません。");
+        QTest::newRow("unwritable file") << QStringList{"--pdf", "001", "seikyu", "blocker/out.pdf"}
+                                         << 1 << QStringLiteral("に書き込めません。");
     }
 
     // Nothing is written on failure: FILE, if it is there, stays as it was.
