@@ -220,7 +220,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked.size(), 17u);
+    EXPECT_EQ(asked.size(), 20u); // every saved key, the three newer ones included
     EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
 }
 
