@@ -1,10 +1,12 @@
-// Whole-file replacement that never leaves a half-written file behind.
+// Whole-file replacement that never leaves a half-written file behind, new
+// files that never replace another, and records appended durably.
 #include "platform/AtomicFile.h"
 
 #include "platform/Cp932.h"
 
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -36,7 +38,9 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Reason(int error) {
+} // namespace
+
+std::string ReasonOf(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -56,6 +60,8 @@ std::string Reason(int error) {
     return Sj("エラーが発生しました: ") +
            cp932::FromUtf8(detail).value_or("errno " + std::to_string(error));
 }
+
+namespace {
 
 // Runs a system call step unless the fault seam fails it; returns its errno or 0.
 template <typename Call> int Step(const char* step, Call call) {
@@ -131,6 +137,28 @@ int FinishTemporary(int fd, const std::string& path, const std::string& contents
     return error;
 }
 
+// Puts the finished temporary file in place under a name no file has yet.
+// File systems without the no-replace rename get a hard link instead.
+int RenameNoReplace(const std::string& tempPath, const std::string& path) {
+    const int error = Step("rename", [&] {
+        return ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    });
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    const int linked = Step("rename", [&] { return ::link(tempPath.c_str(), path.c_str()); });
+    if (linked == 0)
+        ::unlink(tempPath.c_str());
+    return linked;
+}
+
+// The last byte of the open file of `size` bytes, or a newline when empty.
+char LastByte(int fd, off_t size) {
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1)
+        last = '\n';
+    return last;
+}
+
 } // namespace
 
 std::string Replace(const std::string& path, const std::string& contents) {
@@ -138,16 +166,65 @@ std::string Replace(const std::string& path, const std::string& contents) {
     int error = 0;
     const int fd = CreateTemporary(path, tempPath, error);
     if (fd < 0)
-        return Reason(error == 0 ? EEXIST : error);
+        return ReasonOf(error == 0 ? EEXIST : error);
     error = FinishTemporary(fd, path, contents);
     if (error == 0)
         error = Step("rename", [&] { return ::rename(tempPath.c_str(), path.c_str()); });
     if (error != 0) {
         ::unlink(tempPath.c_str());
-        return Reason(error);
+        return ReasonOf(error);
     }
     error = SyncDirectory(DirectoryOf(path));
-    return error == 0 ? std::string() : Reason(error);
+    return error == 0 ? std::string() : ReasonOf(error);
+}
+
+int CreateNew(const std::string& path, const std::string& contents) {
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0)
+        return EEXIST;
+    std::string tempPath;
+    int error = 0;
+    const int fd = CreateTemporary(path, tempPath, error);
+    if (fd < 0)
+        return error == 0 ? EEXIST : error;
+    error = FinishTemporary(fd, path, contents);
+    if (error == 0)
+        error = RenameNoReplace(tempPath, path);
+    if (error != 0) {
+        ::unlink(tempPath.c_str());
+        return error;
+    }
+    return SyncDirectory(DirectoryOf(path));
+}
+
+std::string AppendRecord(const std::string& path, const std::string& header,
+                         const std::string& record) {
+    int fd = -1;
+    int error = Step("open", [&] {
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        return fd;
+    });
+    if (error != 0)
+        return ReasonOf(error);
+    struct stat info {};
+    const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    std::string bytes;
+    if (size == 0)
+        bytes = header;
+    else if (LastByte(fd, size) != '\n')
+        bytes = "\n";
+    bytes += record;
+    error = WriteAll(fd, bytes);
+    if (error == 0)
+        error = Step("fsync", [&] { return ::fsync(fd); });
+    else
+        (void)::ftruncate(fd, size); // no half record stays behind
+    const int closed = ::close(fd);
+    if (error == 0 && closed != 0 && errno != EINTR)
+        error = errno;
+    if (error == 0 && size == 0)
+        error = SyncDirectory(DirectoryOf(path));
+    return error == 0 ? std::string() : ReasonOf(error);
 }
 
 void SetFaultHook(FaultHook hook) {

@@ -8,7 +8,10 @@
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
+#include "files/IssuedCopies.h"
 #include "print/DrawListPainter.h"
+#include "print/IssueRecord.h"
+#include "print/PdfCopy.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -29,6 +32,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 namespace {
 
@@ -254,8 +259,9 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
 
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
-void TfmInji::PrintOn(QPrinter& device) const {
-    const DrawList list = DrawPrintJob(MakeJob(device));
+void TfmInji::PrintOn(QPrinter& device) {
+    const TPrintJob job = MakeJob(device);
+    const DrawList list = DrawPrintJob(job);
     QPainter painter;
     const bool toFile = Printer().IsPdf();
     const auto fail = [&](const char* fileReason) {
@@ -270,6 +276,37 @@ void TfmInji::PrintOn(QPrinter& device) const {
     PaintDrawList(painter, list);
     if (!painter.end())
         fail("PDF ファイルを書き終えられません。");
+    KeepCopy(job, list, device);
+}
+
+// The printed PDF file's bytes, or the same list painted into a PDF for paper.
+void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
+    if (job.Options->Hikae == 0)
+        return;
+    QByteArray pdf;
+    const bool toFile = Printer().IsPdf();
+    if (toFile) {
+        QFile printed(device.outputFileName());
+        if (printed.open(QIODevice::ReadOnly))
+            pdf = printed.readAll();
+    } else {
+        pdf = PdfOfDrawList(list, device);
+    }
+    if (pdf.isEmpty()) {
+        const std::string source = toFile
+                                       ? QFile::encodeName(device.outputFileName()).toStdString()
+                                       : IssuedDir(m_state.DataPath);
+        ShowCopyNotKept(CopyNotKeptMessage(source, Sj(toFile ? "印字した PDF を読み込めません。"
+                                                             : "控えの PDF を作れません。")));
+        return;
+    }
+    ShowCopyNotKept(KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo, pdf.toStdString(),
+                                    std::time(nullptr)));
+}
+
+void TfmInji::ShowCopyNotKept(const std::string& message) {
+    if (!message.empty())
+        ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
 bool TfmInji::ChoosePdfFile(QPrinter& device) {

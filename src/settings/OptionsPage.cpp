@@ -281,6 +281,7 @@ void OptionsPage::LoadOptions() {
         O_PrnPosClick();
 
         NormaliseOffsets();
+        m_state.Options.Hikae = reader.Integer(SettingKey::Hikae);
     }
     if (m_meisyo->Bytes().empty()) {
         ShowMessage(Sj("オプション画面を設定／記憶して下さい。"), MsgIcon::Warning, MsgButtons::Yes,
@@ -336,6 +337,8 @@ std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) c
         return Format("%d", {m_goukei->currentIndex()});
     case SettingKey::PrnPos:
         return Format("%d", {m_state.Options.PrnPos});
+    case SettingKey::Hikae:
+        return Format("%d", {m_state.Options.Hikae});
     default:
         assert(false && "only the keys of section Option are saved");
         return {};

@@ -37,7 +37,7 @@ std::string DefaultDrive() {
 using K = SettingKey;
 using Kind = SettingKind;
 
-const std::array<TSettingKey, 29> kKeys{{
+const std::array<TSettingKey, 30> kKeys{{
     {K::Reduce, kExeMode, "Reduce", [] { return Sj("値　引　き"); }, Kind::Text, false},
     {K::OW_Check, kExeMode, "OW_Check", One, Kind::Integer, false},
     {K::TabNote, kExeMode, "TabNote", Zero, Kind::Integer, false},
@@ -67,6 +67,7 @@ const std::array<TSettingKey, 29> kKeys{{
     {K::Meisai, kOption, "Meisai", Zero, Kind::Integer, true},
     {K::Goukei, kOption, "Goukei", Zero, Kind::Integer, true},
     {K::PrnPos, kOption, "PrnPos", BlankZero, Kind::Integer, true},
+    {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.

@@ -46,6 +46,7 @@ enum class SettingKey {
     Meisai,
     Goukei,
     PrnPos,
+    Hikae,
 };
 
 // What a stored text must convert to.

@@ -73,6 +73,7 @@ TEST_F(SettingsFileTest, EveryKeyHasItsDefaultWithoutAFile) {
         {SettingKey::Meisai, "0"},
         {SettingKey::Goukei, "0"},
         {SettingKey::PrnPos, " 0"},
+        {SettingKey::Hikae, "1"},
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(Read(ini, key), text) << Setting(key).name;
@@ -92,7 +93,8 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
     }
     const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2",  "Telno",  "Furi1",  "Furi2",
                                          "Syohi",  "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
-                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos"};
+                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
+                                         "Hikae"};
     EXPECT_EQ(saved, order);
 }
 
