@@ -331,8 +331,7 @@ std::string DamagedLinesMessage(const std::string& path, const std::vector<int>&
         }
         numbers += (i > 0 ? ", " : "") + std::to_string(lines[i]);
     }
-    const std::string name = cp932::FromUtf8(path).value_or(path);
-    return Sj("発行済み書類の記録 ") + name + Sj(" の ") + numbers +
+    return Sj("発行済み書類の記録 ") + path + Sj(" の ") + numbers +
            Sj(" 行目は壊れているため読み飛ばしました。\r（書きかけのまま終わった行などです。）");
 }
 

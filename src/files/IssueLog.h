@@ -69,7 +69,7 @@ struct TIssueLogRead {
 // line without its line end (a row whose write was cut short).
 TIssueLogRead ReadIssueLog(std::string_view text);
 
-// The message (code page 932) about skipped lines of the log file `path`.
+// The message about skipped lines of the log file `path` (both code page 932).
 std::string DamagedLinesMessage(const std::string& path, const std::vector<int>& lines);
 
 // The amount invoiced as printed: with the tax when the tax was shown.

@@ -6,6 +6,8 @@
 #include "platform/Cp932.h"
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -87,6 +89,22 @@ std::string CopyFileName(const TIssueRow& row, int counter) {
     if (counter > 1)
         name += "_" + std::to_string(counter);
     return name + ".pdf";
+}
+
+TLoadedIssueLog LoadIssueLog(const std::string& dataPath) {
+    const std::string path = IssueLogPath(dataPath);
+    TLoadedIssueLog loaded;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (filebytes::Exists(path))
+            loaded.message = Sj("発行済み書類の記録 ") + Shown(path) + Sj(" を読み込めません。");
+        return loaded;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    loaded.log = ReadIssueLog(text);
+    if (!loaded.log.damagedLines.empty())
+        loaded.message = DamagedLinesMessage(Shown(path), loaded.log.damagedLines);
+    return loaded;
 }
 
 std::string CopyNotKeptMessage(const std::string& path, const std::string& reason) {

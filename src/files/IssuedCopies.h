@@ -15,6 +15,14 @@ std::string IssueLogPath(const std::string& dataPath);
 // Characters a file name cannot hold become "_".
 std::string CopyFileName(const TIssueRow& row, int counter);
 
+// The log of the data directory as read, with the message (code page 932)
+// about skipped lines or an unreadable file; no log file is an empty log.
+struct TLoadedIssueLog {
+    TIssueLogRead log;
+    std::string message;
+};
+TLoadedIssueLog LoadIssueLog(const std::string& dataPath);
+
 // "The print happened but its copy was not kept": the copy `path` and why.
 std::string CopyNotKeptMessage(const std::string& path, const std::string& reason);
 

@@ -163,7 +163,7 @@ class OptionsPageTest final : public QObject {
     void firstStartShowsTheDefaultsAndWarnsOnce();
     void savedPageIsWrittenByteForByteAndLoadsAgain();
     void handWrittenFileIsReadAndKeptOnSave();
-    void keepCopiesSettingIsReadAndSavedLast();
+    void keepCopiesSettingIsReadAndKeptOnSave();
     void longCompanyNameIsShownWholeAndStoredCut();
     void badIntegerKeysAreReportedOnceAndLoadingGoesOn();
     void dataDirectoryAtTheRoot();
@@ -368,7 +368,7 @@ void OptionsPageTest::handWrittenFileIsReadAndKeptOnSave() {
 // A business that keeps its copies elsewhere turns the copies off by hand;
 // saving the page keeps that choice (a new file gets the key after the older
 // keys: see filled_page.ini).
-void OptionsPageTest::keepCopiesSettingIsReadAndSavedLast() {
+void OptionsPageTest::keepCopiesSettingIsReadAndKeptOnSave() {
     WriteFile(SettingsFile(), "[Option]\r\nMeisyo=K\r\nHikae=0\r\n");
     PageWindow w;
     {
