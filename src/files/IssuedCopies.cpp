@@ -54,7 +54,9 @@ Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::
     written.error = MakeDirectory(IssuedDir(dataPath));
     if (written.error == 0)
         written.error = MakeDirectory(written.path);
-    for (int counter = 1; written.error == 0 && counter <= kMaxCounter; ++counter) {
+    if (written.error != 0)
+        return written;
+    for (int counter = 1; counter <= kMaxCounter; ++counter) {
         const std::string name = CopyFileName(row, counter);
         written.path = IssuedDir(dataPath) + "/" + year + "/" + name;
         written.error = atomicfile::CreateNew(written.path, pdf);
