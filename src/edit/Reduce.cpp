@@ -94,8 +94,8 @@ void TfmReduce::CreateControls() {
 
     QPushButton* ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), {90, 176, 90, 30});
     connect(ok, &QPushButton::clicked, this, [this] {
-        BitBtn1Click();
-        accept();
+        if (BitBtn1Click())
+            accept();
     });
     QPushButton* cancel =
         MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), {190, 176, 90, 30});
@@ -153,8 +153,9 @@ bool TfmReduce::InpGakuKeyPress(int key) {
 }
 
 void TfmReduce::Button1Click() {
-    const std::optional<std::string> rate =
-        InputQuery(Sj("値引き率を入力(0%～99%)"), std::string(), std::string(), this);
+    // The request is also the prompt, so it shows whole inside the query.
+    const std::string request = Sj("値引き率を入力(0%～99%)");
+    const std::optional<std::string> rate = InputQuery(request, request, std::string(), this);
     if (!rate)
         return;
     const std::optional<std::string> amount = RateAmountText(*rate, m_base, Mode());
@@ -164,9 +165,18 @@ void TfmReduce::Button1Click() {
     RecalcAfter();
 }
 
-void TfmReduce::BitBtn1Click() {
+// Takes the amount as the field shows it, typed with or without Enter, so
+// what is applied is what the user sees; a text that is no integer is
+// reported and the dialog stays open for the correction.
+bool TfmReduce::BitBtn1Click() {
+    if (!IsNumText(m_inpGaku->Bytes())) {
+        RecalcAfter();
+        return false;
+    }
+    RecalcAfter();
     TDocument& document = m_state.Document;
     if (ApplyReduce(document.Doc, document.Adjust, m_state.Run.Reduce, Mode(), m_inputAmount) ==
         ApplyResult::NoRoom)
         ShowMessage(Sj("値引き項目を挿入できません。"), MsgIcon::Error, MsgButtons::OK, this);
+    return true;
 }

@@ -23,7 +23,7 @@ class TfmReduce final : public QDialog {
     // The mode: 1 discount, anything else adjustment. Set before showing.
     void SetTag(int tag) { m_tag = tag; }
     int Tag() const { return m_tag; }
-    // The amount of the last RecalcAfter, the one OK applies.
+    // The amount of the last RecalcAfter; OK takes the field's text first.
     std::int32_t InputAmount() const { return m_inputAmount; }
 
   protected:
@@ -38,7 +38,7 @@ class TfmReduce final : public QDialog {
     void ShowTotals(const ReduceTotals& totals, QLabel* subtotal, QLabel* tax, QLabel* total);
     bool InpGakuKeyPress(int key);
     void Button1Click();
-    void BitBtn1Click();
+    bool BitBtn1Click();
 
     TMainState& m_state;
     int m_tag = 0;

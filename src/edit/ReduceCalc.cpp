@@ -88,12 +88,22 @@ std::string DiscountName(std::string_view reduceOption) {
     return FixedText<42>(reduceOption).str();
 }
 
+bool IsEmptyLine(const TLineRec& line) {
+    const std::string name = line.Hinmei.str();
+    return name.find_first_not_of(' ') == std::string::npos && line.Suryo == 0 &&
+           line.Tanka == 0 && line.Kingaku == 0;
+}
+
+std::optional<int> DiscountLine(const TDocRec& doc, std::string_view name) {
+    for (int n = kLineCount - 1; n >= 0; --n)
+        if (doc.Lines[n].Hinmei.str() == name && !IsEmptyLine(doc.Lines[n]))
+            return n;
+    return std::nullopt;
+}
+
 std::int32_t CurrentDiscount(const TDocRec& doc, std::string_view name) {
-    std::int32_t amount = 0;
-    for (const TLineRec& line : doc.Lines)
-        if (line.Hinmei.str() == name)
-            amount = line.Kingaku;
-    return amount;
+    const std::optional<int> line = DiscountLine(doc, name);
+    return line ? doc.Lines[*line].Kingaku : 0;
 }
 
 ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, std::int32_t syohi,
@@ -127,19 +137,19 @@ std::optional<std::string> RateAmountText(std::string_view rateText, const Reduc
 }
 
 std::optional<int> DiscountTarget(const TDocRec& doc, std::string_view name) {
-    int last = -1;
+    if (const std::optional<int> line = DiscountLine(doc, name))
+        return line;
+    int first = 0;
     for (int n = kLineCount - 1; n >= 0; --n) {
         if (doc.Lines[n].Kingaku > 0) {
-            last = n;
+            first = n + 1;
             break;
         }
     }
-    if (last < 0)
-        return 0;
-    const int target = doc.Lines[last].Hinmei.str() == name ? last : last + 1;
-    if (target >= kLineCount)
-        return std::nullopt;
-    return target;
+    for (int n = first; n < kLineCount; ++n)
+        if (IsEmptyLine(doc.Lines[n]))
+            return n;
+    return std::nullopt;
 }
 
 ApplyResult ApplyReduce(TDocRec& doc, std::int32_t& adjust, std::string_view reduceOption,
@@ -149,6 +159,8 @@ ApplyResult ApplyReduce(TDocRec& doc, std::int32_t& adjust, std::string_view red
         return ApplyResult::Applied;
     }
     const std::string name = DiscountName(reduceOption);
+    if (amount == 0 && !DiscountLine(doc, name))
+        return ApplyResult::Applied; // no discount, none to remove
     const std::optional<int> target = DiscountTarget(doc, name);
     if (!target)
         return ApplyResult::NoRoom;

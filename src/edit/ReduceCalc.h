@@ -34,8 +34,14 @@ struct ReduceBase {
 // the capacity of an item name.
 std::string DiscountName(std::string_view reduceOption);
 
-// The amount of the last line named `name` (lines 1 to 15, the last wins), 0
-// when there is none.
+// True for a line without text and amounts: the only kind a new discount
+// line may take.
+bool IsEmptyLine(const TLineRec& line);
+
+// The discount line: the last line (1 to 15) named `name` that is not empty.
+std::optional<int> DiscountLine(const TDocRec& doc, std::string_view name);
+
+// The amount of the discount line, 0 when there is none.
 std::int32_t CurrentDiscount(const TDocRec& doc, std::string_view name);
 
 // The totals without the current discount line (discount mode) or of all
@@ -55,15 +61,17 @@ ReduceTotals ReduceAfter(const ReduceTotals& base, std::int32_t syohi, ReduceMod
 std::optional<std::string> RateAmountText(std::string_view rateText, const ReduceTotals& base,
                                           ReduceMode mode);
 
-// The line index (0..14) the discount goes into: the discount line that is
-// the last positive line itself, else the line after the last positive line,
-// line 1 with no positive line. Nothing when that would be beyond line 15.
+// The line index (0..14) the discount goes into: the discount line when
+// there is one, so that a second discount changes it; else the first empty
+// line after the last positive line (from line 1 with no positive line), so
+// that no line with text is overwritten. Nothing when no such line is empty.
 std::optional<int> DiscountTarget(const TDocRec& doc, std::string_view name);
 
 enum class ApplyResult { Applied, NoRoom };
 
-// Writes the amount: the adjustment, or the discount line (named `name` when
-// the amount is not 0, else emptied). NoRoom leaves everything unchanged.
+// Writes the amount: the adjustment, or the discount line (named after the
+// run option when the amount is not 0; an amount of 0 empties the discount
+// line, and with none changes nothing). NoRoom leaves everything unchanged.
 ApplyResult ApplyReduce(TDocRec& doc, std::int32_t& adjust, std::string_view reduceOption,
                         ReduceMode mode, std::int32_t amount);
 

@@ -56,11 +56,24 @@ std::string DocDate(const TPrintJob& job) {
     return Utf8(Trim(job.Options->Gengo)) + Utf8(yy) + "年" + Utf8(mm) + "月" + Utf8(dd) + "日";
 }
 
+void SetRate(const TRateTotal& total, std::string& rate, std::string& uriage,
+             std::string& syohi) {
+    rate = std::to_string(total.Rate);
+    uriage = std::to_string(total.Uriage);
+    syohi = std::to_string(total.Syohi);
+}
+
+// A document without reduced lines has the one rate of the settings and the
+// account's sales and tax; one with them, each rate's own figures.
 void SetRates(const TPrintJob& job, TIssueRow& row) {
     const TDocument& doc = *job.Document;
-    row.HyojunRate = std::to_string(job.Options->Syohi);
-    row.HyojunUriage = std::to_string(doc.AccUriage);
-    row.HyojunSyohi = std::to_string(doc.AccSyohi);
+    if (!doc.AccHasKeigen) {
+        SetRate({job.Options->Syohi, doc.AccUriage, doc.AccSyohi}, row.HyojunRate,
+                row.HyojunUriage, row.HyojunSyohi);
+        return;
+    }
+    SetRate(doc.AccHyojun, row.HyojunRate, row.HyojunUriage, row.HyojunSyohi);
+    SetRate(doc.AccKeigen, row.KeigenRate, row.KeigenUriage, row.KeigenSyohi);
 }
 
 } // namespace

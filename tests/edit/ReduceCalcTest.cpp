@@ -125,36 +125,121 @@ TEST(ReduceRate, TextThatIsNoNumberRaisesTheConversionError) {
             << "[" << text << "]";
 }
 
-TEST(ReducePlacement, AfterTheLastPositiveLine) {
-    const TDocRec doc = DocWithAmounts({{"A", 1000}, {"B", 0}, {"C", 500}, {"D", -20}});
-    EXPECT_EQ(DiscountTarget(doc, kReduce), 3);
+struct PlacementCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::int32_t>> lines;
+    std::optional<int> target; // line index, nothing for no room
+};
+
+TEST(ReducePlacement, WhereTheDiscountGoes) {
+    const std::string note = Sj("お届けは来週");
+    std::vector<std::pair<std::string, std::int32_t>> fourteenThenNote;
+    for (int n = 1; n < kLineCount; ++n)
+        fourteenThenNote.emplace_back("L" + std::to_string(n), 100);
+    fourteenThenNote.emplace_back(note, 0);
+    const std::vector<PlacementCase> cases = {
+        {"after the last positive line", {{"A", 1000}, {"B", 0}, {"C", 500}}, 3},
+        {"a note after the last positive line stays", {{"A", 1000}, {note, 0}}, 2},
+        {"a negative line after the last positive line stays", {{"A", 1000}, {"D", -20}}, 2},
+        {"an amount without text stays", {{"A", 1000}, {"", -20}}, 2},
+        {"empty lines above the last positive line are not taken",
+         {{"A", 1000}, {"", 0}, {"C", 500}},
+         3},
+        {"a name of blanks is an empty line", {{"A", 1000}, {"   ", 0}}, 1},
+        {"the discount line is the last positive line", {{"A", 1000}, {kReduce, 300}}, 1},
+        {"the discount line above later lines is changed",
+         {{"A", 1000}, {kReduce, -100}, {"C", 500}},
+         1},
+        {"of two discount lines the last is changed",
+         {{kReduce, -100}, {"A", 1000}, {kReduce, -300}},
+         2},
+        {"no positive line: the first empty line", {{"X", -50}, {"Y", 0}}, 2},
+        {"an empty document: line 1", {}, 0},
+        {"no empty line after the last positive line", fourteenThenNote, std::nullopt},
+    };
+    for (const PlacementCase& c : cases)
+        EXPECT_EQ(DiscountTarget(DocWithAmounts(c.lines), kReduce), c.target) << c.what;
 }
 
-TEST(ReducePlacement, IntoTheDiscountLineWhenItIsTheLastPositiveOne) {
-    const TDocRec doc = DocWithAmounts({{"A", 1000}, {kReduce, 300}});
-    EXPECT_EQ(DiscountTarget(doc, kReduce), 1);
+// What OK writes is what the dialog showed: the subtotal after applying is the
+// subtotal of its after column, and only the target line changes.
+TEST(ReducePlacement, TheResultIsThePreview) {
+    const std::string note = Sj("お届けは来週");
+    const std::vector<std::vector<std::pair<std::string, std::int32_t>>> docs = {
+        {{"A", 10000}, {"B", 2000}},
+        {{"A", 10000}, {note, 0}, {"B", 2000}, {note, 0}},
+        {{"A", 1000}, {kReduce, -100}, {"C", 500}},
+        {{kReduce, -100}, {"A", 1000}, {kReduce, -300}},
+        {{"X", -50}, {"Y", 0}},
+    };
+    for (const auto& lines : docs) {
+        for (const std::int32_t amount : {-1200, 0, 250}) {
+            TDocRec doc = DocWithAmounts(lines);
+            const TDocRec before = doc;
+            const ReduceBase base = ReduceBaseOf(doc, 0, 10, kReduce, ReduceMode::Discount);
+            const ReduceTotals preview = ReduceAfter(base.Totals, 10, ReduceMode::Discount, amount);
+            std::int32_t adjust = 0;
+            ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, amount),
+                      ApplyResult::Applied);
+            EXPECT_EQ(ReduceBaseOf(doc, 0, 10, "", ReduceMode::Adjustment).Totals, preview)
+                << lines.size() << " lines, amount " << amount;
+            int changed = 0;
+            for (int n = 0; n < kLineCount; ++n)
+                if (!(doc.Lines[n] == before.Lines[n])) {
+                    ++changed;
+                    EXPECT_TRUE(IsEmptyLine(before.Lines[n]) ||
+                                before.Lines[n].Hinmei.str() == kReduce)
+                        << "line " << n + 1 << " held " << before.Lines[n].Hinmei.str();
+                }
+            EXPECT_LE(changed, 1);
+        }
+    }
 }
 
-TEST(ReducePlacement, ADiscountLineAboveLaterLinesStaysAndANewOneFollows) {
+TEST(ReducePlacement, ASecondDiscountChangesTheFirst) {
     TDocRec doc = DocWithAmounts({{"A", 1000}, {kReduce, -100}, {"C", 500}});
     std::int32_t adjust = 0;
     ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -50), ApplyResult::Applied);
-    EXPECT_EQ(doc.Lines[1].Kingaku, -100);
-    EXPECT_EQ(doc.Lines[3].Hinmei.str(), kReduce);
-    EXPECT_EQ(doc.Lines[3].Kingaku, -50);
+    EXPECT_EQ(doc.Lines[1].Hinmei.str(), kReduce);
+    EXPECT_EQ(doc.Lines[1].Kingaku, -50);
+    EXPECT_EQ(doc.Lines[3], TLineRec{});
 }
 
-TEST(ReducePlacement, WithoutAPositiveLineLineOneIsReplaced) {
-    TDocRec doc = DocWithAmounts({{"X", -50}, {"Y", 0}});
-    doc.Lines[0].Suryo = 2;
-    doc.Lines[0].Tanka = -25;
+TEST(ReducePlacement, ADiscountLineWithQuantityAndPriceIsCleared) {
+    TDocRec doc = DocWithAmounts({{"A", 1000}, {kReduce, -50}});
+    doc.Lines[1].Suryo = 2;
+    doc.Lines[1].Tanka = -25;
     std::int32_t adjust = 0;
     ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -10), ApplyResult::Applied);
-    EXPECT_EQ(doc.Lines[0].Hinmei.str(), kReduce);
-    EXPECT_EQ(doc.Lines[0].Suryo, 0);
-    EXPECT_EQ(doc.Lines[0].Tanka, 0);
-    EXPECT_EQ(doc.Lines[0].Kingaku, -10);
-    EXPECT_EQ(doc.Lines[1].Hinmei.str(), "Y");
+    EXPECT_EQ(doc.Lines[1].Suryo, 0);
+    EXPECT_EQ(doc.Lines[1].Tanka, 0);
+    EXPECT_EQ(doc.Lines[1].Kingaku, -10);
+}
+
+TEST(ReducePlacement, NoRoomAfterTheLastPositiveLineKeepsTheNote) {
+    TDocRec doc;
+    for (int n = 0; n < kLineCount - 1; ++n) {
+        doc.Lines[n].Hinmei = "L" + std::to_string(n + 1);
+        doc.Lines[n].Kingaku = 100;
+    }
+    doc.Lines[kLineCount - 1].Hinmei = Sj("お届けは来週");
+    const TDocRec before = doc;
+    std::int32_t adjust = 0;
+    EXPECT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -500), ApplyResult::NoRoom);
+    EXPECT_EQ(doc, before);
+}
+
+// Without a discount line, 0 is no discount: nothing to write, nor to refuse.
+TEST(ReducePlacement, ZeroWithoutADiscountLineChangesNothing) {
+    TDocRec doc;
+    for (int n = 0; n < kLineCount; ++n) {
+        doc.Lines[n].Hinmei = "L" + std::to_string(n + 1);
+        doc.Lines[n].Kingaku = n == 3 ? 0 : 100;
+    }
+    const TDocRec before = doc;
+    std::int32_t adjust = 0;
+    EXPECT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, 0), ApplyResult::Applied);
+    EXPECT_EQ(doc, before);
 }
 
 TEST(ReducePlacement, FifteenPositiveLinesLeaveNoRoom) {

@@ -95,6 +95,22 @@ TEST_F(IssueRecordTest, WholeLineOfAnInvoiceSlip) {
               "10,19400,1940,,,,,\r\n");
 }
 
+// With reduced lines, each rate's sales and tax as the account has them.
+TEST_F(IssueRecordTest, BothRatesOfADocumentWithReducedLines) {
+    m_doc.AccHasKeigen = true;
+    m_doc.AccHyojun = {10, 12000, 1200};
+    m_doc.AccKeigen = {8, 7400, 592};
+    for (const int taxChoice : {0, 1}) {
+        const TIssueRow row = IssueRowOf(Job(3, taxChoice), "", kIssuedAt);
+        EXPECT_EQ(row.HyojunRate, "10");
+        EXPECT_EQ(row.HyojunUriage, "12000");
+        EXPECT_EQ(row.HyojunSyohi, "1200");
+        EXPECT_EQ(row.KeigenRate, "8");
+        EXPECT_EQ(row.KeigenUriage, "7400");
+        EXPECT_EQ(row.KeigenSyohi, "592");
+    }
+}
+
 TEST_F(IssueRecordTest, DateOfAnUnknownEraIsKeptAsPrintedOnly) {
     m_options.Gengo = Sj("皇紀");
     const TIssueRow row = IssueRowOf(Job(1, 1), "", kIssuedAt);
