@@ -29,22 +29,22 @@ constexpr int kHelpContext = 230;
 
 struct ShownColumn {
     const char* title;
-    std::string TIssueRow::*field; // nothing for the amount as printed
+    std::string_view TIssueRowView::*field; // nothing for the amount as printed
     int width;
 };
 
 const std::array<ShownColumn, 11> kShown{{
-    {"発行日時", &TIssueRow::IssuedAt, 150},
-    {"書類", &TIssueRow::Kind, 90},
-    {"整理番号", &TIssueRow::Seiri, 80},
-    {"書類日付", &TIssueRow::DocDate, 120},
-    {"得意先コード", &TIssueRow::K_code, 90},
-    {"宛名", &TIssueRow::Atena1, 170},
-    {"氏名", &TIssueRow::Simei, 150},
+    {"発行日時", &TIssueRowView::IssuedAt, 150},
+    {"書類", &TIssueRowView::Kind, 90},
+    {"整理番号", &TIssueRowView::Seiri, 80},
+    {"書類日付", &TIssueRowView::DocDate, 120},
+    {"得意先コード", &TIssueRowView::K_code, 90},
+    {"宛名", &TIssueRowView::Atena1, 170},
+    {"氏名", &TIssueRowView::Simei, 150},
     {"請求金額", nullptr, 100},
-    {"消費税", &TIssueRow::TaxShown, 60},
-    {"様式", &TIssueRow::Form, 110},
-    {"控え", &TIssueRow::CopyFile, 260},
+    {"消費税", &TIssueRowView::TaxShown, 60},
+    {"様式", &TIssueRowView::Form, 110},
+    {"控え", &TIssueRowView::CopyFile, 260},
 }};
 
 constexpr int kAmountColumn = 7;
@@ -72,7 +72,7 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 
 } // namespace
 
-IssueTableModel::IssueTableModel(const std::vector<TIssueRow>& rows, QObject* parent)
+IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent)
     : QAbstractTableModel(parent), m_rows(rows) {
     Filter({});
 }
@@ -87,12 +87,12 @@ void IssueTableModel::Filter(const TIssueFilter& filter) {
     endResetModel();
 }
 
-const TIssueRow& IssueTableModel::RowAt(int row) const {
+const TIssueRowView& IssueTableModel::RowAt(int row) const {
     return m_rows[static_cast<std::size_t>(m_shown.at(static_cast<std::size_t>(row)))];
 }
 
-std::vector<const TIssueRow*> IssueTableModel::ShownRows() const {
-    std::vector<const TIssueRow*> rows;
+std::vector<const TIssueRowView*> IssueTableModel::ShownRows() const {
+    std::vector<const TIssueRowView*> rows;
     rows.reserve(m_shown.size());
     for (const int i : m_shown)
         rows.push_back(&m_rows[static_cast<std::size_t>(i)]);
@@ -115,14 +115,15 @@ QVariant IssueTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const TIssueRow& row = RowAt(index.row());
+    const TIssueRowView& row = RowAt(index.row());
     if (column == kAmountColumn) {
         const auto amount = PrintedAmount(row);
         return amount ? Grouped(*amount) : QString();
     }
     if (column == kCopyColumn && row.CopyFile.empty())
         return QStringLiteral("（保存されていません）");
-    return QString::fromStdString(row.*kShown[static_cast<std::size_t>(column)].field);
+    const std::string_view text = row.*kShown[static_cast<std::size_t>(column)].field;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QVariant IssueTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -289,13 +290,13 @@ void TfmHikae::OpenClick() {
     const QModelIndex current = Grid->currentIndex();
     if (!current.isValid())
         return;
-    const TIssueRow& row = m_model->RowAt(current.row());
+    const TIssueRowView& row = m_model->RowAt(current.row());
     if (row.CopyFile.empty()) {
         ShowMessage(Sj("この書類の控えの PDF は保存されていません。"), MsgIcon::Information,
                     MsgButtons::OK, this);
         return;
     }
-    const std::string path = IssuedDir(m_dataPath) + "/" + row.CopyFile;
+    const std::string path = IssuedDir(m_dataPath) + "/" + std::string(row.CopyFile);
     if (!filebytes::Exists(path)) {
         ShowMessage(Sj("控えの PDF が見つかりません。\r") + filebytes::PathForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);

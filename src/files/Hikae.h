@@ -24,12 +24,12 @@ class IssueTableModel final : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    IssueTableModel(const std::vector<TIssueRow>& rows, QObject* parent);
+    IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent);
 
     // Shows the rows `filter` lets through.
     void Filter(const TIssueFilter& filter);
-    const TIssueRow& RowAt(int row) const;
-    std::vector<const TIssueRow*> ShownRows() const;
+    const TIssueRowView& RowAt(int row) const;
+    std::vector<const TIssueRowView*> ShownRows() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,7 +37,7 @@ class IssueTableModel final : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    const std::vector<TIssueRow>& m_rows;
+    const std::vector<TIssueRowView>& m_rows;
     std::vector<int> m_shown; // indexes into m_rows, newest first
 };
 

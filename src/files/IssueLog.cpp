@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -11,31 +12,37 @@ const char* const kTaxShownExcluded = "税別";
 
 namespace {
 
-using R = TIssueRow;
+struct Column {
+    const char* name; // the header text
+    bool number;
+};
 
-constexpr std::array<TIssueColumn, 21> kColumns{{
-    {"発行日時", &R::IssuedAt, false},
-    {"書類", &R::Kind, false},
-    {"様式", &R::Form, false},
-    {"消費税表示", &R::TaxShown, false},
-    {"整理番号", &R::Seiri, false},
-    {"書類日付", &R::DocDate, false},
-    {"書類日付(西暦)", &R::DocDateIso, false},
-    {"得意先コード", &R::K_code, false},
-    {"宛名1", &R::Atena1, false},
-    {"宛名2", &R::Atena2, false},
-    {"氏名", &R::Simei, false},
-    {"税込金額", &R::TaxIncluded, true},
-    {"税別金額", &R::TaxExcluded, true},
-    {"標準税率", &R::HyojunRate, true},
-    {"標準税率対象額", &R::HyojunUriage, true},
-    {"標準税率消費税", &R::HyojunSyohi, true},
-    {"軽減税率", &R::KeigenRate, true},
-    {"軽減税率対象額", &R::KeigenUriage, true},
-    {"軽減税率消費税", &R::KeigenSyohi, true},
-    {"スロット", &R::Slot, false},
-    {"控えファイル", &R::CopyFile, false},
+constexpr std::array<Column, kIssueColumnCount> kColumns{{
+    {"発行日時", false},
+    {"書類", false},
+    {"様式", false},
+    {"消費税表示", false},
+    {"整理番号", false},
+    {"書類日付", false},
+    {"書類日付(西暦)", false},
+    {"得意先コード", false},
+    {"宛名1", false},
+    {"宛名2", false},
+    {"氏名", false},
+    {"税込金額", true},
+    {"税別金額", true},
+    {"標準税率", true},
+    {"標準税率対象額", true},
+    {"標準税率消費税", true},
+    {"軽減税率", true},
+    {"軽減税率対象額", true},
+    {"軽減税率消費税", true},
+    {"スロット", false},
+    {"控えファイル", false},
 }};
+
+constexpr auto kViewFields = IssueFields<std::string_view>();
+constexpr auto kRowFields = IssueFields<std::string>();
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -61,40 +68,41 @@ void AppendField(std::string& line, std::string_view field) {
     line += '"';
 }
 
-// The fields of one line; nothing when a quote is left open.
-std::optional<std::vector<std::string>> SplitLine(std::string_view line) {
-    std::vector<std::string> fields;
-    fields.reserve(kColumns.size());
+// The fields of one line, each a view of the line or, for a quoted field, of
+// its text without the quotes, kept in `unquoted`. False when a quote is left
+// open.
+bool SplitLine(std::string_view line, std::vector<std::string_view>& fields,
+               std::deque<std::string>& unquoted) {
+    fields.clear();
     std::size_t i = 0;
     for (;;) {
-        std::string field;
         if (i < line.size() && line[i] == '"') {
+            std::string& field = unquoted.emplace_back();
             ++i;
             for (;;) {
-                if (i >= line.size())
-                    return std::nullopt;
-                if (line[i] == '"') {
-                    if (i + 1 < line.size() && line[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
+                const std::size_t quote = line.find('"', i);
+                if (quote == std::string_view::npos)
+                    return false;
+                field.append(line.substr(i, quote - i));
+                i = quote + 1;
+                if (i < line.size() && line[i] == '"') {
+                    field += '"';
                     ++i;
-                    break;
+                    continue;
                 }
-                field += line[i++];
+                break;
             }
             if (i < line.size() && line[i] != ',')
-                return std::nullopt; // text after the closing quote
+                return false; // text after the closing quote
+            fields.push_back(field);
         } else {
             const std::size_t comma = line.find(',', i);
             const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-            field.assign(line.substr(i, end - i));
+            fields.push_back(line.substr(i, end - i));
             i = end;
         }
-        fields.push_back(std::move(field));
         if (i >= line.size())
-            return fields;
+            return true;
         ++i; // the comma
     }
 }
@@ -115,20 +123,20 @@ struct Layout {
     bool firstLineIsHeader = true;
 };
 
-Layout LayoutOf(const std::optional<std::vector<std::string>>& header) {
+Layout LayoutOf(const std::vector<std::string_view>& header) {
     Layout layout;
     bool known = false;
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         layout.position[c] = -1;
-        for (std::size_t f = 0; header && f < header->size(); ++f) {
-            if ((*header)[f] == kColumns[c].name) {
+        for (std::size_t f = 0; f < header.size(); ++f) {
+            if (header[f] == kColumns[c].name) {
                 layout.position[c] = static_cast<int>(f);
                 known = true;
             }
         }
     }
     if (known) {
-        layout.fieldCount = header->size();
+        layout.fieldCount = header.size();
         return layout;
     }
     for (std::size_t c = 0; c < kColumns.size(); ++c)
@@ -137,20 +145,20 @@ Layout LayoutOf(const std::optional<std::vector<std::string>>& header) {
     return layout;
 }
 
-std::optional<TIssueRow> RowOf(const std::optional<std::vector<std::string>>& fields,
-                               const Layout& layout) {
-    if (!fields || fields->size() != layout.fieldCount)
-        return std::nullopt;
-    TIssueRow row;
+// Fills `row` from the fields of a line; false for a damaged line.
+bool FillRow(const std::vector<std::string_view>& fields, const Layout& layout,
+             TIssueRowView& row) {
+    if (fields.size() != layout.fieldCount)
+        return false;
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (layout.position[c] < 0)
             continue;
-        std::string& cell = row.*kColumns[c].field;
-        cell = std::move((*fields)[static_cast<std::size_t>(layout.position[c])]);
+        const std::string_view cell = fields[static_cast<std::size_t>(layout.position[c])];
         if (kColumns[c].number && !IsInteger(cell))
-            return std::nullopt;
+            return false;
+        row.*kViewFields[c] = cell;
     }
-    return row;
+    return true;
 }
 
 std::optional<std::int64_t> IntegerOf(std::string_view text) {
@@ -161,11 +169,11 @@ std::optional<std::int64_t> IntegerOf(std::string_view text) {
     return value;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+bool Contains(std::string_view text, const std::string& part) {
+    return text.find(part) != std::string_view::npos;
 }
 
-bool InDays(const std::string& day, const std::optional<std::string>& from,
+bool InDays(std::string_view day, const std::optional<std::string>& from,
             const std::optional<std::string>& to) {
     if (!from && !to)
         return true;
@@ -258,8 +266,18 @@ int Number(std::string_view digits) {
 
 } // namespace
 
-std::span<const TIssueColumn> IssueColumns() {
-    return kColumns;
+TIssueRowView ViewOf(const TIssueRow& row) {
+    TIssueRowView view;
+    for (std::size_t c = 0; c < kIssueColumnCount; ++c)
+        view.*kViewFields[c] = row.*kRowFields[c];
+    return view;
+}
+
+TIssueRow RowOf(const TIssueRowView& view) {
+    TIssueRow row;
+    for (std::size_t c = 0; c < kIssueColumnCount; ++c)
+        row.*kRowFields[c] = view.*kViewFields[c];
+    return row;
 }
 
 std::string IssueLogHeader() {
@@ -272,29 +290,37 @@ std::string IssueLogHeader() {
     return line += kLineEnd;
 }
 
-std::string IssueLogLine(const TIssueRow& row) {
+std::string IssueLogLine(const TIssueRowView& row) {
     std::string line;
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (c > 0)
             line += ',';
-        AppendField(line, row.*kColumns[c].field);
+        AppendField(line, row.*kViewFields[c]);
     }
     return line += kLineEnd;
 }
 
-std::string IssueLogCsv(std::span<const TIssueRow* const> rows) {
+std::string IssueLogLine(const TIssueRow& row) {
+    return IssueLogLine(ViewOf(row));
+}
+
+std::string IssueLogCsv(std::span<const TIssueRowView* const> rows) {
     std::string text = IssueLogHeader();
-    for (const TIssueRow* row : rows)
+    for (const TIssueRowView* row : rows)
         text += IssueLogLine(*row);
     return text;
 }
 
-TIssueLogRead ReadIssueLog(std::string_view text) {
+TIssueLogRead ReadIssueLog(std::string log) {
     TIssueLogRead read;
+    auto stored = std::make_shared<TIssueLogRead::Text>();
+    stored->log = std::move(log);
+    std::string_view text = stored->log;
     if (text.substr(0, kBom.size()) == kBom)
         text.remove_prefix(kBom.size());
-    read.rows.reserve(text.size() / 200);
+    read.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     std::optional<Layout> layout;
+    std::vector<std::string_view> fields;
     int lineNo = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -307,18 +333,19 @@ TIssueLogRead ReadIssueLog(std::string_view text) {
             line.remove_suffix(1);
         if (line.empty() && ended)
             continue;
-        auto fields = SplitLine(line);
+        const bool split = SplitLine(line, fields, stored->unquoted);
         if (!layout) {
-            layout = LayoutOf(fields);
+            layout = LayoutOf(split ? fields : std::vector<std::string_view>());
             if (layout->firstLineIsHeader)
                 continue;
         }
-        auto row = ended ? RowOf(fields, *layout) : std::nullopt;
-        if (row)
-            read.rows.push_back(std::move(*row));
-        else
+        read.rows.emplace_back();
+        if (!ended || !split || !FillRow(fields, *layout, read.rows.back())) {
+            read.rows.pop_back();
             read.damagedLines.push_back(lineNo);
+        }
     }
+    read.text = std::move(stored);
     return read;
 }
 
@@ -335,11 +362,11 @@ std::string DamagedLinesMessage(const std::string& path, const std::vector<int>&
            Sj(" 行目は壊れているため読み飛ばしました。\r（書きかけのまま終わった行などです。）");
 }
 
-std::optional<std::int64_t> PrintedAmount(const TIssueRow& row) {
+std::optional<std::int64_t> PrintedAmount(const TIssueRowView& row) {
     return IntegerOf(row.TaxShown == kTaxShownExcluded ? row.TaxExcluded : row.TaxIncluded);
 }
 
-bool Matches(const TIssueFilter& filter, const TIssueRow& row) {
+bool Matches(const TIssueFilter& filter, const TIssueRowView& row) {
     if (!InDays(row.IssuedAt.substr(0, 10), filter.IssuedFrom, filter.IssuedTo))
         return false;
     if (!InDays(row.DocDateIso, filter.DocFrom, filter.DocTo))

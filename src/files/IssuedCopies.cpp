@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -96,14 +95,16 @@ std::string CopyFileName(const TIssueRow& row, int counter) {
 TLoadedIssueLog LoadIssueLog(const std::string& dataPath) {
     const std::string path = IssueLogPath(dataPath);
     TLoadedIssueLog loaded;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string text;
+    if (file)
+        text.resize(static_cast<std::size_t>(file.tellg()));
+    if (!file || !file.seekg(0).read(text.data(), static_cast<std::streamsize>(text.size()))) {
         if (filebytes::Exists(path))
             loaded.message = Sj("発行済み書類の記録 ") + Shown(path) + Sj(" を読み込めません。");
         return loaded;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    loaded.log = ReadIssueLog(text);
+    loaded.log = ReadIssueLog(std::move(text));
     if (!loaded.log.damagedLines.empty())
         loaded.message = DamagedLinesMessage(Shown(path), loaded.log.damagedLines);
     return loaded;

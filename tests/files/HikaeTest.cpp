@@ -244,7 +244,7 @@ class HikaeTest final : public QObject {
             return false;
         });
         TLoadedIssueLog loaded = LoadIssueLog(DataDir());
-        QFile::remove(QString::fromStdString(IssuedDir(DataDir()) + "/" + loaded.log.rows[2].CopyFile));
+        QFile::remove(QString::fromStdString(IssuedDir(DataDir()) + "/" + std::string(loaded.log.rows[2].CopyFile)));
         TfmHikae dialog(DataDir(), loaded.log);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});

@@ -57,7 +57,7 @@ TEST(IssueLogFormat, AwkwardFieldsRoundTrip) {
     EXPECT_NE(line.find(",\"\"\"山田\"\", 商店\","), std::string::npos) << line;
     const TIssueLogRead read = ReadIssueLog(Log({row, row}));
     ASSERT_EQ(read.rows.size(), 2u);
-    EXPECT_EQ(read.rows[1], row);
+    EXPECT_EQ(RowOf(read.rows[1]), row);
     EXPECT_TRUE(read.damagedLines.empty());
 }
 
@@ -82,7 +82,7 @@ TEST_P(DamagedLines, AreSkippedAndListed) {
     const TIssueLogRead read = ReadIssueLog(Log({good}) + GetParam().tail);
     EXPECT_EQ(read.damagedLines, GetParam().damaged);
     EXPECT_EQ(read.rows.size(), GetParam().rows);
-    EXPECT_EQ(read.rows.at(0), good);
+    EXPECT_EQ(RowOf(read.rows.at(0)), good);
 }
 
 const std::string kWhole = IssueLogLine(Row("2026-12-21 09:00:00", "", "C2", "佐藤", "5", "5"));
@@ -127,8 +127,8 @@ TEST(IssueLogAppend, AfterACrashTruncatedRowTheNextRowStartsOnItsOwnLine) {
     const TIssueLogRead read = ReadIssueLog(ReadBytes(path));
     EXPECT_EQ(read.damagedLines, std::vector<int>{3});
     ASSERT_EQ(read.rows.size(), 2u);
-    EXPECT_EQ(read.rows[0], first);
-    EXPECT_EQ(read.rows[1], second);
+    EXPECT_EQ(RowOf(read.rows[0]), first);
+    EXPECT_EQ(RowOf(read.rows[1]), second);
     EXPECT_EQ(ReadBytes(path).rfind(IssueLogHeader(), 0), 0u) << "one header, at the start";
 }
 
@@ -156,7 +156,7 @@ TEST_P(Search, FindsExactlyTheMatchingRows) {
     const std::vector<TIssueRow> rows = SearchRows();
     std::vector<int> found;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (Matches(GetParam().filter, rows[i]))
+        if (Matches(GetParam().filter, ViewOf(rows[i])))
             found.push_back(static_cast<int>(i));
     }
     EXPECT_EQ(found, GetParam().expected);

@@ -55,7 +55,7 @@ TEST_F(IssuedCopies, CopyHoldsThePdfBytesAndTheRowNamesIt) {
     ASSERT_EQ(log.rows.size(), 1u);
     TIssueRow expected = Issued("A-17");
     expected.CopyFile = "2026/" + name;
-    EXPECT_EQ(log.rows[0], expected);
+    EXPECT_EQ(RowOf(log.rows[0]), expected);
 }
 
 TEST_F(IssuedCopies, TheSameDocumentPrintedAgainIsANewCopyAndANewRow) {

@@ -108,7 +108,7 @@ class IssuedCopyTest final : public QObject {
         const TLoadedIssueLog loaded = LoadIssueLog(state.DataPath);
         QCOMPARE(loaded.message, std::string());
         QCOMPARE(loaded.log.rows.size(), std::size_t(1));
-        const TIssueRow& row = loaded.log.rows[0];
+        const TIssueRow row = RowOf(loaded.log.rows[0]);
         QCOMPARE(QString::fromStdString(row.Kind), QStringLiteral("請求明細書"));
         QCOMPARE(QString::fromStdString(row.TaxShown), QStringLiteral("税別"));
         QCOMPARE(row.Seiri, std::string("A-1024"));
