@@ -39,7 +39,7 @@ const std::array<ShownColumn, 11> kShown{{
     {"整理番号", &TIssueRowView::Seiri, 80},
     {"書類日付", &TIssueRowView::DocDate, 120},
     {"得意先コード", &TIssueRowView::K_code, 90},
-    {"宛名", &TIssueRowView::Atena1, 170},
+    {"宛名", &TIssueRowView::Atena1, 160},
     {"氏名", &TIssueRowView::Simei, 150},
     {"請求金額", nullptr, 100},
     {"消費税", &TIssueRowView::TaxShown, 60},
@@ -142,7 +142,7 @@ TfmHikae::TfmHikae(std::string dataPath, TIssueLogRead log, QWidget* parent)
     m_model = new IssueTableModel(m_log.rows, this);
     CreateControls();
     ShowCount();
-    resize(980, 560);
+    resize(1140, 560);
     Grid->setFocus();
     if (m_model->rowCount() > 0)
         Grid->setCurrentIndex(m_model->index(0, 0));
@@ -157,15 +157,16 @@ QLineEdit* TfmHikae::SearchEdit(const char* name, int width) {
 }
 
 void TfmHikae::CreateControls() {
-    edIssuedFrom = SearchEdit("edIssuedFrom", 120);
-    edIssuedTo = SearchEdit("edIssuedTo", 120);
-    edDocFrom = SearchEdit("edDocFrom", 120);
-    edDocTo = SearchEdit("edDocTo", 120);
-    edAmountMin = SearchEdit("edAmountMin", 120);
-    edAmountMax = SearchEdit("edAmountMax", 120);
+    edIssuedFrom = SearchEdit("edIssuedFrom", 140);
+    edIssuedTo = SearchEdit("edIssuedTo", 140);
+    edDocFrom = SearchEdit("edDocFrom", 140);
+    edDocTo = SearchEdit("edDocTo", 140);
+    edAmountMin = SearchEdit("edAmountMin", 140);
+    edAmountMax = SearchEdit("edAmountMax", 140);
     edCustomer = SearchEdit("edCustomer", 260);
-    edIssuedFrom->setPlaceholderText(QStringLiteral("2026/04/01"));
-    edDocFrom->setPlaceholderText(QStringLiteral("令和8年4月1日"));
+    edIssuedFrom->setPlaceholderText(QStringLiteral("例 2026/4/1"));
+    edDocFrom->setPlaceholderText(QStringLiteral("例 令和8年4月1日"));
+    edAmountMin->setPlaceholderText(QStringLiteral("例 10,000"));
     edCustomer->setPlaceholderText(QStringLiteral("コードまたは宛名の一部"));
 
     auto* search = new QGridLayout;
@@ -173,7 +174,7 @@ void TfmHikae::CreateControls() {
         auto* label = new QLabel(QString::fromUtf8(caption), this);
         label->setBuddy(from);
         search->addWidget(label, r, 0);
-        search->addWidget(from, r, 1);
+        search->addWidget(from, r, 1, 1, to ? 1 : 3);
         if (to) {
             search->addWidget(new QLabel(QStringLiteral("～"), this), r, 2);
             search->addWidget(to, r, 3);

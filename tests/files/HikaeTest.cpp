@@ -9,6 +9,7 @@
 #include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/DesktopOpen.h"
+#include "platform/widgets/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -251,6 +252,15 @@ class HikaeTest final : public QObject {
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
         QCOMPARE(script.AskedTexts().size(), 1);
         QVERIFY(script.AskedTexts()[0].startsWith(QStringLiteral("控えの PDF が見つかりません。")));
+    }
+
+    void f1ExplainsWhatIsKeptAndWhy() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(HelpWindow::Exists());
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("issued.html"));
+        HelpWindow::Quit();
     }
 
     void shownListIsWrittenOutAsCsv() {
