@@ -59,7 +59,8 @@ Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::
         const std::string name = CopyFileName(row, counter);
         written.path = IssuedDir(dataPath) + "/" + year + "/" + name;
         written.error = atomicfile::CreateNew(written.path, pdf);
-        if (written.error == 0)
+        // A copy in place whose folder flush failed is named, and still told.
+        if (written.error == 0 || (written.error != EEXIST && filebytes::Exists(written.path)))
             written.relative = year + "/" + name;
         if (written.error != EEXIST)
             break;
@@ -122,7 +123,10 @@ std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std
     const std::string logReason =
         atomicfile::AppendRecord(logPath, IssueLogHeader(), IssueLogLine(row));
     std::string message;
-    if (copy.error != 0)
+    if (copy.error != 0 && !copy.relative.empty())
+        message = Sj("印字は済みましたが、控えの PDF がディスクに書き込まれたか確かめられませんでした。\r") +
+                  Shown(copy.path) + "\r" + atomicfile::ReasonOf(copy.error);
+    else if (copy.error != 0)
         message = CopyNotKeptMessage(copy.path, atomicfile::ReasonOf(copy.error));
     if (!logReason.empty()) {
         if (message.empty())

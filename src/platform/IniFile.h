@@ -8,7 +8,14 @@
 // write raises EWriteError naming the file.
 #pragma once
 
+#include <span>
 #include <string>
+
+struct TIniEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
 
 class TIniFile final {
   public:
@@ -19,6 +26,9 @@ class TIniFile final {
                            const std::string& defaultValue) const;
     void WriteString(const std::string& section, const std::string& key,
                      const std::string& value);
+    // The keys written in order, as that many WriteString calls would write
+    // them, with the file replaced once: all of them land or none.
+    void WriteStrings(std::span<const TIniEntry> entries);
 
   private:
     std::string m_path;

@@ -93,8 +93,9 @@ TRunOptions ReadRunOptions(const TSettingsReader& reader);
 // registration number is kept when its form is right (see UsableTourokuno).
 void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
 
-// Writes every saved key in table order, each with the text `valueOf` gives.
-// A failed write raises EWriteError; the keys after it are not written.
+// Writes every saved key in table order, each with the text `valueOf` gives,
+// replacing the file once. A failed write raises EWriteError, and when
+// `valueOf` raises, nothing is written; the file is then as it was.
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf);
 
 // Key Drive and the data directory. The stored text is code page 932, the

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +95,7 @@ class EditDialogTest final : public QObject {
     void typingWithoutEnterAppliesTheTypedAmount();
     void okWithLettersShowsTheMessageAndStays();
     void discountKeepsNotesAndChangesItsOwnLine();
+    void discountInADocumentWithBothRatesAsksForTheRate();
     void rateInAdjustmentModeIsOfTheTotalWithTax();
     void rateOfOneHundredIsIgnored();
     void rateQueryShowsItsWholeCaptionAndPrompt();
@@ -374,6 +376,63 @@ void EditDialogTest::okWithLettersShowsTheMessageAndStays() {
     m_main->Action("EditReduce")->trigger();
     QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("[abc]は整数値ではありません")});
     QCOMPARE(Doc(), before);
+}
+
+// With standard and reduced lines the dialog asks which rate the discount is
+// for; OK without a choice says so and stays open. The discount line takes
+// the rate chosen, and the next opening shows it chosen.
+void EditDialogTest::discountInADocumentWithBothRatesAsksForTheRate() {
+    m_main->State().Options.Syohi = 10;
+    m_main->State().Options.Syohi2 = 8;
+    TLineRec tea = Line("Tea", 0, 0, 5000);
+    tea.Keigen = true;
+    SetLines({Line("Chair", 0, 0, 10000), tea});
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    OnNextModal([&](QDialog* dialog) {
+        auto* hyojun = Find<QRadioButton>(dialog, "RateHyojun");
+        auto* keigen = Find<QRadioButton>(dialog, "RateKeigen");
+        QVERIFY(hyojun->isVisible() && keigen->isVisible());
+        QCOMPARE(hyojun->text(), QStringLiteral("10%対象"));
+        QCOMPARE(keigen->text(), QStringLiteral("8%対象"));
+        QVERIFY(!hyojun->isChecked() && !keigen->isChecked());
+        QCOMPARE(TextOf(dialog, "lbSyohi1"), QStringLiteral("     1,400"));
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-1000"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QString()); // no rate yet
+        ClickButton(dialog, "BitBtn1");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(Doc().Lines[2], TLineRec{});
+        QTest::mouseClick(keigen, Qt::LeftButton);
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    14,000"));
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,320")); // 1,000 + 320
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("値引きの対象の税率を選んで下さい。")});
+    TLineRec discount = Line(Sj("値　引　き"), 0, 0, -1000);
+    discount.Keigen = true;
+    QCOMPARE(Doc().Lines[2], discount);
+    QCOMPARE(m_main->State().Document.AccKeigen, (TRateTotal{8, 4000, 320}));
+
+    OnNextModal([&](QDialog* dialog) {
+        QVERIFY(Find<QRadioButton>(dialog, "RateKeigen")->isChecked());
+        QTest::mouseClick(Find<QRadioButton>(dialog, "RateHyojun"), Qt::LeftButton);
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,300")); // 900 + 400
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QVERIFY(!Doc().Lines[2].Keigen);
+
+    // One rate only: nothing to ask.
+    SetLines({Line("Chair", 0, 0, 10000)});
+    OnNextModal([&](QDialog* dialog) {
+        QVERIFY(!Find<QRadioButton>(dialog, "RateHyojun")->isVisible());
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,000"));
+    });
+    m_main->Action("EditReduce")->trigger();
 }
 
 // A note below the last item keeps its text; the next discount changes the

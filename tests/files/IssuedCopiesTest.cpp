@@ -102,6 +102,40 @@ TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
 }
 
+// Every step of the file layer fails in turn, in a data directory of its own
+// each time (the first copy makes the folders and the log): one message, the
+// log stays readable, and no copy is half there.
+TEST_F(IssuedCopies, AnyFailingStepGivesOneMessageAndLeavesTheLogWhole) {
+    std::vector<std::string> steps;
+    atomicfile::SetFaultHook([&](const char* step) {
+        steps.push_back(step);
+        return 0;
+    });
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("0"), m_pdf), "");
+    const std::size_t count = steps.size();
+    ASSERT_GE(count, 7u);
+    for (std::size_t n = 1; n <= count; ++n) {
+        const TempDir data;
+        std::size_t seen = 0;
+        atomicfile::SetFaultHook([&](const char*) { return ++seen == n ? EIO : 0; });
+        const std::string message = KeepIssuedCopy(data.Path(), Issued("1"), m_pdf);
+        atomicfile::SetFaultHook(nullptr);
+        const std::string label = std::to_string(n) + " " + steps[n - 1];
+        EXPECT_EQ(cp932::ToUtf8(message).find("印字は済みましたが、"), 0u) << label;
+        const TIssueLogRead log = ReadIssueLog(ReadBytes(IssueLogPath(data.Path())));
+        EXPECT_TRUE(log.damagedLines.empty()) << label;
+        const std::string year = IssuedDir(data.Path()) + "/2026";
+        const std::vector<std::string> copies = Names(year);
+        for (const auto& name : copies) {
+            EXPECT_NE(name.front(), '.') << label << ": " << name;
+            EXPECT_EQ(ReadBytes(year + "/" + name), m_pdf) << label << ": " << name;
+        }
+        // A row names the copy exactly when the copy is there.
+        for (const TIssueRowView& row : log.rows)
+            EXPECT_EQ(row.CopyFile.empty(), copies.empty()) << label;
+    }
+}
+
 TEST_F(IssuedCopies, MissingDataDirectoryFailsBothInOneMessage) {
     const std::string gone = m_data.File("unplugged");
     const std::string utf8 = cp932::ToUtf8(KeepIssuedCopy(gone, Issued("1"), m_pdf));
