@@ -42,8 +42,9 @@ void WriteLog() {
         row.Form = i % 4 == 3 ? "HISAGO GB1147" : "調整欄無：A4";
         row.TaxShown = i % 3 ? kTaxShownIncluded : kTaxShownExcluded;
         row.Seiri = "A-" + std::to_string(10000 + i);
-        row.DocDate = "令和" + std::to_string(1 + day / 336) + "年" + std::to_string(1 + day / 28 % 12) +
-                      "月" + std::to_string(1 + day % 28) + "日";
+        row.DocDate = "令和" + std::to_string(1 + day / 336) + "年" +
+                      std::to_string(1 + day / 28 % 12) + "月" + std::to_string(1 + day % 28) +
+                      "日";
         row.DocDateIso = row.IssuedAt.substr(0, 10);
         row.K_code = "K" + std::to_string(100 + i % 400);
         row.Atena1 = "大阪府大阪市北区梅田" + std::to_string(1 + i % 9) + "-1-1";
@@ -90,7 +91,10 @@ void SearchByCustomerAndAmount(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ReadAndShowTheList)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(ReadAndShowTheList)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(ReadTheLog)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(SearchByCustomerAndAmount)->Unit(benchmark::kMillisecond);
 

@@ -234,8 +234,8 @@ void TfmHikae::CreateControls() {
 std::optional<TIssueFilter> TfmHikae::ReadFilter() {
     TIssueFilter filter;
     const auto refuse = [this](QLineEdit* edit, const char* what) {
-        ShowMessage(Sj("「") + FromQt(edit->text().trimmed()).value_or("?") + Sj(what), MsgIcon::Warning,
-                    MsgButtons::OK, this);
+        ShowMessage(Sj("「") + FromQt(edit->text().trimmed()).value_or("?") + Sj(what),
+                    MsgIcon::Warning, MsgButtons::OK, this);
         edit->setFocus();
         edit->selectAll();
     };
@@ -245,7 +245,9 @@ std::optional<TIssueFilter> TfmHikae::ReadFilter() {
             return true;
         into = ParseDay(text);
         if (!into)
-            refuse(edit, "」は日付として読めません。\r2026/12/20 や 令和8年12月20日 の形で入力して下さい。");
+            refuse(
+                edit,
+                "」は日付として読めません。\r2026/12/20 や 令和8年12月20日 の形で入力して下さい。");
         return into.has_value();
     };
     const auto amount = [&](QLineEdit* edit, std::optional<std::int64_t>& into) {

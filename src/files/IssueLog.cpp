@@ -18,27 +18,13 @@ struct Column {
 };
 
 constexpr std::array<Column, kIssueColumnCount> kColumns{{
-    {"発行日時", false},
-    {"書類", false},
-    {"様式", false},
-    {"消費税表示", false},
-    {"整理番号", false},
-    {"書類日付", false},
-    {"書類日付(西暦)", false},
-    {"得意先コード", false},
-    {"宛名1", false},
-    {"宛名2", false},
-    {"氏名", false},
-    {"税込金額", true},
-    {"税別金額", true},
-    {"標準税率", true},
-    {"標準税率対象額", true},
-    {"標準税率消費税", true},
-    {"軽減税率", true},
-    {"軽減税率対象額", true},
-    {"軽減税率消費税", true},
-    {"スロット", false},
-    {"控えファイル", false},
+    {"発行日時", false},       {"書類", false},         {"様式", false},
+    {"消費税表示", false},     {"整理番号", false},     {"書類日付", false},
+    {"書類日付(西暦)", false}, {"得意先コード", false}, {"宛名1", false},
+    {"宛名2", false},          {"氏名", false},         {"税込金額", true},
+    {"税別金額", true},        {"標準税率", true},      {"標準税率対象額", true},
+    {"標準税率消費税", true},  {"軽減税率", true},      {"軽減税率対象額", true},
+    {"軽減税率消費税", true},  {"スロット", false},     {"控えファイル", false},
 }};
 
 constexpr auto kViewFields = IssueFields<std::string_view>();
@@ -192,7 +178,7 @@ std::string_view Trimmed(std::string_view text) {
 struct Era {
     const char* name;
     const char* letter;
-    int firstYear; // the Gregorian year of the era's year 1
+    int firstYear;        // the Gregorian year of the era's year 1
     const char* firstDay; // the era's first day, "YYYY-MM-DD"
 };
 
@@ -407,8 +393,8 @@ std::optional<std::string> ParseDay(std::string_view text) {
     text = Trimmed(text);
     std::string_view era;
     for (const Era& candidate : kEras) {
-        for (const std::string_view prefix : {std::string_view(candidate.name),
-                                              std::string_view(candidate.letter)}) {
+        for (const std::string_view prefix :
+             {std::string_view(candidate.name), std::string_view(candidate.letter)}) {
             if (text.substr(0, prefix.size()) == prefix)
                 era = prefix;
         }

@@ -52,10 +52,10 @@ constexpr std::size_t kIssueColumnCount = 21;
 template <typename Text>
 constexpr std::array<Text TIssueFields<Text>::*, kIssueColumnCount> IssueFields() {
     using F = TIssueFields<Text>;
-    return {&F::IssuedAt,     &F::Kind,        &F::Form,        &F::TaxShown,     &F::Seiri,
-            &F::DocDate,      &F::DocDateIso,  &F::K_code,      &F::Atena1,       &F::Atena2,
-            &F::Simei,        &F::TaxIncluded, &F::TaxExcluded, &F::HyojunRate,   &F::HyojunUriage,
-            &F::HyojunSyohi,  &F::KeigenRate,  &F::KeigenUriage, &F::KeigenSyohi, &F::Slot,
+    return {&F::IssuedAt,    &F::Kind,        &F::Form,         &F::TaxShown,    &F::Seiri,
+            &F::DocDate,     &F::DocDateIso,  &F::K_code,       &F::Atena1,      &F::Atena2,
+            &F::Simei,       &F::TaxIncluded, &F::TaxExcluded,  &F::HyojunRate,  &F::HyojunUriage,
+            &F::HyojunSyohi, &F::KeigenRate,  &F::KeigenUriage, &F::KeigenSyohi, &F::Slot,
             &F::CopyFile};
 }
 

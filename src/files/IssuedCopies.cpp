@@ -23,8 +23,8 @@ int MakeDirectory(const std::string& dir) {
 std::string Safe(std::string text) {
     for (char& c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
-            c == '"' || c == '<' || c == '>' || c == '|')
+        if (byte < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+            c == '<' || c == '>' || c == '|')
             c = '_';
     }
     return text;
@@ -124,7 +124,8 @@ std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std
         atomicfile::AppendRecord(logPath, IssueLogHeader(), IssueLogLine(row));
     std::string message;
     if (copy.error != 0 && !copy.relative.empty())
-        message = Sj("印字は済みましたが、控えの PDF がディスクに書き込まれたか確かめられませんでした。\r") +
+        message = Sj("印字は済みましたが、控えの PDF "
+                     "がディスクに書き込まれたか確かめられませんでした。\r") +
                   Shown(copy.path) + "\r" + atomicfile::ReasonOf(copy.error);
     else if (copy.error != 0)
         message = CopyNotKeptMessage(copy.path, atomicfile::ReasonOf(copy.error));
@@ -134,7 +135,8 @@ std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std
                       Shown(logPath) + "\r" + logReason + Sj("\r控えの PDF は ") +
                       Shown(copy.path) + Sj(" に保存しました。");
         else
-            message += Sj("\r発行済み書類の記録 ") + Shown(logPath) + Sj(" にも書き込めませんでした。");
+            message +=
+                Sj("\r発行済み書類の記録 ") + Shown(logPath) + Sj(" にも書き込めませんでした。");
     }
     return message;
 }

@@ -1,6 +1,7 @@
 #include "print/Inji.h"
 
 #include "app/MainState.h"
+#include "files/IssuedCopies.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -10,7 +11,6 @@
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
-#include "files/IssuedCopies.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
 #include "print/PdfCopy.h"
@@ -318,11 +318,10 @@ void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinte
         pdf = PdfOfDrawList(list, device);
     }
     if (pdf.isEmpty()) {
-        const std::string source = toFile
-                                       ? QFile::encodeName(device.outputFileName()).toStdString()
-                                       : IssuedDir(m_state.DataPath);
-        ShowCopyNotKept(CopyNotKeptMessage(source, Sj(toFile ? "印字した PDF を読み込めません。"
-                                                             : "控えの PDF を作れません。")));
+        const std::string source = toFile ? QFile::encodeName(device.outputFileName()).toStdString()
+                                          : IssuedDir(m_state.DataPath);
+        ShowCopyNotKept(CopyNotKeptMessage(
+            source, Sj(toFile ? "印字した PDF を読み込めません。" : "控えの PDF を作れません。")));
         return;
     }
     ShowCopyNotKept(KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo, pdf.toStdString(),

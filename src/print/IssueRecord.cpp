@@ -56,8 +56,7 @@ std::string DocDate(const TPrintJob& job) {
     return Utf8(Trim(job.Options->Gengo)) + Utf8(yy) + "年" + Utf8(mm) + "月" + Utf8(dd) + "日";
 }
 
-void SetRate(const TRateTotal& total, std::string& rate, std::string& uriage,
-             std::string& syohi) {
+void SetRate(const TRateTotal& total, std::string& rate, std::string& uriage, std::string& syohi) {
     rate = std::to_string(total.Rate);
     uriage = std::to_string(total.Uriage);
     syohi = std::to_string(total.Syohi);
@@ -68,8 +67,8 @@ void SetRate(const TRateTotal& total, std::string& rate, std::string& uriage,
 void SetRates(const TPrintJob& job, TIssueRow& row) {
     const TDocument& doc = *job.Document;
     if (!doc.AccHasKeigen) {
-        SetRate({job.Options->Syohi, doc.AccUriage, doc.AccSyohi}, row.HyojunRate,
-                row.HyojunUriage, row.HyojunSyohi);
+        SetRate({job.Options->Syohi, doc.AccUriage, doc.AccSyohi}, row.HyojunRate, row.HyojunUriage,
+                row.HyojunSyohi);
         return;
     }
     SetRate(doc.AccHyojun, row.HyojunRate, row.HyojunUriage, row.HyojunSyohi);
@@ -103,8 +102,7 @@ TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t 
 }
 
 std::string KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
-                            const std::string& slot, const std::string& pdf,
-                            std::time_t issuedAt) {
+                            const std::string& slot, const std::string& pdf, std::time_t issuedAt) {
     if (job.Options->Hikae == 0)
         return {};
     return KeepIssuedCopy(dataPath, IssueRowOf(job, slot, issuedAt), pdf);

@@ -19,5 +19,4 @@ TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t 
 // empty text when all was kept, else the message (code page 932) telling the
 // user that the print happened but its copy was not kept.
 std::string KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
-                            const std::string& slot, const std::string& pdf,
-                            std::time_t issuedAt);
+                            const std::string& slot, const std::string& pdf, std::time_t issuedAt);

@@ -158,8 +158,9 @@ class HikaeTest final : public QObject {
         });
         main.HikaeClick();
         QCOMPARE(script.AskedTexts().size(), 1);
-        QVERIFY2(script.AskedTexts()[0].contains(QStringLiteral("issued.csv の 5 行目は壊れているため")),
-                 qPrintable(script.AskedTexts()[0]));
+        QVERIFY2(
+            script.AskedTexts()[0].contains(QStringLiteral("issued.csv の 5 行目は壊れているため")),
+            qPrintable(script.AskedTexts()[0]));
         QCOMPARE(codes, (QStringList{"K003", "K002", "K001"}));
     }
 
@@ -211,8 +212,9 @@ class HikaeTest final : public QObject {
         Type(dialog, "edAmountMax", QStringLiteral("1万"));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         Search();
-        QCOMPARE(script.AskedTexts(),
-                 QStringList{QStringLiteral("「1万」は金額として読めません。\r数字で入力して下さい。")});
+        QCOMPARE(
+            script.AskedTexts(),
+            QStringList{QStringLiteral("「1万」は金額として読めません。\r数字で入力して下さい。")});
         QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(&dialog, "edAmountMax"));
         QCOMPARE(Codes(dialog), (QStringList{"K003", "K001"})); // the last search stays
     }
@@ -245,7 +247,8 @@ class HikaeTest final : public QObject {
             return false;
         });
         TLoadedIssueLog loaded = LoadIssueLog(DataDir());
-        QFile::remove(QString::fromStdString(IssuedDir(DataDir()) + "/" + std::string(loaded.log.rows[2].CopyFile)));
+        QFile::remove(QString::fromStdString(IssuedDir(DataDir()) + "/" +
+                                             std::string(loaded.log.rows[2].CopyFile)));
         TfmHikae dialog(DataDir(), loaded.log);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});
@@ -272,7 +275,8 @@ class HikaeTest final : public QObject {
         {
             ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, csv}});
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-            QTRY_COMPARE(script.AskedTexts(), QStringList{QStringLiteral("CSV ファイルに書き出す")});
+            QTRY_COMPARE(script.AskedTexts(),
+                         QStringList{QStringLiteral("CSV ファイルに書き出す")});
         }
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));

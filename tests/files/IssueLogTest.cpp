@@ -42,10 +42,11 @@ std::string Log(const std::vector<TIssueRow>& rows) {
 }
 
 TEST(IssueLogFormat, HeaderNamesEveryColumnAfterAByteOrderMark) {
-    EXPECT_EQ(IssueLogHeader(),
-              "\xEF\xBB\xBF発行日時,書類,様式,消費税表示,整理番号,書類日付,書類日付(西暦),得意先コード,"
-              "宛名1,宛名2,氏名,税込金額,税別金額,標準税率,標準税率対象額,標準税率消費税,軽減税率,"
-              "軽減税率対象額,軽減税率消費税,スロット,控えファイル\r\n");
+    EXPECT_EQ(
+        IssueLogHeader(),
+        "\xEF\xBB\xBF発行日時,書類,様式,消費税表示,整理番号,書類日付,書類日付(西暦),得意先コード,"
+        "宛名1,宛名2,氏名,税込金額,税別金額,標準税率,標準税率対象額,標準税率消費税,軽減税率,"
+        "軽減税率対象額,軽減税率消費税,スロット,控えファイル\r\n");
 }
 
 TEST(IssueLogFormat, AwkwardFieldsRoundTrip) {
@@ -92,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageCase{"cut_without_line_end", kWhole.substr(0, kWhole.size() - 2), {3}, 1},
         DamageCase{"cut_between_carriage_return_and_line_feed",
-                   kWhole.substr(0, kWhole.size() - 1), {3}, 1},
+                   kWhole.substr(0, kWhole.size() - 1),
+                   {3},
+                   1},
         DamageCase{"cut_inside_a_quote", "2026-12-21 09:00:00,請求明細書,\"株式", {3}, 1},
         DamageCase{"cut_row_then_a_whole_one", "2026-12-21,請求\r\n" + kWhole, {3}, 2},
         DamageCase{"open_quote_then_a_whole_one", "2026,\"株式\n" + kWhole, {3}, 2},

@@ -76,7 +76,8 @@ TEST_F(IssuedCopies, NameTakesNoCharacterAFileNameCannotHold) {
 }
 
 TEST_F(IssuedCopies, FailedCopyIsToldOnceAndTheIssueStillLogged) {
-    atomicfile::SetFaultHook([](const char* step) { return std::strcmp(step, "rename") ? 0 : ENOSPC; });
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "rename") ? 0 : ENOSPC; });
     const std::string message = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
     const std::string utf8 = cp932::ToUtf8(message);
     EXPECT_EQ(utf8.find("印字は済みましたが、控えの PDF を保存できませんでした。"), 0u) << utf8;
@@ -154,7 +155,8 @@ TEST_F(IssuedCopies, LoadingTellsOfDamagedLinesAndANoLogIsEmpty) {
     loaded = LoadIssueLog(m_data.Path());
     EXPECT_EQ(loaded.log.rows.size(), 1u);
     const std::string utf8 = cp932::ToUtf8(loaded.message);
-    EXPECT_NE(utf8.find("issued.csv の 3 行目は壊れているため読み飛ばしました。"), std::string::npos)
+    EXPECT_NE(utf8.find("issued.csv の 3 行目は壊れているため読み飛ばしました。"),
+              std::string::npos)
         << utf8;
 }
 

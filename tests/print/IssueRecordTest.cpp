@@ -77,22 +77,22 @@ TEST_P(IssueRowCases, KindFormAndAmountsAsPrinted) {
 // total invoice the amount now invoiced, carry-over included.
 INSTANTIATE_TEST_SUITE_P(
     KindsAndTaxChoices, IssueRowCases,
-    testing::Values(
-        RowCase{1, 1, "見積明細書", "調整欄有：B5", "税込み", "20840", "18900"},
-        RowCase{1, 0, "見積明細書", "調整欄有：B5", "税別", "20840", "18900"},
-        RowCase{2, 1, "納品明細書", "調整欄有：B5", "税込み", "20840", "18900"},
-        RowCase{3, 0, "請求明細書", "調整欄有：B5", "税別", "20840", "18900"},
-        RowCase{4, 1, "合計請求書", "HISAGO GB1147", "税込み", "41340", "39400"},
-        RowCase{4, 0, "合計請求書", "HISAGO GB1147", "税別", "41340", "39400"}));
+    testing::Values(RowCase{1, 1, "見積明細書", "調整欄有：B5", "税込み", "20840", "18900"},
+                    RowCase{1, 0, "見積明細書", "調整欄有：B5", "税別", "20840", "18900"},
+                    RowCase{2, 1, "納品明細書", "調整欄有：B5", "税込み", "20840", "18900"},
+                    RowCase{3, 0, "請求明細書", "調整欄有：B5", "税別", "20840", "18900"},
+                    RowCase{4, 1, "合計請求書", "HISAGO GB1147", "税込み", "41340", "39400"},
+                    RowCase{4, 0, "合計請求書", "HISAGO GB1147", "税別", "41340", "39400"}));
 
 TEST_F(IssueRecordTest, WholeLineOfAnInvoiceSlip) {
     m_doc.Doc.Head.Atena2 = Sj("丸の内ビル, 5階");
     m_doc.Doc.Head.Simei = Sj("\"北星\"商事");
     const TIssueRow row = IssueRowOf(Job(3, 1), "", kIssuedAt);
-    EXPECT_EQ(IssueLogLine(row),
-              "2026-12-20 10:29:24,請求明細書,調整欄有：B5,税込み,A-1024,令和6年12月20日,2024-12-20,"
-              "C0042,東京都千代田区丸の内1-2-3,\"丸の内ビル, 5階\",\"\"\"北星\"\"商事\",20840,18900,"
-              "10,19400,1940,,,,,\r\n");
+    EXPECT_EQ(
+        IssueLogLine(row),
+        "2026-12-20 10:29:24,請求明細書,調整欄有：B5,税込み,A-1024,令和6年12月20日,2024-12-20,"
+        "C0042,東京都千代田区丸の内1-2-3,\"丸の内ビル, 5階\",\"\"\"北星\"\"商事\",20840,18900,"
+        "10,19400,1940,,,,,\r\n");
 }
 
 // With reduced lines, each rate's sales and tax as the account has them.

@@ -28,7 +28,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 using namespace kestrintest;
 
 namespace {
@@ -158,8 +157,8 @@ class IssuedCopyTest final : public QObject {
         const QString pdf = HomeDir() + "/Documents/printed.pdf";
         std::vector<AskedMessage> asked;
         {
-            ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf},
-                                    Answer(ModalResult::OK)});
+            ScriptedDialogs script(
+                {ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}, Answer(ModalResult::OK)});
             QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
             asked = script.Asked();
             QCOMPARE(dialogscript::Remaining(), 0u);
@@ -167,7 +166,8 @@ class IssuedCopyTest final : public QObject {
         QVERIFY(!ReadAll(pdf).isEmpty());
         QCOMPARE(asked.size(), std::size_t(2)); // the file name, then the one message
         const QString text = QString::fromStdString(cp932::ToUtf8(asked[1].text));
-        QVERIFY2(text.startsWith(QStringLiteral("印字は済みましたが、控えの PDF を保存できませんでした。")),
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("印字は済みましたが、控えの PDF を保存できませんでした。")),
                  qPrintable(text));
         QVERIFY2(text.contains(blocker.fileName() + "/"), qPrintable(text));
         QCOMPARE(asked[1].icon, MsgIcon::Warning);
@@ -185,7 +185,7 @@ class IssuedCopyTest final : public QObject {
         const auto device = Printer().MakeDevice();
         const QString printed = HomeDir() + "/Documents/printed.pdf";
         device->setOutputFileName(printed);
-        TPrintJob job{&state.Document, &state.Options, &state.Run, 3, 1, 0,
+        TPrintJob job{&state.Document,      &state.Options,      &state.Run, 3, 1, 0,
                       device->resolution(), device->resolution()};
         const DrawList list = DrawPrintJob(job);
         {
