@@ -273,7 +273,8 @@ void TfmMain::closeEvent(QCloseEvent* event)
         return;
     // A position that cannot be written does not keep the program from ending.
     event->accept();
-    StorePosition(); // FormClose
+    HelpWindow::Quit(); // the program ends with its main window
+    StorePosition();    // FormClose
 }
 
 bool TfmMain::FormCloseQuery()

@@ -186,10 +186,25 @@ void TfmInji::FormShow() {
     if (options.Company2.Meisyo.empty())
         cbAdres->setEnabled(false);
     BitBtn1->setFocus();
-    if (LoadPrnSetting())
+    if (LoadPrnSetting()) {
         edPrinter->setText(ToQt(m_prnSetting.DeviceName));
-    else
+        FitPaperToForm();
+    } else {
         SetDefaultPaper();
+    }
+}
+
+// A stored set-up made for another form type keeps its printer, source and
+// quality, but paper that cannot hold the form gives way to the form's own.
+void TfmInji::FitPaperToForm() {
+    const std::optional<TFormPaper> form = FormPaper(m_state.PrnKind, m_state.Options);
+    if (!form)
+        return;
+    const TDevMode& mode = Printer().DevMode();
+    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
+    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
+        return;
+    SetPaper(form->Code, kPortrait);
 }
 
 void TfmInji::SetDefaultPaper() {

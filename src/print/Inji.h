@@ -44,6 +44,7 @@ class TfmInji final : public QDialog {
   private:
     void CreateControls();
     void SetDefaultPaper();
+    void FitPaperToForm();
     void SetPaper(int paper, int orientation);
     bool LoadPrnSetting();
     void SavePrnSetting();

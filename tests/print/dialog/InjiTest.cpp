@@ -326,13 +326,14 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
     QFETCH(int, index);
     ResetPrinter(std::make_unique<TPrinter>(QStringList{"Canon LBP3000", "XPS Writer", "X1"},
                                             "Canon LBP3000"));
-    StorePrint1(stored.toStdString(), "256", "2100", "1480", "2", "4", "-3");
+    // A user paper that holds the B5 slip turned to landscape (257 x 364 mm).
+    StorePrint1(stored.toStdString(), "256", "3640", "2570", "2", "4", "-3");
     TMainState state = StateFor(1, 0, 0);
     TfmInji dialog(state);
     ShowAndWait(dialog);
     QCOMPARE(Printer().PrinterIndex(), index);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), stored);
-    const TDevMode expected{stored.toStdString(), 2, 256, 1480, 2100, 4, -3, kMonochrome};
+    const TDevMode expected{stored.toStdString(), 2, 256, 2570, 3640, 4, -3, kMonochrome};
     QCOMPARE(Printer().DevMode(), expected);
 }
 
