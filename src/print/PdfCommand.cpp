@@ -4,9 +4,11 @@
 #include "doc/Document.h"
 #include "doc/NumText.h"
 #include "files/DataFile.h"
+#include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "print/IssueRecord.h"
 #include "print/PdfOutput.h"
 #include "print/PrintJob.h"
 #include "print/Printer.h"
@@ -18,6 +20,7 @@
 #include <QPrinter>
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -97,6 +100,23 @@ TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options)
     return printer;
 }
 
+// The written PDF kept as the copy of an issued document, with its log row,
+// as after a print from the dialog. The PDF itself stands: a copy that could
+// not be kept is reported, and the command still succeeds.
+void KeepCopy(const TPrintJob& job, const std::string& dataPath, const std::string& slot,
+              const QString& pdfFile, std::ostream& err) {
+    if (job.Options->Hikae == 0)
+        return;
+    QFile printed(pdfFile);
+    const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
+    const std::string message =
+        pdf.isEmpty() ? CopyNotKeptMessage(QFile::encodeName(pdfFile).toStdString(),
+                                           Sj("印字した PDF を読み込めません。"))
+                      : KeepPrintedCopy(job, dataPath, slot, pdf.toStdString(), std::time(nullptr));
+    if (!message.empty())
+        err << "kestrin: " << Utf8(message) << '\n';
+}
+
 void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
     const TStoredSettings settings = ReadStoredSettings(ini, [&err](const EConvertError& error) {
@@ -117,6 +137,7 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
     job.DpiX = device->resolution();
     job.DpiY = device->resolution();
     PrintPdf(*device, DrawPrintJob(job));
+    KeepCopy(job, settings.DataPath, slot.toStdString(), device->outputFileName(), err);
 }
 
 } // namespace

@@ -28,4 +28,5 @@ void PrintPdf(QPrinter& device, const DrawList& list) {
     const std::string reason = pdf.Commit("%%EOF");
     if (!reason.empty())
         ThrowWriteError(target, reason);
+    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(target)));
 }

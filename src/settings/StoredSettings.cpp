@@ -49,6 +49,7 @@ TStoredSettings ReadStoredSettings(const TIniFile& ini,
     // and one press, as on the page.
     options.PrnPos = NextPrnPos(
         static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.Integer(K::PrnPos)) - 1u));
+    options.Hikae = reader.Integer(K::Hikae);
     ReadCompany2(reader, options);
     stored.DataPath = DataPathFromDrive(reader.Text(K::Drive));
     return stored;

@@ -51,7 +51,7 @@ class StoredSettingsTest final : public QObject {
         QTest::newRow("odd values")
             << QByteArray("[Option]\r\nMeisyo=X\r\nMeisai=7\r\nGoukei=-1\r\nHasu=5\r\n"
                           "PrnPos=2\r\nSkip1v=1.26\r\nSkip22=-0.04\r\nSyohi2=05\r\n"
-                          "Tourokuno=t7123456789012\r\n[Option2]\r\nTourokuno=T123\r\n")
+                          "Tourokuno=t7123456789012\r\nHikae=0\r\n[Option2]\r\nTourokuno=T123\r\n")
             << 0;
         QTest::newRow("parts wrap") << QByteArray("[Option]\r\nMeisyo=X\r\nPrnPos=3\r\n") << 0;
         QTest::newRow("no numbers")
@@ -102,6 +102,7 @@ class StoredSettingsTest final : public QObject {
         QCOMPARE(o.PrnPos, p.PrnPos);
         QCOMPARE(o.Info1.str(), p.Info1.str());
         QCOMPARE(o.Info2.str(), p.Info2.str());
+        QCOMPARE(o.Hikae, p.Hikae);
         QCOMPARE(stored.Run.Reduce, state.Run.Reduce);
         QCOMPARE(stored.Run.OW_Check, state.Run.OW_Check);
         QCOMPARE(stored.Run.TabNote, state.Run.TabNote);

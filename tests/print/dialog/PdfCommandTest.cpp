@@ -6,6 +6,7 @@
 
 #include "doc/Document.h"
 #include "files/DataFile.h"
+#include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/InstanceLock.h"
 
@@ -245,6 +246,34 @@ class PdfCommandTest final : public QObject {
         QVERIFY(running.Acquired());
         QCOMPARE(RunKestrin({"--pdf", "001", "nouhin", "beside.pdf"}).exitCode, 0);
         QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/beside.pdf")));
+    }
+
+    // As after a print from the dialog: the PDF kept byte for byte, with its
+    // row in the log of issued documents naming the slot.
+    void keepsACopyOfWhatItPrinted() {
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "kept.pdf"}).exitCode, 0);
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        const TLoadedIssueLog loaded = LoadIssueLog(dataPath);
+        QCOMPARE(loaded.log.rows.size(), std::size_t{1});
+        const TIssueRowView& row = loaded.log.rows.front();
+        QCOMPARE(QString::fromStdString(std::string(row.Kind)), QStringLiteral("請求明細書"));
+        QCOMPARE(QString::fromStdString(std::string(row.Slot)), QStringLiteral("001"));
+        QCOMPARE(QString::fromStdString(std::string(row.KeigenRate)), QStringLiteral("8"));
+        QFile copy(QFile::decodeName(
+            QByteArray::fromStdString(IssuedDir(dataPath) + "/" + std::string(row.CopyFile))));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QFile printed(HomeDir() + QStringLiteral("/kept.pdf"));
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), printed.readAll());
+    }
+
+    void keepsNoCopyWhenTheSettingsSaySo() {
+        WriteSettings("Hikae=0\r\n");
+        QCOMPARE(RunKestrin({"--pdf", "001", "goukei", "only.pdf"}).exitCode, 0);
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/only.pdf")));
+        QVERIFY(!QDir(QFile::decodeName(QByteArray::fromStdString(
+                          IssuedDir(QFile::encodeName(DataDir()).toStdString()))))
+                     .exists());
     }
 
     void helpListsTheCommand() {
