@@ -228,6 +228,32 @@ class PdfCommandTest final : public QObject {
         }
     }
 
+    void noWordsMeetOnAnyForm_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("form");
+        for (int meisai = 0; meisai < 4; ++meisai)
+            QTest::addRow("slip %d", meisai) << "seikyu"
+                                             << "Meisai=" + QByteArray::number(meisai);
+        for (int goukei = 0; goukei < 5; ++goukei)
+            QTest::addRow("total %d", goukei)
+                << "goukei"
+                << "Goukei=" + QByteArray::number(goukei) + "\r\nPrnPos=2";
+    }
+
+    // Every form type, the stretched A4 slips and the adjustment row included.
+    void noWordsMeetOnAnyForm() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, form);
+        WriteSettings(form + "\r\n");
+        TDocument doc = MixedDocument();
+        doc.Adjust = -500;
+        WriteSlot("003", doc);
+        QCOMPARE(RunKestrin({"--pdf", "003", kind, "form.pdf"}).exitCode, 0);
+        const std::vector<Word> words = WordsOf(HomeDir() + QStringLiteral("/form.pdf"));
+        QVERIFY(words.size() > 20);
+        QCOMPARE(Overlaps(words), QStringList());
+    }
+
     // The print set-up stored by the dialog is used: here A4 for the slips.
     void usesTheStoredPrintSetUp() {
         WriteSettings("[Print1]\r\nDeviceName=PDF\r\nPaperSize=9\r\nPaperWidth=0\r\n"
