@@ -194,17 +194,10 @@ void TfmInji::FormShow() {
     }
 }
 
-// A stored set-up made for another form type keeps its printer, source and
-// quality, but paper that cannot hold the form gives way to the form's own.
 void TfmInji::FitPaperToForm() {
-    const std::optional<TFormPaper> form = FormPaper(m_state.PrnKind, m_state.Options);
-    if (!form)
-        return;
-    const TDevMode& mode = Printer().DevMode();
-    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
-    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
-        return;
-    SetPaper(form->Code, kPortrait);
+    TDevMode mode = Printer().DevMode();
+    ::FitPaperToForm(mode, m_state.PrnKind, m_state.Options);
+    Printer().SetDevMode(mode);
 }
 
 void TfmInji::SetDefaultPaper() {

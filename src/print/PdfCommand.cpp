@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kBadArguments = 2;
 constexpr int kFailed = 1;
-constexpr int kPortrait = 1;
 // The dialog's choices as it opens: tax included, the first company set.
 constexpr int kTaxIncluded = 1;
 constexpr int kFirstCompany = 0;
@@ -85,17 +84,20 @@ TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot)
     return doc;
 }
 
-// The stored set-up of the print family on the PDF printer; without one, the
-// form type's default paper, as the print dialog does.
+// The stored set-up of the print family on the PDF printer, its paper fitted
+// to the form; without one, the form type's default paper: as the print
+// dialog does.
 TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options) {
     TPrinter printer({}, {});
     TDevMode mode = printer.DevMode();
     const TPrnSetting setting = ReadPrnSetting(ini, prnKind);
-    if (setting.DeviceName.empty())
+    if (setting.DeviceName.empty()) {
         SetPaper(mode, DefaultPaperCode(prnKind, options), kPortrait,
                  FormTypeText(prnKind, options).value_or(std::string()));
-    else
+    } else {
         ApplyPrnSetting(setting, mode);
+        FitPaperToForm(mode, prnKind, options);
+    }
     printer.SetDevMode(mode);
     return printer;
 }

@@ -254,15 +254,30 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(Overlaps(words), QStringList());
     }
 
-    // The print set-up stored by the dialog is used: here A4 for the slips.
+    void usesTheStoredPrintSetUp_data() {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QByteArray>("paper");
+        QTest::addColumn<QString>("printedOn");
+        QTest::newRow("A4 kept for a B5 slip")
+            << QByteArray("Meisai=0") << QByteArray("9") << "(A4)";
+        // B5 cannot hold the A4 form: the form's own paper.
+        QTest::newRow("B5 gives way to A4") << QByteArray("Meisai=3") << QByteArray("13") << "(A4)";
+    }
+
+    // The print set-up stored by the dialog is used, fitted to the form.
     void usesTheStoredPrintSetUp() {
-        WriteSettings("[Print1]\r\nDeviceName=PDF\r\nPaperSize=9\r\nPaperWidth=0\r\n"
-                      "PaperLength=0\r\nOrientation=1\r\nDefaultSource=0\r\nPrintQuality=0\r\n");
-        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "a4.pdf"}).exitCode, 0);
+        QFETCH(QByteArray, form);
+        QFETCH(QByteArray, paper);
+        QFETCH(QString, printedOn);
+        WriteSettings(form + "\r\n[Print1]\r\nDeviceName=PDF\r\nPaperSize=" + paper +
+                      "\r\nPaperWidth=0\r\nPaperLength=0\r\nOrientation=1\r\nDefaultSource=0\r\n"
+                      "PrintQuality=0\r\n");
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "set-up.pdf"}).exitCode, 0);
         QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {HomeDir() + QStringLiteral("/a4.pdf")});
+        info.start(QStringLiteral("pdfinfo"), {HomeDir() + QStringLiteral("/set-up.pdf")});
         info.waitForFinished(60000);
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("(A4)")));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(printedOn), qPrintable(text));
     }
 
     // A running window holds the single-copy lock; the command reads and
