@@ -129,7 +129,6 @@ void TfmFSel::FormActivate() {
     if (list.unreadable && m_mode != SelMode::Open) {
         // Writing would replace an index whose entries could not be read.
         ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);
-        m_writeFailed = true;
         m_timer1->start(kCancelDelayMs);
         m_selReady = false;
         return;
@@ -256,7 +255,6 @@ bool TfmFSel::WriteFiles(const std::string& slot) {
         error = indexfile::WriteIndexFile(m_state.DataPath, m_rows, m_selIndex);
     if (!error.empty()) {
         ShowMessage(error, MsgIcon::Error, MsgButtons::OK, this);
-        m_writeFailed = true;
         return false;
     }
     m_state.CurFileNo = slot;

@@ -46,8 +46,8 @@ void TfmMain::NewFileClick() {
     const auto answer = static_cast<ModalResult>(AskSaveChanges());
     if (answer == ModalResult::Cancel)
         return;
-    if (answer == ModalResult::Yes && SaveFileClick() == SaveOutcome::Failed)
-        return; // the document could not be written: keep it on the screen
+    if (answer == ModalResult::Yes && !SaveFileClick())
+        return; // the save the user asked for did not happen: keep the document
 
     TDocument& doc = m_state.Document;
     doc.ClearDocument();
@@ -69,8 +69,8 @@ void TfmMain::LoadFileClick() {
     const auto answer = static_cast<ModalResult>(AskSaveChanges());
     if (answer == ModalResult::Cancel)
         return;
-    if (answer == ModalResult::Yes && SaveFileClick() == SaveOutcome::Failed)
-        return; // the document could not be written: keep it on the screen
+    if (answer == ModalResult::Yes && !SaveFileClick())
+        return; // the save the user asked for did not happen: keep the document
 
     TfmFSel dialog(m_state, SelMode::Open, Action("OverWrite"), this);
     PlaceOver(&dialog);
@@ -92,16 +92,16 @@ void TfmMain::LoadFileClick() {
     SetEditMenuEnabled(false);
 }
 
-SaveOutcome TfmMain::SaveFileClick() {
+bool TfmMain::SaveFileClick() {
     m_address->ReadHeader();
     m_contents->ReadLines();
     TfmFSel dialog(m_state, SelMode::Save, Action("OverWrite"), this);
     PlaceOver(&dialog);
     if (dialog.exec() != QDialog::Accepted)
-        return dialog.WriteFailed() ? SaveOutcome::Failed : SaveOutcome::Cancelled;
+        return false;
     SetCaption(m_state.CurComment);
     m_state.Document.TakeSnapshot();
-    return SaveOutcome::Saved;
+    return true;
 }
 
 void TfmMain::OverWriteClick() {

@@ -163,6 +163,8 @@ class FileCommandsTest final : public QObject {
     void overwriteOnWriteProtectedDirectoryWritesNothing();
     void faultySaveLosesNothing_data();
     void faultySaveLosesNothing();
+    void saveThatDidNotHappenStopsNewAndOpen_data();
+    void saveThatDidNotHappenStopsNewAndOpen();
     void failedSaveStopsNewAndOpen_data();
     void failedSaveStopsNewAndOpen();
     void dataDirectoryControls();
@@ -197,10 +199,10 @@ void FileCommandsTest::changeQuestionAndItsAnswers_data() {
     const QString load = QStringLiteral("データファイルの読込");
     QTest::newRow("new, cancel") << false << int(ModalResult::Cancel) << QStringList{} << false;
     QTest::newRow("new, no") << false << int(ModalResult::No) << QStringList{} << true;
-    QTest::newRow("new, yes") << false << int(ModalResult::Yes) << QStringList{save} << true;
+    QTest::newRow("new, yes") << false << int(ModalResult::Yes) << QStringList{save} << false;
     QTest::newRow("open, cancel") << true << int(ModalResult::Cancel) << QStringList{} << false;
     QTest::newRow("open, no") << true << int(ModalResult::No) << QStringList{load} << false;
-    QTest::newRow("open, yes") << true << int(ModalResult::Yes) << QStringList{save, load} << false;
+    QTest::newRow("open, yes") << true << int(ModalResult::Yes) << QStringList{save} << false;
 }
 
 void FileCommandsTest::changeQuestionAndItsAnswers() {
@@ -356,6 +358,57 @@ void FileCommandsTest::faultySaveLosesNothing() {
     QCOMPARE(main->windowTitle(), QStringLiteral("Norda"));
     QVERIFY(Changed(*main));
     QVERIFY(!main->Action("OverWrite")->isEnabled());
+}
+
+void FileCommandsTest::saveThatDidNotHappenStopsNewAndOpen_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("how");
+    for (const bool open : {false, true}) {
+        const char* command = open ? "open" : "new";
+        for (const char* how : {"slot dialog cancelled", "comment cancelled",
+                                "directory missing", "directory write-protected"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(command, how)))
+                << open << QString::fromLatin1(how);
+    }
+}
+
+// A Yes to the change question whose save the user then called off (or could
+// not carry out) keeps the document, as closing the window does.
+void FileCommandsTest::saveThatDidNotHappenStopsNewAndOpen() {
+    QFETCH(bool, open);
+    QFETCH(QString, how);
+    auto main = NewMain();
+    main->SetCaption("old");
+    Change(*main);
+    std::deque<ScriptedAnswer> answers{Answer(ModalResult::Yes)};
+    std::deque<Step> steps{CancelDialog()};
+    QString lastAsked = QStringLiteral("データが変更されています。保存しますか？");
+    if (how == QLatin1String("comment cancelled")) {
+        answers.push_back(ScriptedAnswer{ModalResult::Cancel, std::nullopt, std::nullopt});
+        steps = {ChooseRow(4)};
+        lastAsked = QStringLiteral("データファイルの保存");
+    } else if (how == QLatin1String("directory missing")) {
+        main->State().DataPath = dir->File("gone");
+        answers.push_back(Answer(ModalResult::Cancel));
+        lastAsked = QStringLiteral("指定されたパスが見つかりません");
+    } else if (how == QLatin1String("directory write-protected")) {
+        datadir::SetProbeHook([](const std::string&) { return EROFS; });
+        answers.push_back(Answer(ModalResult::Cancel));
+        lastAsked = QStringLiteral("書込み禁止エラーです");
+    }
+    ScriptedDialogs script(answers);
+    FileDialogDriver driver(steps);
+    if (open)
+        main->LoadFileClick();
+    else
+        main->NewFileClick();
+    QCOMPARE(script.AskedTexts().size(), int(answers.size()));
+    QCOMPARE(script.AskedTexts().back(), lastAsked);
+    QVERIFY(!driver.captions.contains(QStringLiteral("データファイルの読込")));
+    QCOMPARE(ToQt(main->State().Document.Doc.Head.Atena1.str()), QStringLiteral("変更した宛名"));
+    QVERIFY(Changed(*main));
+    QCOMPARE(main->windowTitle(), Caption("old"));
+    QVERIFY(!std::filesystem::exists(dir->File("SAVE005.DAT")));
 }
 
 void FileCommandsTest::failedSaveStopsNewAndOpen_data() {
