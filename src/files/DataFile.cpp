@@ -84,7 +84,7 @@ std::vector<std::string> Records(const TDocument& doc) {
 
 std::string WriteFailed(const std::string& path, const std::string& reason) {
     return Format(Sj("データファイル %s に書き込めません。\n%s"),
-                  {filebytes::PathForMessage(path), reason});
+                  {paths::ForMessage(path), reason});
 }
 
 // The record `index` (from 0) of an image already known to be long enough.
@@ -215,14 +215,14 @@ ReadResult ReadDataFile(TDocument& doc, const std::string& dataPath, const std::
         return Failure(ReadStatus::Missing, Sj("指定されたデータファイルが存在しません。"));
     case filebytes::Status::Unreadable:
         return Failure(ReadStatus::Unreadable, Format(Sj("データファイル %s を読み込めません。"),
-                                                      {filebytes::PathForMessage(path)}));
+                                                      {paths::ForMessage(path)}));
     case filebytes::Status::Ok:
         break;
     }
     ReadResult result = ParseImage(file.bytes, doc);
     if (result.status == ReadStatus::Damaged)
         result.message = Format(Sj("データファイル %s が壊れているため、読み込めません。"),
-                                {filebytes::PathForMessage(path)});
+                                {paths::ForMessage(path)});
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "files/FileBytes.h"
 #include "files/InpDlg.h"
 #include "platform/Cp932.h"
+#include "platform/Paths.h"
 #include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
@@ -161,7 +162,7 @@ void TfmFSel::SetCaptionForMode() {
     const std::string title = open ? Sj("データファイルの読込") : Sj("データファイルの保存");
     const std::string shown = m_state.DataPath.empty() ? "/" : m_state.DataPath;
     const std::string pathPart =
-        cp932::Cut(Sj("　[パス：") + filebytes::PathForMessage(shown) + Sj("]"), kPathPartLimit);
+        cp932::Cut(Sj("　[パス：") + paths::ForMessage(shown) + Sj("]"), kPathPartLimit);
     setWindowTitle(ToQt(cp932::Cut(title + pathPart, kCaptionLimit)));
     m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
                                : QStringLiteral(" データを保存する場所を選択して下さい。"));

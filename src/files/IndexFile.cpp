@@ -132,7 +132,7 @@ List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo) {
         List list = EmptyList();
         list.unreadable = true;
         list.error = Format(Sj("インデックスファイル %s を読み込めません。"),
-                            {filebytes::PathForMessage(IndexFileName(dataPath))});
+                            {paths::ForMessage(IndexFileName(dataPath))});
         return list;
     }
     case filebytes::Status::Ok:
@@ -161,7 +161,7 @@ std::string WriteIndexFile(const std::string& dataPath, const Rows& rows, int se
     if (reason.empty())
         return {};
     return Format(Sj("インデックスファイル %s に書き込めません。\n%s"),
-                  {filebytes::PathForMessage(path), reason});
+                  {paths::ForMessage(path), reason});
 }
 
 void SortList(Rows& rows, int firstColumn, int count) {

@@ -1,10 +1,9 @@
 // Whole-file replacement that never leaves a half-written file behind.
 #include "platform/AtomicFile.h"
 
-#include "platform/Cp932.h"
+#include "platform/Errors.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -34,27 +33,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Reason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return Sj("ディスクの空き容量が足りません。");
-    case EACCES:
-    case EPERM:
-        return Sj("アクセスが拒否されました。");
-    case EROFS:
-        return Sj("読み取り専用のファイルシステムです。");
-    case ENOENT:
-    case ENOTDIR:
-        return Sj("ディレクトリが見つかりません。");
-    case EIO:
-        return Sj("入出力エラーが発生しました。");
-    }
-    const std::string detail = std::string(std::strerror(error));
-    return Sj("エラーが発生しました: ") +
-           cp932::FromUtf8(detail).value_or("errno " + std::to_string(error));
 }
 
 // Runs a system call step unless the fault seam fails it; returns its errno or 0.
@@ -138,16 +116,16 @@ std::string Replace(const std::string& path, const std::string& contents) {
     int error = 0;
     const int fd = CreateTemporary(path, tempPath, error);
     if (fd < 0)
-        return Reason(error == 0 ? EEXIST : error);
+        return ErrnoText(error == 0 ? EEXIST : error);
     error = FinishTemporary(fd, path, contents);
     if (error == 0)
         error = Step("rename", [&] { return ::rename(tempPath.c_str(), path.c_str()); });
     if (error != 0) {
         ::unlink(tempPath.c_str());
-        return Reason(error);
+        return ErrnoText(error);
     }
     error = SyncDirectory(DirectoryOf(path));
-    return error == 0 ? std::string() : Reason(error);
+    return error == 0 ? std::string() : ErrnoText(error);
 }
 
 void SetFaultHook(FaultHook hook) {
