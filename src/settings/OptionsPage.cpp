@@ -257,8 +257,12 @@ void OptionsPage::ConnectHandlers() {
 // --- Loading, storing and saving ---------------------------------------------
 
 void OptionsPage::LoadOptions() {
+    std::string problem;
     {
         const TIniFile ini(SettingsFilePath());
+        problem = ini.ReadProblem();
+        if (!problem.empty())
+            problem = SettingsUnreadableMessage(ini.FileName(), problem);
         const TSettingsReader reader(
             ini, [this](const EConvertError& error) { ReportConversionError(error); });
         m_state.Run = ReadRunOptions(reader);
@@ -282,7 +286,10 @@ void OptionsPage::LoadOptions() {
 
         NormaliseOffsets();
     }
-    if (m_meisyo->Bytes().empty()) {
+    m_state.SettingsUnreadable = !problem.empty();
+    if (m_state.SettingsUnreadable) {
+        ShowMessage(problem, MsgIcon::Error, MsgButtons::OK, this);
+    } else if (m_meisyo->Bytes().empty()) {
         ShowMessage(Sj("オプション画面を設定／記憶して下さい。"), MsgIcon::Warning, MsgButtons::Yes,
                     this);
     }

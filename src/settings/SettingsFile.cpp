@@ -158,6 +158,11 @@ void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& 
     }
 }
 
+std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem) {
+    return Format(Sj("設定ファイル %s を読み込めません。\n%s\n既定の設定で起動します。"),
+                  {paths::ForMessage(path), problem});
+}
+
 std::string DataPathFromDrive(const std::string& drive) {
     return paths::NormalizeDataPath(YenToBackslash(cp932::ToUtf8(drive)));
 }

@@ -91,6 +91,10 @@ void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
 // A failed write raises EWriteError; the keys after it are not written.
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf);
 
+// The message when the settings file exists but cannot be read: it names the
+// file and the reason, and says that the defaults are used.
+std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem);
+
 // Key Drive and the data directory. The stored text is code page 932, the
 // data directory a file-system path without a trailing slash, the root held as
 // "" and stored as "/".
