@@ -3,6 +3,7 @@
 #include "doc/Document.h"
 #include "doc/NumText.h"
 #include "files/FileBytes.h"
+#include "files/IndexFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -184,6 +185,8 @@ Image BuildImage(const TDocument& doc) {
 std::string WriteDataFile(const TDocument& doc, const std::string& dataPath,
                           const std::string& slot) {
     const std::string path = DataFileName(dataPath, slot);
+    if (!indexfile::IsSlotNumber(slot)) // no "SAVE   .DAT" from a row that is no slot
+        return WriteFailed(path, Sj("データファイルの番号が正しくありません。"));
     const Image image = BuildImage(doc);
     if (!image.error.empty())
         return WriteFailed(path, image.error);

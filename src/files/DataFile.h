@@ -26,9 +26,9 @@ struct Image {
 };
 Image BuildImage(const TDocument& doc);
 
-// Writes the file of `slot`. Returns an empty text on success, otherwise the
-// message (code page 932) naming the file and the reason; the old file is
-// then left whole.
+// Writes the file of `slot` ("001".."100", any other is refused). Returns an
+// empty text on success, otherwise the message (code page 932) naming the
+// file and the reason; the old file is then left whole.
 std::string WriteDataFile(const TDocument& doc, const std::string& dataPath,
                           const std::string& slot);
 

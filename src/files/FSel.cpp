@@ -122,16 +122,16 @@ void TfmFSel::FormActivate() {
     const datadir::Mode check =
         m_mode == SelMode::Save ? datadir::Mode::Write : datadir::Mode::Read;
     if (!CheckDataDir(m_state.DataPath, check, true, this)) {
-        m_timer1->start(kCancelDelayMs);
-        m_selReady = false;
+        CancelSoon();
         return;
     }
     indexfile::List list = indexfile::ReadIndexFile(m_state.DataPath, m_state.CurFileNo);
-    if (list.unreadable && m_mode != SelMode::Open) {
-        // Writing would replace an index whose entries could not be read.
+    if (list.unreadable)
         ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);
-        m_timer1->start(kCancelDelayMs);
-        m_selReady = false;
+    const bool usable = !list.unreadable && (!list.damaged || RebuildIndex(list));
+    if (!usable && m_mode != SelMode::Open) {
+        // Writing would replace an index whose entries could not be read whole.
+        CancelSoon();
         return;
     }
     m_rows = std::move(list.rows);
@@ -141,6 +141,23 @@ void TfmFSel::FormActivate() {
     if (m_mode == SelMode::Overwrite)
         SelectCurrentSlot();
     m_selReady = true;
+}
+
+void TfmFSel::CancelSoon() {
+    m_timer1->start(kCancelDelayMs);
+    m_selReady = false;
+}
+
+bool TfmFSel::RebuildIndex(const indexfile::List& list) {
+    if (ShowMessage(indexfile::RebuildQuestion(m_state.DataPath), MsgIcon::Warning,
+                    MsgButtons::YesNo, this) != ModalResult::Yes)
+        return false;
+    const std::string error =
+        indexfile::RebuildIndexFile(m_state.DataPath, list.rows, list.starred);
+    if (error.empty())
+        return true;
+    ShowMessage(error, MsgIcon::Error, MsgButtons::OK, this);
+    return false;
 }
 
 // Overwrite writes the slot of the current document, even where the index

@@ -58,6 +58,11 @@ class TfmFSel final : public QDialog {
     // that is not on disk. Shows the message and returns false on failure.
     bool WriteFiles(const std::string& slot);
     void SelectCurrentSlot();
+    // A failed activation: the dialog closes as cancelled shortly after.
+    void CancelSoon();
+    // Asks whether to rebuild the damaged index of `list` and does so;
+    // whether the index was rebuilt (the user has been told otherwise).
+    bool RebuildIndex(const indexfile::List& list);
 
     TMainState& m_state;
     SelMode m_mode;
