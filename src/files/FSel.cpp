@@ -6,12 +6,12 @@
 #include "files/FileBytes.h"
 #include "files/InpDlg.h"
 #include "platform/Cp932.h"
-#include "platform/Paths.h"
 #include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kRowHeight = 22;
 constexpr int kCancelDelayMs = 50;
-constexpr std::size_t kPathPartLimit = 128;
-constexpr std::size_t kCaptionLimit = 148;
+constexpr int kPathPartLimit = 128;
+constexpr int kCaptionLimit = 148;
 
 QLabel* Heading(const char* name, const char* text, int x, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -177,10 +177,12 @@ void TfmFSel::SelectCurrentSlot() {
 void TfmFSel::SetCaptionForMode() {
     const bool open = m_mode == SelMode::Open;
     const std::string title = open ? Sj("データファイルの読込") : Sj("データファイルの保存");
-    const std::string shown = m_state.DataPath.empty() ? "/" : m_state.DataPath;
-    const std::string pathPart =
-        cp932::Cut(Sj("　[パス：") + paths::ForMessage(shown) + Sj("]"), kPathPartLimit);
-    setWindowTitle(ToQt(cp932::Cut(title + pathPart, kCaptionLimit)));
+    // The path as the file system names it, which code page 932 may not hold.
+    const QString shown = QFile::decodeName(
+        QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
+    const QString pathPart =
+        CutToBytes(QStringLiteral("　[パス：%1]").arg(shown), kPathPartLimit);
+    setWindowTitle(CutToBytes(ToQt(title) + pathPart, kCaptionLimit));
     m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
                                : QStringLiteral(" データを保存する場所を選択して下さい。"));
     m_radioGrp->setEnabled(open);

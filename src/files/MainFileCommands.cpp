@@ -8,6 +8,7 @@
 #include "files/CheckDataDir.h"
 #include "files/FSel.h"
 #include "platform/Cp932.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/widgets/MessageBox.h"
 #include "settings/OptionsPage.h"
@@ -137,7 +138,14 @@ void TfmMain::ChooseDataDirClick() {
     if (!chosen)
         return;
     const std::string path = paths::NormalizeDataPath(LocalPath(*chosen));
-    if (CheckDataDir(path, datadir::Mode::Read, true, this))
+    if (!DriveFromDataPath(path)) {
+        // The settings file is code page 932: the name could not be stored.
+        ShowMessage(Format(Sj("フォルダ %s の名前には、設定ファイルに記録できない文字があります。"
+                              "\n別のフォルダを選んで下さい。"),
+                           {paths::ForMessage(path)}),
+                    MsgIcon::Warning, MsgButtons::OK, this);
+    } else if (CheckDataDir(path, datadir::Mode::Read, true, this)) {
         m_state.DataPath = path;
+    }
     m_options->SetFileDir(m_state.DataPath);
 }

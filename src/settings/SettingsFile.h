@@ -96,10 +96,13 @@ void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& 
 std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem);
 
 // Key Drive and the data directory. The stored text is code page 932, the
-// data directory a file-system path without a trailing slash, the root held as
-// "" and stored as "/".
+// data directory a file-system path (bytes of the locale, UTF-8) without a
+// trailing slash, the root held as "" and stored as "/". An empty Drive
+// stands for the default data directory, whose name code page 932 may not
+// hold (a home folder like ".../müller").
 std::string DataPathFromDrive(const std::string& drive);
-// Nothing when the path has a character code page 932 cannot hold.
+// Nothing when the path has a character code page 932 cannot hold (the
+// default data directory excepted).
 std::optional<std::string> DriveFromDataPath(const std::string& dataPath);
 
 // A print offset as shown on the page: "%4.1f".

@@ -113,6 +113,8 @@ class FSelTest final : public QObject {
 
     void openModeWithoutIndexListsHundredEmptySlots();
     void saveModeDisablesSortAndSearch();
+    void longPathIsCutInTheCaption_data();
+    void longPathIsCutInTheCaption();
     void failedCheckAsksRetryThenClosesAsCancelled_data();
     void failedCheckAsksRetryThenClosesAsCancelled();
     void writeProtectedDirectoryCanBeOpened();
@@ -162,6 +164,32 @@ void FSelTest::saveModeDisablesSortAndSearch() {
              QStringLiteral(" データを保存する場所を選択して下さい。"));
     QVERIFY(!d->RadioGrp()->isEnabled());
     QVERIFY(!d->Button1()->isEnabled());
+}
+
+void FSelTest::longPathIsCutInTheCaption_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("code page 932") << QString(70, QChar(0x3042));          // あ
+    QTest::newRow("not code page 932") << QString(70, QChar(0x00FC));      // ü
+}
+
+// The path part is cut to 128 bytes and the caption to 148, never inside a
+// character; a character code page 932 cannot hold is shown as it is.
+void FSelTest::longPathIsCutInTheCaption() {
+    QFETCH(QString, name);
+    state.DataPath = dir->Path() + "/" + name.toStdString();
+    std::filesystem::create_directory(state.DataPath);
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    const QString caption = d->windowTitle();
+    const QString start = QStringLiteral("データファイルの読込　[パス：%1/")
+                              .arg(QString::fromStdString(dir->Path()));
+    QVERIFY2(caption.startsWith(start + name.left(3)), qPrintable(caption));
+    const QString cutName = caption.mid(start.size());
+    QVERIFY(name.startsWith(cutName));
+    // Each character of the name takes two bytes; the title takes 20.
+    const int used = Cp932Length(start) + 2 * int(cutName.size());
+    QVERIFY2(used <= 148 && used >= 147, qPrintable(QString::number(used)));
 }
 
 void FSelTest::failedCheckAsksRetryThenClosesAsCancelled_data() {

@@ -14,6 +14,7 @@
 #include "files/IndexFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/widgets/QtText.h"
 #include "settings/OptionsPage.h"
@@ -170,6 +171,8 @@ class FileCommandsTest final : public QObject {
     void dataDirectoryControls();
     void optionsPageFallsBackToTheProgramDirectory();
     void directoryChooserSetsTheDataPath();
+    void defaultDataDirectoryUnderAHomeCodePage932CannotHold();
+    void chosenDirectoryCodePage932CannotHoldIsRefused();
 };
 
 void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
@@ -512,6 +515,58 @@ void FileCommandsTest::directoryChooserSetsTheDataPath() {
         emit main->Options()->ChooseDataDirRequested();
     }
     QCOMPARE(main->State().DataPath, dir->File("sub"));
+}
+
+// The documents folder of a user whose home is ".../müller": the default data
+// directory there is used, shown and saved as the file system names it.
+void FileCommandsTest::defaultDataDirectoryUnderAHomeCodePage932CannotHold() {
+    const std::string documents = dir->File("m\xC3\xBCller/Documents");
+    std::filesystem::create_directories(documents);
+    const TEnvOverride env("XDG_DOCUMENTS_DIR", documents);
+    const std::string dataPath = documents + "/Kestrin";
+    const QString shown = QString::fromUtf8(dataPath.c_str());
+    {
+        ScriptedDialogs startup({Answer(ModalResult::Yes)}); // the first-run notice
+        TfmMain main;
+        QCOMPARE(main.State().DataPath, dataPath);
+        QCOMPARE(Find<QLineEdit>(&main, "FileDir")->text(), shown);
+        ScriptedDialogs script;
+        FileDialogDriver driver({[&shown](TfmFSel& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("データファイルの保存　[パス：%1]").arg(shown));
+            QTest::mouseClick(Find<QPushButton>(&d, "BitBtn2"), Qt::LeftButton);
+        }});
+        main.SaveFileClick();
+        QCOMPARE(driver.captions.size(), 1);
+        QVERIFY(script.Asked().empty());
+        QVERIFY(std::filesystem::is_directory(dataPath));
+        QTest::mouseClick(Find<QPushButton>(&main, "Button1"), Qt::LeftButton); // この設定を記憶
+        QVERIFY(script.Asked().empty());
+        QVERIFY(main.close());
+    }
+    QVERIFY(ReadBytes(SettingsFilePath()).find("\r\nDrive=\r\n") !=
+            std::string::npos);
+    ScriptedDialogs script({Answer(ModalResult::Yes)}); // no company name yet
+    TfmMain again;
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("オプション画面を設定／記憶して下さい。")});
+    QCOMPARE(again.State().DataPath, dataPath);
+    QVERIFY(again.close());
+}
+
+void FileCommandsTest::chosenDirectoryCodePage932CannotHoldIsRefused() {
+    auto main = NewMain();
+    const std::string chosen = dir->File("m\xC3\xBCller");
+    std::filesystem::create_directories(chosen);
+    ScriptedDialogs script(
+        {ScriptedAnswer{ModalResult::OK, std::nullopt, QString::fromUtf8(chosen.c_str())},
+         Answer(ModalResult::OK)});
+    emit main->Options()->ChooseDataDirRequested();
+    QCOMPARE(script.AskedTexts().value(1),
+             QStringLiteral("フォルダ %1 の名前には、設定ファイルに記録できない文字があります。\n"
+                            "別のフォルダを選んで下さい。")
+                 .arg(QString::fromStdString(dir->File("m〓ller"))));
+    QCOMPARE(script.Asked()[1].icon, MsgIcon::Warning);
+    QCOMPARE(main->State().DataPath, dir->Path());
+    QCOMPARE(Find<QLineEdit>(main.get(), "FileDir")->text(), QString::fromStdString(dir->Path()));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(FileCommandsTest)
