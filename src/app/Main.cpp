@@ -232,9 +232,10 @@ void TfmMain::RestorePosition()
 void TfmMain::StorePosition()
 {
     TIniFile ini(SettingsFilePath());
-    ini.WriteString(kPosition, "Size", std::to_string(ScreenWidth()));
-    ini.WriteString(kPosition, "Left", std::to_string(x()));
-    ini.WriteString(kPosition, "Top", std::to_string(y()));
+    const TIniEntry entries[] = {{kPosition, "Size", std::to_string(ScreenWidth())},
+                                 {kPosition, "Left", std::to_string(x())},
+                                 {kPosition, "Top", std::to_string(y())}};
+    ini.WriteStrings(entries);
 }
 
 void TfmMain::showEvent(QShowEvent* event)

@@ -83,11 +83,6 @@ std::vector<std::string> Records(const TDocument& doc) {
     return records;
 }
 
-std::string WriteFailed(const std::string& path, const std::string& reason) {
-    return Format(Sj("データファイル %s に書き込めません。\n%s"),
-                  {paths::ForMessage(path), reason});
-}
-
 // The record `index` (from 0) of an image already known to be long enough.
 std::string_view RecordAt(std::string_view image, int index) {
     return image.substr(static_cast<std::size_t>(index) * kRecordSize, kRecordSize);
@@ -164,6 +159,11 @@ std::string DamagedMessage() {
 }
 
 } // namespace
+
+std::string WriteFailed(const std::string& path, const std::string& reason) {
+    return Format(Sj("データファイル %s に書き込めません。\n%s"),
+                  {paths::ForMessage(path), reason});
+}
 
 std::string DataFileName(const std::string& dataPath, const std::string& slot) {
     return paths::DataFile(dataPath, "SAVE" + slot + ".DAT");

@@ -91,15 +91,6 @@ List RecoverIndex(std::string_view image, const std::string& curFileNo) {
     return list;
 }
 
-bool InSlotOrder(const Rows& rows) {
-    if (rows.size() != static_cast<std::size_t>(kSlotCount))
-        return false;
-    for (int k = 1; k <= kSlotCount; ++k)
-        if (RowSlot(rows[static_cast<std::size_t>(k - 1)]) != SlotNumber(k))
-            return false;
-    return true;
-}
-
 void AddMissingSlots(Rows& rows, const std::set<int>& listed) {
     for (int k = 1; k <= kSlotCount && static_cast<int>(rows.size()) < kSlotCount; ++k)
         if (!listed.count(k))
@@ -221,15 +212,26 @@ std::string BuildIndex(const Rows& rows, int selIndex) {
     return image;
 }
 
+std::string WriteFailed(const std::string& path, const std::string& reason) {
+    return Format(Sj("インデックスファイル %s に書き込めません。\n%s"),
+                  {paths::ForMessage(path), reason});
+}
+
+bool InSlotOrder(const Rows& rows) {
+    if (rows.size() != static_cast<std::size_t>(kSlotCount))
+        return false;
+    for (int k = 1; k <= kSlotCount; ++k)
+        if (RowSlot(rows[static_cast<std::size_t>(k - 1)]) != SlotNumber(k))
+            return false;
+    return true;
+}
+
 std::string WriteIndexFile(const std::string& dataPath, const Rows& rows, int selIndex) {
     const std::string path = IndexFileName(dataPath);
     const std::string reason = InSlotOrder(rows)
                                    ? atomicfile::Replace(path, BuildIndex(rows, selIndex))
                                    : Sj("インデックスの行の番号が正しくありません。");
-    if (reason.empty())
-        return {};
-    return Format(Sj("インデックスファイル %s に書き込めません。\n%s"),
-                  {paths::ForMessage(path), reason});
+    return reason.empty() ? std::string() : WriteFailed(path, reason);
 }
 
 std::string RebuildQuestion(const std::string& dataPath) {

@@ -55,6 +55,7 @@ std::string ErrnoText(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG: // the size limit of the file system or of the process
         return Sj("ディスクの空き容量が足りません。");
     case EACCES:
     case EPERM:
@@ -77,8 +78,6 @@ std::string ErrnoText(int error) {
     case EMFILE:
     case ENFILE:
         return Sj("開いているファイルが多すぎます。");
-    case EFBIG:
-        return Sj("ファイルが大きすぎます。");
     case EBUSY:
     case ETXTBSY:
         return Sj("ファイルが使用中です。");

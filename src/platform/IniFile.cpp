@@ -231,6 +231,21 @@ void InsertLine(std::vector<Line>& lines, std::size_t position, std::string text
                  Line{std::move(text), kCrLf});
 }
 
+// The key's line set to the value in place, or added to its section, or the
+// section added with it at the end.
+void SetKey(std::vector<Line>& lines, const TIniEntry& entry) {
+    std::string keyLine = entry.key + "=" + entry.value;
+    if (const auto range = FindSection(lines, entry.section)) {
+        if (const auto index = FindKey(lines, *range, entry.key))
+            lines[*index].text = std::move(keyLine);
+        else
+            InsertLine(lines, InsertPosition(lines, *range), std::move(keyLine));
+    } else {
+        InsertLine(lines, lines.size(), "[" + entry.section + "]");
+        InsertLine(lines, lines.size(), std::move(keyLine));
+    }
+}
+
 void MakeParentDirectories(const std::string& path) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1))
@@ -261,21 +276,18 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-    // A file that exists but cannot be read must not be replaced by one key.
+    const TIniEntry entry{section, key, value};
+    WriteStrings(std::span(&entry, 1));
+}
+
+void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
+    // A file that exists but cannot be read must not be replaced by a few keys.
     const Image image = ReadImage(m_path);
     if (!image.problem.empty())
         ThrowWriteError(m_path, Sj("ファイルを読み込めません。") + "\n" + image.problem);
     std::vector<Line> lines = SplitLines(image.bytes);
-    const std::string keyLine = key + "=" + value;
-    if (const auto range = FindSection(lines, section)) {
-        if (const auto index = FindKey(lines, *range, key))
-            lines[*index].text = keyLine;
-        else
-            InsertLine(lines, InsertPosition(lines, *range), keyLine);
-    } else {
-        InsertLine(lines, lines.size(), "[" + section + "]");
-        InsertLine(lines, lines.size(), keyLine);
-    }
+    for (const TIniEntry& entry : entries)
+        SetKey(lines, entry);
     MakeParentDirectories(m_path);
     const std::string reason = atomicfile::Replace(m_path, Join(lines));
     if (!reason.empty())

@@ -10,9 +10,16 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 constexpr std::size_t kMaxIniFileBytes = std::size_t{1} << 20;
+
+struct TIniEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
 
 class TIniFile final {
   public:
@@ -27,6 +34,9 @@ class TIniFile final {
                            const std::string& defaultValue) const;
     void WriteString(const std::string& section, const std::string& key,
                      const std::string& value);
+    // The keys written in order, as that many WriteString calls would write
+    // them, with the file replaced once: all of them land or none.
+    void WriteStrings(std::span<const TIniEntry> entries);
 
   private:
     std::string m_path;

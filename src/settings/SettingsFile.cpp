@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -152,11 +153,13 @@ void ReadCompany2(const TSettingsReader& reader, TOptionRec& options) {
 }
 
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf) {
+    std::vector<TIniEntry> entries;
     for (const TSettingKey& key : kKeys) {
         if (key.saved) {
-            ini.WriteString(key.section, key.name, valueOf(key.id));
+            entries.push_back({key.section, key.name, valueOf(key.id)});
         }
     }
+    ini.WriteStrings(entries);
 }
 
 std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem) {

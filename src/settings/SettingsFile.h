@@ -87,8 +87,9 @@ TRunOptions ReadRunOptions(const TSettingsReader& reader);
 // Section "Option2": the second company set and the names of both sets.
 void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
 
-// Writes every saved key in table order, each with the text `valueOf` gives.
-// A failed write raises EWriteError; the keys after it are not written.
+// Writes every saved key in table order, each with the text `valueOf` gives,
+// replacing the file once. A failed write raises EWriteError, and when
+// `valueOf` raises, nothing is written; the file is then as it was.
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf);
 
 // The message when the settings file exists but cannot be read: it names the

@@ -1,5 +1,6 @@
 // The main window shell: menus, page keys, position memory, the single copy,
 // help commands and the error boundary.
+#include "FaultSteps.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,12 +222,13 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth()
 void ShellTest::closingStoresThePosition()
 {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    {
+    const std::vector<std::string> steps = RecordSteps([] {
         TfmMain main;
         main.show();
         main.move(23, 29);
         QVERIFY(main.close());
-    }
+    });
+    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 1); // the three keys at once
     const TIniFile ini(SettingsFilePath());
     QCOMPARE(ini.ReadString("Position", "Size", ""), ScreenWidthText());
     QCOMPARE(ini.ReadString("Position", "Left", ""), std::string("23"));

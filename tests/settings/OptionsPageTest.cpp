@@ -1,6 +1,7 @@
 // The options page with the settings file: first start, saving and loading,
 // hand-written files, the data directory key, offsets, the tax-rate note, the
 // parts button, page keys and a settings file that cannot be written.
+#include "FaultSteps.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -175,6 +177,7 @@ class OptionsPageTest final : public QObject {
     void partsButtonCyclesAndFollowsTheFormType();
     void functionKeysGoToThePageKeys();
     void failedWriteShowsTheWriteErrorAndNoSaveOk();
+    void saveFailingAtAnyStepLeavesTheFileWholeOldOrNew();
     void settingsSurviveARestartOfTheProgram();
 };
 
@@ -645,6 +648,49 @@ void OptionsPageTest::failedWriteShowsTheWriteErrorAndNoSaveOk() {
     QVERIFY(w.page->OkMsg()->isHidden());
     QCOMPARE(ReadFile(SettingsFile()), Fixture("hand_written.ini"));
     QCOMPARE(w.state.Options.Gengo.str(), std::string()); // the page was not stored
+}
+
+// Saving the page fails at each step of the file layer in turn: the settings
+// file is the old one or the new one, whole, with one error and no "SAVE OK".
+void OptionsPageTest::saveFailingAtAnyStepLeavesTheFileWholeOldOrNew() {
+    PageWindow w;
+    {
+        WriteFile(SettingsFile(), Fixture("hand_written.ini"));
+        ScriptedDialogs dialogs;
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_gengo", U("令和"));
+    QSignalSpy saved(w.page, &OptionsPage::Saved);
+    const std::vector<std::string> steps = RecordSteps([&] { w.Click("Button1"); });
+    QCOMPARE(saved.count(), 1);
+    const QByteArray newFile = ReadFile(SettingsFile());
+    QVERIFY(newFile != Fixture("hand_written.ini"));
+    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 1); // one replace for every key
+    int bothNew = 0;
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        const QByteArray label = QByteArray::number(qulonglong(n)) + " " + steps[n - 1].c_str();
+        WriteFile(SettingsFile(), Fixture("hand_written.ini"));
+        saved.clear();
+        FailStep(n);
+        ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+        w.Click("Button1");
+        atomicfile::SetFaultHook(nullptr);
+        QVERIFY2(dialogs.Asked().size() == 1, label);
+        QVERIFY2(dialogs.Asked()[0].icon == MsgIcon::Error, label);
+        QVERIFY2(dialogs.AskedTexts()[0].contains(SettingsFile() + U(" に書き込めません")), label);
+        QVERIFY2(saved.count() == 0, label);
+        const QByteArray file = ReadFile(SettingsFile());
+        QVERIFY2(file == Fixture("hand_written.ini") || file == newFile, label);
+        QVERIFY2(dialogs.AskedTexts()[0].contains(U("新しい内容に置き換えました")) ==
+                     (file == newFile),
+                 label);
+        bothNew += file == newFile;
+        QCOMPARE(QDir(HomeDir() + "/.config/kestrin").entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Kestrin.INI"});
+    }
+    QCOMPARE(bothNew, 1); // a failed folder flush, after the file is in place
+    qInfo("SaveOptions: %d fault cases", int(steps.size()));
 }
 
 void OptionsPageTest::settingsSurviveARestartOfTheProgram() {

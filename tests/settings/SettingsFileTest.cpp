@@ -13,12 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -173,12 +180,13 @@ TEST_F(SettingsFileTest, LoadingGoesOnAfterABadIntegerKey) {
     EXPECT_EQ(run.K_code, 0);
 }
 
-TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
+// The saved keys go into the file at once: a failure at any point leaves the
+// file as it was, never half-saved.
+TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
     TIniFile ini(IniPath());
-    int opens = 0;
-    atomicfile::SetFaultHook([&](const char* step) {
-        return std::strcmp(step, "open") == 0 && ++opens == 3 ? EROFS : 0;
-    });
+    atomicfile::SetFaultHook(
+        [&](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
     std::vector<std::string> asked;
     EXPECT_THROW(WriteSettings(ini,
                                [&](SettingKey key) {
@@ -187,8 +195,70 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Meisyo", "Adrs1", "Adrs2"}));
-    EXPECT_EQ(ReadBytes(IniPath()), "[Option]\r\nMeisyo=1\r\nAdrs1=1\r\n");
+    EXPECT_EQ(asked.size(), 17u);
+    EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
+}
+
+TEST_F(SettingsFileTest, AValueThatCannotBeGivenWritesNoKeyAtAll) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    TIniFile ini(IniPath());
+    EXPECT_THROW(WriteSettings(ini,
+                               [&](SettingKey key) {
+                                   if (key == SettingKey::Drive)
+                                       ThrowWriteError(IniPath(), "no name");
+                                   return std::string("1");
+                               }),
+                 EWriteError);
+    EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
+}
+
+TEST_F(SettingsFileTest, SavingReplacesTheFileOnce) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    TIniFile ini(IniPath());
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        renames += std::strcmp(step, "rename") == 0;
+        return 0;
+    });
+    WriteSettings(ini, [](SettingKey) { return std::string("1"); });
+    EXPECT_EQ(renames, 1);
+}
+
+// Saves killed at random moments leave the file as it was before a save or
+// after one, never with some of the keys written. Bounded by the number of
+// kills.
+TEST_F(SettingsFileTest, KilledSavesLeaveTheFileWholeBeforeOrAfter) {
+    constexpr int kKills = 30;
+    const auto save = [&](const std::string& path, const char* value) {
+        TIniFile ini(path);
+        WriteSettings(ini, [value](SettingKey) { return std::string(value); });
+    };
+    std::set<std::string> whole{Fixture("hand_written.ini")};
+    for (const char* value : {"1", "2"}) {
+        const std::string path = (m_dir / "expected.ini").string();
+        WriteBytes(path, Fixture("hand_written.ini"));
+        save(path, value);
+        save(path, value); // the second save changes nothing
+        whole.insert(ReadBytes(path));
+        WriteBytes(path, Fixture("hand_written.ini"));
+        save(path, value[0] == '1' ? "2" : "1");
+        save(path, value);
+        whole.insert(ReadBytes(path));
+    }
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    std::mt19937 random(7);
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i)
+                save(IniPath(), i % 2 ? "2" : "1");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(whole.contains(ReadBytes(IniPath()))) << "kill " << kill;
+    }
 }
 
 TEST(DataPathTest, DriveKeyToDataDirectory) {
