@@ -49,7 +49,8 @@ std::string RowOfRecord(const std::string& record) {
     return DatedRow(number, date, comment);
 }
 
-// Every whole record starts with its own slot number and ends in CR LF.
+// Whether a whole record does not start with its own slot number or does not
+// end in CR LF (a short index is not damaged: its missing slots are added).
 bool Damaged(std::string_view image) {
     for (int i = 0; i < kSlotCount; ++i) {
         const std::size_t start = static_cast<std::size_t>(i) * kRecordSize;
