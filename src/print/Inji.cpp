@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
@@ -77,6 +78,7 @@ TfmInji::TfmInji(TMainState& state, QWidget* parent) : QDialog(parent), m_state(
     setWindowTitle(QStringLiteral("帳票の印字"));
     SetHelpContext(this, kHelpContext);
     SetImeMode(this, ImeMode::Closed);
+    PressFocusedButtonOnEnter(this);
     CreateControls();
     adjustSize();
     setFixedSize(size());

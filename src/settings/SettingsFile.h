@@ -40,12 +40,16 @@ enum class SettingKey {
     Telno2,
     Furi1_2,
     Furi2_2,
+    Tourokuno2,
     Info1,
     Info2,
     Drive,
     Meisai,
     Goukei,
     PrnPos,
+    Tourokuno,
+    Syohi2,
+    Hasu,
 };
 
 // What a stored text must convert to.
@@ -84,7 +88,8 @@ class TSettingsReader final {
 
 // Section "ExeMode".
 TRunOptions ReadRunOptions(const TSettingsReader& reader);
-// Section "Option2": the second company set and the names of both sets.
+// Section "Option2": the second company set and the names of both sets. Its
+// registration number is kept when its form is right (see UsableTourokuno).
 void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
 
 // Writes every saved key in table order, each with the text `valueOf` gives,

@@ -80,6 +80,10 @@ TEST_F(SettingsFileTest, EveryKeyHasItsDefaultWithoutAFile) {
         {SettingKey::Meisai, "0"},
         {SettingKey::Goukei, "0"},
         {SettingKey::PrnPos, " 0"},
+        {SettingKey::Tourokuno, ""},
+        {SettingKey::Tourokuno2, ""},
+        {SettingKey::Syohi2, "8"},
+        {SettingKey::Hasu, "0"},
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(Read(ini, key), text) << Setting(key).name;
@@ -97,9 +101,11 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
             saved.push_back(key.name);
         }
     }
-    const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2",  "Telno",  "Furi1",  "Furi2",
-                                         "Syohi",  "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
-                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos"};
+    const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2", "Telno", "Furi1", "Furi2",
+                                         "Syohi", "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
+                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
+                                         // newer keys after those of older versions
+                                         "Tourokuno", "Syohi2", "Hasu"};
     EXPECT_EQ(saved, order);
 }
 
@@ -127,6 +133,25 @@ TEST_F(SettingsFileTest, RunOptionsAndSecondCompanyFromAHandWrittenFile) {
     EXPECT_EQ(reader.Text(SettingKey::Syohi), "10");
     EXPECT_EQ(reader.Text(SettingKey::Skip1v), "-2.5");
     EXPECT_TRUE(m_reported.empty());
+}
+
+TEST_F(SettingsFileTest, SecondSetRegistrationNumberIsNormalisedOrDropped) {
+    const struct {
+        const char* stored; // UTF-8
+        const char* kept;
+    } cases[] = {{"ｔ７１２３４５６７８９０１２", "T7123456789012"},
+                 {"T6123456789012", "T6123456789012"}, // hand-written: kept as written
+                 {"T71234567", ""},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        WriteBytes(IniPath(), "[Option2]\r\nTourokuno=" + Sj(c.stored) + "\r\n");
+        const TIniFile ini(IniPath());
+        const TSettingsReader reader(ini, [](const EConvertError&) { FAIL(); });
+        TOptionRec options;
+        ReadCompany2(reader, options);
+        EXPECT_EQ(options.Company2.Tourokuno.str(), c.kept) << c.stored;
+        EXPECT_TRUE(options.Company1.Tourokuno.empty());
+    }
 }
 
 TEST_F(SettingsFileTest, TextsInSecondSetAreCutToTheirCapacity) {
@@ -195,7 +220,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked.size(), 17u);
+    EXPECT_EQ(asked.size(), 20u); // every saved key, the three newer ones included
     EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
 }
 
