@@ -181,8 +181,7 @@ void TfmFSel::SetCaptionForMode() {
     // The path as the file system names it, which code page 932 may not hold.
     const QString shown = QFile::decodeName(
         QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
-    const QString pathPart =
-        CutToBytes(QStringLiteral("　[パス：%1]").arg(shown), kPathPartLimit);
+    const QString pathPart = CutToBytes(QStringLiteral("　[パス：%1]").arg(shown), kPathPartLimit);
     setWindowTitle(CutToBytes(ToQt(title) + pathPart, kCaptionLimit));
     m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
                                : QStringLiteral(" データを保存する場所を選択して下さい。"));

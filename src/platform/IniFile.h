@@ -32,8 +32,7 @@ class TIniFile final {
     std::string ReadProblem() const;
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
-    void WriteString(const std::string& section, const std::string& key,
-                     const std::string& value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
     // The keys written in order, as that many WriteString calls would write
     // them, with the file replaced once: all of them land or none.
     void WriteStrings(std::span<const TIniEntry> entries);

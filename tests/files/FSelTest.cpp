@@ -27,9 +27,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <optional>
 
 using namespace kestrintest;
 
@@ -168,8 +168,8 @@ void FSelTest::saveModeDisablesSortAndSearch() {
 
 void FSelTest::longPathIsCutInTheCaption_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("code page 932") << QString(70, QChar(0x3042));          // あ
-    QTest::newRow("not code page 932") << QString(70, QChar(0x00FC));      // ü
+    QTest::newRow("code page 932") << QString(70, QChar(0x3042));     // あ
+    QTest::newRow("not code page 932") << QString(70, QChar(0x00FC)); // ü
 }
 
 // The path part is cut to 128 bytes and the caption to 148, never inside a
@@ -182,8 +182,8 @@ void FSelTest::longPathIsCutInTheCaption() {
     auto d = Dialog(SelMode::Open);
     d->show();
     const QString caption = d->windowTitle();
-    const QString start = QStringLiteral("データファイルの読込　[パス：%1/")
-                              .arg(QString::fromStdString(dir->Path()));
+    const QString start =
+        QStringLiteral("データファイルの読込　[パス：%1/").arg(QString::fromStdString(dir->Path()));
     QVERIFY2(caption.startsWith(start + name.left(3)), qPrintable(caption));
     const QString cutName = caption.mid(start.size());
     QVERIFY(name.startsWith(cutName));
@@ -494,8 +494,9 @@ void FSelTest::unreadableIndexIsNeverWrittenOver() {
     QCOMPARE(d->SelReady(), listed);
     QCOMPARE(List(*d)->count(), listed ? 100 : 0);
     // Reported in every mode; opening goes on with the slots as empty rows.
-    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("インデックスファイル %1 を読み込めません。")
-                                                   .arg(QString::fromStdString(index))});
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{QStringLiteral("インデックスファイル %1 を読み込めません。")
+                             .arg(QString::fromStdString(index))});
     QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
     if (listed)
         return;
@@ -565,8 +566,10 @@ void FSelTest::damagedIndexIsRebuiltOnlyWhenTheUserAgrees() {
     QCOMPARE(d->result(), int(QDialog::Accepted));
     std::string expected = Fixture("index_recovered.dat");
     expected.replace(4 * 80 + 49, 1, " ");
-    expected.replace(80, 80, indexfile::BuildIndex({indexfile::SavedRow(
-                                 "002", indexfile::TodayText(), Sj("新しい"))}, 0).substr(0, 80));
+    expected.replace(
+        80, 80,
+        indexfile::BuildIndex({indexfile::SavedRow("002", indexfile::TodayText(), Sj("新しい"))}, 0)
+            .substr(0, 80));
     QCOMPARE(ReadBytes(dir->File("INDEX.DAT")), expected);
     QCOMPARE(ReadBytes(dir->File("SAVE002.DAT")), Fixture("filled.dat"));
 }

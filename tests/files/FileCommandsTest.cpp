@@ -370,8 +370,8 @@ void FileCommandsTest::saveThatDidNotHappenStopsNewAndOpen_data() {
     QTest::addColumn<QString>("how");
     for (const bool open : {false, true}) {
         const char* command = open ? "open" : "new";
-        for (const char* how : {"slot dialog cancelled", "comment cancelled",
-                                "directory missing", "directory write-protected"})
+        for (const char* how : {"slot dialog cancelled", "comment cancelled", "directory missing",
+                                "directory write-protected"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(command, how)))
                 << open << QString::fromLatin1(how);
     }
@@ -608,7 +608,8 @@ void FileCommandsTest::defaultDataDirectoryUnderAHomeCodePage932CannotHold() {
         QCOMPARE(Find<QLineEdit>(&main, "FileDir")->text(), shown);
         ScriptedDialogs script;
         FileDialogDriver driver({[&shown](TfmFSel& d) {
-            QCOMPARE(d.windowTitle(), QStringLiteral("データファイルの保存　[パス：%1]").arg(shown));
+            QCOMPARE(d.windowTitle(),
+                     QStringLiteral("データファイルの保存　[パス：%1]").arg(shown));
             QTest::mouseClick(Find<QPushButton>(&d, "BitBtn2"), Qt::LeftButton);
         }});
         main.SaveFileClick();
@@ -619,11 +620,11 @@ void FileCommandsTest::defaultDataDirectoryUnderAHomeCodePage932CannotHold() {
         QVERIFY(script.Asked().empty());
         QVERIFY(main.close());
     }
-    QVERIFY(ReadBytes(SettingsFilePath()).find("\r\nDrive=\r\n") !=
-            std::string::npos);
+    QVERIFY(ReadBytes(SettingsFilePath()).find("\r\nDrive=\r\n") != std::string::npos);
     ScriptedDialogs script({Answer(ModalResult::Yes)}); // no company name yet
     TfmMain again;
-    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("オプション画面を設定／記憶して下さい。")});
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("オプション画面を設定／記憶して下さい。")});
     QCOMPARE(again.State().DataPath, dataPath);
     QVERIFY(again.close());
 }

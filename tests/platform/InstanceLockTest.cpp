@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
