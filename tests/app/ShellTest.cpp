@@ -1,6 +1,7 @@
 // The main window shell: menus, page keys, position memory, the single copy,
 // help commands and the error boundary.
 #include "FaultSteps.h"
+#include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -84,6 +85,7 @@ class ShellTest final : public QObject {
     void newDocumentStartsInTheCustomerCode();
     void tabClickFocusesTheFirstFieldUnlessTabNote();
     void secondCopyIsRefusedWithoutAWindow();
+    void secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock();
     void helpCommandsReachTheHelpWindow();
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
@@ -461,6 +463,22 @@ void ShellTest::secondCopyIsRefusedWithoutAWindow()
     for (const QWidget* window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<const TfmMain*>(window));
     QVERIFY(!QFile::exists(SettingsFile())); // the settings are not touched
+}
+
+// The runtime folder is gone: the lock beside the settings file keeps the
+// second copy out all the same.
+void ShellTest::secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock()
+{
+    const TEnvOverride runtime("XDG_RUNTIME_DIR",
+                               (HomeDir() + QStringLiteral("/gone")).toStdString());
+    const std::string settingsDir = QFileInfo(SettingsFile()).path().toStdString();
+    const TInstanceLock first("Norda", settingsDir);
+    QVERIFY(first.Acquired());
+    QCOMPARE(first.Path(), settingsDir + "/Norda.lock");
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QCOMPARE(RunKestrin(), 0);
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("このプログラムは二重起動できません。")});
+    QVERIFY(!QFile::exists(SettingsFile()));
 }
 
 void ShellTest::helpCommandsReachTheHelpWindow()
