@@ -75,6 +75,8 @@ class TfmMain final : public QMainWindow {
     void LoadFileClick();
     bool SaveFileClick(); // whether the document was saved
     void OverWriteClick();
+    // The list of issued documents (files/MainHikaeCommand.cpp).
+    void HikaeClick();
 
   private:
     // Checks the data directory when the options page comes to the front.

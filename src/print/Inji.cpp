@@ -1,6 +1,7 @@
 #include "print/Inji.h"
 
 #include "app/MainState.h"
+#include "files/IssuedCopies.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -11,6 +12,8 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
+#include "print/IssueRecord.h"
+#include "print/PdfCopy.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -31,6 +34,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 namespace {
 
@@ -181,10 +186,25 @@ void TfmInji::FormShow() {
     if (options.Company2.Meisyo.empty())
         cbAdres->setEnabled(false);
     BitBtn1->setFocus();
-    if (LoadPrnSetting())
+    if (LoadPrnSetting()) {
         edPrinter->setText(ToQt(m_prnSetting.DeviceName));
-    else
+        FitPaperToForm();
+    } else {
         SetDefaultPaper();
+    }
+}
+
+// A stored set-up made for another form type keeps its printer, source and
+// quality, but paper that cannot hold the form gives way to the form's own.
+void TfmInji::FitPaperToForm() {
+    const std::optional<TFormPaper> form = FormPaper(m_state.PrnKind, m_state.Options);
+    if (!form)
+        return;
+    const TDevMode& mode = Printer().DevMode();
+    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
+    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
+        return;
+    SetPaper(form->Code, kPortrait);
 }
 
 void TfmInji::SetDefaultPaper() {
@@ -282,22 +302,52 @@ void PrintPdf(QPrinter& device, const DrawList& list) {
     const std::string reason = pdf.Commit("%%EOF");
     if (!reason.empty())
         ThrowWriteError(target, reason);
+    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(target)));
 }
 
 } // namespace
 
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
-void TfmInji::PrintOn(QPrinter& device) const {
-    const DrawList list = DrawPrintJob(MakeJob(device));
+void TfmInji::PrintOn(QPrinter& device) {
+    const TPrintJob job = MakeJob(device);
+    const DrawList list = DrawPrintJob(job);
     if (Printer().IsPdf()) {
         PrintPdf(device, list);
-        return;
-    }
-    if (PaintFailure(device, list)) {
+    } else if (PaintFailure(device, list)) {
         const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
         throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));
     }
+    KeepCopy(job, list, device);
+}
+
+// The printed PDF file's bytes, or the same list painted into a PDF for paper.
+void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
+    if (job.Options->Hikae == 0)
+        return;
+    QByteArray pdf;
+    const bool toFile = Printer().IsPdf();
+    if (toFile) {
+        QFile printed(device.outputFileName());
+        if (printed.open(QIODevice::ReadOnly))
+            pdf = printed.readAll();
+    } else {
+        pdf = PdfOfDrawList(list, device);
+    }
+    if (pdf.isEmpty()) {
+        const std::string source = toFile ? QFile::encodeName(device.outputFileName()).toStdString()
+                                          : IssuedDir(m_state.DataPath);
+        ShowCopyNotKept(CopyNotKeptMessage(
+            source, Sj(toFile ? "印字した PDF を読み込めません。" : "控えの PDF を作れません。")));
+        return;
+    }
+    ShowCopyNotKept(KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo, pdf.toStdString(),
+                                    std::time(nullptr)));
+}
+
+void TfmInji::ShowCopyNotKept(const std::string& message) {
+    if (!message.empty())
+        ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
 bool TfmInji::ChoosePdfFile(QPrinter& device) {

@@ -11,12 +11,28 @@ constexpr char kYenSign = '\\'; // 0x5C, the yen sign of code page 932
 constexpr std::size_t kYenFieldLimit = 20;
 constexpr std::size_t kPostalLineLimit = 12;
 
-std::int32_t InvoicedAmount(const TPrintJob& job) {
-    const TDocument& doc = *job.Document;
-    return TaxIncluded(job) ? doc.AccSeikyu : doc.AccSeikyu - doc.AccSyohi;
+// The amount now invoiced of the total invoice.
+TInvoicedAmounts NowInvoiced(const TDocument& doc) {
+    return {doc.AccSeikyu, doc.AccSeikyu - doc.AccSyohi};
+}
+
+std::int32_t Chosen(const TPrintJob& job, const TInvoicedAmounts& amounts) {
+    return TaxIncluded(job) ? amounts.TaxIncluded : amounts.TaxExcluded;
 }
 
 } // namespace
+
+TInvoicedAmounts InvoicedAmounts(const TPrintJob& job) {
+    const TDocument& doc = *job.Document;
+    if (job.PrnKind == 4)
+        return NowInvoiced(doc);
+    const std::int32_t excluded = doc.AccUriage + doc.Adjust;
+    return {excluded + doc.AccSyohi, excluded};
+}
+
+std::int32_t InvoicedAmount(const TPrintJob& job) {
+    return Chosen(job, InvoicedAmounts(job));
+}
 
 bool TaxIncluded(const TPrintJob& job) {
     return job.TaxChoice == 1;
@@ -27,7 +43,7 @@ const TCompanyInfo& ChosenCompany(const TPrintJob& job) {
 }
 
 std::string YenText(const TPrintJob& job, int style) {
-    const std::int32_t amount = InvoicedAmount(job);
+    const std::int32_t amount = Chosen(job, NowInvoiced(*job.Document));
     std::string field = style == 2 ? FormatAmount("%8.0N", amount) : Format("%8d", {amount});
     field = cp932::Cut(field, kYenFieldLimit);
     const std::size_t blank = field.rfind(' ');

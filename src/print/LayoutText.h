@@ -3,6 +3,7 @@
 // addressee lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,17 @@ struct TPrintJob;
 bool TaxIncluded(const TPrintJob& job);
 // Company2 when the dialog chose the second set, else Company1.
 const TCompanyInfo& ChosenCompany(const TPrintJob& job);
+
+// The amount invoiced as the layouts print it, with and without the tax: on
+// the detail slips the headline (sales and adjustment), on the total invoice
+// the amount now invoiced.
+struct TInvoicedAmounts {
+    std::int32_t TaxIncluded;
+    std::int32_t TaxExcluded;
+};
+TInvoicedAmounts InvoicedAmounts(const TPrintJob& job);
+// The one of them the dialog's tax choice prints.
+std::int32_t InvoicedAmount(const TPrintJob& job);
 
 // The amount now invoiced, without the tax when the tax choice is "税  別",
 // with the yen sign right before its first character: style 2 formats it

@@ -128,10 +128,7 @@ void PrintItemLine(TPrintCanvas& canvas, const TLineRec& line, int row) {
 void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     const TDocument& doc = *job.Document;
     const bool taxIncluded = TaxIncluded(job);
-    std::int32_t headlineAmount = doc.AccUriage + doc.Adjust;
-    if (taxIncluded)
-        headlineAmount += doc.AccSyohi;
-    const std::string amount = ToZenkaku(Format("%8.0m", {headlineAmount})) +
+    const std::string amount = ToZenkaku(Format("%8.0m", {InvoicedAmount(job)})) +
                                Sj(taxIncluded ? "-（消費税込）" : "-（消費税別）");
     Text(canvas, 14, kUnderlined, Format(Sj(TextsOf(job.PrnKind).headline), {"", amount}), 14, 83);
 

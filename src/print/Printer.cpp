@@ -160,6 +160,14 @@ void ApplyDevMode(QPrinter& printer, const TDevMode& mode) {
     printer.setColorMode(mode.dmColor == kMonochrome ? QPrinter::GrayScale : QPrinter::Color);
 }
 
+std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode) {
+    const QPageSize page = PageSizeOf(mode);
+    if (!page.isValid())
+        return std::nullopt;
+    const QSizeF size = page.size(QPageSize::Millimeter);
+    return TPaperSize{Tenths(size.width()), Tenths(size.height())};
+}
+
 TDevMode ReadDevMode(const QPrinter& printer) {
     TDevMode mode;
     mode.dmDeviceName = printer.outputFormat() == QPrinter::PdfFormat

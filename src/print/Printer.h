@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ void ApplyDevMode(QPrinter& printer, const TDevMode& mode);
 // as its code with width and length 0; any other as code 256 with its portrait
 // width and length in tenths of a millimetre.
 TDevMode ReadDevMode(const QPrinter& printer);
+
+// The portrait size of the device mode's paper; nothing for a paper code the
+// program does not know.
+std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode);
 
 class TPrinter final {
   public:

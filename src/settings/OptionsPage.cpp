@@ -323,6 +323,7 @@ void OptionsPage::LoadOptions() {
 
         NormaliseOffsets();
         SelectItem(m_hasu, reader.Integer(SettingKey::Hasu));
+        m_state.Options.Hikae = reader.Integer(SettingKey::Hikae);
     }
     m_state.SettingsUnreadable = !problem.empty();
     if (m_state.SettingsUnreadable) {
@@ -386,6 +387,8 @@ std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) c
         return Format("%d", {m_state.Options.PrnPos});
     case SettingKey::Hasu:
         return Format("%d", {m_hasu->currentIndex()});
+    case SettingKey::Hikae:
+        return Format("%d", {m_state.Options.Hikae});
     default:
         assert(false && "only the keys of section Option are saved");
         return {};

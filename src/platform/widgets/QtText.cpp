@@ -36,3 +36,14 @@ QString CutToBytes(const QString& text, int capacity)
     }
     return cut;
 }
+
+QString HalfWidthAscii(QString text)
+{
+    for (QChar& ch : text) {
+        if (ch.unicode() >= 0xFF01 && ch.unicode() <= 0xFF5E)
+            ch = QChar(ch.unicode() - 0xFF01 + 0x21);
+        else if (ch.unicode() == 0x3000)
+            ch = QLatin1Char(' ');
+    }
+    return text;
+}

@@ -16,3 +16,7 @@ int Cp932Length(const QString& text);
 // The first characters of `text` that take at most `capacity` bytes in code
 // page 932; a character without a code page 932 form counts two.
 QString CutToBytes(const QString& text, int capacity);
+// `text` with the full-width forms of the ASCII characters (U+FF01..U+FF5E)
+// and the ideographic space turned into their half-width forms, as NFKC
+// does for them; every other character stays.
+QString HalfWidthAscii(QString text);
