@@ -401,7 +401,7 @@ void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
     Field(Main(), QStringLiteral("Suryo1"))->SetBytes("1");
     clickTab(1); // the page change is handled as ever
     QVERIFY(editMenu());
-    QCOMPARE(FocusedName(), QStringLiteral("Hinmei1"));
+    QTRY_COMPARE(FocusedName(), QStringLiteral("Hinmei1"));
 
     Press(Qt::Key_Return);
     Press(Qt::Key_A, Qt::ControlModifier);
@@ -410,7 +410,7 @@ void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
     QCOMPARE(dialogs.Asked().size(), std::size_t{2});
     QCOMPARE(Main().PageCtrl()->currentIndex(), 0);
     QVERIFY(!editMenu());
-    QCOMPARE(FocusedName(), QStringLiteral("K_code"));
+    QTRY_COMPARE(FocusedName(), QStringLiteral("K_code"));
 }
 
 void ContentsPageTest::enterFromTheLastAmountScrollsOneLine() {

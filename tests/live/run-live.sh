@@ -55,7 +55,8 @@ done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# Openbox's own settings (Alt+F4 closes a window), not a user's.
+HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -65,6 +66,8 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
   { cat "$work/openbox.log" >&2; skip "openbox did not start"; }
 
 export QT_QPA_PLATFORM=xcb
+# A desktop's input method must not take the keys of this display.
+unset QT_IM_MODULE GTK_IM_MODULE XMODIFIERS
 
 if [ -z "$input_method" ]; then
   "$@"
