@@ -42,18 +42,22 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display itself and writes its number to fd 3. Local
-# connections need no cookie, so another user on this machine can connect.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display itself and writes its number to fd 3; it does not
+# reset when its first client (the check below) leaves. Local connections
+# need no cookie, so another user on this machine can connect.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
+# The number is whole once its line has ended; the display is ready once a
+# client gets through.
 for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
+  grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && [ "$(wc -l <"$work/display")" -ge 1 ] &&
+    DISPLAY=:$(cat "$work/display") xprop -root >/dev/null 2>&1 && break
   kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; skip "Xvfb did not start"; }
-DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display" 2>/dev/null)
 export DISPLAY
+xprop -root >/dev/null 2>&1 || { cat "$work/xvfb.log" >&2; skip "Xvfb did not start"; }
 
 # Openbox's own settings (Alt+F4 closes a window), not a user's.
 HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
