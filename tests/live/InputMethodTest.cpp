@@ -7,6 +7,7 @@
 
 #include "platform/Cp932.h"
 
+#include <QTabWidget>
 #include <QTest>
 
 using namespace kestrintest;
@@ -51,6 +52,8 @@ class InputMethodTest final : public QObject {
   private:
     TfmMain& Main() { return *m_main; }
     const THeadRec& Head() { return m_main->State().Document.Doc.Head; }
+    // Brings the page of a field to the front.
+    void ShowPageOf(const QString& name);
     // Gives a field the focus and waits until the input method follows it.
     void EnterField(const char* name);
 
@@ -71,6 +74,13 @@ void InputMethodTest::init() {
     ResetHome();
     m_main = entrytest::OpenMain();
     QVERIFY(m_main);
+}
+
+void InputMethodTest::ShowPageOf(const QString& name) {
+    QTabWidget* pages = Main().PageCtrl();
+    for (QWidget* widget = entrytest::Field(Main(), name); widget; widget = widget->parentWidget())
+        if (const int index = pages->indexOf(widget); index >= 0)
+            pages->setCurrentIndex(index);
 }
 
 void InputMethodTest::EnterField(const char* name) {
@@ -108,19 +118,30 @@ void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn() {
 }
 
 void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn_data() {
+    QTest::addColumn<QString>("before"); // a field of the same page that takes Japanese
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("postal code") << "Yubin"
+    QTest::newRow("postal code") << "Atena1"
+                                 << "Yubin"
                                  << "100-0001";
-    QTest::newRow("month") << "Date_mm"
+    QTest::newRow("month") << "Atena1"
+                           << "Date_mm"
                            << "12";
+    QTest::newRow("tax rate") << "O_meisyo"
+                              << "O_syohi"
+                              << "8";
+    QTest::newRow("print offset") << "O_meisyo"
+                                  << "O_skip1v"
+                                  << "5";
 }
 
 void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn() {
+    QFETCH(QString, before);
     QFETCH(QString, field);
     QFETCH(QString, digits);
     ScriptedDialogs none;
-    EnterField("Atena1");
+    ShowPageOf(before);
+    EnterField(qPrintable(before));
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
     EnterField(qPrintable(field));
     entrytest::Field(Main(), field)->clear();
