@@ -385,9 +385,9 @@ void ContentsPageTest::productBeyondTheAmountColumnIsRefused() {
 void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
     ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
     QTabBar* tabs = Main().PageCtrl()->tabBar();
-    const auto clickTab = [tabs](int index) {
+    const auto clickTab = [this, tabs](int index) {
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        QTest::qWait(20); // the focus timer
+        RunFocusTimer(Main());
     };
     const auto editMenu = [this] { return Main().EditGrp()->menuAction()->isEnabled(); };
     ToContentsPage();
@@ -401,7 +401,7 @@ void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
     Field(Main(), QStringLiteral("Suryo1"))->SetBytes("1");
     clickTab(1); // the page change is handled as ever
     QVERIFY(editMenu());
-    QTRY_COMPARE(FocusedName(), QStringLiteral("Hinmei1"));
+    QCOMPARE(FocusedName(), QStringLiteral("Hinmei1"));
 
     Press(Qt::Key_Return);
     Press(Qt::Key_A, Qt::ControlModifier);
@@ -410,7 +410,7 @@ void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
     QCOMPARE(dialogs.Asked().size(), std::size_t{2});
     QCOMPARE(Main().PageCtrl()->currentIndex(), 0);
     QVERIFY(!editMenu());
-    QTRY_COMPARE(FocusedName(), QStringLiteral("K_code"));
+    QCOMPARE(FocusedName(), QStringLiteral("K_code"));
 }
 
 void ContentsPageTest::enterFromTheLastAmountScrollsOneLine() {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -109,6 +110,14 @@ std::unique_ptr<TfmMain> NewMainWindow()
 {
     ScriptedDialogs firstRun({Answer(ModalResult::Yes)});
     return std::make_unique<TfmMain>();
+}
+
+void RunFocusTimer(const TfmMain& main)
+{
+    const auto* timer = main.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QTest::qWait(20); // the events the change posted besides
+    QTRY_VERIFY(!timer->isActive());
 }
 
 } // namespace kestrintest

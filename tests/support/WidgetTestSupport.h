@@ -61,6 +61,10 @@ ScriptedAnswer Typed(const QString& text);
 // answered if it comes.
 std::unique_ptr<TfmMain> NewMainWindow();
 
+// Lets the focus timer that a page change starts run, however long the
+// machine takes (a fixed wait alone is too short under load).
+void RunFocusTimer(const TfmMain& main);
+
 template <typename T> T* Find(const QObject* root, const char* name)
 {
     return root->findChild<T*>(QString::fromLatin1(name));
