@@ -5,9 +5,11 @@
 #include "doc/FlagScope.h"
 #include "doc/IntCheck.h"
 #include "doc/NumText.h"
+#include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
@@ -313,7 +315,16 @@ void ContentsPage::ScrollTo(int top) {
 }
 
 void ContentsPage::ScrBar1Scroll(int action) {
-    ReadLines();
+    // The error is shown here rather than unwound through the scroll bar's
+    // press and timer handling: Qt is built without exception clean-ups
+    // there, so what those frames hold would leak.
+    try {
+        ReadLines();
+    } catch (const EConvertError& error) {
+        m_scrollBar1->setSliderPosition(m_state.Document.TopLine); // the step is not taken
+        ShowStandardError(error);
+        return;
+    }
     // The bar has taken its own step already; a page step takes one more.
     int position = m_scrollBar1->sliderPosition();
     if (action == QAbstractSlider::SliderPageStepSub)

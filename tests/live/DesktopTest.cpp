@@ -160,6 +160,7 @@ void DesktopTest::barArrowWithABadQuantityShowsOneMessage() {
     QTest::qWait(800); // longer than the bar's repeat delay
     QCOMPARE(watcher.Texts(), QStringList{message});
     QCOMPARE(bar->value(), stoppedAt);
+    QCOMPARE(bar->value(), Main().State().Document.TopLine); // in step with the grid
     QVERIFY(!QApplication::activeModalWidget());
 }
 
