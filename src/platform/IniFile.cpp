@@ -1,5 +1,6 @@
-// The INI file with the Windows profile rules. The file is read whole for
-// every call and, for a write, rebuilt line by line: only the line of the key
+// The INI file with the Windows profile rules. The file is read whole once,
+// at the first read of the object, and kept split into lines; a write reads
+// the file afresh and rebuilds it line by line: only the line of the key
 // written changes (or one line is added), every other byte stays as it was.
 #include "platform/IniFile.h"
 
@@ -20,10 +21,7 @@ namespace {
 constexpr std::size_t kMaxValueBytes = 1023;
 const std::string kCrLf = "\r\n";
 
-struct Line {
-    std::string text; // without its line end
-    std::string end;  // "\r\n", "\n" or "" for a last line without one
-};
+using Line = TIniFile::Line;
 
 // The file's bytes; empty for a missing file, nothing when it cannot be read.
 std::optional<std::string> ReadImage(const std::string& path) {
@@ -223,9 +221,15 @@ bool IsRegularFile(const std::string& path) {
 
 TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
 
+const std::vector<TIniFile::Line>& TIniFile::Lines() const {
+    if (!m_lines)
+        m_lines = SplitLines(ReadImage(m_path).value_or(std::string()));
+    return *m_lines;
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const std::vector<Line> lines = SplitLines(ReadImage(m_path).value_or(std::string()));
+    const std::vector<Line>& lines = Lines();
     if (const auto range = FindSection(lines, section)) {
         if (const auto index = FindKey(lines, *range, key))
             return Unquoted(EntryOf(lines[*index].text)->value);
@@ -252,8 +256,11 @@ void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
         SetKey(lines, entry);
     MakeParentDirectories(m_path);
     const std::string reason = atomicfile::Replace(m_path, Join(lines));
+    // Even a failed replacement may have put the new file in place: read again.
+    m_lines.reset();
     if (!reason.empty())
         ThrowWriteError(m_path, reason);
+    m_lines = std::move(lines);
 }
 
 std::string SettingsFilePath() {

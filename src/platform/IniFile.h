@@ -2,14 +2,17 @@
 // and CR LF, section and key names compared without regard to case, blanks
 // around a value trimmed, a value in matching quotes unquoted, values read up
 // to 1023 bytes, a line starting with ";" a comment, the default returned
-// without its trailing blanks. Writing a key changes that one line in place
-// and keeps every other line; a missing section or key is appended. Each write
-// replaces the file atomically (creating its folder when missing); a failed
-// write raises EWriteError naming the file.
+// without its trailing blanks. The file is read once, at the first read of the
+// object; a write reads it afresh and keeps what it wrote. Writing a key
+// changes that one line in place and keeps every other line; a missing section
+// or key is appended. Each write replaces the file atomically (creating its
+// folder when missing); a failed write raises EWriteError naming the file.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 struct TIniEntry {
     std::string section;
@@ -19,6 +22,12 @@ struct TIniEntry {
 
 class TIniFile final {
   public:
+    // One line of the file.
+    struct Line {
+        std::string text; // without its line end
+        std::string end;  // "\r\n", "\n" or "" for a last line without one
+    };
+
     explicit TIniFile(std::string path);
 
     const std::string& FileName() const { return m_path; }
@@ -31,7 +40,10 @@ class TIniFile final {
     void WriteStrings(std::span<const TIniEntry> entries);
 
   private:
+    const std::vector<Line>& Lines() const;
+
     std::string m_path;
+    mutable std::optional<std::vector<Line>> m_lines; // the file as first read
 };
 
 // The settings file: Kestrin.INI beside the program file when one exists there,

@@ -82,6 +82,23 @@ TEST(IniFile, ReadsFilesWithLineFeedsOnly) {
     EXPECT_EQ(ini.ReadString("S", "B", ""), "2");
 }
 
+// The file is read at the first read of an object and kept: a change on
+// disk after it reaches the next object, not this one.
+TEST(IniFile, IsReadOnceAtTheFirstReadOfTheObject) {
+    TempDir dir;
+    const std::string path = dir.File("once.ini");
+    WriteBytes(path, "[S]\r\nA=1\r\nB=2\r\n");
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
+    WriteBytes(path, "[S]\r\nA=3\r\nB=4\r\nC=5\r\n");
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "2");
+    EXPECT_EQ(ini.ReadString("S", "C", "none"), "none");
+    EXPECT_EQ(ini.ReadString("s", "a", ""), "1");
+    const TIniFile next(path);
+    EXPECT_EQ(next.ReadString("S", "B", ""), "4");
+    EXPECT_EQ(next.ReadString("S", "C", ""), "5");
+}
+
 class IniWrite : public testing::Test {
   protected:
     void SetUp() override {
@@ -115,6 +132,23 @@ TEST_F(IniWrite, OneKeyChangesInPlaceEveryOtherByteKept) {
                                           Sj("Meisyo=\"株式会社ソ表\""), Sj("Meisyo=有限会社ソ")));
     EXPECT_EQ(ini.ReadString("Option", "Meisyo", ""), Sj("有限会社ソ"));
     EXPECT_EQ(ini.ReadString("Position", "Top", ""), "  30 ");
+}
+
+// A read after a write of the same object sees the file as written, keys
+// changed on disk before the write included; after a failed write, the file
+// as it stayed.
+TEST_F(IniWrite, ReadAfterWriteSeesTheFileAsWritten) {
+    TIniFile ini(m_path);
+    EXPECT_EQ(ini.ReadString("Position", "Left", ""), "12");
+    WriteBytes(m_path, Changed("\r\nleft=12\r\n", "\r\nleft=13\r\n"));
+    ini.WriteString("Position", "Top", "7");
+    EXPECT_EQ(ini.ReadString("Position", "Top", ""), "7");
+    EXPECT_EQ(ini.ReadString("Position", "Left", ""), "13");
+
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
+    EXPECT_THROW(ini.WriteString("Position", "Top", "8"), EWriteError);
+    EXPECT_EQ(ini.ReadString("Position", "Top", ""), "7");
 }
 
 TEST_F(IniWrite, MissingKeyGoesAfterTheLastLineOfItsSection) {
