@@ -434,15 +434,7 @@ void ContentsPage::Recalc() {
         m_nyukinText = Amount(account.Nyukin);
     }
 
-    document.AccZenkai = account.Zenkai;
-    document.AccNyukin = account.Nyukin;
-    document.AccKuriko = account.Kuriko;
-    document.AccUriage = account.Uriage;
-    document.AccSyohi = account.Syohi;
-    document.AccSeikyu = account.Seikyu;
-    document.AccHyojun = account.Hyojun;
-    document.AccKeigen = account.Keigen;
-    document.AccHasKeigen = account.HasKeigen;
+    document.TakeAccount(account);
 }
 
 void ContentsPage::ShowAccount(const TAccount& account) {

@@ -1,11 +1,14 @@
-// Whole-file replacement that never leaves a half-written file behind.
+// Whole-file replacement that never leaves a half-written file behind, new
+// files that never replace another, and records appended durably.
 #include "platform/AtomicFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -53,28 +56,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Reason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return Sj("ディスクの空き容量が足りません。");
-    case EACCES:
-    case EPERM:
-        return Sj("アクセスが拒否されました。");
-    case EROFS:
-        return Sj("読み取り専用のファイルシステムです。");
-    case ENOENT:
-    case ENOTDIR:
-        return Sj("ディレクトリが見つかりません。");
-    case EIO:
-        return Sj("入出力エラーが発生しました。");
-    }
-    const std::string detail = std::string(std::strerror(error));
-    return Sj("エラーが発生しました: ") +
-           cp932::FromUtf8(detail).value_or("errno " + std::to_string(error));
 }
 
 // Runs a system call step unless the fault seam fails it; returns its errno or 0.
@@ -345,7 +326,7 @@ Result Failure(std::vector<Staged>& files, std::size_t failed, int error, Left l
         RemoveIfSet(file.temp);
         RemoveIfSet(file.backup);
     }
-    return Result{Reason(error), failed, left, error};
+    return Result{ErrnoText(error), failed, left, error};
 }
 
 // The renames, in order; on a failure the earlier files are rolled back.
@@ -381,9 +362,31 @@ bool EndsWith(int fd, std::string_view trailer) {
     return text.ends_with(trailer);
 }
 
+// Puts the finished temporary file in place under a name no file has yet.
+// File systems without the no-replace rename get a hard link instead.
+int RenameNoReplace(const std::string& tempPath, const std::string& path) {
+    const int error = Step("rename", [&] {
+        return ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    });
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    const int linked = Step("rename", [&] { return ::link(tempPath.c_str(), path.c_str()); });
+    if (linked == 0)
+        ::unlink(tempPath.c_str());
+    return linked;
+}
+
+// The last byte of the open file of `size` bytes, or a newline when empty.
+char LastByte(int fd, off_t size) {
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1)
+        last = '\n';
+    return last;
+}
+
 // The reason of a failure after the new file was put in place, saying so.
 std::string ReplacedButUnsure(int error) {
-    return Reason(error) + "\n" +
+    return ErrnoText(error) + "\n" +
            Sj("新しい内容に置き換えましたが、ディスクへの書き込みを確かめられませんでした。");
 }
 
@@ -413,7 +416,7 @@ Result ReplaceAll(std::span<const FileImage> images) {
     for (const std::string& directory : DirectoriesOf(files)) {
         const int error = SyncDirectory(directory);
         if (error != 0 && result.Ok())
-            result = Result{Reason(error), 0, Left::New, error};
+            result = Result{ErrnoText(error), 0, Left::New, error};
     }
     for (Staged& file : files)
         RemoveIfSet(file.backup);
@@ -427,6 +430,52 @@ std::string Replace(const std::string& path, const std::string& contents) {
                                                    : ReplacedButUnsure(result.error);
 }
 
+int CreateNew(const std::string& path, const std::string& contents) {
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0)
+        return EEXIST;
+    RemoveLitter(DirectoryOf(path));
+    std::string tempPath;
+    int error = WriteTemporary(path, contents, tempPath);
+    if (error == 0)
+        error = RenameNoReplace(tempPath, path);
+    if (error != 0) {
+        RemoveIfSet(tempPath);
+        return error;
+    }
+    return SyncDirectory(DirectoryOf(path));
+}
+
+std::string AppendRecord(const std::string& path, const std::string& header,
+                         const std::string& record) {
+    int fd = -1;
+    int error = Step("open", [&] {
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        return fd;
+    });
+    if (error != 0)
+        return ErrnoText(error);
+    struct stat info {};
+    const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    std::string bytes;
+    if (size == 0)
+        bytes = header;
+    else if (LastByte(fd, size) != '\n')
+        bytes = "\n";
+    bytes += record;
+    error = WriteAll(fd, bytes);
+    if (error != 0)
+        (void)::ftruncate(fd, size); // no half record stays behind
+    error = SyncAndClose(fd, error);
+    if (error == 0 && size == 0)
+        error = SyncDirectory(DirectoryOf(path));
+    return error == 0 ? std::string() : ErrnoText(error);
+}
+
+std::string ReasonOf(int error) {
+    return ErrnoText(error);
+}
+
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
     int error = PrepareTarget(m_target);
     if (error == 0) {
@@ -438,7 +487,7 @@ PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
         }
     }
     if (error != 0 || m_temp.empty())
-        m_error = Reason(error == 0 ? EEXIST : error);
+        m_error = ErrnoText(error == 0 ? EEXIST : error);
 }
 
 PendingFile::~PendingFile() {
@@ -465,7 +514,7 @@ std::string PendingFile::Commit(std::string_view trailer) {
         error = Step("rename", [&] { return ::rename(m_temp.c_str(), m_target.c_str()); });
     if (error != 0) {
         RemoveIfSet(m_temp);
-        return Reason(error);
+        return ErrnoText(error);
     }
     m_temp.clear();
     error = SyncDirectory(DirectoryOf(m_target));

@@ -7,12 +7,17 @@
 // changes that one line in place and keeps every other line; a missing section
 // or key is appended. Each write replaces the file atomically (creating its
 // folder when missing); a failed write raises EWriteError naming the file.
+// Only a regular file of at most 1 MiB is read; any other reads as empty and
+// is never written over.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+constexpr std::size_t kMaxIniFileBytes = std::size_t{1} << 20;
 
 struct TIniEntry {
     std::string section;
@@ -31,19 +36,27 @@ class TIniFile final {
     explicit TIniFile(std::string path);
 
     const std::string& FileName() const { return m_path; }
+    // Why the file exists but cannot be read (code page 932): not a regular
+    // file, larger than kMaxIniFileBytes, or the system's reason. Empty when
+    // it can be read or does not exist.
+    std::string ReadProblem() const;
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
-    void WriteString(const std::string& section, const std::string& key,
-                     const std::string& value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
     // The keys written in order, as that many WriteString calls would write
     // them, with the file replaced once: all of them land or none.
     void WriteStrings(std::span<const TIniEntry> entries);
 
   private:
-    const std::vector<Line>& Lines() const;
+    // The file as read: its lines, or why it could not be read.
+    struct Contents {
+        std::vector<Line> lines;
+        std::string problem;
+    };
+    const Contents& Read() const;
 
     std::string m_path;
-    mutable std::optional<std::vector<Line>> m_lines; // the file as first read
+    mutable std::optional<Contents> m_read; // at the first read
 };
 
 // The settings file: Kestrin.INI beside the program file when one exists there,

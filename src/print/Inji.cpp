@@ -1,7 +1,7 @@
 #include "print/Inji.h"
 
 #include "app/MainState.h"
-#include "platform/AtomicFile.h"
+#include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -11,6 +11,9 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
+#include "print/IssueRecord.h"
+#include "print/PdfCopy.h"
+#include "print/PdfOutput.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -31,6 +34,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 namespace {
 
@@ -189,17 +194,10 @@ void TfmInji::FormShow() {
     }
 }
 
-// A stored set-up made for another form type keeps its printer, source and
-// quality, but paper that cannot hold the form gives way to the form's own.
 void TfmInji::FitPaperToForm() {
-    const std::optional<TFormPaper> form = FormPaper(m_state.PrnKind, m_state.Options);
-    if (!form)
-        return;
-    const TDevMode& mode = Printer().DevMode();
-    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
-    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
-        return;
-    SetPaper(form->Code, kPortrait);
+    TDevMode mode = Printer().DevMode();
+    ::FitPaperToForm(mode, m_state.PrnKind, m_state.Options);
+    Printer().SetDevMode(mode);
 }
 
 void TfmInji::SetDefaultPaper() {
@@ -231,6 +229,8 @@ bool TfmInji::LoadPrnSetting() {
 
 void TfmInji::SavePrnSetting() {
     m_prnSetting = PrnSettingOf(Printer().DevMode());
+    if (m_state.SettingsUnreadable)
+        return; // a settings file that could not be read is not written over
     TIniFile ini(SettingsFilePath());
     WritePrnSetting(ini, m_state.PrnKind, m_prnSetting);
 }
@@ -270,47 +270,47 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
     return job;
 }
 
-namespace {
-
-// Paints the list as one print document; the reason when it failed.
-const char* PaintFailure(QPrinter& device, const DrawList& list) {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return "PDF ファイルを作れません。";
-    PaintDrawList(painter, list);
-    return painter.end() ? nullptr : "PDF ファイルを書き終えられません。";
-}
-
-// Qt may end a PDF cleanly although its writes failed: the PDF goes to a
-// temporary file beside the chosen one and replaces it only when it is
-// complete, so a failed print leaves no partial file.
-void PrintPdf(QPrinter& device, const DrawList& list) {
-    const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
-    atomicfile::PendingFile pdf(target);
-    if (!pdf.Error().empty())
-        ThrowWriteError(target, pdf.Error());
-    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
-    if (const char* reason = PaintFailure(device, list))
-        ThrowWriteError(target, Sj(reason));
-    const std::string reason = pdf.Commit("%%EOF");
-    if (!reason.empty())
-        ThrowWriteError(target, reason);
-}
-
-} // namespace
-
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
-void TfmInji::PrintOn(QPrinter& device) const {
-    const DrawList list = DrawPrintJob(MakeJob(device));
+void TfmInji::PrintOn(QPrinter& device) {
+    const TPrintJob job = MakeJob(device);
+    const DrawList list = DrawPrintJob(job);
     if (Printer().IsPdf()) {
         PrintPdf(device, list);
-        return;
-    }
-    if (PaintFailure(device, list)) {
+    } else if (PaintFailure(device, list)) {
         const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
         throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));
     }
+    KeepCopy(job, list, device);
+}
+
+// The printed PDF file's bytes, or the same list painted into a PDF for paper.
+void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
+    if (job.Options->Hikae == 0)
+        return;
+    QByteArray pdf;
+    const bool toFile = Printer().IsPdf();
+    if (toFile) {
+        QFile printed(device.outputFileName());
+        if (printed.open(QIODevice::ReadOnly))
+            pdf = printed.readAll();
+    } else {
+        pdf = PdfOfDrawList(list, device);
+    }
+    if (pdf.isEmpty()) {
+        const std::string source = toFile ? QFile::encodeName(device.outputFileName()).toStdString()
+                                          : IssuedDir(m_state.DataPath);
+        ShowCopyNotKept(CopyNotKeptMessage(
+            source, Sj(toFile ? "印字した PDF を読み込めません。" : "控えの PDF を作れません。")));
+        return;
+    }
+    ShowCopyNotKept(KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo, pdf.toStdString(),
+                                    std::time(nullptr)));
+}
+
+void TfmInji::ShowCopyNotKept(const std::string& message) {
+    if (!message.empty())
+        ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
 bool TfmInji::ChoosePdfFile(QPrinter& device) {

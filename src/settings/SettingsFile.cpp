@@ -31,15 +31,16 @@ std::string One() {
 std::string BlankZero() {
     return " 0";
 }
+// The default data directory, or empty (which stands for it) when code page
+// 932 cannot hold its name, as under a home folder like ".../müller".
 std::string DefaultDrive() {
-    const std::string path = paths::DefaultDataPath();
-    return cp932::FromUtf8(path).value_or(path);
+    return cp932::FromUtf8(paths::DefaultDataPath()).value_or(std::string());
 }
 
 using K = SettingKey;
 using Kind = SettingKind;
 
-const std::array<TSettingKey, 33> kKeys{{
+const std::array<TSettingKey, 34> kKeys{{
     {K::Reduce, kExeMode, "Reduce", [] { return Sj("値　引　き"); }, Kind::Text, false},
     {K::OW_Check, kExeMode, "OW_Check", One, Kind::Integer, false},
     {K::TabNote, kExeMode, "TabNote", Zero, Kind::Integer, false},
@@ -74,6 +75,7 @@ const std::array<TSettingKey, 33> kKeys{{
     {K::Tourokuno, kOption, "Tourokuno", Empty, Kind::Text, true},
     {K::Syohi2, kOption, "Syohi2", [] { return std::string("8"); }, Kind::Integer, true},
     {K::Hasu, kOption, "Hasu", Zero, Kind::Integer, true},
+    {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.
@@ -168,7 +170,15 @@ void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& 
     ini.WriteStrings(entries);
 }
 
+std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem) {
+    return Format(Sj("設定ファイル %s を読み込めません。\n%s\n既定の設定で起動します。"),
+                  {paths::ForMessage(path), problem});
+}
+
 std::string DataPathFromDrive(const std::string& drive) {
+    if (drive.empty()) {
+        return paths::DefaultDataPath();
+    }
     return paths::NormalizeDataPath(YenToBackslash(cp932::ToUtf8(drive)));
 }
 
@@ -176,7 +186,13 @@ std::optional<std::string> DriveFromDataPath(const std::string& dataPath) {
     if (dataPath.empty()) {
         return "/";
     }
-    return cp932::FromUtf8(dataPath);
+    if (auto drive = cp932::FromUtf8(dataPath)) {
+        return drive;
+    }
+    if (dataPath == paths::DefaultDataPath()) {
+        return std::string();
+    }
+    return std::nullopt;
 }
 
 std::string OffsetText(double millimetres) {

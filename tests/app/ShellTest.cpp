@@ -1,6 +1,7 @@
 // The main window shell: menus, page keys, position memory, the single copy,
 // help commands and the error boundary.
 #include "FaultSteps.h"
+#include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -13,12 +14,15 @@
 #include "platform/InstanceLock.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/HelpWindow.h"
+#include "print/Inji.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -28,6 +32,9 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrintest;
 
@@ -74,12 +81,18 @@ class ShellTest final : public QObject {
     void closeQuestionComesBackUntilAnswered();
     void conversionErrorInTheCloseQuestionKeepsTheWindowOpen();
     void failedPositionWriteStillCloses();
+    void unreadableSettingsFileIsNamedAndKept_data();
+    void unreadableSettingsFileIsNamedAndKept();
     void tabClickFocusesTheFirstFieldUnlessTabNote_data();
     void newDocumentStartsInTheCustomerCode_data();
     void newDocumentStartsInTheCustomerCode();
     void tabClickFocusesTheFirstFieldUnlessTabNote();
     void secondCopyIsRefusedWithoutAWindow();
+    void secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock();
     void helpCommandsReachTheHelpWindow();
+    void closingTheMainWindowWithHelpOpenEndsTheProgram_data();
+    void closingTheMainWindowWithHelpOpenEndsTheProgram();
+    void helpFromAModalDialogTakesInputBesideIt();
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
 };
@@ -303,6 +316,81 @@ void ShellTest::failedPositionWriteStillCloses()
     QCOMPARE(errors.Asked()[0].icon, MsgIcon::Error);
 }
 
+void ShellTest::unreadableSettingsFileIsNamedAndKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("通常のファイルではありません。");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << notRegular;
+    // Some machines keep /dev/zero from ordinary users: the open is refused first.
+    QTest::newRow("link to /dev/zero")
+        << QStringLiteral("zero")
+        << (::access("/dev/zero", R_OK) == 0 ? notRegular
+                                              : QStringLiteral("アクセスが拒否されました。"));
+    QTest::newRow("directory") << QStringLiteral("directory") << notRegular;
+    QTest::newRow("2 MiB") << QStringLiteral("large")
+                           << QStringLiteral("ファイルが大きすぎます（1 MiB を超えています）。");
+    QTest::newRow("no read permission")
+        << QStringLiteral("unreadable") << QStringLiteral("アクセスが拒否されました。");
+}
+
+// A settings file that is there but cannot be read is named, the program
+// starts with the defaults (no first-run notice), and closing leaves the file
+// as it was: no position is written over it.
+void ShellTest::unreadableSettingsFileIsNamedAndKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("root reads a file without read permission; run as an ordinary user");
+    const QByteArray path = QFile::encodeName(SettingsFile());
+    QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+    // A file the program could take settings from if it read it.
+    QByteArray readable = "[Option]\r\nMeisyo=X\r\nSyohi=8\r\n";
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(QDir().mkpath(SettingsFile()));
+    else if (kind == QLatin1String("large"))
+        readable += QByteArray(2 << 20, ';') + "\r\n";
+    if (kind == QLatin1String("large") || kind == QLatin1String("unreadable")) {
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(readable);
+        file.close();
+        if (kind == QLatin1String("unreadable"))
+            QCOMPARE(::chmod(path.constData(), 0), 0);
+    }
+    const QFileInfo before(SettingsFile());
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+        TfmMain main;
+        main.show();
+        QCOMPARE(dialogs.AskedTexts(),
+                 QStringList{QStringLiteral("設定ファイル %1 を読み込めません。\n%2\n既定の設定で起動します。")
+                                 .arg(SettingsFile(), reason)});
+        QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+        QCOMPARE(Find<QLineEdit>(&main, "O_syohi")->text(), QStringLiteral("3"));
+        main.move(23, 29);
+        QVERIFY(main.close()); // and nothing more is asked
+    }
+    const QFileInfo after(SettingsFile());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    ::chmod(path.constData(), 0600);
+    if (kind == QLatin1String("large") || kind == QLatin1String("unreadable")) {
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), readable);
+    }
+    QDir(SettingsFile()).removeRecursively();
+    QFile::remove(SettingsFile());
+}
+
 void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote_data()
 {
     QTest::addColumn<QString>("tabNote");
@@ -385,6 +473,22 @@ void ShellTest::secondCopyIsRefusedWithoutAWindow()
     QVERIFY(!QFile::exists(SettingsFile())); // the settings are not touched
 }
 
+// The runtime folder is gone: the lock beside the settings file keeps the
+// second copy out all the same.
+void ShellTest::secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock()
+{
+    const TEnvOverride runtime("XDG_RUNTIME_DIR",
+                               (HomeDir() + QStringLiteral("/gone")).toStdString());
+    const std::string settingsDir = QFileInfo(SettingsFile()).path().toStdString();
+    const TInstanceLock first("Norda", settingsDir);
+    QVERIFY(first.Acquired());
+    QCOMPARE(first.Path(), settingsDir + "/Norda.lock");
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QCOMPARE(RunKestrin(), 0);
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("このプログラムは二重起動できません。")});
+    QVERIFY(!QFile::exists(SettingsFile()));
+}
+
 void ShellTest::helpCommandsReachTheHelpWindow()
 {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
@@ -412,6 +516,85 @@ void ShellTest::helpCommandsReachTheHelpWindow()
         QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("main.html"));
     }
     QVERIFY(!HelpWindow::Exists()); // closed with the program
+}
+
+void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("menu Quit") << true;
+    QTest::newRow("close box") << false;
+}
+
+void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram()
+{
+    QFETCH(bool, byMenu);
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // the first-run notice
+    bool helpShown = false;
+    QTimer::singleShot(0, [&] {
+        TfmMain* main = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<TfmMain*>(window))
+                main = found;
+        if (!main)
+            return;
+        main->Action("Contents")->trigger();
+        helpShown = HelpWindow::Exists() && HelpWindow::Instance().isVisible();
+        if (byMenu)
+            main->Action("Quit")->trigger();
+        else
+            main->windowHandle()->close(); // as the window manager's close box and Alt+F4
+    });
+    // A program that does not end is ended here, and the test fails.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] {
+        HelpWindow::Quit();
+        QApplication::exit(99);
+    });
+    stuck.start(5000);
+    const int exitCode = RunKestrin();
+    stuck.stop();
+    QVERIFY(helpShown);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!HelpWindow::Exists());
+    const TInstanceLock next("Norda");
+    QVERIFY(next.Acquired()); // a new start is not refused
+}
+
+void ShellTest::helpFromAModalDialogTakesInputBesideIt()
+{
+    auto main = NewMainWindow();
+    main->show();
+    TfmInji dialog(main->State(), main.get());
+    QString fromDialog;
+    QString clicked;
+    QTimer::singleShot(0, [&] {
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        if (!HelpWindow::Exists())
+            return;
+        HelpWindow& help = HelpWindow::Instance();
+        fromDialog = help.CurrentPage();
+        // A click through the window system, where a modal dialog holds
+        // back the input of the windows it blocks.
+        auto* contents = Find<QListWidget>(&help, "HelpContents");
+        const auto topics = contents->findItems(QStringLiteral("ヘルプの使い方"), Qt::MatchContains);
+        if (topics.isEmpty())
+            return;
+        QWidget* viewport = contents->viewport();
+        const QPoint at = viewport->mapTo(&help, contents->visualItemRect(topics.front()).center());
+        QTest::mouseClick(help.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        clicked = help.CurrentPage();
+        dialog.reject();
+    });
+    dialog.exec();
+    QCOMPARE(fromDialog, QStringLiteral("print.html"));
+    QCOMPARE(clicked, QStringLiteral("howto.html"));
+    // The help window stays open on its own after the dialog.
+    QVERIFY(HelpWindow::Exists());
+    QVERIFY(HelpWindow::Instance().isVisible());
+    QVERIFY(!HelpWindow::Instance().parentWidget());
+    HelpWindow::Quit();
 }
 
 void ShellTest::conversionErrorIsShownAndTheProgramGoesOn()

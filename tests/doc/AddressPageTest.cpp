@@ -38,8 +38,11 @@ class AddressPageTest final : public QObject {
     void dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead();
     void lettersInADatePartGiveTheIntegerMessage();
     void minusAfterADigitInADatePartKeepsTheHeader();
+    void datePartCanBeTypedOverAfterTheIntegerMessage_data();
+    void datePartCanBeTypedOverAfterTheIntegerMessage();
     void postalCode_data();
     void postalCode();
+    void fullWidthPostalCodeAndDateFromAnInputMethodLeftOn();
     void memoKeepsThreeLinesOf64Bytes_data();
     void memoKeepsThreeLinesOf64Bytes();
     void enterAtTheEndOfTheThirdMemoLineDoesNothing();
@@ -264,6 +267,32 @@ void AddressPageTest::minusAfterADigitInADatePartKeepsTheHeader() {
     QCOMPARE(Head().Date_dd.str(), std::string("  "));
 }
 
+void AddressPageTest::datePartCanBeTypedOverAfterTheIntegerMessage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("year") << "Date_yy" << "Date_mm";
+    QTest::newRow("month") << "Date_mm" << "Date_dd";
+    QTest::newRow("day") << "Date_dd" << "Yubin";
+}
+
+void AddressPageTest::datePartCanBeTypedOverAfterTheIntegerMessage() {
+    QFETCH(QString, name);
+    QFETCH(QString, next);
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    Field(Main(), name)->setFocus(Qt::TabFocusReason);
+    Type(QStringLiteral("a"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(FocusedName(), name);
+    QCOMPARE(Field(Main(), name)->selectedText(), QStringLiteral("  "));
+    Type(QStringLiteral("5"));
+    QCOMPARE(Text(Main(), name), QStringLiteral("5"));
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusedName(), next);
+    QCOMPARE(Text(Main(), name), QStringLiteral(" 5"));
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+}
+
 void AddressPageTest::postalCode_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -296,6 +325,20 @@ void AddressPageTest::postalCode() {
     QCOMPARE(FocusedName(), QStringLiteral("Atena1"));
     QCOMPARE(Text(Main(), "Yubin"), shown);
     QCOMPARE(ToQt(Head().Yubin), shown);
+}
+
+void AddressPageTest::fullWidthPostalCodeAndDateFromAnInputMethodLeftOn() {
+    ScriptedDialogs dialogs; // no message
+    Enter("Date_mm");
+    CommitIme(QStringLiteral("１２"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Head().Date_mm.str(), std::string("12"));
+    Enter("Yubin");
+    CommitIme(QStringLiteral("１００－０００１"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Yubin"), QStringLiteral("100-0001"));
+    QCOMPARE(Head().Yubin.str(), std::string("100-0001"));
+    QCOMPARE(dialogs.Asked().size(), std::size_t{0});
 }
 
 void AddressPageTest::memoKeepsThreeLinesOf64Bytes_data() {

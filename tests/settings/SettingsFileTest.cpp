@@ -84,6 +84,7 @@ TEST_F(SettingsFileTest, EveryKeyHasItsDefaultWithoutAFile) {
         {SettingKey::Tourokuno2, ""},
         {SettingKey::Syohi2, "8"},
         {SettingKey::Hasu, "0"},
+        {SettingKey::Hikae, "1"},
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(Read(ini, key), text) << Setting(key).name;
@@ -105,7 +106,7 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
                                          "Syohi", "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
                                          "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
                                          // newer keys after those of older versions
-                                         "Tourokuno", "Syohi2", "Hasu"};
+                                         "Tourokuno", "Syohi2", "Hasu", "Hikae"};
     EXPECT_EQ(saved, order);
 }
 
@@ -220,7 +221,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked.size(), 20u); // every saved key, the three newer ones included
+    EXPECT_EQ(asked.size(), 21u); // every saved key, the four newer ones included
     EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
 }
 
@@ -313,6 +314,17 @@ TEST(DataPathTest, DataDirectoryToDriveKey) {
 
 TEST(DataPathTest, APathCodePage932CannotHoldHasNoDriveText) {
     EXPECT_FALSE(DriveFromDataPath("/home/\xF0\x9F\x98\x80").has_value());
+}
+
+// Under a home like ".../müller" the default data directory keeps its name:
+// it is stored as an empty Drive, never garbled, and read back as itself.
+TEST(DataPathTest, DefaultDataDirectoryCodePage932CannotHoldIsAnEmptyDrive) {
+    const TEnvOverride documents("XDG_DOCUMENTS_DIR", "/home/m\xC3\xBCller/Documents");
+    const std::string dataPath = "/home/m\xC3\xBCller/Documents/Kestrin";
+    EXPECT_EQ(Setting(SettingKey::Drive).defaultText(), "");
+    EXPECT_EQ(DataPathFromDrive(""), dataPath);
+    EXPECT_EQ(DriveFromDataPath(dataPath), std::string());
+    EXPECT_FALSE(DriveFromDataPath("/home/m\xC3\xBCller/other").has_value());
 }
 
 TEST(OffsetTextTest, OneDecimalInFourCharacters) {

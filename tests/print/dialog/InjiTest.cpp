@@ -259,8 +259,8 @@ void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk() {
     const QString pdf = HomeDir() + QStringLiteral("/Documents/first.pdf");
     ScriptedDialogs script({SaveAs(pdf)});
     const std::vector<std::string> steps = RecordSteps([&] { PressKey(dialog, Qt::Key_Return); });
-    // One replace for the seven keys, one for the PDF.
-    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 2);
+    // One replace for the seven keys, one for the PDF, one new file for its kept copy.
+    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 3);
     QCOMPARE(script.AskedTexts(), QStringList{U("PDF ファイルに印字")});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
@@ -488,6 +488,7 @@ void InjiTest::pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne() {
         file.write(oldPdf);
         file.close();
         TMainState state = StateFor(3, 0, 0);
+        state.Options.Hikae = 0; // the kept copy's own steps are tested with it
         TfmInji dialog(state);
         ShowAndWait(dialog);
         ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
