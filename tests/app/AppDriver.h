@@ -5,7 +5,6 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "doc/ContentsPage.h"
 #include "platform/widgets/ByteEdit.h"
 
 #include <QApplication>
@@ -58,11 +57,8 @@ inline void Enter(const QString& text)
     QTest::keyClick(Focused(), Qt::Key_Return);
 }
 
-// A field of any page; the contents page makes its fields when it is first
-// shown, and looking at one is such a showing.
 inline ByteEdit* Field(const TfmMain& main, const char* name)
 {
-    main.Contents()->EnsureBuilt();
     return kestrintest::Find<ByteEdit>(&main, name);
 }
 

@@ -8,7 +8,6 @@
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "doc/AddressPage.h"
-#include "doc/ContentsPage.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -280,7 +279,6 @@ void ShellTest::conversionErrorInTheCloseQuestionKeepsTheWindowOpen()
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
     TfmMain main;
     main.show();
-    main.Contents()->EnsureBuilt(); // its fields, as when the page was shown
     Find<ByteEdit>(&main, "Suryo1")->SetBytes("1-2");
     {
         ScriptedDialogs errors({Answer(ModalResult::OK)});
@@ -444,7 +442,6 @@ void ShellTest::newDocumentStartsInTheCustomerCode()
     main.show();
     QApplication::setActiveWindow(&main);
     QVERIFY(QTest::qWaitForWindowActive(&main));
-    main.Contents()->EnsureBuilt(); // its fields, as when the page was shown
     auto* field = Find<QWidget>(&main, from.toLatin1().constData());
     for (int page = 0; page < main.PageCtrl()->count(); ++page)
         if (main.PageCtrl()->widget(page)->isAncestorOf(field))

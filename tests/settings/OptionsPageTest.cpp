@@ -186,6 +186,8 @@ class OptionsPageTest final : public QObject {
     void failedWriteShowsTheWriteErrorAndNoSaveOk();
     void saveFailingAtAnyStepLeavesTheFileWholeOldOrNew();
     void settingsSurviveARestartOfTheProgram();
+    void pageNotShownYetHoldsTheSettings_data();
+    void pageNotShownYetHoldsTheSettings();
 };
 
 void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods_data() {
@@ -842,6 +844,57 @@ void OptionsPageTest::settingsSurviveARestartOfTheProgram() {
     QCOMPARE(Find<ByteEdit>(main.Options(), "O_syohi")->text(), U("10"));
     QCOMPARE(QString::fromStdString(main.State().DataPath), data);
     QVERIFY(ReadFile(SettingsFile()).contains("\r\nSyohi=10\r\n"));
+}
+
+void OptionsPageTest::pageNotShownYetHoldsTheSettings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("hand-written") << Fixture("hand_written.ini");
+    QTest::newRow("lists and offsets")
+        << QByteArray::fromStdString("[Option]\r\nMeisyo=" + Sj("南風") + "\r\nSyohi=10\r\nGengo=" +
+                                     Sj("令和") + "\r\nKeisyo=" + Sj("様") +
+                                     "\r\nSkip21=1.26\r\nSkip22=x\r\nMeisai=2\r\n"
+                                     "Goukei=3\r\nPrnPos=1\r\nHasu=2\r\nTourokuno=T7123456789012"
+                                     "\r\nDrive=/srv\r\n");
+}
+
+// The page makes its controls when it is first shown. Until then it holds
+// what it read: the settings in memory, a save and the controls made later
+// are those of a page that had its controls from the start.
+void OptionsPageTest::pageNotShownYetHoldsTheSettings() {
+    QFETCH(QByteArray, file);
+    WriteFile(SettingsFile(), file);
+    PageWindow early;
+    early.page->EnsureBuilt();
+    PageWindow late;
+    {
+        ScriptedDialogs dialogs;
+        early.page->LoadOptions();
+        late.page->LoadOptions();
+    }
+    QVERIFY(!late.page->findChild<ByteEdit*>("O_meisyo"));
+    const TOptionRec& a = early.state.Options;
+    const TOptionRec& b = late.state.Options;
+    QCOMPARE(b.Company1, a.Company1);
+    QCOMPARE(b.Syohi, a.Syohi);
+    QCOMPARE(b.Gengo.str(), a.Gengo.str());
+    QCOMPARE(b.Keisyo.str(), a.Keisyo.str());
+    QCOMPARE(b.Skip21, a.Skip21);
+    QCOMPARE(b.Skip22, a.Skip22);
+    QCOMPARE(b.Meisai, a.Meisai);
+    QCOMPARE(b.Goukei, a.Goukei);
+    QCOMPARE(b.PrnPos, a.PrnPos);
+    QCOMPARE(b.Hasu, a.Hasu);
+    QCOMPARE(late.state.LastSyohi, early.state.LastSyohi);
+    QCOMPARE(late.page->GengoText(), early.page->GengoText());
+
+    late.page->O_syohiExit(); // as printing runs it: no change, no note
+    late.page->SaveOptions();
+    QVERIFY(!late.page->findChild<ByteEdit*>("O_meisyo"));
+    const QByteArray savedLate = ReadFile(SettingsFile());
+    WriteFile(SettingsFile(), file);
+    early.page->SaveOptions();
+    QCOMPARE(savedLate, ReadFile(SettingsFile()));
+    QCOMPARE(PageTexts(late), PageTexts(early));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(OptionsPageTest)
