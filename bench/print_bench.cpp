@@ -7,6 +7,8 @@
 // their min-max.
 //
 //   print_bench [Google Benchmark options, e.g. --benchmark_min_time=2]
+#include "Median.h"
+
 #include "SampleDocument.h"
 
 #include "doc/Document.h"
@@ -151,13 +153,6 @@ std::map<std::string, Samples>& AllSamples()
 {
     static std::map<std::string, Samples> samples;
     return samples;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Each iteration prints the form and its floor, the one first that went

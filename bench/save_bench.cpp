@@ -7,6 +7,8 @@
 // min-max.
 //
 //   save_bench [runs]     (default 41 of each; the files go to TMPDIR)
+#include "Median.h"
+
 #include "SampleDocument.h"
 
 #include "app/MainState.h"
@@ -82,13 +84,6 @@ double Milliseconds(const std::function<void()>& work)
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string Spread(const std::vector<double>& values)

@@ -8,6 +8,8 @@
 //                                     time, which a busy machine does not move
 //
 // The platform is QT_QPA_PLATFORM, else xcb when DISPLAY is set, else offscreen.
+#include "Median.h"
+
 #include "app/Startup.h"
 #include "platform/widgets/KestrinApp.h"
 
@@ -113,13 +115,6 @@ std::optional<double> Instructions(const std::string& self, const char* mode)
     }
     std::filesystem::remove(log);
     return sample ? collected : std::nullopt;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string Spread(const std::vector<double>& values, double scale, const char* unit)
