@@ -66,13 +66,13 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
     boldItalic.setItalic(true);
     version->setFont(boldItalic);
     version->setStyleSheet(QStringLiteral("color: navy"));
-    QLabel* number = MakeLabel(panel, "Label1", QStringLiteral("Ver 2.10"), {60, 58, 120, 22});
+    QLabel* number =
+        MakeLabel(panel, "Label1", QStringLiteral("Ver " KESTRIN_VERSION), {60, 58, 120, 22});
     QFont italic = number->font();
     italic.setItalic(true);
     number->setFont(italic);
 
-    auto* tool = new ClickLabel(QStringLiteral("Built with Qt %1").arg(QLatin1String(qVersion())),
-                                panel);
+    auto* tool = new ClickLabel(QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())), panel);
     tool->setObjectName(QStringLiteral("Label2"));
     tool->setGeometry(60, 82, 260, 18);
     QFont bold = tool->font();

@@ -383,7 +383,10 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     QCOMPARE(box.size(), QSize(342, 158));
     QCOMPARE(Find<QLabel>(&box, "ProductName")->text(), QStringLiteral("見積／請求明細作成・印字"));
     QCOMPARE(Find<QLabel>(&box, "Version")->text(), QStringLiteral("Norda"));
-    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver 2.10"));
+    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver " KESTRIN_PROJECT_VERSION));
+    // Japanese throughout: the tool's name and version are the only Latin text.
+    QCOMPARE(Find<QLabel>(&box, "Label2")->text(),
+             QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())));
     const std::size_t before = dialogs.Asked().size();
     QTest::mouseClick(Find<QLabel>(&box, "Label2"), Qt::LeftButton);
     QCOMPARE(dialogs.Asked().size(), before + 1);

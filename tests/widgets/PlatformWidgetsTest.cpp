@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
+#include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/QtText.h"
 
 #include <QDialog>
@@ -30,6 +31,10 @@ class PlatformWidgetsTest final : public QObject {
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
     void scriptRecordsAndAnswers();
+    void helpKeywordReading_data();
+    void helpKeywordReading();
+    void helpContentsFollowTheBook();
+    void helpKeywordsInReadingOrder();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -177,6 +182,56 @@ void PlatformWidgetsTest::scriptRecordsAndAnswers()
              (QStringList{QStringLiteral("書込み禁止エラーです"), QStringLiteral("データファイルの保存")}));
     QCOMPARE(dialogs.Asked().front().buttons, MsgButtons::RetryCancel);
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+void PlatformWidgetsTest::helpKeywordReading_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("kanji with reading") << "目次（もくじ）" << "目次" << "もくじ";
+    QTest::newRow("blanks around") << " 値引き（ねびき） " << "値引き" << "ねびき";
+    QTest::newRow("katakana reads as hiragana") << "コピー" << "コピー" << "こぴー";
+    QTest::newRow("half-width katakana") << "ｺﾋﾟｰ" << "ｺﾋﾟｰ" << "こぴー";
+    QTest::newRow("latin") << "F11" << "F11" << "F11";
+}
+
+void PlatformWidgetsTest::helpKeywordReading()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, word);
+    QFETCH(QString, reading);
+    const HelpKeyword keyword = ParseHelpKeyword(entry);
+    QCOMPARE(keyword.word, word);
+    QCOMPARE(keyword.reading, reading);
+}
+
+void PlatformWidgetsTest::helpContentsFollowTheBook()
+{
+    const QStringList topics = HelpWindow::Instance().Topics();
+    HelpWindow::Quit();
+    QCOMPARE(topics, (QStringList{"目次", "メイン画面の使い方", "宛名情報の入力", "内容入力",
+                                  "データファイルの保存と読込", "内容編集",
+                                  "値引き額／調整額の入力", "帳票の印字", "オプション画面",
+                                  "ヘルプの使い方"}));
+}
+
+void PlatformWidgetsTest::helpKeywordsInReadingOrder()
+{
+    const QStringList words = HelpWindow::Instance().Keywords();
+    HelpWindow::Quit();
+    // Each keyword comes before the next in あいうえお順 of its reading; a
+    // voiced kana sorts with its plain one (げんごう before けんさく).
+    const QStringList order{"宛名", "移動",  "印字",  "上書き", "オプション", "金額", "敬称",
+                            "元号", "検索",  "コピー", "消費税", "消費税率",   "値引き",
+                            "目次", "読込", "率計算"};
+    qsizetype last = -1;
+    for (const QString& word : order) {
+        const qsizetype at = words.indexOf(word);
+        QVERIFY2(at > last, qPrintable(word + QStringLiteral(" out of order in ") +
+                                       words.join(QLatin1Char(','))));
+        last = at;
+    }
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)
