@@ -260,7 +260,7 @@ void OptionsPage::LoadOptions() {
     {
         const TIniFile ini(SettingsFilePath());
         const TSettingsReader reader(
-            ini, [this](const EConvertError& error) { ReportConversionError(error); });
+            ini, [this](const std::string& message) { ReportBadSetting(message); });
         m_state.Run = ReadRunOptions(reader);
         for (const TextField& field : m_textFields) {
             field.edit->SetBytes(reader.Text(field.key));
@@ -352,8 +352,8 @@ void OptionsPage::SelectItem(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-void OptionsPage::ReportConversionError(const EConvertError& error) {
-    ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, this);
+void OptionsPage::ReportBadSetting(const std::string& message) {
+    ShowMessage(message, MsgIcon::Error, MsgButtons::OK, this);
 }
 
 // --- Event handlers ----------------------------------------------------------

@@ -13,7 +13,6 @@
 
 struct TMainState;
 class ByteEdit;
-class EConvertError;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -74,7 +73,7 @@ class OptionsPage final : public QWidget {
     void NormaliseOffsets();
     void SelectItem(QComboBox* list, int index);
     std::string PageValue(SettingKey key, const std::string& iniPath) const;
-    void ReportConversionError(const EConvertError& error);
+    void ReportBadSetting(const std::string& message);
     bool IsOptionEdit(QObject* object) const;
     std::vector<QWidget*> KeyDownWidgets() const;
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <filesystem>
 
 namespace {
 
@@ -118,11 +119,20 @@ std::string TSettingsReader::Text(SettingKey id) const {
     std::string text = m_ini.ReadString(key.section, key.name, key.defaultText());
     try {
         CheckConverts(key.kind, text);
-    } catch (const EConvertError& error) {
-        m_report(error);
+    } catch (const EConvertError&) {
+        m_report(BadSettingMessage(m_ini.FileName(), key, text));
         return key.defaultText();
     }
     return text;
+}
+
+std::string BadSettingMessage(const std::string& iniPath, const TSettingKey& key,
+                              const std::string& text) {
+    const std::string file = std::filesystem::path(iniPath).filename().string();
+    const char* what = key.kind == SettingKind::Integer ? "」は整数ではありません。"
+                                                        : "」は数値ではありません。";
+    return cp932::FromUtf8(file).value_or(file) + Sj(" の [") + key.section + "] " + key.name +
+           Sj(" の値「") + text + Sj(what) + Sj("既定値を使います。");
 }
 
 std::int32_t TSettingsReader::Integer(SettingKey id) const {

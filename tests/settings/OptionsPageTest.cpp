@@ -387,10 +387,14 @@ void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
 
     const QStringList asked = dialogs.AskedTexts();
     QCOMPARE(asked.size(), 5);
-    QVERIFY2(asked[0].startsWith(U("'yes'")), qPrintable(asked[0]));
-    QVERIFY2(asked[1].startsWith(U("'x'")), qPrintable(asked[1]));
-    QVERIFY2(asked[2].startsWith(U("'1-2'")), qPrintable(asked[2]));
-    QVERIFY2(asked[3].startsWith(U("'2-'")), qPrintable(asked[3]));
+    QCOMPARE(asked[0], U("Kestrin.INI の [ExeMode] TabNote の値「yes」は整数ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[1], U("Kestrin.INI の [Option] Syohi の値「x」は整数ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[2], U("Kestrin.INI の [Option] Skip21 の値「1-2」は数値ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[3], U("Kestrin.INI の [Option] Meisai の値「2-」は整数ではありません。"
+                         "既定値を使います。"));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(dialogs.Asked()[i].icon, MsgIcon::Error);
     QCOMPARE(asked[4], U("オプション画面を設定／記憶して下さい。"));
