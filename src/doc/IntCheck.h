@@ -1,6 +1,7 @@
 // The integer check of an entry text: a text with anything but blanks,
 // commas, minus signs and digits shows "[%s]は整数値ではありません" (error icon,
-// button Yes), gives the focus back to the field and counts as 0.
+// button Yes), gives the focus back to the field with its text selected and
+// counts as 0.
 #pragma once
 
 #include <cstdint>

@@ -70,6 +70,7 @@ void TfmReduce::CreateControls() {
         MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 12, 330, 20});
 
     m_inpGaku = new ByteEdit("InpGaku", 0, 7, ImeMode::Closed, this);
+    m_inpGaku->SetHalfWidth(true); // an amount or a rate
     m_inpGaku->setFont(FixedFont());
     m_inpGaku->setGeometry(16, 40, 100, 26);
     m_inpGaku->SetBytes("      0");

@@ -38,6 +38,8 @@ class AddressPageTest final : public QObject {
     void dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead();
     void lettersInADatePartGiveTheIntegerMessage();
     void minusAfterADigitInADatePartKeepsTheHeader();
+    void datePartCanBeTypedOverAfterTheIntegerMessage_data();
+    void datePartCanBeTypedOverAfterTheIntegerMessage();
     void postalCode_data();
     void postalCode();
     void memoKeepsThreeLinesOf64Bytes_data();
@@ -262,6 +264,32 @@ void AddressPageTest::minusAfterADigitInADatePartKeepsTheHeader() {
     Press(Qt::Key_Return);
     QCOMPARE(dialogs.Asked().size(), std::size_t{2});
     QCOMPARE(Head().Date_dd.str(), std::string("  "));
+}
+
+void AddressPageTest::datePartCanBeTypedOverAfterTheIntegerMessage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("year") << "Date_yy" << "Date_mm";
+    QTest::newRow("month") << "Date_mm" << "Date_dd";
+    QTest::newRow("day") << "Date_dd" << "Yubin";
+}
+
+void AddressPageTest::datePartCanBeTypedOverAfterTheIntegerMessage() {
+    QFETCH(QString, name);
+    QFETCH(QString, next);
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    Field(Main(), name)->setFocus(Qt::TabFocusReason);
+    Type(QStringLiteral("a"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(FocusedName(), name);
+    QCOMPARE(Field(Main(), name)->selectedText(), QStringLiteral("  "));
+    Type(QStringLiteral("5"));
+    QCOMPARE(Text(Main(), name), QStringLiteral("5"));
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusedName(), next);
+    QCOMPARE(Text(Main(), name), QStringLiteral(" 5"));
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
 }
 
 void AddressPageTest::postalCode_data() {

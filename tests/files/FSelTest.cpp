@@ -15,6 +15,7 @@
 #include "platform/widgets/QtText.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,6 +130,7 @@ class FSelTest final : public QObject {
     void unreadableIndexIsNeverWrittenOver_data();
     void unreadableIndexIsNeverWrittenOver();
     void inputDialogTakesTypedTextUpTo32Bytes();
+    void inputDialogKeepsWhatFitsOfAPastedComment();
 };
 
 void FSelTest::openModeWithoutIndexListsHundredEmptySlots() {
@@ -477,6 +479,25 @@ void FSelTest::inputDialogTakesTypedTextUpTo32Bytes() {
     QCOMPARE(shown, QStringLiteral("題|初期"));
     QVERIFY(text);
     QCOMPARE(*text, Sj("初期") + "0123456789012345678901234567");
+}
+
+void FSelTest::inputDialogKeepsWhatFitsOfAPastedComment() {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfmInpDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* edit = Find<QLineEdit>(dialog, "Edit");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("A"));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("山田商店様十月分追加注文の見積書控え"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const auto text = TfmInpDlg::Ask(Sj("データファイルの保存"), Sj("コメント"), Sj("前の控え"), nullptr);
+    QVERIFY(text);
+    // One byte typed and 15 of the pasted characters: the 16th would split.
+    QCOMPARE(*text, Sj("A山田商店様十月分追加注文の見積"));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(FSelTest)

@@ -8,7 +8,11 @@
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/QtText.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +32,15 @@ class PlatformWidgetsTest final : public QObject {
     void combiningSoundMarkIsComposedBeforeEncoding();
     void setBytesShowsALongerTextWhole();
     void inputMethodModes();
+    void disabledInputMethodIsRefusedByTheField_data();
+    void disabledInputMethodIsRefusedByTheField();
+    void halfWidthFieldTurnsFullWidthAsciiHalf_data();
+    void halfWidthFieldTurnsFullWidthAsciiHalf();
+    void whatDoesNotFitIsCutOnACharacterBoundary_data();
+    void whatDoesNotFitIsCutOnACharacterBoundary();
+    void paddedNumberStaysWithinItsLimitWhateverTheSelection_data();
+    void paddedNumberStaysWithinItsLimitWhateverTheSelection();
+    void wholeSelectionStaysWhenTheProgramSetsTheText();
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
     void scriptRecordsAndAnswers();
@@ -115,6 +128,206 @@ void PlatformWidgetsTest::inputMethodModes()
     QVERIFY(closed.testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(closed.inputMethodHints().testFlag(Qt::ImhPreferLatin));
     QVERIFY(!disabled.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+namespace {
+
+// How text arrives in a field: typed keys, a paste, an input-method commit.
+enum class Arrival { Typed, Pasted, Committed };
+
+void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
+{
+    switch (arrival) {
+    case Arrival::Typed:
+        TypeText(edit, text);
+        break;
+    case Arrival::Pasted:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Arrival::Committed: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+        break;
+    }
+    }
+}
+
+// A shown field with the focus, holding `initial` with `selected` characters
+// selected from `start` (the cursor at `start` when none are).
+struct FocusedField {
+    FocusedField(int limit, ImeMode ime, const QString& initial, int start, int selected)
+        : edit("Field", 0, limit, ime, &window)
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        edit.setFocus();
+        edit.SetBytes(FromQt(initial).value());
+        QTest::keyClick(&edit, Qt::Key_Home);
+        for (int i = 0; i < start; ++i)
+            QTest::keyClick(&edit, Qt::Key_Right);
+        for (int i = 0; i < selected; ++i)
+            QTest::keyClick(&edit, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    QWidget window;
+    ByteEdit edit;
+};
+
+} // namespace
+
+void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("open") << int(ImeMode::Open) << true;
+    QTest::newRow("closed") << int(ImeMode::Closed) << true;
+    QTest::newRow("disabled") << int(ImeMode::Disabled) << false;
+}
+
+void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, enabled);
+    FocusedField field(8, static_cast<ImeMode>(mode), QString(), 0, 0);
+    QVERIFY(field.edit.hasFocus());
+    // What the platform's input context asks the focused field.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(&field.edit, &query);
+    QCOMPARE(query.value(Qt::ImEnabled).toBool(), enabled);
+    QCOMPARE(field.edit.testAttribute(Qt::WA_InputMethodEnabled), enabled);
+    QTest::keyClicks(&field.edit, QStringLiteral("120"));
+    QCOMPARE(field.edit.text(), QStringLiteral("120"));
+
+    // A field switched to another mode answers at once.
+    field.edit.SetIme(enabled ? ImeMode::Disabled : ImeMode::Open);
+    QInputMethodQueryEvent again(Qt::ImEnabled);
+    QApplication::sendEvent(&field.edit, &again);
+    QCOMPARE(again.value(Qt::ImEnabled).toBool(), !enabled);
+}
+
+void PlatformWidgetsTest::halfWidthFieldTurnsFullWidthAsciiHalf_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("arrival");
+    QTest::addColumn<QString>("arrived");
+    QTest::addColumn<QString>("kept");
+    const int disabled = int(ImeMode::Disabled);
+    QTest::newRow("quantity committed") << 4 << disabled << int(Arrival::Committed)
+                                        << "１２３４" << "1234";
+    QTest::newRow("offset typed") << 5 << disabled << int(Arrival::Typed) << "５．５" << "5.5";
+    QTest::newRow("postal code pasted") << 8 << disabled << int(Arrival::Pasted) << "１００－０００１"
+                                        << "100-0001";
+    QTest::newRow("letters and ideographic space") << 8 << disabled << int(Arrival::Committed)
+                                                   << "ａＢ　ｃ" << "aB c";
+    QTest::newRow("cut after turning half") << 2 << disabled << int(Arrival::Committed) << "３１２"
+                                            << "31";
+    QTest::newRow("kana stay as they are") << 8 << disabled << int(Arrival::Committed) << "１あ"
+                                           << "1あ";
+    QTest::newRow("open field keeps full-width") << 8 << int(ImeMode::Open)
+                                                 << int(Arrival::Committed) << "１００" << "１００";
+}
+
+void PlatformWidgetsTest::halfWidthFieldTurnsFullWidthAsciiHalf()
+{
+    QFETCH(int, limit);
+    QFETCH(int, mode);
+    QFETCH(int, arrival);
+    QFETCH(QString, arrived);
+    QFETCH(QString, kept);
+    FocusedField field(limit, static_cast<ImeMode>(mode), QString(), 0, 0);
+    Deliver(&field.edit, static_cast<Arrival>(arrival), arrived);
+    QCOMPARE(field.edit.text(), kept);
+    QCOMPARE(field.edit.cursorPosition(), int(kept.size()));
+}
+
+void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("arrival");
+    QTest::addColumn<QString>("arrived");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("cursor");
+    const int commit = int(Arrival::Committed);
+    const int paste = int(Arrival::Pasted);
+    QTest::newRow("commit with 2 bytes left") << 8 << "abcdef" << 6 << 0 << commit << "たちつ"
+                                              << "abcdefた" << 7;
+    QTest::newRow("commit with 1 byte left keeps nothing") << 7 << "abcdef" << 6 << 0 << commit
+                                                           << "たちつ" << "abcdef" << 6;
+    QTest::newRow("commit over a selection") << 6 << "abcdef" << 2 << 2 << commit << "たちつ"
+                                             << "abたef" << 3;
+    QTest::newRow("paste into an empty field") << 5 << "" << 0 << 0 << paste << "あいうえお"
+                                               << "あい" << 2;
+    QTest::newRow("paste in the middle") << 6 << "ab" << 1 << 0 << paste << "xyzあ"
+                                         << "axyzb" << 4;
+    QTest::newRow("paste over a selection") << 6 << "abcdef" << 0 << 6 << paste
+                                            << "山田商店株式会社" << "山田商" << 3;
+    QTest::newRow("paste stops at a character code page 932 lacks")
+        << 40 << "" << 0 << 0 << paste << "山\U0001F600田" << "山" << 1;
+}
+
+void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, initial);
+    QFETCH(int, start);
+    QFETCH(int, selected);
+    QFETCH(int, arrival);
+    QFETCH(QString, arrived);
+    QFETCH(QString, kept);
+    QFETCH(int, cursor);
+    FocusedField field(limit, ImeMode::Open, initial, start, selected);
+    QCOMPARE(field.edit.selectedText().size(), selected);
+    Deliver(&field.edit, static_cast<Arrival>(arrival), arrived);
+    QCOMPARE(field.edit.text(), kept);
+    QCOMPARE(field.edit.cursorPosition(), cursor);
+    QVERIFY(int(field.edit.Bytes().size()) <= limit);
+}
+
+void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("over the leading blanks") << "  1234" << 0 << 2 << "5" << "  1234";
+    QTest::newRow("over one leading blank") << "  1234" << 1 << 1 << "5" << "  1234";
+    QTest::newRow("over a blank and a digit") << "  1234" << 1 << 2 << "5" << " 5234";
+    QTest::newRow("before the blanks") << "  1234" << 0 << 0 << "5" << "  1234";
+    QTest::newRow("over a separator") << "1,234" << 1 << 1 << "5" << "1,234";
+    QTest::newRow("into the blanks of nothing") << "     " << 5 << 0 << "123456" << "     1234";
+}
+
+void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
+{
+    QFETCH(QString, initial);
+    QFETCH(int, start);
+    QFETCH(int, selected);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    FocusedField field(4, ImeMode::Disabled, initial, start, selected);
+    QTest::keyClicks(&field.edit, typed);
+    QCOMPARE(field.edit.text(), kept);
+    QVERIFY(field.edit.text().trimmed().remove(QLatin1Char(',')).size() <= 4);
+}
+
+void PlatformWidgetsTest::wholeSelectionStaysWhenTheProgramSetsTheText()
+{
+    FocusedField field(2, ImeMode::Disabled, QStringLiteral("ab"), 0, 2);
+    field.edit.SetBytes("  ");
+    QCOMPARE(field.edit.selectedText(), QStringLiteral("  "));
+    QTest::keyClicks(&field.edit, QStringLiteral("12"));
+    QCOMPARE(field.edit.text(), QStringLiteral("12"));
+
+    // Part of the text selected: the new text is not.
+    QTest::keyClick(&field.edit, Qt::Key_Left, Qt::ShiftModifier);
+    field.edit.SetBytes("34");
+    QVERIFY(!field.edit.hasSelectedText());
 }
 
 void PlatformWidgetsTest::leavingRunsOnlyForFocusWithinTheWindow()

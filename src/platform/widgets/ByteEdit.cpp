@@ -3,6 +3,7 @@
 #include "platform/widgets/QtText.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QRegularExpression>
 #include <QValidator>
 
@@ -10,24 +11,35 @@
 
 namespace {
 
-// Refuses an edit whose text has a character outside code page 932 or more
-// bytes than the limit, with a beep; what was there stays.
+// Lets an edit leave only what the field admits: the inserted text is cut
+// to what fits, with a beep; an edit of which nothing fits is refused.
 class ByteLimitValidator final : public QValidator {
   public:
     explicit ByteLimitValidator(const ByteEdit* edit) : QValidator(nullptr), m_edit(edit) {}
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
-        if (!m_edit->Takes(input)) {
+        const auto admitted = m_edit->Admit(input, pos);
+        if (!admitted || admitted->cut)
             QApplication::beep();
+        if (!admitted)
             return Invalid;
-        }
+        input = admitted->text;
+        pos = admitted->cursor;
         return Acceptable;
     }
 
   private:
     const ByteEdit* m_edit;
 };
+
+// The length of the character that starts at `at` (a surrogate pair is one).
+qsizetype CharLength(const QString& text, qsizetype at)
+{
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+               ? 2
+               : 1;
+}
 
 } // namespace
 
@@ -43,8 +55,7 @@ ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent)
     validator->setParent(this);
     setValidator(validator);
     SetIme(m_ime);
-    connect(this, &QLineEdit::textChanged, this,
-            [this] { m_shownBytes = std::max(0, Cp932Length(text())); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) { m_lastText = now; });
 }
 
 ByteEdit::ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime, QWidget* parent)
@@ -59,35 +70,96 @@ ByteEdit::ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime, 
 void ByteEdit::SetIme(ImeMode mode)
 {
     m_ime = mode;
+    m_halfWidth = mode == ImeMode::Disabled;
     SetImeMode(this, mode);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+QVariant ByteEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The line edit itself answers "enabled" whatever the widget attribute
+    // says; the input method is switched off for the field by this answer.
+    if (query == Qt::ImEnabled && m_ime == ImeMode::Disabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query);
 }
 
 std::string ByteEdit::Bytes() const
 {
-    // The validator keeps typed text encodable; a text set from elsewhere
-    // came from code page 932 in the first place.
+    // Edits keep the text encodable; a text set from elsewhere came from
+    // code page 932 in the first place.
     return FromQt(text()).value_or(std::string());
 }
 
-bool ByteEdit::Takes(const QString& text) const
+bool ByteEdit::Fits(const QString& text, bool shownWider) const
 {
     const int bytes = Cp932Length(text);
     if (bytes < 0)
         return false;
-    if (m_settingBytes || m_byteLimit <= 0 || bytes <= m_byteLimit || bytes < m_shownBytes)
+    if (m_byteLimit <= 0 || bytes <= m_byteLimit)
         return true;
     // A number shown wider than the limit (padded, with separators) takes
     // typing while what it holds besides its outer blanks stays within the limit.
-    if (m_shownBytes <= m_byteLimit)
+    if (!shownWider)
         return false;
     const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
     const qsizetype last = text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]")));
     return first < 0 || Cp932Length(text.mid(first, last - first + 1)) <= m_byteLimit;
 }
 
+std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cursor) const
+{
+    if (m_settingBytes)
+        return TAdmitted{edited, cursor, false};
+    // The edit as one replacement: before = head + removed + tail and
+    // edited = head + inserted + tail, on whole characters.
+    const QString& before = m_lastText;
+    const qsizetype shorter = std::min(before.size(), edited.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == edited[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == edited[edited.size() - 1 - tail])
+        ++tail;
+    if (head > 0 && edited[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && edited[edited.size() - tail].isLowSurrogate())
+        --tail;
+    QString inserted = edited.mid(head, edited.size() - head - tail);
+    if (inserted.isEmpty())
+        return TAdmitted{edited, cursor, false}; // only taken away
+    if (m_halfWidth)
+        inserted = HalfWidthAscii(inserted);
+
+    const QString kept = edited.left(head);
+    const QString after = edited.right(tail);
+    const bool shownWider = m_byteLimit > 0 && Cp932Length(before) > m_byteLimit;
+    const auto admitted = [&](qsizetype length) {
+        return TAdmitted{kept + inserted.left(length) + after, static_cast<int>(head + length),
+                         length < inserted.size()};
+    };
+    if (Fits(kept + inserted + after, shownWider))
+        return admitted(inserted.size());
+    qsizetype length = 0;
+    while (length < inserted.size()) {
+        const qsizetype next = length + CharLength(inserted, length);
+        if (!Fits(kept + inserted.left(next) + after, shownWider))
+            break;
+        length = next;
+    }
+    if (length == 0)
+        return std::nullopt;
+    return admitted(length);
+}
+
 void ByteEdit::SetBytes(const std::string& cp932)
 {
+    const bool allSelected = hasSelectedText() && selectedText() == text();
     m_settingBytes = true;
     setText(ToQt(cp932));
     m_settingBytes = false;
+    if (allSelected)
+        selectAll();
 }

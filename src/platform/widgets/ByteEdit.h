@@ -5,12 +5,13 @@
 
 #include <QLineEdit>
 
+#include <optional>
 #include <string>
 
 enum class ImeMode {
-    Open,     // on when the field gets the focus
-    Closed,   // off, but the user may turn it on
-    Disabled, // cannot be used
+    Open,     // on when the field gets the focus (a hint only on Linux)
+    Closed,   // off, but the user may turn it on (a hint only on Linux)
+    Disabled, // cannot be used: the field refuses the input method
 };
 
 void SetImeMode(QWidget* widget, ImeMode mode);
@@ -23,25 +24,45 @@ class ByteEdit final : public QLineEdit {
     ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime,
              QWidget* parent = nullptr);
 
-    // 0 means no limit. The limit applies to typing and pasting only;
-    // SetBytes shows any text whole.
+    // 0 means no limit. The limit applies to typing, pasting and input-method
+    // commits; SetBytes shows any text whole.
     int ByteLimit() const { return m_byteLimit; }
+    // The input-method mode; "Disabled" also makes the field half-width.
     void SetIme(ImeMode mode);
     ImeMode Ime() const { return m_ime; }
+    // A half-width field turns the full-width forms of ASCII characters that
+    // still arrive (pasted, or from an input method that stayed on) into
+    // their half-width forms.
+    void SetHalfWidth(bool halfWidth) { m_halfWidth = halfWidth; }
+    bool HalfWidth() const { return m_halfWidth; }
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
-    // The text as code page 932 bytes, and setting it from them.
+    // The text as code page 932 bytes, and setting it from them. A field
+    // whose whole text is selected keeps the new text selected.
     std::string Bytes() const;
     void SetBytes(const std::string& cp932);
-    // Whether an edit may leave `text` in the field: code page 932 only, and
-    // no growth beyond the limit. A text set by the program is taken whole.
-    bool Takes(const QString& text) const;
+
+    // What an edit that turns the field's text into `edited` leaves: the
+    // text before it with the inserted part cut to what fits (whole
+    // characters of code page 932 within the limit), and the cursor after
+    // what was kept. Nothing when none of the inserted text fits.
+    struct TAdmitted {
+        QString text;
+        int cursor = 0;
+        bool cut = false;
+    };
+    std::optional<TAdmitted> Admit(const QString& edited, int cursor) const;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
+    bool Fits(const QString& text, bool shownWider) const;
+
     int m_tag = 0;
     int m_byteLimit = 0;
-    int m_shownBytes = 0;
+    QString m_lastText; // the text before the running edit
     bool m_settingBytes = false;
+    bool m_halfWidth = false;
     ImeMode m_ime = ImeMode::Closed;
 };

@@ -17,3 +17,14 @@ int Cp932Length(const QString& text)
     const auto bytes = FromQt(text);
     return bytes ? static_cast<int>(bytes->size()) : -1;
 }
+
+QString HalfWidthAscii(QString text)
+{
+    for (QChar& ch : text) {
+        if (ch.unicode() >= 0xFF01 && ch.unicode() <= 0xFF5E)
+            ch = QChar(ch.unicode() - 0xFF01 + 0x21);
+        else if (ch.unicode() == 0x3000)
+            ch = QLatin1Char(' ');
+    }
+    return text;
+}
