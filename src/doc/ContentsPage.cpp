@@ -128,6 +128,7 @@ void ContentsPage::CreateAccountPanel() {
         label->setGeometry(x, kAccountLabelTop, kAccountWidth, 24);
         const bool typed = tag <= kZenkaiTag + 1;
         auto* field = new ByteEdit(account.name, tag, typed ? 8 : 0, ImeMode::Disabled, this);
+        field->SetCommasUncounted(typed);
         field->setGeometry(x, kAccountTop, kAccountWidth, kRowHeight);
         field->setAlignment(Qt::AlignRight);
         if (typed) {

@@ -44,6 +44,8 @@ class PlatformWidgetsTest final : public QObject {
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
     void scriptRecordsAndAnswers();
+    void commasOfAnAmountDoNotCount_data();
+    void commasOfAnAmountDoNotCount();
     void helpKeywordReading_data();
     void helpKeywordReading();
     void helpContentsFollowTheBook();
@@ -395,6 +397,32 @@ void PlatformWidgetsTest::scriptRecordsAndAnswers()
              (QStringList{QStringLiteral("書込み禁止エラーです"), QStringLiteral("データファイルの保存")}));
     QCOMPARE(dialogs.Asked().front().buttons, MsgButtons::RetryCancel);
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount_data()
+{
+    QTest::addColumn<bool>("uncounted");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a million") << true << "1,000,000" << "1,000,000";
+    QTest::newRow("eight digits") << true << "99,999,999" << "99,999,999";
+    QTest::newRow("nine digits stop at eight") << true << "123456789" << "12345678";
+    QTest::newRow("digits after eight stop") << true << "99,999,999,9" << "99,999,999,";
+    QTest::newRow("counted where not asked") << false << "1,000,000" << "1,000,00";
+}
+
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount()
+{
+    QFETCH(bool, uncounted);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QWidget window;
+    ByteEdit edit("Zenkai", 205, 8, ImeMode::Disabled, &window);
+    edit.SetCommasUncounted(uncounted);
+    window.show();
+    edit.setFocus();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), kept);
 }
 
 void PlatformWidgetsTest::helpKeywordReading_data()
