@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -47,6 +48,62 @@ std::optional<std::string> ReadImage(const std::string& path) {
     }
     ::close(fd);
     return bytes;
+}
+
+const std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The length of the UTF-8 sequence at the start of `bytes`; 0 when none.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    // No overlong forms, surrogates or code points beyond U+10FFFF.
+    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) ||
+        (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
+        return 0;
+    return length;
+}
+
+// UTF-8 to code page 932, a character without a code page 932 form as "？".
+std::string Utf8ToCp932Replacing(std::string_view utf8, bool& replaced) {
+    if (auto whole = cp932::FromUtf8(utf8))
+        return *std::move(whole);
+    std::string out;
+    while (!utf8.empty()) {
+        const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(utf8));
+        if (auto one = cp932::FromUtf8(utf8.substr(0, length))) {
+            out += *one;
+        } else {
+            out += "\x81\x48"; // ？
+            replaced = true;
+        }
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+// The file's text in code page 932, whatever it was written in.
+std::string Cp932Image(std::string bytes) {
+    if (DetectIniEncoding(bytes) == IniEncoding::Cp932)
+        return bytes;
+    std::string_view utf8 = bytes;
+    if (utf8.starts_with(kUtf8Bom))
+        utf8.remove_prefix(kUtf8Bom.size());
+    bool replaced = false;
+    return Utf8ToCp932Replacing(utf8, replaced);
 }
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -206,11 +263,33 @@ bool IsRegularFile(const std::string& path) {
 
 } // namespace
 
+IniEncoding DetectIniEncoding(std::string_view bytes) {
+    bool utf8 = bytes.starts_with(kUtf8Bom);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t length = Utf8SequenceLength(rest);
+        if (length == 0)
+            return utf8 ? IniEncoding::Utf8NotConvertible : IniEncoding::Cp932;
+        utf8 = utf8 || length > 1;
+        rest.remove_prefix(length);
+    }
+    if (!utf8)
+        return IniEncoding::Cp932; // ASCII reads the same either way
+    bool replaced = false;
+    Utf8ToCp932Replacing(bytes.substr(bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0), replaced);
+    return replaced ? IniEncoding::Utf8NotConvertible : IniEncoding::Utf8;
+}
+
 TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
+
+IniEncoding TIniFile::Encoding() const {
+    return DetectIniEncoding(ReadImage(m_path).value_or(std::string()));
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const std::vector<Line> lines = SplitLines(ReadImage(m_path).value_or(std::string()));
+    const std::vector<Line> lines =
+        SplitLines(Cp932Image(ReadImage(m_path).value_or(std::string())));
     if (const auto range = FindSection(lines, section)) {
         if (const auto index = FindKey(lines, *range, key))
             return Unquoted(EntryOf(lines[*index].text)->value);
@@ -227,7 +306,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     const std::optional<std::string> image = ReadImage(m_path);
     if (!image)
         ThrowWriteError(m_path, Sj("ファイルを読み込めません。"));
-    std::vector<Line> lines = SplitLines(*image);
+    const IniEncoding encoding = DetectIniEncoding(*image);
+    if (encoding == IniEncoding::Utf8NotConvertible)
+        ThrowWriteError(m_path, Sj("UTF-8 で書かれ、Shift-JIS にない文字を含むため書き換えません。"));
+    std::vector<Line> lines = SplitLines(Cp932Image(*image));
+    if (encoding == IniEncoding::Utf8) {
+        for (Line& line : lines)
+            if (!line.end.empty())
+                line.end = kCrLf;
+    }
     const std::string keyLine = key + "=" + value;
     if (const auto range = FindSection(lines, section)) {
         if (const auto index = FindKey(lines, *range, key))

@@ -3,18 +3,29 @@
 // around a value trimmed, a value in matching quotes unquoted, values read up
 // to 1023 bytes, a line starting with ";" a comment, the default returned
 // without its trailing blanks. Writing a key changes that one line in place
-// and keeps every other line; a missing section or key is appended. Each write
+// and keeps every other line; a missing section or key is appended (see
+// IniEncoding for a file in UTF-8). Each write
 // replaces the file atomically (creating its folder when missing); a failed
 // write raises EWriteError naming the file.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// How the bytes of a settings file are written. A file that someone saved as
+// UTF-8 (with or without a byte-order mark) is read converted to code page
+// 932; the next write rewrites it whole in code page 932 with CR LF. One with
+// a character that code page 932 cannot hold is read with "？" in its place
+// and never written, so that nothing of it is lost.
+enum class IniEncoding { Cp932, Utf8, Utf8NotConvertible };
+IniEncoding DetectIniEncoding(std::string_view bytes);
 
 class TIniFile final {
   public:
     explicit TIniFile(std::string path);
 
     const std::string& FileName() const { return m_path; }
+    IniEncoding Encoding() const;
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
     void WriteString(const std::string& section, const std::string& key,

@@ -259,6 +259,9 @@ void OptionsPage::ConnectHandlers() {
 void OptionsPage::LoadOptions() {
     {
         const TIniFile ini(SettingsFilePath());
+        if (const auto note = EncodingMessage(ini.FileName(), ini.Encoding())) {
+            ShowMessage(*note, MsgIcon::Warning, MsgButtons::OK, this);
+        }
         const TSettingsReader reader(
             ini, [this](const std::string& message) { ReportBadSetting(message); });
         m_state.Run = ReadRunOptions(reader);

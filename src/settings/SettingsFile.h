@@ -3,6 +3,7 @@
 // and saving both walk this table, so a key and its default live in one place.
 #pragma once
 
+#include "platform/IniFile.h"
 #include "settings/OptionRec.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <span>
 #include <string>
 
-class TIniFile;
 
 // In the order the keys are read at start; the saved ones are written in the
 // same order.
@@ -85,6 +85,10 @@ class TSettingsReader final {
 // (code page 932) for the file at `iniPath`.
 std::string BadSettingMessage(const std::string& iniPath, const TSettingKey& key,
                               const std::string& text);
+
+// The note shown at start for a settings file written in UTF-8 (code page
+// 932); nothing for one in code page 932.
+std::optional<std::string> EncodingMessage(const std::string& iniPath, IniEncoding encoding);
 
 // Section "ExeMode".
 TRunOptions ReadRunOptions(const TSettingsReader& reader);

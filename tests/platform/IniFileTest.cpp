@@ -177,3 +177,60 @@ TEST_F(IniWrite, UnreadableFileIsNotReplaced) {
 }
 
 } // namespace
+
+// Files that someone saved as UTF-8 in an editor.
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    IniEncoding encoding;
+    std::string meisyo; // code page 932, as read
+};
+
+class IniEncodingTest : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(IniEncodingTest, UnicodeFilesAreDetectedAndReadAsCodePage932) {
+    const EncodingCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, c.bytes);
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.Encoding(), c.encoding);
+    EXPECT_EQ(ini.ReadString("Option", "Meisyo", kDefault), c.meisyo);
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", kDefault), "10");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniEncodingTest,
+    testing::Values(
+        EncodingCase{"Utf8WithBom", "\xEF\xBB\xBF[Option]\r\nMeisyo=北風商会\r\nSyohi=10\r\n",
+                     IniEncoding::Utf8, Sj("北風商会")},
+        EncodingCase{"Utf8WithLineFeeds", "[Option]\nMeisyo=北風商会 ¥\nSyohi=10\n",
+                     IniEncoding::Utf8, Sj("北風商会 ¥")},
+        EncodingCase{"Utf8WithAnEmoji", "\xEF\xBB\xBF[Option]\r\nMeisyo=北風😀\r\nSyohi=10\r\n",
+                     IniEncoding::Utf8NotConvertible, Sj("北風？")},
+        EncodingCase{"ShiftJis", Sj("[Option]\r\nMeisyo=北風商会\r\nSyohi=10\r\n"),
+                     IniEncoding::Cp932, Sj("北風商会")},
+        EncodingCase{"Ascii", "[Option]\r\nMeisyo=Kita\r\nSyohi=10\r\n", IniEncoding::Cp932,
+                     "Kita"}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+TEST(IniFile, WritingAUtf8FileRewritesItWholeInCodePage932WithCrLf) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, "\xEF\xBB\xBF[ExeMode]\nReduce=お値引き\n; メモ\n[Option]\nMeisyo=北風\n");
+    TIniFile ini(path);
+    ini.WriteString("Option", "Syohi", "10");
+    EXPECT_EQ(ReadBytes(path),
+              Sj("[ExeMode]\r\nReduce=お値引き\r\n; メモ\r\n[Option]\r\nMeisyo=北風\r\nSyohi=10\r\n"));
+    EXPECT_EQ(ini.Encoding(), IniEncoding::Cp932);
+}
+
+TEST(IniFile, AUtf8FileWithCharactersOutsideCodePage932IsNeverWritten) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    const std::string original = "[Option]\r\nMeisyo=北風😀\r\n";
+    WriteBytes(path, original);
+    TIniFile ini(path);
+    EXPECT_THROW(ini.WriteString("Option", "Syohi", "10"), EWriteError);
+    EXPECT_EQ(ReadBytes(path), original);
+}

@@ -165,6 +165,7 @@ class OptionsPageTest final : public QObject {
     void handWrittenFileIsReadAndKeptOnSave();
     void longCompanyNameIsShownWholeAndStoredCut();
     void badIntegerKeysAreReportedOnceAndLoadingGoesOn();
+    void aSettingsFileInUtf8IsReportedAndReadConverted();
     void dataDirectoryAtTheRoot();
     void offsetsAreNormalisedOnEnterAndOnLeaving();
     void enterStoresAndSelectsWithoutMovingTheFocus();
@@ -374,6 +375,27 @@ void OptionsPageTest::longCompanyNameIsShownWholeAndStoredCut() {
     }
     QCOMPARE(w.Edit("O_meisyo")->Bytes(), name);
     QCOMPARE(w.state.Options.Company1.Meisyo.str(), name.substr(0, 40));
+}
+
+void OptionsPageTest::aSettingsFileInUtf8IsReportedAndReadConverted() {
+    WriteFile(SettingsFile(), "\xEF\xBB\xBF[Option]\nMeisyo=株式会社　北風\nSyohi=10\n"
+                              "Gengo=令和\n");
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    PageWindow w;
+    w.page->LoadOptions();
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{U("Kestrin.INI は UTF-8 で書かれています。Shift-JIS に読み替えて使い、"
+                           "次に保存するときに Shift-JIS (CR LF) で書き直します。")});
+    QCOMPARE(dialogs.Asked().front().icon, MsgIcon::Warning);
+    QCOMPARE(w.Text("O_meisyo"), U("株式会社　北風"));
+    QCOMPARE(w.Text("O_syohi"), U("10"));
+    QCOMPARE(w.Text("O_gengo"), U("令和"));
+
+    w.Show();
+    w.Click("Button1");
+    const QByteArray saved = ReadFile(SettingsFile());
+    QVERIFY(saved.startsWith(QByteArray::fromStdString(Sj("[Option]\r\nMeisyo=株式会社　北風\r\n"))));
+    QVERIFY(!saved.contains("\n\n") && !saved.contains(QByteArray("\xEF\xBB\xBF")));
 }
 
 void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
