@@ -6,6 +6,10 @@
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "doc/AddressPage.h"
+#include "edit/Edit.h"
+#include "edit/Reduce.h"
+#include "files/FSel.h"
+#include "files/InpDlg.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -76,6 +80,7 @@ class ShellTest final : public QObject {
     void helpCommandsReachTheHelpWindow();
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
+    void oneFontForTheWindowItsMenusAndItsDialogs();
 };
 
 void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
@@ -395,6 +400,38 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     CloseNextModal();
     main.Action("About1")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    const QFont font = main.font();
+    QCOMPARE(font.pixelSize(), 20);
+    const auto sameFont = [&font](const QWidget* widget) {
+        const QString what = widget->metaObject()->className() + QStringLiteral(" ") +
+                             widget->objectName() + QStringLiteral(": ") +
+                             widget->font().toString();
+        QVERIFY2(widget->font().family() == font.family() &&
+                     widget->font().pixelSize() == font.pixelSize(),
+                 qPrintable(what));
+    };
+    for (const char* menu : {"FileGrp", "EditGrp", "PrintGrp", "HelpGrp"})
+        sameFont(Find<QMenu>(&main, menu));
+
+    TfmReduce reduce(main.State(), &main);
+    TfmEdit edit(main.State().LineClip, main.State().LineClipCount, &main);
+    TfmFSel open(main.State(), SelMode::Open, main.Action("OverWrite"), &main);
+    TfmInpDlg comment(&main);
+    TfmVersion about(&main);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&reduce, &edit, &open, &comment, &about}) {
+        sameFont(dialog);
+        for (const QWidget* child : dialog->findChildren<QWidget*>()) {
+            // The about box names the tool in a small bold label.
+            if (child->objectName() != QStringLiteral("Label2") || dialog != &about)
+                sameFont(child);
+        }
+    }
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ShellTest)
