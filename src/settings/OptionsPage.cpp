@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <cassert>
@@ -48,6 +50,23 @@ QComboBox* MakeList(const char* objectName, int tag, QWidget* parent) {
     list->setObjectName(objectName);
     list->setProperty("Tag", tag);
     return list;
+}
+
+// The width of an edit that shows `bytes` bytes of full-width characters
+// (two bytes each) with its frame, so the field ends where typing stops.
+int FullWidthFieldWidth(const QLineEdit* edit, int bytes) {
+    const QString widest(bytes / 2, QChar(0x3000)); // the ideographic blank
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    const int text = edit->fontMetrics().horizontalAdvance(widest) +
+                     (bytes % 2) * edit->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // Room for QLineEdit's inner margin of two pixels a side and the cursor
+    // after the last character.
+    const QSize contents(text + margins.left() + margins.right() + 2 * 2 + 6,
+                         edit->sizeHint().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
 }
 
 bool IsEnterKey(int qtKey) {
@@ -163,17 +182,20 @@ void OptionsPage::LayOutControls() {
     for (ByteEdit* edit : {m_syohi, m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
         edit->setFixedWidth(byteWidth * (edit->ByteLimit() + 3));
     }
+    for (ByteEdit* edit : {m_meisyo, m_adrs1, m_adrs2, m_telno, m_furi1, m_furi2}) {
+        edit->setFixedWidth(FullWidthFieldWidth(edit, edit->ByteLimit()));
+    }
 
     auto* grid = new QGridLayout;
     grid->addWidget(Caption("自社の名称"), 0, 0);
-    grid->addWidget(m_meisyo, 0, 1, 1, 3);
+    grid->addWidget(m_meisyo, 0, 1, 1, 3, Qt::AlignLeft);
     grid->addWidget(Caption("自社の住所"), 1, 0);
-    grid->addWidget(m_adrs1, 1, 1, 1, 3);
-    grid->addWidget(m_adrs2, 2, 1, 1, 3);
-    grid->addWidget(m_telno, 3, 1, 1, 3);
+    grid->addWidget(m_adrs1, 1, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_adrs2, 2, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_telno, 3, 1, 1, 3, Qt::AlignLeft);
     grid->addWidget(Caption("振込先指定"), 4, 0);
-    grid->addWidget(m_furi1, 4, 1, 1, 3);
-    grid->addWidget(m_furi2, 5, 1, 1, 3);
+    grid->addWidget(m_furi1, 4, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_furi2, 5, 1, 1, 3, Qt::AlignLeft);
 
     auto* rate = new QHBoxLayout;
     rate->addWidget(m_syohi);

@@ -166,6 +166,7 @@ class OptionsPageTest final : public QObject {
     void longCompanyNameIsShownWholeAndStoredCut();
     void badIntegerKeysAreReportedOnceAndLoadingGoesOn();
     void aSettingsFileInUtf8IsReportedAndReadConverted();
+    void companyFieldsEndWhereTypingStops();
     void dataDirectoryAtTheRoot();
     void offsetsAreNormalisedOnEnterAndOnLeaving();
     void enterStoresAndSelectsWithoutMovingTheFocus();
@@ -396,6 +397,24 @@ void OptionsPageTest::aSettingsFileInUtf8IsReportedAndReadConverted() {
     const QByteArray saved = ReadFile(SettingsFile());
     QVERIFY(saved.startsWith(QByteArray::fromStdString(Sj("[Option]\r\nMeisyo=株式会社　北風\r\n"))));
     QVERIFY(!saved.contains("\n\n") && !saved.contains(QByteArray("\xEF\xBB\xBF")));
+}
+
+void OptionsPageTest::companyFieldsEndWhereTypingStops() {
+    PageWindow w;
+    w.Show();
+    for (const char* name : {"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2"}) {
+        w.Type(name, QString(20, QChar(0x5317))); // 北
+        ByteEdit* edit = w.Edit(name);
+        QCOMPARE(edit->text(), QString(17, QChar(0x5317)));
+        // The whole text shows, and the field ends little after it.
+        const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+        const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(cursor.right() <= edit->contentsRect().right(), name);
+        QVERIFY2(edit->width() <= text + 30, qPrintable(QStringLiteral("%1: %2 px for %3 px")
+                                                            .arg(QLatin1String(name))
+                                                            .arg(edit->width())
+                                                            .arg(text)));
+    }
 }
 
 void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
