@@ -40,7 +40,8 @@ QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
     edit->setObjectName(name);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setMinimumWidth(260);
+    // The longest form type, "HISAGO GB1147 (210mm×297mm)", shows whole.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('0'))));
     return edit;
 }
 

@@ -116,7 +116,7 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Norda ヘルプ"));
-    resize(820, 560);
+    resize(900, 600);
 
     m_tabs = new QTabWidget;
     m_contents = new QListWidget;
@@ -133,7 +133,7 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
     indexLayout->addWidget(m_search);
     indexLayout->addWidget(m_keywords);
     m_tabs->addTab(index, QStringLiteral("キーワード"));
-    m_tabs->setMaximumWidth(260);
+    m_tabs->setMaximumWidth(300);
 
     m_browser = new QTextBrowser;
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
