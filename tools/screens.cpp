@@ -78,8 +78,10 @@ void FillSample(TMainState& state)
     lines[0] = Line("事務用椅子　ＯＣ－２００", 4, 18500);
     lines[1] = Line("スチール書庫　Ｗ９００", 2, 42000);
     lines[2] = Line("配送・組立費", 1, 8000);
-    lines[3].Hinmei = Sj("値　引　き");
-    lines[3].Kingaku = -5000;
+    lines[3] = Line("緑茶　５００ｍｌ×２４本", 2, 2400);
+    lines[3].Keigen = true;
+    lines[4].Hinmei = Sj("値　引　き");
+    lines[4].Kingaku = -5000;
 }
 
 void SaveMainPages(TfmMain& main)

@@ -5,6 +5,7 @@
 #include "doc/ContentsPage.h"
 #include "doc/FlagScope.h"
 #include "platform/IniFile.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
@@ -50,6 +51,19 @@ int ScreenWidth()
     return QGuiApplication::primaryScreen()->geometry().width();
 }
 
+// True when more than half of `window` lies on one available screen, so that
+// a position stored before a monitor was removed does not hide the window.
+bool MostlyOnAScreen(const QRect& window)
+{
+    const qint64 area = qint64{window.width()} * window.height();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = window.intersected(screen->availableGeometry());
+        if (2 * qint64{shown.width()} * shown.height() > area)
+            return true;
+    }
+    return false;
+}
+
 struct MenuItem {
     const char* name;
     const char* caption; // empty for a separator
@@ -69,6 +83,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(ProgramFont());
     SetHelpContext(this, kMainHelpContext);
+    PressFocusedButtonOnEnter(this); // the buttons of the options page
 
     m_timer1 = new QTimer(this);
     m_timer1->setSingleShot(true);
@@ -217,12 +232,13 @@ void TfmMain::RestorePosition()
     const auto left = DecimalInt(ini.ReadString(kPosition, "Left", "0"));
     const auto top = DecimalInt(ini.ReadString(kPosition, "Top", "0"));
     adjustSize();
-    if (size && left && top && *size == ScreenWidth()) {
+    const QSize frame = frameGeometry().size();
+    if (size && left && top && *size == ScreenWidth() &&
+        MostlyOnAScreen(QRect(QPoint(*left, *top), frame))) {
         move(*left, *top);
         return;
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize frame = frameGeometry().size();
     move(screen.x() + (screen.width() - frame.width()) / 2,
          screen.y() + (screen.height() - frame.height()) / 2);
 }
@@ -230,9 +246,10 @@ void TfmMain::RestorePosition()
 void TfmMain::StorePosition()
 {
     TIniFile ini(SettingsFilePath());
-    ini.WriteString(kPosition, "Size", std::to_string(ScreenWidth()));
-    ini.WriteString(kPosition, "Left", std::to_string(x()));
-    ini.WriteString(kPosition, "Top", std::to_string(y()));
+    const TIniEntry entries[] = {{kPosition, "Size", std::to_string(ScreenWidth())},
+                                 {kPosition, "Left", std::to_string(x())},
+                                 {kPosition, "Top", std::to_string(y())}};
+    ini.WriteStrings(entries);
 }
 
 void TfmMain::showEvent(QShowEvent* event)

@@ -13,9 +13,13 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -36,20 +40,46 @@ struct TGridColumn {
     int width;
 };
 constexpr TGridColumn kGridColumns[] = {
-    {"Hinmei", "品      名", 40, ImeMode::Open, 28, 410},
-    {"Suryo", "数 量", 4, ImeMode::Disabled, 440, 60},
-    {"Tanka", "単　価", 7, ImeMode::Disabled, 502, 100},
-    {"Kingaku", "金   額", 8, ImeMode::Disabled, 604, 110},
+    {"Hinmei", "品      名", 40, ImeMode::Open, 28, 384},
+    {"Suryo", "数 量", 4, ImeMode::Disabled, 414, 60},
+    {"Tanka", "単　価", 7, ImeMode::Disabled, 476, 100},
+    {"Kingaku", "金   額", 8, ImeMode::Disabled, 578, 110},
 };
+constexpr int kKeigenX = 690;
+constexpr int kKeigenWidth = 24;
 constexpr int kScrollBarX = 716;
+// The key that changes the rate of the line in any field of its row.
+constexpr int kKeigenKey = Qt::Key_R;
 
-constexpr int kAccountLabelTop = 306;
-constexpr int kAccountTop = 332;
-constexpr int kAccountPitch = 121;
-constexpr int kAccountWidth = 114;
+constexpr int kAccountLabelTop = 300;
+constexpr int kAccountTop = 322;
+constexpr int kRateTotalsTop = 352;
+constexpr int kAccountLeft = 8;
+constexpr int kAccountRight = kScrollBarX + 18; // flush with the grid's right edge
+constexpr int kAccountFontPixels = 16;
+constexpr int kLineEditMargins = 2 * 2 + 4; // the line edit's own margins, its cursor, a spare pixel each side
+
+// The widest amount of each account field, in their order: the typed amounts
+// have eight bytes, the carry-over is their difference, the sales the sum of
+// fifteen line amounts, the tax up to 99 % of them, and the amount invoiced
+// can take any 32-bit value.
+constexpr std::int32_t kWidestAccounts[] = {
+    -9999999, -9999999, -9999999 - 99999999, 15 * 99999999, 1484999985, INT32_MIN};
 
 std::string Amount(std::int32_t value) {
     return FormatAmount("%8.0N", value);
+}
+
+// The width a field needs to show `text` whole, and its label above it.
+int AccountWidth(const QLineEdit* field, const QLabel* label, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect contents =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const int frame = option.rect.width() - contents.width();
+    const int width = QFontMetrics(field->font()).horizontalAdvance(text) + kLineEditMargins;
+    return std::max(frame + width, label->sizeHint().width());
 }
 
 // Sets a field's text only when it changes, so that a field just entered
@@ -76,6 +106,9 @@ void ContentsPage::CreateHeadings() {
         heading->setAlignment(Qt::AlignCenter);
         heading->setGeometry(column.x, 0, column.width, kRowHeight);
     }
+    auto* keigen = new QLabel(QStringLiteral("軽"), this);
+    keigen->setAlignment(Qt::AlignCenter);
+    keigen->setGeometry(kKeigenX, 0, kKeigenWidth, kRowHeight);
 }
 
 ByteEdit* ContentsPage::AddGridField(int row, int column) {
@@ -91,6 +124,20 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
     return field;
 }
 
+QPushButton* ContentsPage::AddKeigenToggle(int row) {
+    auto* toggle = new QPushButton(QStringLiteral("軽"), this);
+    toggle->setObjectName(QStringLiteral("Keigen%1").arg(row + 1));
+    toggle->setCheckable(true);
+    toggle->setFocusPolicy(Qt::NoFocus); // the focus stays in the row's field
+    toggle->setToolTip(QStringLiteral("軽減税率の品目 (Ctrl+R)"));
+    toggle->setStyleSheet(QStringLiteral("QPushButton { color: #a0a0a0; }"
+                                         "QPushButton:checked { color: black; font-weight: bold;"
+                                         " background-color: #ffe080; }"));
+    toggle->setGeometry(kKeigenX, kGridTop + row * kRowPitch, kKeigenWidth, kRowHeight);
+    connect(toggle, &QPushButton::clicked, this, [this, row] { KeigenClick(row); });
+    return toggle;
+}
+
 void ContentsPage::CreateRows() {
     for (int r = 0; r < kVisibleRows; ++r) {
         TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
@@ -100,6 +147,7 @@ void ContentsPage::CreateRows() {
         ByteEdit** fields[] = {&row.Hinmei, &row.Suryo, &row.Tanka, &row.Kingaku};
         for (int c = 0; c < kColumns; ++c)
             *fields[c] = AddGridField(r, c);
+        row.Keigen = AddKeigenToggle(r);
     }
 
     m_scrollBar1 = new QScrollBar(Qt::Vertical, this);
@@ -117,20 +165,24 @@ void ContentsPage::CreateAccountPanel() {
         const char* name;
         const char* label;
         ByteEdit** field;
-    } accounts[] = {{"Zenkai", "前回請求額", &m_zenkai}, {"Nyukin", "入 金 額", &m_nyukin},
-                    {"Kuriko", "差引繰越額", &m_kuriko}, {"Uriage", "当月売上額", &m_uriage},
-                    {"Syohi", "消 費 税", &m_syohi},     {"Seikyu", "今回請求額", &m_seikyu}};
-    int x = 8;
+    } accounts[kAccountCount] = {
+        {"Zenkai", "前回請求額", &m_zenkai}, {"Nyukin", "入 金 額", &m_nyukin},
+        {"Kuriko", "差引繰越額", &m_kuriko}, {"Uriage", "当月売上額", &m_uriage},
+        {"Syohi", "消 費 税", &m_syohi},     {"Seikyu", "今回請求額", &m_seikyu}};
+    QFont amountFont = font();
+    amountFont.setPixelSize(kAccountFontPixels);
+    QLabel* labels[kAccountCount] = {};
+    int widths[kAccountCount] = {};
     int tag = kZenkaiTag;
-    for (const auto& account : accounts) {
-        auto* label = new QLabel(QString::fromUtf8(account.label), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(x, kAccountLabelTop, kAccountWidth, 24);
+    for (int i = 0; i < kAccountCount; ++i, ++tag) {
+        labels[i] = new QLabel(QString::fromUtf8(accounts[i].label), this);
+        labels[i]->setAlignment(Qt::AlignCenter);
         const bool typed = tag <= kZenkaiTag + 1;
-        auto* field = new ByteEdit(account.name, tag, typed ? 8 : 0, ImeMode::Disabled, this);
+        auto* field = new ByteEdit(accounts[i].name, tag, typed ? 8 : 0, ImeMode::Disabled, this);
         field->SetCommasUncounted(typed);
-        field->setGeometry(x, kAccountTop, kAccountWidth, kRowHeight);
+        field->setFont(amountFont);
         field->setAlignment(Qt::AlignRight);
+        widths[i] = AccountWidth(field, labels[i], ToQt(Amount(kWidestAccounts[i])).trimmed());
         if (typed) {
             field->installEventFilter(this);
             focustracker::OnLeave(field, [this, field] {
@@ -144,9 +196,28 @@ void ContentsPage::CreateAccountPanel() {
             grey.setColor(QPalette::Base, grey.color(QPalette::Window));
             field->setPalette(grey);
         }
-        *account.field = field;
-        x += kAccountPitch;
-        ++tag;
+        *accounts[i].field = field;
+    }
+    LayOutAccounts(labels, widths);
+    m_rateTotals = new QLabel(this);
+    m_rateTotals->setObjectName(QStringLiteral("RateTotals"));
+    m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
+    m_rateTotals->hide();
+}
+
+// Spreads the six fields with their labels evenly under the grid.
+void ContentsPage::LayOutAccounts(QLabel* const (&labels)[kAccountCount],
+                                  const int (&widths)[kAccountCount]) {
+    ByteEdit* const fields[] = {m_zenkai, m_nyukin, m_kuriko, m_uriage, m_syohi, m_seikyu};
+    int room = kAccountRight - kAccountLeft;
+    for (const int width : widths)
+        room -= width;
+    const int gap = std::max(0, room / (kAccountCount - 1));
+    int x = kAccountLeft;
+    for (int i = 0; i < kAccountCount; ++i) {
+        labels[i]->setGeometry(x, kAccountLabelTop, widths[i], 24);
+        fields[i]->setGeometry(x, kAccountTop, widths[i], kRowHeight);
+        x += widths[i] + gap;
     }
 }
 
@@ -220,6 +291,9 @@ bool ContentsPage::NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers 
     case Qt::Key_Right:
         Cell(row, std::min(column + 1, kColumns - 1))->setFocus(Qt::TabFocusReason);
         return true;
+    case kKeigenKey:
+        KeigenClick(row);
+        return true;
     }
     return false;
 }
@@ -252,6 +326,15 @@ void ContentsPage::ScrBar1Scroll(int action) {
     ShowLines(position);
 }
 
+void ContentsPage::KeigenClick(int row) {
+    ReadLines();
+    TDocument& document = m_state.Document;
+    TLineRec& line = document.Doc.Lines[static_cast<std::size_t>(document.TopLine + row)];
+    line.Keigen = !line.Keigen;
+    ShowLines(document.TopLine);
+    Recalc();
+}
+
 void ContentsPage::ShowLines(int top) {
     const auto& lines = m_state.Document.Doc.Lines;
     for (int r = 0; r < kVisibleRows; ++r) {
@@ -262,6 +345,7 @@ void ContentsPage::ShowLines(int top) {
         Show(row.Suryo, FormatAmount("%4.0n", line.Suryo));
         Show(row.Tanka, FormatAmount("%7.0n", line.Tanka));
         Show(row.Kingaku, FormatAmount("%8.0n", line.Kingaku));
+        row.Keigen->setChecked(line.Keigen);
     }
 }
 
@@ -315,7 +399,7 @@ void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
         ComputeAccount(StripToInt(m_zenkai->Bytes()), StripToInt(m_nyukin->Bytes()),
-                       document.Doc.Lines, m_state.Options.Syohi, document.Adjust);
+                       document.Doc.Lines, TaxRuleOf(m_state.Options), document.Adjust);
     Show(m_zenkai, Amount(account.Zenkai));
     Show(m_nyukin, Amount(account.Nyukin));
     Show(m_kuriko, Amount(account.Kuriko));
@@ -325,6 +409,7 @@ void ContentsPage::Recalc() {
     QPalette palette = m_seikyu->palette();
     palette.setColor(QPalette::Text, document.Adjust != 0 ? Qt::red : Qt::black);
     m_seikyu->setPalette(palette);
+    ShowRateTotals(account);
 
     document.AccZenkai = account.Zenkai;
     document.AccNyukin = account.Nyukin;
@@ -332,6 +417,20 @@ void ContentsPage::Recalc() {
     document.AccUriage = account.Uriage;
     document.AccSyohi = account.Syohi;
     document.AccSeikyu = account.Seikyu;
+    document.AccHyojun = account.Hyojun;
+    document.AccKeigen = account.Keigen;
+    document.AccHasKeigen = account.HasKeigen;
+}
+
+void ContentsPage::ShowRateTotals(const TAccount& account) {
+    m_rateTotals->setVisible(account.HasKeigen);
+    if (!account.HasKeigen)
+        return;
+    const TRateTotal& hyojun = account.Hyojun;
+    const TRateTotal& keigen = account.Keigen;
+    m_rateTotals->setText(ToQt(RateTotalText(hyojun.Rate, hyojun.Uriage, hyojun.Syohi) +
+                               Sj("　　　") +
+                               RateTotalText(keigen.Rate, keigen.Uriage, keigen.Syohi)));
 }
 
 void ContentsPage::CommitAccountEntry(FixedText<8>& header, std::int32_t shown) {

@@ -10,9 +10,11 @@
 #include <functional>
 #include <string>
 
+struct TAccount;
 struct TMainState;
 class ByteEdit;
 class QLabel;
+class QPushButton;
 class QScrollBar;
 
 class ContentsPage final : public QWidget {
@@ -47,13 +49,18 @@ class ContentsPage final : public QWidget {
         ByteEdit* Suryo = nullptr;
         ByteEdit* Tanka = nullptr;
         ByteEdit* Kingaku = nullptr;
+        QPushButton* Keigen = nullptr; // "軽": the line is at the reduced rate
     };
     static constexpr int kColumns = 4;
+    static constexpr int kAccountCount = 6;
 
     void CreateHeadings();
     void CreateRows();
     void CreateAccountPanel();
+    void LayOutAccounts(QLabel* const (&labels)[kAccountCount], const int (&widths)[kAccountCount]);
     ByteEdit* AddGridField(int row, int column);
+    QPushButton* AddKeigenToggle(int row);
+    void ShowRateTotals(const TAccount& account);
 
     // Handlers
     void NaiyoKeyPress(ByteEdit* field);
@@ -61,6 +68,9 @@ class ContentsPage final : public QWidget {
     void NaiyoExit();
     void ZenkaiExit(ByteEdit* field);
     void ScrBar1Scroll(int action);
+    // Ctrl+R in a field of the row, or a click on its toggle: the line of
+    // row 0..8 changes between the standard and the reduced rate.
+    void KeigenClick(int row);
 
     // The row (0..8) and column (0..3) of a grid field, or -1 for others.
     int RowOf(const ByteEdit* field) const;
@@ -83,5 +93,6 @@ class ContentsPage final : public QWidget {
     ByteEdit* m_uriage = nullptr;
     ByteEdit* m_syohi = nullptr;
     ByteEdit* m_seikyu = nullptr;
-    bool m_committing = false; // a commit of the rows or the amounts is running
+    QLabel* m_rateTotals = nullptr; // per-rate sales and tax, with reduced lines only
+    bool m_committing = false;      // a commit of the rows or the amounts is running
 };

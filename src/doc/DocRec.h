@@ -38,6 +38,7 @@ struct TLineRec {
     std::int32_t Suryo = 0;   // quantity
     std::int32_t Tanka = 0;   // unit price, yen
     std::int32_t Kingaku = 0; // amount, yen
+    bool Keigen = false;      // taxed at the reduced rate
 
     friend bool operator==(const TLineRec&, const TLineRec&) = default;
 };

@@ -1,6 +1,7 @@
 // The one live document with its snapshot, adjustment and account results.
 #pragma once
 
+#include "doc/Account.h"
 #include "doc/DocRec.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct TDocument {
     std::int32_t AccUriage = 0;
     std::int32_t AccSyohi = 0;
     std::int32_t AccSeikyu = 0;
+    TRateTotal AccHyojun;      // sales and tax at the standard rate
+    TRateTotal AccKeigen;      // sales and tax at the reduced rate
+    bool AccHasKeigen = false; // the document has lines at the reduced rate
 
     int TopLine = 0; // index of the line in the first grid row, 0..6
 

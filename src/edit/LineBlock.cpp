@@ -16,6 +16,8 @@ constexpr std::size_t kQuantityWidth = 4;
 constexpr std::size_t kPriceWidth = 7;
 constexpr std::size_t kAmountWidth = 8;
 constexpr std::size_t kRowWidth = 63;
+// The first character of a row marks a line at the reduced rate.
+constexpr char kKeigenMark = '*';
 
 std::string PadLeft(std::string text, std::size_t width) {
     if (text.size() < width)
@@ -60,7 +62,7 @@ constexpr const char* kStatusDone = "これで良いか確認して下さい。"
 } // namespace
 
 std::string LineText(const TLineRec& line) {
-    return " " + PadRight(line.Hinmei.str(), kNameWidth) + " " +
+    return (line.Keigen ? kKeigenMark : ' ') + PadRight(line.Hinmei.str(), kNameWidth) + " " +
            NumberColumn(line.Suryo, kQuantityWidth) + " " + NumberColumn(line.Tanka, kPriceWidth) +
            " " + NumberColumn(line.Kingaku, kAmountWidth);
 }
@@ -78,6 +80,7 @@ void TextToLine(std::string_view text, TLineRec& line) {
     line.Suryo = ColumnInt(quantity);
     line.Tanka = ColumnInt(price);
     line.Kingaku = ColumnInt(amount);
+    line.Keigen = !text.empty() && text.front() == kKeigenMark;
 }
 
 std::int32_t ColumnInt(std::string_view column) {

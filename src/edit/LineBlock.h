@@ -17,15 +17,16 @@ using LineClipboard = std::array<std::string, kLineCount>;
 constexpr std::size_t kLineClipCapacity = 80;
 
 // " %-40s %4s %7s %8s" of name, quantity, unit price and amount, each number
-// blank when 0. A name of more than 40 bytes or a number wider than its
-// column widens that column and shifts the ones after it.
+// blank when 0; a line at the reduced rate has "*" for the first blank. A name of more than 40
+// bytes or a number wider than its column widens that column and shifts the ones after it.
 std::string LineText(const TLineRec& line);
 // The row of an erased line: 63 blanks.
 std::string ErasedRowText();
 // Reads a row text of LineText back into a line. The three number columns are
 // taken from the right end, each as wide as its column or as its number when
 // that is wider, so widened rows read back exactly; the rest from byte 2 on,
-// without trailing blanks, is the name (cut to 42 bytes).
+// without trailing blanks, is the name (cut to 42 bytes); "*" as the first
+// byte marks the reduced rate.
 void TextToLine(std::string_view text, TLineRec& line);
 // 0 for an empty or all-blank column, else the run time's integer conversion
 // (leading blanks and a minus sign taken; anything else raises EConvertError).

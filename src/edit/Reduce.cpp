@@ -11,9 +11,11 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -54,14 +56,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 TfmReduce::TfmReduce(TMainState& state, QWidget* parent) : QDialog(parent), m_state(state) {
     setObjectName(QStringLiteral("fmReduce"));
     setWindowTitle(QStringLiteral("値引き額/調整額の入力"));
-    SetFixedDialogFrame(this, 400, 240);
+    SetFixedDialogFrame(this, 420, 240);
     SetHelpContext(this, kReduceHelpContext);
     CreateControls();
 }
 
 void TfmReduce::CreateControls() {
     m_notice =
-        MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 10, 368, 26});
+        MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 10, 388, 26});
 
     m_inpGaku = new ByteEdit("InpGaku", 0, 7, ImeMode::Closed, this);
     m_inpGaku->SetHalfWidth(true); // an amount or a rate
@@ -69,8 +71,25 @@ void TfmReduce::CreateControls() {
     m_inpGaku->SetBytes("      0");
     m_inpGaku->installEventFilter(this);
 
-    QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {140, 42, 90, 30});
+    QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {134, 42, 80, 30});
     connect(rate, &QPushButton::clicked, this, &TfmReduce::Button1Click);
+
+    // Shown only for a discount in a document with both rates.
+    m_rates = new QButtonGroup(this);
+    m_rateHyojun = new QRadioButton(this);
+    m_rateHyojun->setObjectName(QStringLiteral("RateHyojun"));
+    m_rateHyojun->setGeometry(222, 42, 96, 30);
+    m_rateKeigen = new QRadioButton(this);
+    m_rateKeigen->setObjectName(QStringLiteral("RateKeigen"));
+    m_rateKeigen->setGeometry(320, 42, 92, 30);
+    for (QRadioButton* button : {m_rateHyojun, m_rateKeigen}) {
+        m_rates->addButton(button);
+        button->hide();
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                RecalcAfter();
+        });
+    }
 
     const char* const captions[] = {"税別合計", "消費税額", "税込合計"};
     const char* const names[] = {"Label2", "Label3", "Label4"};
@@ -89,8 +108,8 @@ void TfmReduce::CreateControls() {
 
     QPushButton* ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), {80, 190, 110, 34});
     connect(ok, &QPushButton::clicked, this, [this] {
-        BitBtn1Click();
-        accept();
+        if (BitBtn1Click())
+            accept();
     });
     QPushButton* cancel =
         MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), {200, 190, 110, 34});
@@ -109,11 +128,21 @@ void TfmReduce::FormActivate() {
     m_notice->setText(Mode() == ReduceMode::Discount ? QStringLiteral("値引き額を入力して下さい｡")
                                                      : QStringLiteral("調整額を入力して下さい｡"));
     const TDocument& document = m_state.Document;
-    const ReduceBase base = ReduceBaseOf(document.Doc, document.Adjust, m_state.Options.Syohi,
-                                         m_state.Run.Reduce, Mode());
-    m_inpGaku->SetBytes(Format("%7d", {base.Current}));
-    m_base = base.Totals;
-    ShowTotals(m_base, m_syokei1, m_syohi1, m_goukei1);
+    m_base = ReduceBaseOf(document.Doc, document.Adjust, TaxRuleOf(m_state.Options),
+                          m_state.Run.Reduce, Mode());
+    m_inpGaku->SetBytes(Format("%7d", {m_base.Current}));
+    if (Mode() == ReduceMode::Discount && !DiscountRate(m_base)) {
+        m_rateHyojun->setText(ToQt(Format(Sj("%d%%対象"), {m_state.Options.Syohi})));
+        m_rateKeigen->setText(ToQt(Format(Sj("%d%%対象"), {m_state.Options.Syohi2})));
+        m_rateHyojun->show();
+        m_rateKeigen->show();
+        // A discount already there keeps its rate; a new one waits for the choice.
+        if (m_base.Current != 0) {
+            const QSignalBlocker blocker(m_rates);
+            (m_base.CurrentKeigen ? m_rateKeigen : m_rateHyojun)->setChecked(true);
+        }
+    }
+    ShowTotals(m_base.Totals, m_syokei1, m_syohi1, m_goukei1);
     RecalcAfter();
     m_inpGaku->setFocus();
 }
@@ -121,8 +150,31 @@ void TfmReduce::FormActivate() {
 void TfmReduce::RecalcAfter() {
     m_inputAmount = IntCheck(m_inpGaku, m_inpGaku->Bytes());
     m_inpGaku->SetBytes(Format("%7d", {m_inputAmount}));
-    const ReduceTotals after = ReduceAfter(m_base, m_state.Options.Syohi, Mode(), m_inputAmount);
+    const std::optional<bool> keigen = DiscountKeigen();
+    if (Mode() == ReduceMode::Discount && !keigen) {
+        for (QLabel* label : {m_syokei2, m_syohi2, m_goukei2})
+            label->clear();
+        return;
+    }
+    const ReduceTotals after = ReduceAfter(m_base, TaxRuleOf(m_state.Options), Mode(),
+                                           m_inputAmount, keigen.value_or(false));
     ShowTotals(after, m_syokei2, m_syohi2, m_goukei2);
+}
+
+std::optional<bool> TfmReduce::DiscountKeigen() const {
+    if (const std::optional<bool> rate = DiscountRate(m_base))
+        return rate;
+    if (m_rates->checkedButton() == nullptr)
+        return std::nullopt;
+    return m_rateKeigen->isChecked();
+}
+
+bool TfmReduce::RateChosen() {
+    if (Mode() != ReduceMode::Discount || DiscountKeigen())
+        return true;
+    ShowMessage(Sj("値引きの対象の税率を選んで下さい。"), MsgIcon::Warning, MsgButtons::OK, this);
+    m_rateHyojun->setFocus();
+    return false;
 }
 
 void TfmReduce::ShowTotals(const ReduceTotals& totals, QLabel* subtotal, QLabel* tax,
@@ -148,20 +200,38 @@ bool TfmReduce::InpGakuKeyPress(int key) {
 }
 
 void TfmReduce::Button1Click() {
-    const std::optional<std::string> rate =
-        InputQuery(Sj("値引き率を入力(0%～99%)"), std::string(), std::string(), this);
+    if (!RateChosen())
+        return;
+    // The request is also the prompt, so it shows whole inside the query.
+    const std::string request = Sj("値引き率を入力(0%～99%)");
+    const std::optional<std::string> rate = InputQuery(request, request, std::string(), this);
     if (!rate)
         return;
-    const std::optional<std::string> amount = RateAmountText(*rate, m_base, Mode());
+    // A discount is a percentage of the lines of its own rate.
+    ReduceTotals of = m_base.Totals;
+    if (Mode() == ReduceMode::Discount)
+        of.Subtotal = RateSubtotal(m_base, DiscountKeigen().value_or(false));
+    const std::optional<std::string> amount = RateAmountText(*rate, of, Mode());
     if (!amount)
         return;
     m_inpGaku->SetBytes(*amount);
     RecalcAfter();
 }
 
-void TfmReduce::BitBtn1Click() {
+// Takes the amount as the field shows it, typed with or without Enter, so
+// what is applied is what the user sees; a text that is no integer is
+// reported and the dialog stays open for the correction.
+bool TfmReduce::BitBtn1Click() {
+    if (!IsNumText(m_inpGaku->Bytes())) {
+        RecalcAfter();
+        return false;
+    }
+    RecalcAfter();
+    if (!RateChosen())
+        return false;
     TDocument& document = m_state.Document;
-    if (ApplyReduce(document.Doc, document.Adjust, m_state.Run.Reduce, Mode(), m_inputAmount) ==
-        ApplyResult::NoRoom)
+    if (ApplyReduce(document.Doc, document.Adjust, m_state.Run.Reduce, Mode(), m_inputAmount,
+                    DiscountKeigen().value_or(false)) == ApplyResult::NoRoom)
         ShowMessage(Sj("値引き項目を挿入できません。"), MsgIcon::Error, MsgButtons::OK, this);
+    return true;
 }

@@ -10,8 +10,10 @@
 #include <cstdint>
 
 class ByteEdit;
+class QButtonGroup;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 struct TMainState;
 
 class TfmReduce final : public QDialog {
@@ -23,7 +25,7 @@ class TfmReduce final : public QDialog {
     // The mode: 1 discount, anything else adjustment. Set before showing.
     void SetTag(int tag) { m_tag = tag; }
     int Tag() const { return m_tag; }
-    // The amount of the last RecalcAfter, the one OK applies.
+    // The amount of the last RecalcAfter; OK takes the field's text first.
     std::int32_t InputAmount() const { return m_inputAmount; }
 
   protected:
@@ -38,12 +40,17 @@ class TfmReduce final : public QDialog {
     void ShowTotals(const ReduceTotals& totals, QLabel* subtotal, QLabel* tax, QLabel* total);
     bool InpGakuKeyPress(int key);
     void Button1Click();
-    void BitBtn1Click();
+    bool BitBtn1Click();
+    // The rate of the discount: taken from the lines, or chosen by the user
+    // where the lines have both rates (nothing while no choice is made).
+    std::optional<bool> DiscountKeigen() const;
+    // False, after asking for the choice, while the rate is not chosen.
+    bool RateChosen();
 
     TMainState& m_state;
     int m_tag = 0;
     bool m_activated = false;
-    ReduceTotals m_base;
+    ReduceBase m_base;
     std::int32_t m_inputAmount = 0;
 
     QLabel* m_notice = nullptr;
@@ -54,4 +61,7 @@ class TfmReduce final : public QDialog {
     QLabel* m_syokei2 = nullptr;
     QLabel* m_syohi2 = nullptr;
     QLabel* m_goukei2 = nullptr;
+    QButtonGroup* m_rates = nullptr; // which rate the discount is for
+    QRadioButton* m_rateHyojun = nullptr;
+    QRadioButton* m_rateKeigen = nullptr;
 };

@@ -17,22 +17,17 @@ std::int32_t Sub32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-// The product is taken whole, as on the contents page, so a large subtotal
-// does not give a wrapped tax.
-std::int32_t TaxOf(std::int32_t subtotal, std::int32_t syohi) {
-    return static_cast<std::int32_t>(std::int64_t{subtotal} * syohi / 100);
+// The tax of a subtotal whose part `keigen` is at the reduced rate, rounded
+// once per rate as on the contents page. The products are taken whole, so a
+// large subtotal does not give a wrapped tax.
+std::int32_t TaxOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& rule) {
+    return static_cast<std::int32_t>(RoundedTax(Sub32(subtotal, keigen), rule.Rate, rule.Hasu) +
+                                     RoundedTax(keigen, rule.Rate2, rule.Hasu));
 }
 
-ReduceTotals TotalsOf(std::int32_t subtotal, std::int32_t syohi) {
-    const std::int32_t tax = TaxOf(subtotal, syohi);
+ReduceTotals TotalsOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& rule) {
+    const std::int32_t tax = TaxOf(subtotal, keigen, rule);
     return {subtotal, tax, Add32(subtotal, tax)};
-}
-
-std::int32_t SumOfAmounts(const TDocRec& doc) {
-    std::int32_t sum = 0;
-    for (const TLineRec& line : doc.Lines)
-        sum = Add32(sum, line.Kingaku);
-    return sum;
 }
 
 bool IsDigit(char c) {
@@ -88,30 +83,65 @@ std::string DiscountName(std::string_view reduceOption) {
     return FixedText<42>(reduceOption).str();
 }
 
+bool IsEmptyLine(const TLineRec& line) {
+    const std::string name = line.Hinmei.str();
+    return name.find_first_not_of(' ') == std::string::npos && line.Suryo == 0 && line.Tanka == 0 &&
+           line.Kingaku == 0;
+}
+
+std::optional<int> DiscountLine(const TDocRec& doc, std::string_view name) {
+    for (int n = kLineCount - 1; n >= 0; --n)
+        if (doc.Lines[n].Hinmei.str() == name && !IsEmptyLine(doc.Lines[n]))
+            return n;
+    return std::nullopt;
+}
+
 std::int32_t CurrentDiscount(const TDocRec& doc, std::string_view name) {
-    std::int32_t amount = 0;
-    for (const TLineRec& line : doc.Lines)
-        if (line.Hinmei.str() == name)
-            amount = line.Kingaku;
-    return amount;
+    const std::optional<int> line = DiscountLine(doc, name);
+    return line ? doc.Lines[*line].Kingaku : 0;
 }
 
-ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, std::int32_t syohi,
+ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, const TTaxRule& rule,
                         std::string_view reduceOption, ReduceMode mode) {
-    std::int32_t sum = SumOfAmounts(doc);
-    std::int32_t current = adjust;
-    if (mode == ReduceMode::Discount) {
-        current = CurrentDiscount(doc, DiscountName(reduceOption));
-        sum = Sub32(sum, current);
+    const std::optional<int> discount =
+        mode == ReduceMode::Discount ? DiscountLine(doc, DiscountName(reduceOption)) : std::nullopt;
+    ReduceBase base;
+    base.Current = mode == ReduceMode::Discount ? 0 : adjust;
+    std::int32_t sum = 0;
+    for (int n = 0; n < kLineCount; ++n) {
+        const TLineRec& line = doc.Lines[n];
+        if (n == discount) {
+            base.Current = line.Kingaku;
+            base.CurrentKeigen = line.Keigen;
+            continue;
+        }
+        sum = Add32(sum, line.Kingaku);
+        if (line.Keigen)
+            base.Keigen = Add32(base.Keigen, line.Kingaku);
+        if (LineInUse(line))
+            (line.Keigen ? base.HasKeigen : base.HasHyojun) = true;
     }
-    return {TotalsOf(sum, syohi), current};
+    base.Totals = TotalsOf(sum, base.Keigen, rule);
+    return base;
 }
 
-ReduceTotals ReduceAfter(const ReduceTotals& base, std::int32_t syohi, ReduceMode mode,
-                         std::int32_t amount) {
+std::optional<bool> DiscountRate(const ReduceBase& base) {
+    if (base.HasHyojun && base.HasKeigen)
+        return std::nullopt;
+    return base.HasKeigen;
+}
+
+std::int32_t RateSubtotal(const ReduceBase& base, bool keigen) {
+    return keigen ? base.Keigen : Sub32(base.Totals.Subtotal, base.Keigen);
+}
+
+ReduceTotals ReduceAfter(const ReduceBase& base, const TTaxRule& rule, ReduceMode mode,
+                         std::int32_t amount, bool keigen) {
+    const std::int32_t subtotal = base.Totals.Subtotal;
     if (mode == ReduceMode::Discount)
-        return TotalsOf(Add32(base.Subtotal, amount), syohi);
-    ReduceTotals after = TotalsOf(base.Subtotal, syohi);
+        return TotalsOf(Add32(subtotal, amount), keigen ? Add32(base.Keigen, amount) : base.Keigen,
+                        rule);
+    ReduceTotals after = TotalsOf(subtotal, base.Keigen, rule);
     after.Total = Add32(after.Total, amount);
     return after;
 }
@@ -127,28 +157,30 @@ std::optional<std::string> RateAmountText(std::string_view rateText, const Reduc
 }
 
 std::optional<int> DiscountTarget(const TDocRec& doc, std::string_view name) {
-    int last = -1;
+    if (const std::optional<int> line = DiscountLine(doc, name))
+        return line;
+    int first = 0;
     for (int n = kLineCount - 1; n >= 0; --n) {
         if (doc.Lines[n].Kingaku > 0) {
-            last = n;
+            first = n + 1;
             break;
         }
     }
-    if (last < 0)
-        return 0;
-    const int target = doc.Lines[last].Hinmei.str() == name ? last : last + 1;
-    if (target >= kLineCount)
-        return std::nullopt;
-    return target;
+    for (int n = first; n < kLineCount; ++n)
+        if (IsEmptyLine(doc.Lines[n]))
+            return n;
+    return std::nullopt;
 }
 
 ApplyResult ApplyReduce(TDocRec& doc, std::int32_t& adjust, std::string_view reduceOption,
-                        ReduceMode mode, std::int32_t amount) {
+                        ReduceMode mode, std::int32_t amount, bool keigen) {
     if (mode == ReduceMode::Adjustment) {
         adjust = amount;
         return ApplyResult::Applied;
     }
     const std::string name = DiscountName(reduceOption);
+    if (amount == 0 && !DiscountLine(doc, name))
+        return ApplyResult::Applied; // no discount, none to remove
     const std::optional<int> target = DiscountTarget(doc, name);
     if (!target)
         return ApplyResult::NoRoom;
@@ -157,6 +189,7 @@ ApplyResult ApplyReduce(TDocRec& doc, std::int32_t& adjust, std::string_view red
     line.Suryo = 0;
     line.Tanka = 0;
     line.Kingaku = amount;
+    line.Keigen = amount != 0 && keigen;
     return ApplyResult::Applied;
 }
 

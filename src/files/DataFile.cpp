@@ -55,9 +55,15 @@ std::string TextRecord(const char* format, const std::string& text) {
     return Format(format, {text, ""});
 }
 
+// Column 72 marks a line at the reduced rate; readers that know no rates
+// ignore it, as it lies in the blanks after the amount.
+constexpr std::size_t kKeigenColumn = 72;
+constexpr char kKeigenMark = '*';
+
 std::string LineRecord(const TLineRec& line) {
-    return Format("D  %-46s %4d %7d %8d%7s",
-                  {line.Hinmei.str(), line.Suryo, line.Tanka, line.Kingaku, ""});
+    return Format("D  %-46s %4d %7d %8d%-7s",
+                  {line.Hinmei.str(), line.Suryo, line.Tanka, line.Kingaku,
+                   std::string(line.Keigen ? 1 : 0, kKeigenMark)});
 }
 
 std::vector<std::string> Records(const TDocument& doc) {
@@ -80,11 +86,6 @@ std::vector<std::string> Records(const TDocument& doc) {
     for (int i = 0; i < 3; ++i)
         records.push_back(Format("D  %75s", {""}));
     return records;
-}
-
-std::string WriteFailed(const std::string& path, const std::string& reason) {
-    return Format(Sj("データファイル %s に書き込めません。\n%s"),
-                  {filebytes::PathForMessage(path), reason});
 }
 
 // The record `index` (from 0) of an image already known to be long enough.
@@ -151,6 +152,7 @@ void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust) {
         line.Suryo = SubStrToInt(r, 51, 4);
         line.Tanka = SubStrToInt(r, 56, 7);
         line.Kingaku = SubStrToInt(r, 64, 8);
+        line.Keigen = r[kKeigenColumn - 1] == kKeigenMark;
     }
 }
 
@@ -163,6 +165,11 @@ std::string DamagedMessage() {
 }
 
 } // namespace
+
+std::string WriteFailed(const std::string& path, const std::string& reason) {
+    return Format(Sj("データファイル %s に書き込めません。\n%s"),
+                  {filebytes::PathForMessage(path), reason});
+}
 
 std::string DataFileName(const std::string& dataPath, const std::string& slot) {
     return paths::DataFile(dataPath, "SAVE" + slot + ".DAT");

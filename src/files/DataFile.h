@@ -26,6 +26,9 @@ struct Image {
 };
 Image BuildImage(const TDocument& doc);
 
+// "データファイル <path> に書き込めません。" and the reason.
+std::string WriteFailed(const std::string& path, const std::string& reason);
+
 // Writes the file of `slot`. Returns an empty text on success, otherwise the
 // message (code page 932) naming the file and the reason; the old file is
 // then left whole.

@@ -5,6 +5,7 @@
 #include "files/DataFile.h"
 #include "files/FileBytes.h"
 #include "files/InpDlg.h"
+#include "files/SlotSave.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/MessageBox.h"
@@ -218,9 +219,7 @@ void TfmFSel::OpenSelected() {
 }
 
 void TfmFSel::SaveSelected() {
-    const std::size_t index = static_cast<std::size_t>(m_selIndex);
-    const std::string row = m_rows[index];
-    const std::string slot = indexfile::RowSlot(row);
+    const std::string slot = indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]);
     if (filebytes::Exists(datafile::DataFileName(m_state.DataPath, slot)) &&
         ShowMessage(Sj("ファイルが存在します。上書きしますか？"), MsgIcon::Warning,
                     MsgButtons::YesNo, this) != ModalResult::Yes) {
@@ -233,52 +232,43 @@ void TfmFSel::SaveSelected() {
         reject();
         return;
     }
-    const std::string previousComment = m_state.CurComment;
-    m_state.CurComment = *comment;
-    m_rows[index] = indexfile::SavedRow(slot, indexfile::TodayText(), m_state.CurComment);
-    if (!WriteFiles(slot)) {
-        m_state.CurComment = previousComment;
-        m_rows[index] = row;
+    if (!WriteFiles(slot, *comment)) {
         reject();
         return;
     }
-    ShowRows();
-    if (m_overWrite)
-        m_overWrite->setEnabled(true);
     accept();
 }
 
-bool TfmFSel::WriteFiles(const std::string& slot) {
-    std::string error = datafile::WriteDataFile(m_state.Document, m_state.DataPath, slot);
-    if (error.empty())
-        error = indexfile::WriteIndexFile(m_state.DataPath, m_rows, m_selIndex);
-    if (!error.empty()) {
-        ShowMessage(error, MsgIcon::Error, MsgButtons::OK, this);
-        m_writeFailed = true;
-        return false;
+bool TfmFSel::WriteFiles(const std::string& slot, const std::string& comment) {
+    indexfile::Rows rows = m_rows;
+    rows[static_cast<std::size_t>(m_selIndex)] =
+        indexfile::SavedRow(slot, indexfile::TodayText(), comment);
+    const slotsave::Result result =
+        slotsave::SaveSlot(m_state.Document, m_state.DataPath, slot, rows, m_selIndex);
+    if (result.filesNew) {
+        m_rows = std::move(rows);
+        m_state.CurFileNo = slot;
+        m_state.CurComment = comment;
+        ShowRows();
+        if (m_overWrite)
+            m_overWrite->setEnabled(true);
     }
-    m_state.CurFileNo = slot;
-    return true;
+    if (result.message.empty())
+        return true;
+    ShowMessage(result.message, MsgIcon::Error, MsgButtons::OK, this);
+    m_writeFailed = true;
+    return false;
 }
 
 bool TfmFSel::OverwriteSelected() {
     if (!m_selReady || m_selIndex < 0 || m_selIndex >= static_cast<int>(m_rows.size()))
         return false;
-    const std::size_t index = static_cast<std::size_t>(m_selIndex);
-    const std::string row = m_rows[index];
-    const std::string slot = indexfile::RowSlot(row);
-    m_rows[index] = indexfile::SavedRow(slot, indexfile::TodayText(), m_state.CurComment);
     if (!CheckDataDir(m_state.DataPath, datadir::Mode::Write, true, this)) {
-        m_rows[index] = row;
         m_timer1->start(kCancelDelayMs);
         return false;
     }
-    if (!WriteFiles(slot)) {
-        m_rows[index] = row;
-        return false;
-    }
-    ShowRows();
-    return true;
+    const std::string slot = indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]);
+    return WriteFiles(slot, m_state.CurComment);
 }
 
 void TfmFSel::Button1Click() {

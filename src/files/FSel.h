@@ -61,9 +61,11 @@ class TfmFSel final : public QDialog {
     void SetCaptionForMode();
     void ShowRows();
     void SelectRow(int index);
-    // Data file first, then the index, so no index entry claims a document
-    // that is not on disk. Shows the message and returns false on failure.
-    bool WriteFiles(const std::string& slot);
+    // Saves the document into `slot` with `comment` in the index, both files
+    // as one. The rows, the current slot and comment follow what is on disk.
+    // Shows the message and returns false when the save failed or could not
+    // be confirmed.
+    bool WriteFiles(const std::string& slot, const std::string& comment);
     void SelectCurrentSlot();
 
     TMainState& m_state;

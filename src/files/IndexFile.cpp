@@ -155,13 +155,15 @@ std::string BuildIndex(const Rows& rows, int selIndex) {
     return image;
 }
 
+std::string WriteFailed(const std::string& path, const std::string& reason) {
+    return Format(Sj("インデックスファイル %s に書き込めません。\n%s"),
+                  {filebytes::PathForMessage(path), reason});
+}
+
 std::string WriteIndexFile(const std::string& dataPath, const Rows& rows, int selIndex) {
     const std::string path = IndexFileName(dataPath);
     const std::string reason = atomicfile::Replace(path, BuildIndex(rows, selIndex));
-    if (reason.empty())
-        return {};
-    return Format(Sj("インデックスファイル %s に書き込めません。\n%s"),
-                  {filebytes::PathForMessage(path), reason});
+    return reason.empty() ? std::string() : WriteFailed(path, reason);
 }
 
 void SortList(Rows& rows, int firstColumn, int count) {

@@ -54,6 +54,8 @@ List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo);
 
 // The 100 records of the rows, the row at `selIndex` starred.
 std::string BuildIndex(const Rows& rows, int selIndex);
+// "インデックスファイル <path> に書き込めません。" and the reason.
+std::string WriteFailed(const std::string& path, const std::string& reason);
 // Writes INDEX.DAT. Empty on success, else the message (code page 932) naming
 // the file; the old file is then left whole.
 std::string WriteIndexFile(const std::string& dataPath, const Rows& rows, int selIndex);

@@ -61,6 +61,7 @@ void TfmMain::NewFileClick() {
     ResetCaption();
     m_state.CurComment.clear();
     ShowPage(kAddressPage);
+    m_address->FocusFirst(); // a new document starts at its first field
     Action("OverWrite")->setEnabled(false);
     SetEditMenuEnabled(false);
 }

@@ -3,15 +3,34 @@
 
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace atomicfile {
 namespace {
+
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr int kMaxLinkHops = 40;
+
+// When this process started, as near as a static can tell: temporary files
+// older than this belong to a save that can no longer be running here. The
+// coarse clock is the one file times are taken from, so a file written after
+// the start is never older than it.
+const timespec kProcessStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}();
 
 FaultHook& Hook() {
     static FaultHook hook;
@@ -40,6 +59,7 @@ std::string Reason(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return Sj("ディスクの空き容量が足りません。");
     case EACCES:
     case EPERM:
@@ -69,24 +89,111 @@ template <typename Call> int Step(const char* step, Call call) {
     }
 }
 
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link or does not exist yet); 0 or the errno.
+int ResolveLinks(std::string& path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return 0;
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(path.c_str(), target, sizeof target);
+        if (size < 0)
+            return errno;
+        if (static_cast<std::size_t>(size) == sizeof target)
+            return ENAMETOOLONG;
+        const std::string link(target, static_cast<std::size_t>(size));
+        path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
+    }
+    return ELOOP;
+}
+
+// The rule of opening for writing: a file that exists must open for writing
+// (without being truncated); a missing file is no refusal.
+int CheckWritable(const std::string& path) {
+    int fd = -1;
+    const int error = Step("check", [&] {
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        return fd;
+    });
+    if (fd >= 0)
+        ::close(fd);
+    return error == ENOENT ? 0 : error;
+}
+
+// The target resolved and checked; 0 or the errno.
+int PrepareTarget(std::string& path) {
+    const int error = ResolveLinks(path);
+    return error != 0 ? error : CheckWritable(path);
+}
+
+// "." name "." 1 to 6 digits ".tmp": the names TempName gives.
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() <= kTempSuffix.size() || name.front() != '.' || !name.ends_with(kTempSuffix))
+        return false;
+    name.remove_suffix(kTempSuffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < 2)
+        return false;
+    const std::string_view digits = name.substr(dot + 1);
+    return !digits.empty() && digits.size() <= 6 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool OlderThanProcess(const struct stat& info) {
+    return info.st_mtim.tv_sec < kProcessStart.tv_sec ||
+           (info.st_mtim.tv_sec == kProcessStart.tv_sec &&
+            info.st_mtim.tv_nsec < kProcessStart.tv_nsec);
+}
+
+// Removes what killed saves left in `directory`: the user's own regular files
+// of the temporary-name pattern, older than this process. Once per folder,
+// since no later file can qualify.
+void RemoveLitter(const std::string& directory) {
+    static std::set<std::string> cleaned;
+    if (cleaned.contains(directory))
+        return;
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        return;
+    cleaned.insert(directory);
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && OlderThanProcess(info))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+std::string TempName(const std::string& path) {
+    thread_local std::mt19937 random{std::random_device{}()};
+    return DirectoryOf(path) + "/." + BaseNameOf(path) + "." + std::to_string(random() % 1000000) +
+           std::string(kTempSuffix);
+}
+
 // A new file beside `path`, created exclusively; -1 and `error` on failure.
 int CreateTemporary(const std::string& path, std::string& tempPath, int& error) {
-    thread_local std::mt19937 random{std::random_device{}()};
-    const std::string prefix = DirectoryOf(path) + "/." + BaseNameOf(path) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = prefix + std::to_string(random() % 1000000) + ".tmp";
+        tempPath = TempName(path);
         int fd = -1;
         error = Step("open", [&] {
             fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             return fd;
         });
+        if (error == 0)
+            return fd;
         if (error != EEXIST)
-            return error == 0 ? fd : -1;
+            break;
     }
+    tempPath.clear();
     return -1;
 }
 
-int WriteAll(int fd, const std::string& contents) {
+int WriteAll(int fd, std::string_view contents) {
     std::size_t written = 0;
     while (written < contents.size()) {
         ssize_t count = 0;
@@ -118,36 +225,251 @@ int SyncDirectory(const std::string& directory) {
     return error == EINVAL ? 0 : error;
 }
 
-// Writes, syncs and closes the temporary file; the file is closed either way.
-int FinishTemporary(int fd, const std::string& path, const std::string& contents) {
-    int error = WriteAll(fd, contents);
-    if (error == 0) {
-        KeepMode(fd, path);
+// Flushes and closes `fd`; the file is closed either way.
+int SyncAndClose(int fd, int error) {
+    if (error == 0)
         error = Step("fsync", [&] { return ::fsync(fd); });
-    }
     const int closed = ::close(fd);
     if (error == 0 && closed != 0 && errno != EINTR)
         error = errno;
     return error;
 }
 
-} // namespace
-
-std::string Replace(const std::string& path, const std::string& contents) {
-    std::string tempPath;
+// A temporary file beside `target` holding `contents`, written and flushed;
+// on failure nothing is left.
+int WriteTemporary(const std::string& target, std::string_view contents, std::string& tempPath) {
     int error = 0;
-    const int fd = CreateTemporary(path, tempPath, error);
+    const int fd = CreateTemporary(target, tempPath, error);
     if (fd < 0)
-        return Reason(error == 0 ? EEXIST : error);
-    error = FinishTemporary(fd, path, contents);
+        return error == 0 ? EEXIST : error;
+    error = WriteAll(fd, contents);
     if (error == 0)
-        error = Step("rename", [&] { return ::rename(tempPath.c_str(), path.c_str()); });
+        KeepMode(fd, target);
+    error = SyncAndClose(fd, error);
     if (error != 0) {
         ::unlink(tempPath.c_str());
+        tempPath.clear();
+    }
+    return error;
+}
+
+std::string ReadWhole(const std::string& path, int& error) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return bytes;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        } else if (count == 0 || errno != EINTR) {
+            error = count == 0 ? 0 : errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// One file of a replacement on its way.
+struct Staged {
+    std::string target; // the file replaced, links resolved
+    std::string temp;   // the new contents until renamed
+    std::string backup; // the old contents while later renames may fail
+    bool renamed = false;
+};
+
+// Keeps the old file under a temporary name: a second link to it, or a copy
+// where the file system has no links. Nothing when there is no old file.
+int KeepOldFile(Staged& file) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        file.backup = TempName(file.target);
+        error = Step("link", [&] { return ::link(file.target.c_str(), file.backup.c_str()); });
+    }
+    if (error == 0)
+        return 0;
+    file.backup.clear();
+    if (error == ENOENT)
+        return 0;
+    if (error != EPERM && error != EOPNOTSUPP && error != EMLINK)
+        return error;
+    error = 0;
+    const std::string old = ReadWhole(file.target, error);
+    return error != 0 ? error : WriteTemporary(file.target, old, file.backup);
+}
+
+void RemoveIfSet(std::string& path) {
+    if (!path.empty())
+        ::unlink(path.c_str());
+    path.clear();
+}
+
+// Puts the old contents back into the files already renamed, newest first;
+// false when one of them could not be put back.
+bool RollBack(std::vector<Staged>& files) {
+    bool whole = true;
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (!file->renamed)
+            continue;
+        const int error = file->backup.empty()
+                              ? Step("unlink", [&] { return ::unlink(file->target.c_str()); })
+                              : Step("rename", [&] {
+                                    return ::rename(file->backup.c_str(), file->target.c_str());
+                                });
+        if (error != 0) {
+            whole = false;
+            continue;
+        }
+        file->backup.clear();
+        file->renamed = false;
+    }
+    return whole;
+}
+
+std::vector<std::string> DirectoriesOf(const std::vector<Staged>& files) {
+    std::vector<std::string> directories;
+    for (const Staged& file : files) {
+        std::string directory = DirectoryOf(file.target);
+        if (std::find(directories.begin(), directories.end(), directory) == directories.end())
+            directories.push_back(std::move(directory));
+    }
+    return directories;
+}
+
+Result Failure(std::vector<Staged>& files, std::size_t failed, int error, Left left) {
+    for (Staged& file : files) {
+        RemoveIfSet(file.temp);
+        RemoveIfSet(file.backup);
+    }
+    return Result{Reason(error), failed, left, error};
+}
+
+// The renames, in order; on a failure the earlier files are rolled back.
+Result RenameAll(std::vector<Staged>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Staged& file = files[i];
+        const int error =
+            Step("rename", [&] { return ::rename(file.temp.c_str(), file.target.c_str()); });
+        if (error != 0) {
+            const Left left = RollBack(files) ? Left::Old : Left::Mixed;
+            for (const std::string& directory : DirectoriesOf(files))
+                (void)SyncDirectory(directory);
+            return Failure(files, i, error, left);
+        }
+        file.temp.clear();
+        file.renamed = true;
+    }
+    return {};
+}
+
+// A file that is not empty and ends with `trailer`, line ends after it aside.
+bool EndsWith(int fd, std::string_view trailer) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size <= 0)
+        return false;
+    char tail[64];
+    const off_t size = std::min<off_t>(info.st_size, static_cast<off_t>(sizeof tail));
+    if (::pread(fd, tail, static_cast<std::size_t>(size), info.st_size - size) != size)
+        return false;
+    std::string_view text(tail, static_cast<std::size_t>(size));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text.ends_with(trailer);
+}
+
+// The reason of a failure after the new file was put in place, saying so.
+std::string ReplacedButUnsure(int error) {
+    return Reason(error) + "\n" +
+           Sj("新しい内容に置き換えましたが、ディスクへの書き込みを確かめられませんでした。");
+}
+
+} // namespace
+
+Result ReplaceAll(std::span<const FileImage> images) {
+    std::vector<Staged> files(images.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].target = images[i].path;
+        if (const int error = PrepareTarget(files[i].target))
+            return Failure(files, i, error, Left::Old);
+    }
+    for (const std::string& directory : DirectoriesOf(files))
+        RemoveLitter(directory);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (const int error = WriteTemporary(files[i].target, images[i].contents, files[i].temp))
+            return Failure(files, i, error, Left::Old);
+    }
+    // The last file's rename needs no way back.
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        if (const int error = KeepOldFile(files[i]))
+            return Failure(files, i, error, Left::Old);
+    }
+    Result result = RenameAll(files);
+    if (!result.Ok())
+        return result;
+    for (const std::string& directory : DirectoriesOf(files)) {
+        const int error = SyncDirectory(directory);
+        if (error != 0 && result.Ok())
+            result = Result{Reason(error), 0, Left::New, error};
+    }
+    for (Staged& file : files)
+        RemoveIfSet(file.backup);
+    return result;
+}
+
+std::string Replace(const std::string& path, const std::string& contents) {
+    const FileImage image{path, contents};
+    const Result result = ReplaceAll(std::span(&image, 1));
+    return result.Ok() || result.left != Left::New ? result.reason
+                                                   : ReplacedButUnsure(result.error);
+}
+
+PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
+    int error = PrepareTarget(m_target);
+    if (error == 0) {
+        RemoveLitter(DirectoryOf(m_target));
+        const int fd = CreateTemporary(m_target, m_temp, error);
+        if (fd >= 0) {
+            KeepMode(fd, m_target);
+            ::close(fd);
+        }
+    }
+    if (error != 0 || m_temp.empty())
+        m_error = Reason(error == 0 ? EEXIST : error);
+}
+
+PendingFile::~PendingFile() {
+    RemoveIfSet(m_temp);
+}
+
+std::string PendingFile::Commit(std::string_view trailer) {
+    if (!m_error.empty())
+        return m_error;
+    int fd = -1;
+    int error = Step("open", [&] {
+        fd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd;
+    });
+    if (error == 0) {
+        if (!EndsWith(fd, trailer)) {
+            ::close(fd);
+            RemoveIfSet(m_temp);
+            return Sj("ファイルが最後まで書き込まれていません。");
+        }
+        error = SyncAndClose(fd, 0);
+    }
+    if (error == 0)
+        error = Step("rename", [&] { return ::rename(m_temp.c_str(), m_target.c_str()); });
+    if (error != 0) {
+        RemoveIfSet(m_temp);
         return Reason(error);
     }
-    error = SyncDirectory(DirectoryOf(path));
-    return error == 0 ? std::string() : Reason(error);
+    m_temp.clear();
+    error = SyncDirectory(DirectoryOf(m_target));
+    return error == 0 ? std::string() : ReplacedButUnsure(error);
 }
 
 void SetFaultHook(FaultHook hook) {

@@ -1,22 +1,86 @@
-// Replacing a whole file safely: the image goes to a new temporary file in the
-// same directory, every write is checked, the file is flushed to disk and
-// renamed over the old one, and the directory is flushed. On any failure the
-// temporary file is removed and the old file stays whole.
+// Replacing whole files safely: each image goes to a new temporary file in the
+// folder of the file it replaces, every write is checked, the file is flushed
+// to disk and renamed over the old one, and the folder is flushed. On any
+// failure the temporary files are removed and the old files stay whole.
+//
+// Before a file is replaced it is checked as opening it for writing would
+// check it, so a file the user may not write is refused; a symbolic link is
+// followed, so the file it points to is replaced and the link stays. Hidden
+// temporary files that a killed save left in a folder (older than this
+// process) are removed at the first save into that folder.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace atomicfile {
 
+struct FileImage {
+    std::string path;
+    std::string contents;
+};
+
+// What a replacement left on disk.
+enum class Left {
+    New,   // every file replaced (after a failed folder flush: not yet safe on disk)
+    Old,   // every file as it was
+    Mixed, // the files before `failed` replaced, the others as they were
+};
+
+struct Result {
+    std::string reason;     // code page 932; empty on success
+    std::size_t failed = 0; // the file the reason is about
+    Left left = Left::New;
+    int error = 0; // the errno behind the reason
+    bool Ok() const { return reason.empty(); }
+};
+
+// Replaces the files as one: every temporary file is written and flushed,
+// then all are renamed in the order given and each folder is flushed once.
+// When a rename fails, the files renamed before it get their old contents
+// back (or are removed when they were new).
+Result ReplaceAll(std::span<const FileImage> files);
+
 // Writes `contents` as the file `path`. Returns an empty text on success,
-// otherwise the reason (code page 932) the file could not be written.
+// otherwise the reason (code page 932) the file could not be written, which
+// says so when the new file is in place but may not survive a crash.
 std::string Replace(const std::string& path, const std::string& contents);
 
-// Fault seam for tests: called before each step ("open", "write", "fsync",
-// "rename", then "dirsync" for the directory); returning an errno value makes
-// that step fail with it. A failed "dirsync" is reported although the new
-// file is already in place, since it may not survive a crash.
+// A file that another writer fills by name: a temporary file beside `path`
+// (checked and resolved as above), put in place by Commit. The temporary file
+// is removed when the object goes without a successful Commit.
+class PendingFile final {
+  public:
+    explicit PendingFile(std::string path);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // The reason the temporary file could not be made; empty when it was.
+    const std::string& Error() const { return m_error; }
+    const std::string& TempPath() const { return m_temp; }
+    // Puts the written file in place when it is not empty and ends with
+    // `trailer` (line ends after it aside): flushes it, renames it over the
+    // target and flushes the folder. Empty on success, else the reason (as
+    // Replace gives it).
+    std::string Commit(std::string_view trailer);
+
+  private:
+    std::string m_target;
+    std::string m_temp;
+    std::string m_error;
+};
+
+// Fault seam for tests: called before each step ("check" the target may be
+// written, "open" a temporary file, "write", "fsync", "link" the old file
+// kept until a save of several files is done, "rename", then "dirsync" for
+// the folder; "rename" or "unlink" again when a failed save is rolled back);
+// returning an errno value makes that step fail with it. A failed "dirsync"
+// is reported although the new files are already in place, since they may
+// not survive a crash.
 using FaultHook = std::function<int(const char* step)>;
 void SetFaultHook(FaultHook hook);
 

@@ -250,6 +250,21 @@ void InsertLine(std::vector<Line>& lines, std::size_t position, std::string text
                  Line{std::move(text), kCrLf});
 }
 
+// The key's line set to the value in place, or added to its section, or the
+// section added with it at the end.
+void SetKey(std::vector<Line>& lines, const TIniEntry& entry) {
+    std::string keyLine = entry.key + "=" + entry.value;
+    if (const auto range = FindSection(lines, entry.section)) {
+        if (const auto index = FindKey(lines, *range, entry.key))
+            lines[*index].text = std::move(keyLine);
+        else
+            InsertLine(lines, InsertPosition(lines, *range), std::move(keyLine));
+    } else {
+        InsertLine(lines, lines.size(), "[" + entry.section + "]");
+        InsertLine(lines, lines.size(), std::move(keyLine));
+    }
+}
+
 void MakeParentDirectories(const std::string& path) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1))
@@ -264,16 +279,25 @@ bool IsRegularFile(const std::string& path) {
 } // namespace
 
 IniEncoding DetectIniEncoding(std::string_view bytes) {
-    bool utf8 = bytes.starts_with(kUtf8Bom);
+    // Without a byte-order mark, a file is taken for UTF-8 only when all of it
+    // is UTF-8 and it holds Japanese characters (U+3000 to U+9FFF, U+FF00 to
+    // U+FFEF, three bytes each): code page 932 text hardly ever reads so.
+    const bool bom = bytes.starts_with(kUtf8Bom);
+    bool japanese = false;
     std::string_view rest = bytes;
     while (!rest.empty()) {
         const std::size_t length = Utf8SequenceLength(rest);
         if (length == 0)
-            return utf8 ? IniEncoding::Utf8NotConvertible : IniEncoding::Cp932;
-        utf8 = utf8 || length > 1;
+            return bom ? IniEncoding::Utf8NotConvertible : IniEncoding::Cp932;
+        if (length == 3) {
+            const unsigned lead = static_cast<unsigned char>(rest[0]);
+            const unsigned next = static_cast<unsigned char>(rest[1]);
+            japanese = japanese || (lead >= 0xE3 && lead <= 0xE9) ||
+                       (lead == 0xEF && (next == 0xBC || next == 0xBD || next == 0xBE || next == 0xBF));
+        }
         rest.remove_prefix(length);
     }
-    if (!utf8)
+    if (!bom && !japanese)
         return IniEncoding::Cp932; // ASCII reads the same either way
     bool replaced = false;
     Utf8ToCp932Replacing(bytes.substr(bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0), replaced);
@@ -302,7 +326,12 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-    // A file that exists but cannot be read must not be replaced by one key.
+    const TIniEntry entry{section, key, value};
+    WriteStrings(std::span(&entry, 1));
+}
+
+void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
+    // A file that exists but cannot be read must not be replaced by a few keys.
     const std::optional<std::string> image = ReadImage(m_path);
     if (!image)
         ThrowWriteError(m_path, Sj("ファイルを読み込めません。"));
@@ -315,16 +344,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
             if (!line.end.empty())
                 line.end = kCrLf;
     }
-    const std::string keyLine = key + "=" + value;
-    if (const auto range = FindSection(lines, section)) {
-        if (const auto index = FindKey(lines, *range, key))
-            lines[*index].text = keyLine;
-        else
-            InsertLine(lines, InsertPosition(lines, *range), keyLine);
-    } else {
-        InsertLine(lines, lines.size(), "[" + section + "]");
-        InsertLine(lines, lines.size(), keyLine);
-    }
+    for (const TIniEntry& entry : entries)
+        SetKey(lines, entry);
     MakeParentDirectories(m_path);
     const std::string reason = atomicfile::Replace(m_path, Join(lines));
     if (!reason.empty())

@@ -9,6 +9,7 @@
 // write raises EWriteError naming the file.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@
 enum class IniEncoding { Cp932, Utf8, Utf8NotConvertible };
 IniEncoding DetectIniEncoding(std::string_view bytes);
 
+struct TIniEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
 class TIniFile final {
   public:
     explicit TIniFile(std::string path);
@@ -30,6 +37,9 @@ class TIniFile final {
                            const std::string& defaultValue) const;
     void WriteString(const std::string& section, const std::string& key,
                      const std::string& value);
+    // The keys written in order, as that many WriteString calls would write
+    // them, with the file replaced once: all of them land or none.
+    void WriteStrings(std::span<const TIniEntry> entries);
 
   private:
     std::string m_path;

@@ -1,10 +1,12 @@
 #include "print/Inji.h"
 
 #include "app/MainState.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
@@ -77,6 +79,7 @@ TfmInji::TfmInji(TMainState& state, QWidget* parent) : QDialog(parent), m_state(
     setWindowTitle(QStringLiteral("帳票の印字"));
     SetHelpContext(this, kHelpContext);
     SetImeMode(this, ImeMode::Closed);
+    PressFocusedButtonOnEnter(this);
     CreateControls();
     adjustSize();
     setFixedSize(size());
@@ -253,24 +256,47 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
     return job;
 }
 
+namespace {
+
+// Paints the list as one print document; the reason when it failed.
+const char* PaintFailure(QPrinter& device, const DrawList& list) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return "PDF ファイルを作れません。";
+    PaintDrawList(painter, list);
+    return painter.end() ? nullptr : "PDF ファイルを書き終えられません。";
+}
+
+// Qt may end a PDF cleanly although its writes failed: the PDF goes to a
+// temporary file beside the chosen one and replaces it only when it is
+// complete, so a failed print leaves no partial file.
+void PrintPdf(QPrinter& device, const DrawList& list) {
+    const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
+    atomicfile::PendingFile pdf(target);
+    if (!pdf.Error().empty())
+        ThrowWriteError(target, pdf.Error());
+    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
+    if (const char* reason = PaintFailure(device, list))
+        ThrowWriteError(target, Sj(reason));
+    const std::string reason = pdf.Commit("%%EOF");
+    if (!reason.empty())
+        ThrowWriteError(target, reason);
+}
+
+} // namespace
+
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
 void TfmInji::PrintOn(QPrinter& device) const {
     const DrawList list = DrawPrintJob(MakeJob(device));
-    QPainter painter;
-    const bool toFile = Printer().IsPdf();
-    const auto fail = [&](const char* fileReason) {
-        if (toFile)
-            ThrowWriteError(QFile::encodeName(device.outputFileName()).toStdString(),
-                            Sj(fileReason));
+    if (Printer().IsPdf()) {
+        PrintPdf(device, list);
+        return;
+    }
+    if (PaintFailure(device, list)) {
         const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
         throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));
-    };
-    if (!painter.begin(&device))
-        fail("PDF ファイルを作れません。");
-    PaintDrawList(painter, list);
-    if (!painter.end())
-        fail("PDF ファイルを書き終えられません。");
+    }
 }
 
 bool TfmInji::ChoosePdfFile(QPrinter& device) {

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -67,8 +68,10 @@ TPrnSetting ReadPrnSetting(const TIniFile& ini, int prnKind) {
 void WritePrnSetting(TIniFile& ini, int prnKind, const TPrnSetting& setting) {
     const std::string section = PrnSection(prnKind);
     const auto fields = Fields(setting);
+    std::vector<TIniEntry> entries;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        ini.WriteString(section, kKeys[i], *fields[i]);
+        entries.push_back({section, kKeys[i], *fields[i]});
+    ini.WriteStrings(entries);
 }
 
 void ApplyPrnSetting(const TPrnSetting& setting, TDevMode& mode) {

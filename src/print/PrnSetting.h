@@ -32,7 +32,7 @@ struct TPrnSetting {
 std::string PrnSection(int prnKind);
 // Reads the family's section (name default empty, numbers "0").
 TPrnSetting ReadPrnSetting(const TIniFile& ini, int prnKind);
-// Writes the seven keys in their order.
+// Writes the seven keys in their order, replacing the file once.
 void WritePrnSetting(TIniFile& ini, int prnKind, const TPrnSetting& setting);
 
 // The stored set-up put into a device mode: the name (cut to the field), the

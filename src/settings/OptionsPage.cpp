@@ -10,6 +10,7 @@
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
+#include "settings/Tourokuno.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr int kCompanyLimit = 34;
 constexpr int kSyohiLimit = 2; // two digits: today's rate is 10 %
+// "T" and 13 digits, typed full-width if need be: normalised on leaving.
+constexpr int kTourokunoLimit = 28;
 constexpr int kGengoLimit = 4;
 constexpr int kKeisyoLimit = 4;
 constexpr int kOffsetLimit = 4;
@@ -40,6 +43,11 @@ constexpr const char* kMeisaiItems[] = {"調整欄無：B5", "調整欄無：A4"
 constexpr const char* kGoukeiItems[] = {"ｵﾘｼﾞﾅﾙ Ａ４縦", "HISAGO GB942", "HISAGO GB1147",
                                         "HISAGO GB1188", "HISAGO GB1189"};
 constexpr const char* kKeisyoItems[] = {"御中", "様", "殿", "宛"};
+// The items of O_hasu, in the order of the option Hasu.
+constexpr const char* kHasuItems[] = {"切り捨て", "四捨五入", "切り上げ"};
+
+constexpr int kTourokunoTag = 320;
+constexpr int kSyohi2Tag = 321;
 
 QString Qt8(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -100,7 +108,14 @@ void OptionsPage::CreateControls() {
     m_telno = company("O_telno", 304);
     m_furi1 = company("O_furi1", 305);
     m_furi2 = company("O_furi2", 306);
+    m_tourokuno =
+        new ByteEdit("O_tourokuno", kTourokunoTag, kTourokunoLimit, ImeMode::Closed, this);
     m_syohi = new ByteEdit("O_syohi", 310, kSyohiLimit, ImeMode::Disabled, this);
+    m_syohi2 = new ByteEdit("O_syohi2", kSyohi2Tag, kSyohiLimit, ImeMode::Disabled, this);
+    m_hasu = MakeList("O_hasu", 322, this);
+    for (const char* item : kHasuItems) {
+        m_hasu->addItem(Qt8(item));
+    }
     m_gengo = new ByteEdit("O_gengo", 311, kGengoLimit, ImeMode::Open, this);
 
     m_keisyo = MakeList("O_Keisyo", 312, this);
@@ -164,9 +179,11 @@ void OptionsPage::CreateControls() {
                      {SettingKey::Skip1v, m_skip1v},
                      {SettingKey::Skip1h, m_skip1h},
                      {SettingKey::Skip21, m_skip2v},
-                     {SettingKey::Skip22, m_skip2h}}};
-    m_edits = {m_meisyo, m_adrs1, m_adrs2,  m_telno,  m_furi1,  m_furi2,
-               m_syohi,  m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h};
+                     {SettingKey::Skip22, m_skip2h},
+                     {SettingKey::Tourokuno, m_tourokuno},
+                     {SettingKey::Syohi2, m_syohi2}}};
+    m_edits = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,  m_furi1,  m_furi2,     m_syohi,
+               m_gengo,  m_skip1v, m_skip1h, m_skip2v, m_skip2h, m_tourokuno, m_syohi2};
 }
 
 QLabel* OptionsPage::Caption(const char* utf8) {
@@ -175,20 +192,27 @@ QLabel* OptionsPage::Caption(const char* utf8) {
 
 void OptionsPage::LayOutControls() {
     const int byteWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (QComboBox* list : {m_keisyo, m_meisai, m_goukei}) {
+    for (QComboBox* list : {m_keisyo, m_meisai, m_goukei, m_hasu}) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
     m_keisyo->setMinimumWidth(byteWidth * (kKeisyoLimit + 6));
-    for (ByteEdit* edit : {m_syohi, m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
+    for (ByteEdit* edit : {m_syohi, m_syohi2, m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
         edit->setFixedWidth(byteWidth * (edit->ByteLimit() + 3));
     }
     for (ByteEdit* edit : {m_meisyo, m_adrs1, m_adrs2, m_telno, m_furi1, m_furi2}) {
         edit->setFixedWidth(FullWidthFieldWidth(edit, edit->ByteLimit()));
     }
+    m_tourokuno->setFixedWidth(byteWidth * 17);
 
     auto* grid = new QGridLayout;
     grid->addWidget(Caption("自社の名称"), 0, 0);
-    grid->addWidget(m_meisyo, 0, 1, 1, 3, Qt::AlignLeft);
+    auto* name = new QHBoxLayout;
+    name->addWidget(m_meisyo);
+    name->addSpacing(12);
+    name->addWidget(Caption("登録番号"));
+    name->addWidget(m_tourokuno);
+    name->addStretch();
+    grid->addLayout(name, 0, 1, 1, 3);
     grid->addWidget(Caption("自社の住所"), 1, 0);
     grid->addWidget(m_adrs1, 1, 1, 1, 3, Qt::AlignLeft);
     grid->addWidget(m_adrs2, 2, 1, 1, 3, Qt::AlignLeft);
@@ -210,6 +234,16 @@ void OptionsPage::LayOutControls() {
     grid->addWidget(Caption("消費税率"), 6, 0);
     grid->addLayout(rate, 6, 1, 1, 3);
 
+    auto* reduced = new QHBoxLayout;
+    reduced->addWidget(m_syohi2);
+    reduced->addWidget(Caption("％"));
+    reduced->addSpacing(24);
+    reduced->addWidget(Caption("消費税の端数"));
+    reduced->addWidget(m_hasu);
+    reduced->addStretch();
+    grid->addWidget(Caption("軽減税率"), 7, 0);
+    grid->addLayout(reduced, 7, 1, 1, 3);
+
     // The long caption takes room from the field rather than widen the captions.
     auto* dir = new QHBoxLayout;
     QLabel* dirCaption = Caption("データの保存場所(パス)");
@@ -217,7 +251,7 @@ void OptionsPage::LayOutControls() {
     dir->addWidget(dirCaption);
     dir->addWidget(m_fileDir, 1);
     dir->addWidget(m_dirSelect);
-    grid->addLayout(dir, 7, 0, 1, 4);
+    grid->addLayout(dir, 8, 0, 1, 4);
 
     auto offsets = [this](ByteEdit* down, ByteEdit* right, QComboBox* list) {
         auto* row = new QHBoxLayout;
@@ -232,15 +266,15 @@ void OptionsPage::LayOutControls() {
         row->addWidget(list);
         return row;
     };
-    grid->addWidget(Caption("各種明細書"), 8, 0);
+    grid->addWidget(Caption("各種明細書"), 9, 0);
     auto* slipRow = offsets(m_skip1v, m_skip1h, m_meisai);
     slipRow->addStretch();
-    grid->addLayout(slipRow, 8, 1, 1, 3);
-    grid->addWidget(Caption("合計請求書"), 9, 0);
+    grid->addLayout(slipRow, 9, 1, 1, 3);
+    grid->addWidget(Caption("合計請求書"), 10, 0);
     auto* invoiceRow = offsets(m_skip2v, m_skip2h, m_goukei);
     invoiceRow->addWidget(m_prnPos);
     invoiceRow->addStretch();
-    grid->addLayout(invoiceRow, 9, 1, 1, 3);
+    grid->addLayout(invoiceRow, 10, 1, 1, 3);
 
     auto* save = new QHBoxLayout;
     save->addStretch();
@@ -253,9 +287,10 @@ void OptionsPage::LayOutControls() {
     page->addLayout(save);
 
     // The tab order follows the Tags.
-    QWidget* order[] = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,     m_furi1,  m_furi2,
-                        m_syohi,  m_gengo,  m_keisyo, m_dirSelect, m_skip1v, m_skip1h,
-                        m_skip2v, m_skip2h, m_meisai, m_goukei,    m_prnPos, m_button1};
+    QWidget* order[] = {m_meisyo,    m_tourokuno, m_adrs1,  m_adrs2,  m_telno,  m_furi1,
+                        m_furi2,     m_syohi,     m_gengo,  m_keisyo, m_syohi2, m_hasu,
+                        m_dirSelect, m_skip1v,    m_skip1h, m_skip2v, m_skip2h, m_meisai,
+                        m_goukei,    m_prnPos,    m_button1};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -270,6 +305,7 @@ void OptionsPage::ConnectHandlers() {
     }
     focustracker::OnEnter(m_syohi, [this] { O_syohiEnter(); });
     focustracker::OnLeave(m_syohi, [this] { O_syohiExit(); });
+    focustracker::OnLeave(m_tourokuno, [this] { O_tourokunoExit(); });
     connect(m_goukei, &QComboBox::currentIndexChanged, this, [this] { O_goukeiChange(); });
     connect(m_prnPos, &QPushButton::clicked, this, [this] { O_PrnPosClick(); });
     connect(m_button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -291,6 +327,8 @@ void OptionsPage::LoadOptions() {
             field.edit->SetBytes(reader.Text(field.key));
         }
         m_state.LastSyohi = StrToInt(m_syohi->Bytes());
+        // A stored number was kept when it was saved: no question for it.
+        m_keptTourokuno = NormaliseTourokuno(m_tourokuno->Bytes());
         ReadCompany2(reader, m_state.Options);
 
         m_state.DataPath = DataPathFromDrive(reader.Text(SettingKey::Drive));
@@ -306,6 +344,7 @@ void OptionsPage::LoadOptions() {
         O_PrnPosClick();
 
         NormaliseOffsets();
+        SelectItem(m_hasu, reader.Integer(SettingKey::Hasu));
     }
     if (m_meisyo->Bytes().empty()) {
         ShowMessage(Sj("オプション画面を設定／記憶して下さい。"), MsgIcon::Warning, MsgButtons::Yes,
@@ -322,7 +361,9 @@ void OptionsPage::StoreOptionPage() {
     options.Company1.Telno = m_telno->Bytes();
     options.Company1.Furi1 = m_furi1->Bytes();
     options.Company1.Furi2 = m_furi2->Bytes();
+    options.Company1.Tourokuno = UsableTourokuno(m_tourokuno->Bytes());
     options.Syohi = StrToInt(m_syohi->Bytes());
+    options.Syohi2 = StrToInt(m_syohi2->Bytes());
     options.Gengo = GengoText();
     options.Keisyo = KeisyoText();
     options.Skip1v = static_cast<float>(ParseReal(m_skip1v->Bytes()));
@@ -331,6 +372,7 @@ void OptionsPage::StoreOptionPage() {
     options.Skip22 = static_cast<float>(ParseReal(m_skip2h->Bytes()));
     options.Meisai = m_meisai->currentIndex();
     options.Goukei = m_goukei->currentIndex();
+    options.Hasu = m_hasu->currentIndex();
 }
 
 void OptionsPage::SaveOptions() {
@@ -361,6 +403,8 @@ std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) c
         return Format("%d", {m_goukei->currentIndex()});
     case SettingKey::PrnPos:
         return Format("%d", {m_state.Options.PrnPos});
+    case SettingKey::Hasu:
+        return Format("%d", {m_hasu->currentIndex()});
     default:
         assert(false && "only the keys of section Option are saved");
         return {};
@@ -389,11 +433,17 @@ void OptionsPage::Button1Click() {
 }
 
 void OptionsPage::OptionKeyPress(ByteEdit* edit) {
+    if (edit == m_tourokuno) {
+        O_tourokunoExit();
+    }
     StoreOptionPage();
     const TOptionRec& options = m_state.Options;
     switch (edit->Tag()) {
     case 310:
         edit->SetBytes(Format("%1d", {options.Syohi}));
+        break;
+    case kSyohi2Tag:
+        edit->SetBytes(Format("%1d", {options.Syohi2}));
         break;
     case 314:
         edit->SetBytes(OffsetText(options.Skip1v));
@@ -450,10 +500,41 @@ void OptionsPage::O_syohiExit() {
     m_state.LastSyohi = rate;
 }
 
-// The twelve edits and the lists take the page keys.
+// The registration number is shown normalised. One of the wrong form is
+// refused; one whose check digit does not agree is kept only when the user
+// says so. Either way the focus goes back to the field to mend it.
+void OptionsPage::O_tourokunoExit() {
+    const std::string number = NormaliseTourokuno(m_tourokuno->Bytes());
+    if (m_tourokuno->Bytes() != number) {
+        m_tourokuno->SetBytes(number);
+    }
+    switch (CheckTourokuno(number)) {
+    case TourokunoCheck::Empty:
+    case TourokunoCheck::Valid:
+        return;
+    case TourokunoCheck::BadForm:
+        ShowMessage(TourokunoFormMessage(number), MsgIcon::Error, MsgButtons::OK, this);
+        break;
+    case TourokunoCheck::BadCheckDigit:
+        if (number == m_keptTourokuno ||
+            ShowMessage(TourokunoCheckDigitQuestion(number), MsgIcon::Confirmation,
+                        MsgButtons::YesNo, this) == ModalResult::Yes) {
+            m_keptTourokuno = number;
+            return;
+        }
+        break;
+    }
+    if (isVisible()) {
+        m_tourokuno->setFocus();
+        m_tourokuno->selectAll();
+    }
+}
+
+// The edits and the lists take the page keys.
 std::vector<QWidget*> OptionsPage::KeyDownWidgets() const {
     std::vector<QWidget*> widgets(m_edits.begin(), m_edits.end());
-    widgets.insert(widgets.end(), {m_keisyo, m_keisyoEdit, m_meisai, m_goukei, m_dirSelect});
+    widgets.insert(widgets.end(),
+                   {m_keisyo, m_keisyoEdit, m_meisai, m_goukei, m_hasu, m_dirSelect});
     return widgets;
 }
 

@@ -69,6 +69,7 @@ class OptionsPage final : public QWidget {
     void O_goukeiChange();
     void O_PrnPosClick();
     void O_syohiEnter();
+    void O_tourokunoExit();
 
     void NormaliseOffsets();
     void SelectItem(QComboBox* list, int index);
@@ -86,7 +87,10 @@ class OptionsPage final : public QWidget {
     ByteEdit* m_telno = nullptr;
     ByteEdit* m_furi1 = nullptr;
     ByteEdit* m_furi2 = nullptr;
+    ByteEdit* m_tourokuno = nullptr;
     ByteEdit* m_syohi = nullptr;
+    ByteEdit* m_syohi2 = nullptr;
+    QComboBox* m_hasu = nullptr;
     ByteEdit* m_gengo = nullptr;
     QComboBox* m_keisyo = nullptr;
     ByteEdit* m_keisyoEdit = nullptr;
@@ -102,6 +106,9 @@ class OptionsPage final : public QWidget {
     QPushButton* m_button1 = nullptr;
     QLabel* m_okMsg = nullptr;
 
-    std::array<TextField, 13> m_textFields{};
-    std::array<ByteEdit*, 12> m_edits{};
+    std::array<TextField, 15> m_textFields{};
+    std::array<ByteEdit*, 14> m_edits{};
+    // The registration number the user chose to keep although its check
+    // digit does not agree, so leaving the field does not ask again.
+    std::string m_keptTourokuno;
 };

@@ -6,11 +6,13 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "settings/Tourokuno.h"
 
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -38,7 +40,7 @@ std::string DefaultDrive() {
 using K = SettingKey;
 using Kind = SettingKind;
 
-const std::array<TSettingKey, 29> kKeys{{
+const std::array<TSettingKey, 33> kKeys{{
     {K::Reduce, kExeMode, "Reduce", [] { return Sj("値　引　き"); }, Kind::Text, false},
     {K::OW_Check, kExeMode, "OW_Check", One, Kind::Integer, false},
     {K::TabNote, kExeMode, "TabNote", Zero, Kind::Integer, false},
@@ -62,12 +64,17 @@ const std::array<TSettingKey, 29> kKeys{{
     {K::Telno2, kOption2, "Telno", Empty, Kind::Text, false},
     {K::Furi1_2, kOption2, "Furi1", Empty, Kind::Text, false},
     {K::Furi2_2, kOption2, "Furi2", Empty, Kind::Text, false},
+    {K::Tourokuno2, kOption2, "Tourokuno", Empty, Kind::Text, false},
     {K::Info1, kOption2, "Info1", [] { return Sj("自社情報1"); }, Kind::Text, false},
     {K::Info2, kOption2, "Info2", [] { return Sj("自社情報2"); }, Kind::Text, false},
     {K::Drive, kOption, "Drive", DefaultDrive, Kind::Text, true},
     {K::Meisai, kOption, "Meisai", Zero, Kind::Integer, true},
     {K::Goukei, kOption, "Goukei", Zero, Kind::Integer, true},
     {K::PrnPos, kOption, "PrnPos", BlankZero, Kind::Integer, true},
+    // Written after the keys of older versions, so their files read the same.
+    {K::Tourokuno, kOption, "Tourokuno", Empty, Kind::Text, true},
+    {K::Syohi2, kOption, "Syohi2", [] { return std::string("8"); }, Kind::Integer, true},
+    {K::Hasu, kOption, "Hasu", Zero, Kind::Integer, true},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.
@@ -177,16 +184,19 @@ void ReadCompany2(const TSettingsReader& reader, TOptionRec& options) {
     company.Telno = reader.Text(K::Telno2);
     company.Furi1 = reader.Text(K::Furi1_2);
     company.Furi2 = reader.Text(K::Furi2_2);
+    company.Tourokuno = UsableTourokuno(reader.Text(K::Tourokuno2));
     options.Info1 = reader.Text(K::Info1);
     options.Info2 = reader.Text(K::Info2);
 }
 
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf) {
+    std::vector<TIniEntry> entries;
     for (const TSettingKey& key : kKeys) {
         if (key.saved) {
-            ini.WriteString(key.section, key.name, valueOf(key.id));
+            entries.push_back({key.section, key.name, valueOf(key.id)});
         }
     }
+    ini.WriteStrings(entries);
 }
 
 std::string DataPathFromDrive(const std::string& drive) {

@@ -39,12 +39,16 @@ enum class SettingKey {
     Telno2,
     Furi1_2,
     Furi2_2,
+    Tourokuno2,
     Info1,
     Info2,
     Drive,
     Meisai,
     Goukei,
     PrnPos,
+    Tourokuno,
+    Syohi2,
+    Hasu,
 };
 
 // What a stored text must convert to.
@@ -92,11 +96,13 @@ std::optional<std::string> EncodingMessage(const std::string& iniPath, IniEncodi
 
 // Section "ExeMode".
 TRunOptions ReadRunOptions(const TSettingsReader& reader);
-// Section "Option2": the second company set and the names of both sets.
+// Section "Option2": the second company set and the names of both sets. Its
+// registration number is kept when its form is right (see UsableTourokuno).
 void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
 
-// Writes every saved key in table order, each with the text `valueOf` gives.
-// A failed write raises EWriteError; the keys after it are not written.
+// Writes every saved key in table order, each with the text `valueOf` gives,
+// replacing the file once. A failed write raises EWriteError, and when
+// `valueOf` raises, nothing is written; the file is then as it was.
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf);
 
 // Key Drive and the data directory. The stored text is code page 932, the

@@ -1,5 +1,6 @@
 // The main window shell: menus, page keys, position memory, the single copy,
 // help commands and the error boundary.
+#include "FaultSteps.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace kestrintest;
 
@@ -75,6 +78,8 @@ class ShellTest final : public QObject {
     void conversionErrorInTheCloseQuestionKeepsTheWindowOpen();
     void failedPositionWriteStillCloses();
     void tabClickFocusesTheFirstFieldUnlessTabNote_data();
+    void newDocumentStartsInTheCustomerCode_data();
+    void newDocumentStartsInTheCustomerCode();
     void tabClickFocusesTheFirstFieldUnlessTabNote();
     void secondCopyIsRefusedWithoutAWindow();
     void helpCommandsReachTheHelpWindow();
@@ -194,6 +199,15 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth_data()
     QTest::newRow("empty left") << width << "" << "41" << false;
     QTest::newRow("garbage left") << width << "3x7" << "41" << false;
     QTest::newRow("garbage size") << "wide" << "37" << "41" << false;
+    // Positions from a monitor that is gone: the window would be mostly hidden.
+    QTest::newRow("far right") << width << "5000" << "41" << false;
+    QTest::newRow("far left") << width << "-5000" << "41" << false;
+    QTest::newRow("far below") << width << "37" << "5000" << false;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("mostly off the right edge")
+        << width << QString::number(screen.right() - 250) << "41" << false;
+    QTest::newRow("partly off the right edge")
+        << width << QString::number(screen.right() - 500) << "41" << true;
 }
 
 void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth()
@@ -206,7 +220,7 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth()
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     TfmMain main;
     if (restored) {
-        QCOMPARE(main.pos(), QPoint(37, 41));
+        QCOMPARE(main.pos(), QPoint(left.toInt(), top.toInt()));
         return;
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -218,12 +232,13 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth()
 void ShellTest::closingStoresThePosition()
 {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    {
+    const std::vector<std::string> steps = RecordSteps([] {
         TfmMain main;
         main.show();
         main.move(23, 29);
         QVERIFY(main.close());
-    }
+    });
+    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 1); // the three keys at once
     const TIniFile ini(SettingsFilePath());
     QCOMPARE(ini.ReadString("Position", "Size", ""), ScreenWidthText());
     QCOMPARE(ini.ReadString("Position", "Left", ""), std::string("23"));
@@ -323,6 +338,40 @@ void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote()
     shown << clickTab(0);
     shown << clickTab(2);
     QCOMPARE(shown, focus);
+}
+
+void ShellTest::newDocumentStartsInTheCustomerCode_data()
+{
+    QTest::addColumn<QString>("tabNote");
+    QTest::addColumn<QString>("from"); // the field focused before Ctrl+N
+    for (const char* tabNote : {"0", "1"})
+        for (const char* from : {"Hinmei3", "Yubin", "Atena2", "O_meisyo"})
+            QTest::addRow("TabNote %s, from %s", tabNote, from) << tabNote << from;
+}
+
+void ShellTest::newDocumentStartsInTheCustomerCode()
+{
+    QFETCH(QString, tabNote);
+    QFETCH(QString, from);
+    TIniFile(SettingsFilePath()).WriteString("ExeMode", "TabNote", tabNote.toStdString());
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
+    TfmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto* field = Find<QWidget>(&main, from.toLatin1().constData());
+    for (int page = 0; page < main.PageCtrl()->count(); ++page)
+        if (main.PageCtrl()->widget(page)->isAncestorOf(field))
+            main.PageCtrl()->setCurrentIndex(page);
+    QTest::qWait(20); // the focus timer of the page change
+    field->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(20);
+    QCOMPARE(main.PageCtrl()->currentIndex(), 0);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("K_code"));
+    QVERIFY(!main.State().Document.IsChanged());
 }
 
 void ShellTest::secondCopyIsRefusedWithoutAWindow()

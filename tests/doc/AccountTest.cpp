@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -47,11 +48,16 @@ std::array<TLineRec, kLineCount> LinesWith(std::initializer_list<std::int32_t> a
     return lines;
 }
 
+// The six figures of the account panel.
+struct PanelFigures {
+    std::int32_t Zenkai, Nyukin, Kuriko, Uriage, Syohi, Seikyu;
+};
+
 struct AccountCase {
     std::int32_t zenkai, nyukin;
     std::array<TLineRec, kLineCount> lines;
     std::int32_t rate, adjust;
-    TAccount expected;
+    PanelFigures expected;
 };
 
 void PrintTo(const AccountCase& c, std::ostream* os) {
@@ -63,7 +69,10 @@ class AccountTest : public testing::TestWithParam<AccountCase> {};
 
 TEST_P(AccountTest, ComputesCarryOverSalesTaxAndInvoice) {
     const AccountCase& c = GetParam();
-    EXPECT_EQ(ComputeAccount(c.zenkai, c.nyukin, c.lines, c.rate, c.adjust), c.expected);
+    const TAccount a = ComputeAccount(c.zenkai, c.nyukin, c.lines, {c.rate, 8, 0}, c.adjust);
+    EXPECT_EQ(std::tie(a.Zenkai, a.Nyukin, a.Kuriko, a.Uriage, a.Syohi, a.Seikyu),
+              std::tie(c.expected.Zenkai, c.expected.Nyukin, c.expected.Kuriko, c.expected.Uriage,
+                       c.expected.Syohi, c.expected.Seikyu));
 }
 
 constexpr std::int32_t kTop = kAmountRange.Max;
@@ -98,11 +107,172 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AccountTest, ValuesNoColumnHoldsStopAtTheLimitInsteadOfWrapping) {
     constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
-    const TAccount a = ComputeAccount(max, -max, LinesWith({max, max}), 9, 0);
+    const TAccount a = ComputeAccount(max, -max, LinesWith({max, max}), {9, 8, 0}, 0);
     EXPECT_EQ(a.Kuriko, max);
     EXPECT_EQ(a.Uriage, max);
     EXPECT_EQ(a.Syohi, 386547056); // 9 % of the exact sales, not of the limit
     EXPECT_EQ(a.Seikyu, max);
+}
+
+// A line of an amount, at the reduced rate when `keigen`.
+struct RateLine {
+    std::int32_t amount;
+    bool keigen;
+};
+
+std::array<TLineRec, kLineCount> RateLines(std::initializer_list<RateLine> amounts) {
+    std::array<TLineRec, kLineCount> lines{};
+    std::size_t i = 0;
+    for (const RateLine& a : amounts) {
+        lines[i].Hinmei = "item";
+        lines[i].Kingaku = a.amount;
+        lines[i++].Keigen = a.keigen;
+    }
+    return lines;
+}
+
+constexpr bool S = false; // standard rate
+constexpr bool R = true;  // reduced rate
+
+struct RateCase {
+    const char* what;
+    std::array<TLineRec, kLineCount> lines;
+    std::int32_t hasu;
+    TRateTotal hyojun, keigen;
+    bool hasKeigen;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.what << ", rounding " << c.hasu;
+}
+
+class AccountPerRateTest : public testing::TestWithParam<RateCase> {};
+
+TEST_P(AccountPerRateTest, SumsAndRoundsOncePerRate) {
+    const RateCase& c = GetParam();
+    const TAccount a = ComputeAccount(50000, 20000, c.lines, {10, 8, c.hasu}, 0);
+    EXPECT_EQ(a.Hyojun, c.hyojun);
+    EXPECT_EQ(a.Keigen, c.keigen);
+    EXPECT_EQ(a.HasKeigen, c.hasKeigen);
+    EXPECT_EQ(a.Uriage, c.hyojun.Uriage + c.keigen.Uriage);
+    EXPECT_EQ(a.Syohi, c.hyojun.Syohi + c.keigen.Syohi);
+    EXPECT_EQ(a.Seikyu, 30000 + a.Uriage + a.Syohi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountPerRateTest,
+    testing::Values(
+        // 100.5 and 80.48
+        RateCase{
+            "halves", RateLines({{1005, S}, {1006, R}}), 0, {10, 1005, 100}, {8, 1006, 80}, true},
+        RateCase{
+            "halves", RateLines({{1005, S}, {1006, R}}), 1, {10, 1005, 101}, {8, 1006, 80}, true},
+        RateCase{
+            "halves", RateLines({{1005, S}, {1006, R}}), 2, {10, 1005, 101}, {8, 1006, 81}, true},
+        // 80.56 rounds up by half, 100.1 does not
+        RateCase{"above half",
+                 RateLines({{1001, S}, {1007, R}}),
+                 1,
+                 {10, 1001, 100},
+                 {8, 1007, 81},
+                 true},
+        // negative amounts round away from zero the same way
+        RateCase{"negative",
+                 RateLines({{-1005, S}, {-1007, R}}),
+                 0,
+                 {10, -1005, -100},
+                 {8, -1007, -80},
+                 true},
+        RateCase{"negative",
+                 RateLines({{-1005, S}, {-1007, R}}),
+                 1,
+                 {10, -1005, -101},
+                 {8, -1007, -81},
+                 true},
+        RateCase{"negative",
+                 RateLines({{-1005, S}, {-1006, R}}),
+                 1,
+                 {10, -1005, -101},
+                 {8, -1006, -80},
+                 true},
+        RateCase{"negative",
+                 RateLines({{-1001, S}, {-1001, R}}),
+                 2,
+                 {10, -1001, -101},
+                 {8, -1001, -81},
+                 true},
+        // a discount line lowers the sales of its own rate only: 899.5 and 373.36
+        RateCase{"discount on each rate",
+                 RateLines({{10000, S}, {5000, R}, {-1005, S}, {-333, R}}),
+                 0,
+                 {10, 8995, 899},
+                 {8, 4667, 373},
+                 true},
+        RateCase{"discount on each rate",
+                 RateLines({{10000, S}, {5000, R}, {-1005, S}, {-333, R}}),
+                 1,
+                 {10, 8995, 900},
+                 {8, 4667, 373},
+                 true},
+        RateCase{"discount on each rate",
+                 RateLines({{10000, S}, {5000, R}, {-1005, S}, {-333, R}}),
+                 2,
+                 {10, 8995, 900},
+                 {8, 4667, 374},
+                 true},
+        // once per rate, not per line: 3 x 81 would be 243, 240.24 rounds up to 241
+        RateCase{"three lines",
+                 RateLines({{1001, R}, {1001, R}, {1001, R}}),
+                 2,
+                 {10, 0, 0},
+                 {8, 3003, 241},
+                 true},
+        // no reduced line: today's single rate (cut toward zero by default)
+        RateCase{
+            "standard only", RateLines({{1999, S}, {5, S}}), 0, {10, 2004, 200}, {8, 0, 0}, false},
+        RateCase{
+            "standard only", RateLines({{1999, S}, {5, S}}), 1, {10, 2004, 200}, {8, 0, 0}, false},
+        RateCase{
+            "standard only", RateLines({{1999, S}, {5, S}}), 2, {10, 2004, 201}, {8, 0, 0}, false},
+        // an unknown rounding code cuts
+        RateCase{
+            "unknown rounding", RateLines({{1009, S}}), 7, {10, 1009, 100}, {8, 0, 0}, false}));
+
+TEST(AccountTest, AMarkOnAnEmptyLineMakesNoReducedDocument) {
+    std::array<TLineRec, kLineCount> lines = RateLines({{1000, S}});
+    lines[5].Keigen = true;
+    const TAccount a = ComputeAccount(0, 0, lines, {10, 8, 0}, 0);
+    EXPECT_FALSE(a.HasKeigen);
+    EXPECT_EQ(a.Syohi, 100);
+    lines[5].Hinmei = "item"; // a named line at 0 yen is a reduced line
+    EXPECT_TRUE(ComputeAccount(0, 0, lines, {10, 8, 0}, 0).HasKeigen);
+}
+
+struct TaxCase {
+    std::int64_t amount;
+    std::int32_t rate, hasu;
+    std::int64_t tax;
+};
+
+class RoundedTaxTest : public testing::TestWithParam<TaxCase> {};
+
+TEST_P(RoundedTaxTest, RoundsTheProductOnce) {
+    const TaxCase& c = GetParam();
+    EXPECT_EQ(RoundedTax(c.amount, c.rate, c.hasu), c.tax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundedTaxTest,
+                         testing::Values(TaxCase{1999, 5, 0, 99}, TaxCase{1999, 5, 1, 100},
+                                         TaxCase{1999, 5, 2, 100}, TaxCase{1990, 5, 1, 100},
+                                         TaxCase{1989, 5, 1, 99}, TaxCase{2000, 5, 2, 100},
+                                         TaxCase{-1990, 5, 1, -100}, TaxCase{-1989, 5, 1, -99},
+                                         TaxCase{-1981, 5, 2, -100}, TaxCase{-2000, 5, 2, -100},
+                                         TaxCase{0, 10, 2, 0}, TaxCase{1, 10, 2, 1},
+                                         TaxCase{-1, 10, 2, -1}, TaxCase{1, 10, 1, 0}));
+
+TEST(AccountTest, RateTotalTextNamesTheRate) {
+    EXPECT_EQ(RateTotalText(10, 12345, 1234), Sj("10%対象 \\12,345 消費税 \\1,234"));
+    EXPECT_EQ(RateTotalText(8, -500, -40), Sj("8%対象 -\\500 消費税 -\\40"));
 }
 
 TEST(AccountTest, ProductMessageNamesTheLimits) {

@@ -1,6 +1,7 @@
 // The contents page of a real main window: line amounts, the account, the
 // integer and range checks, and moving and scrolling through the grid.
 #include "EntryDriver.h"
+#include "TestLines.h"
 
 #include "doc/Account.h"
 #include "doc/ContentsPage.h"
@@ -10,8 +11,10 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -66,6 +69,7 @@ class ContentsPageTest final : public QObject {
     void lineAmountFollowsQuantityTimesUnitPrice();
     void accountFieldsShowTheCalculation_data();
     void accountFieldsShowTheCalculation();
+    void accountFieldsShowTheirWidestAmountsWhole();
     void adjustmentTurnsTheAmountInvoicedRedAndBack();
     void typedPaymentStillInItsFieldCountsAsAChange();
     void lettersInAUnitPriceGiveTheIntegerMessage();
@@ -85,6 +89,8 @@ class ContentsPageTest final : public QObject {
     void typingIntoAWiderShownTextKeepsTheLimit();
     void fieldsTakeTheirByteLimits_data();
     void fieldsTakeTheirByteLimits();
+    void reducedRateToggleByKeyAndClick_data();
+    void reducedRateToggleByKeyAndClick();
     void roadOfOneInvoice();
 
   private:
@@ -213,6 +219,48 @@ void ContentsPageTest::accountFieldsShowTheCalculation() {
     QCOMPARE(Amount(FormatAmount("%8.0N", d.AccSeikyu).c_str()), shown[5]);
     QCOMPARE(d.Doc.Head.Zenkai.str(), Format("%8d", {d.AccZenkai}));
     QCOMPARE(d.Doc.Head.Nyukin.str(), Format("%8d", {d.AccNyukin}));
+}
+
+// Every character of the widest amount each account field can hold is on
+// screen: the first and the last character lie inside the field's text area
+// as painted.
+void ContentsPageTest::accountFieldsShowTheirWidestAmountsWhole() {
+    TDocument& document = Main().State().Document;
+    for (TLineRec& line : document.Doc.Lines)
+        line.Kingaku = 99999999;
+    Main().State().Options.Syohi = 99;
+    ToContentsPage();
+    ContentsPage* page = Main().Contents();
+    page->SetAccountEntryTexts("-9999999", "99999999");
+    page->Recalc();
+    const QStringList names{"Zenkai", "Nyukin", "Kuriko", "Uriage", "Syohi", "Seikyu"};
+    const QStringList widest{"-9,999,999",    "99,999,999",    "-109,999,998",
+                             "1,499,999,985", "1,484,999,985", "2,147,483,647"};
+    QRect previous;
+    for (int i = 0; i < names.size(); ++i) {
+        ByteEdit* field = Field(Main(), names[i]);
+        QCOMPARE(field->text().trimmed(), widest[i]);
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const QRect area = field->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .adjusted(2, 0, -2, 0); // the line edit's own margins
+        field->grab(); // painting scrolls the text as the field shows it
+        const auto caretAt = [field](int position) {
+            field->setCursorPosition(position);
+            const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return caret.left() + caret.width() / 2;
+        };
+        const int first = caretAt(static_cast<int>(field->text().size() - widest[i].size()));
+        const int last = caretAt(static_cast<int>(field->text().size()));
+        QVERIFY2(first >= area.left() && last <= area.right() + 1,
+                 qPrintable(names[i] + QStringLiteral(" cuts ") + widest[i]));
+        const QRect shown = field->geometry();
+        QVERIFY2(!shown.intersects(previous), qPrintable(names[i]));
+        QVERIFY(page->rect().contains(shown));
+        previous = shown;
+    }
 }
 
 void ContentsPageTest::adjustmentTurnsTheAmountInvoicedRedAndBack() {
@@ -517,6 +565,72 @@ void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {
     Press(Qt::Key_Return);
     QCOMPARE(Text(Main(), "Zenkai"), Amount("0"));
     QCOMPARE(Document().Doc.Head.Zenkai.str(), std::string("       0"));
+}
+
+void ContentsPageTest::reducedRateToggleByKeyAndClick_data() {
+    QTest::addColumn<QString>("field"); // the field that has the focus
+    QTest::addColumn<bool>("click");    // the toggle of row 2 is clicked, else Ctrl+R
+    QTest::addColumn<bool>("scrolled"); // PageDown first: row 2 shows line 8
+    QTest::newRow("Ctrl+R in the name") << "Hinmei2" << false << false;
+    QTest::newRow("Ctrl+R in the quantity") << "Suryo2" << false << false;
+    QTest::newRow("Ctrl+R in the unit price") << "Tanka2" << false << false;
+    QTest::newRow("Ctrl+R in the amount") << "Kingaku2" << false << false;
+    QTest::newRow("click, focus elsewhere") << "Hinmei1" << true << false;
+    QTest::newRow("Ctrl+R after PageDown") << "Tanka2" << false << true;
+    QTest::newRow("click after PageDown") << "Hinmei1" << true << true;
+}
+
+void ContentsPageTest::reducedRateToggleByKeyAndClick() {
+    QFETCH(QString, field);
+    QFETCH(bool, click);
+    QFETCH(bool, scrolled);
+    Main().State().Options.Syohi = 10;
+    Main().State().Options.Syohi2 = 8;
+    ToContentsPage();
+    auto& lines = Main().State().Document.Doc.Lines;
+    const int line = scrolled ? 7 : 1; // index of the line row 2 shows
+    lines[0] = Line("A", 2, 1000, 2000);
+    lines[line] = Line("B", 1, 1001, 1001);
+    Main().Contents()->ShowLines(0);
+    if (scrolled)
+        Press(Qt::Key_PageDown);
+    auto* toggle = Main().findChild<QPushButton*>(QStringLiteral("Keigen2"));
+    auto* totals = Main().findChild<QLabel*>(QStringLiteral("RateTotals"));
+    QCOMPARE(toggle->text(), QStringLiteral("軽"));
+    QVERIFY(!toggle->isChecked());
+
+    EnterField(Main(), field);
+    // A name typed and not yet committed goes in with the change of rate.
+    if (field == QLatin1String("Hinmei2")) {
+        Press(Qt::Key_End);
+        Type(QStringLiteral("C"));
+    }
+    const auto change = [&] {
+        if (click)
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        else
+            Press(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(FocusedName(), field);
+    };
+    change();
+    for (int n = 0; n < kLineCount; ++n)
+        QCOMPARE(Document().Doc.Lines[n].Keigen, n == line);
+    QCOMPARE(Document().Doc.Lines[line].Hinmei.str(),
+             std::string(field == QLatin1String("Hinmei2") ? "BC" : "B"));
+    QVERIFY(toggle->isChecked());
+    QVERIFY(!Main().findChild<QPushButton*>(QStringLiteral("Keigen1"))->isChecked());
+    QVERIFY(totals->isVisible());
+    QCOMPARE(totals->text(),
+             QStringLiteral("10%対象 ¥2,000 消費税 ¥200　　　8%対象 ¥1,001 消費税 ¥80"));
+    QCOMPARE(Text(Main(), "Syohi"), Amount("280"));
+    QCOMPARE(Document().AccKeigen, (TRateTotal{8, 1001, 80}));
+
+    change(); // and back to the standard rate
+    QVERIFY(!Document().Doc.Lines[line].Keigen);
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!totals->isVisible());
+    QCOMPARE(Text(Main(), "Syohi"), Amount("300"));
+    QVERIFY(!Document().AccHasKeigen);
 }
 
 void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {

@@ -80,6 +80,10 @@ TEST(Document, AnyFieldChangeCountsAsChange) {
     EXPECT_TRUE(d.IsChanged());
     d.Doc.Head.Biko2 = "";
     EXPECT_FALSE(d.IsChanged());
+    d.Doc.Lines[3].Keigen = true; // the rate of a line alone
+    EXPECT_TRUE(d.IsChanged());
+    d.ClearLine(3);
+    EXPECT_FALSE(d.IsChanged());
 }
 
 TEST(Document, FieldsKeepTheirCapacity) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -91,9 +92,13 @@ class EditDialogTest final : public QObject {
     void bothDialogsAreCentredOnTheMainWindow();
 
     void discountByAmountGoesAfterTheLastPositiveLine();
-    void typingWithoutEnterAppliesTheEarlierAmount();
+    void typingWithoutEnterAppliesTheTypedAmount();
+    void okWithLettersShowsTheMessageAndStays();
+    void discountKeepsNotesAndChangesItsOwnLine();
+    void discountInADocumentWithBothRatesAsksForTheRate();
     void rateInAdjustmentModeIsOfTheTotalWithTax();
     void rateOfOneHundredIsIgnored();
+    void rateQueryShowsItsWholeCaptionAndPrompt();
     void amountThatIsNoIntegerCountsAsZeroOrStopsTheStep();
     void noRoomForADiscountLineShowsTheMessage();
     void adjustmentIsStoredAndTurnsTheInvoicedAmountRed();
@@ -335,16 +340,138 @@ void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {
     QCOMPARE(Doc().Lines[2], TLineRec{});
 }
 
-void EditDialogTest::typingWithoutEnterAppliesTheEarlierAmount() {
+// OK takes what the field shows, typed without Enter; the after column is
+// updated to it before the dialog closes.
+void EditDialogTest::typingWithoutEnterAppliesTheTypedAmount() {
     SetLines({Line("A", 0, 0, 10000), Line(Sj("値　引　き"), 0, 0, -1200)});
     OnNextModal([&](QDialog* dialog) {
         auto* field = Find<ByteEdit>(dialog, "InpGaku");
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("-800"));
         ClickButton(dialog, "BitBtn1");
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("     9,200"));
     });
     m_main->Action("EditReduce")->trigger();
-    QCOMPARE(Doc().Lines[1].Kingaku, -1200);
+    QCOMPARE(Doc().Lines[1].Kingaku, -800);
+    QCOMPARE(m_main->State().Document.AccUriage, 9200);
+}
+
+// Letters typed and OK: the integer message, the field shows 0 and the dialog
+// stays open; nothing is written until OK is pressed again.
+void EditDialogTest::okWithLettersShowsTheMessageAndStays() {
+    SetLines({Line("A", 0, 0, 10000), Line(Sj("値　引　き"), 0, 0, -1200)});
+    const TDocRec before = Doc();
+    ScriptedDialogs script({Answer(ModalResult::Yes)});
+    OnNextModal([&](QDialog* dialog) {
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        ClickButton(dialog, "BitBtn1");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("      0"));
+        QCOMPARE(dialog->focusWidget(), field);
+        QCOMPARE(Doc(), before);
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("[abc]は整数値ではありません")});
+    QCOMPARE(Doc(), before);
+}
+
+// With standard and reduced lines the dialog asks which rate the discount is
+// for; OK without a choice says so and stays open. The discount line takes
+// the rate chosen, and the next opening shows it chosen.
+void EditDialogTest::discountInADocumentWithBothRatesAsksForTheRate() {
+    m_main->State().Options.Syohi = 10;
+    m_main->State().Options.Syohi2 = 8;
+    TLineRec tea = Line("Tea", 0, 0, 5000);
+    tea.Keigen = true;
+    SetLines({Line("Chair", 0, 0, 10000), tea});
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    OnNextModal([&](QDialog* dialog) {
+        auto* hyojun = Find<QRadioButton>(dialog, "RateHyojun");
+        auto* keigen = Find<QRadioButton>(dialog, "RateKeigen");
+        QVERIFY(hyojun->isVisible() && keigen->isVisible());
+        QCOMPARE(hyojun->text(), QStringLiteral("10%対象"));
+        QCOMPARE(keigen->text(), QStringLiteral("8%対象"));
+        QVERIFY(!hyojun->isChecked() && !keigen->isChecked());
+        QCOMPARE(TextOf(dialog, "lbSyohi1"), QStringLiteral("     1,400"));
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-1000"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QString()); // no rate yet
+        ClickButton(dialog, "BitBtn1");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(Doc().Lines[2], TLineRec{});
+        QTest::mouseClick(keigen, Qt::LeftButton);
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    14,000"));
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,320")); // 1,000 + 320
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("値引きの対象の税率を選んで下さい。")});
+    TLineRec discount = Line(Sj("値　引　き"), 0, 0, -1000);
+    discount.Keigen = true;
+    QCOMPARE(Doc().Lines[2], discount);
+    QCOMPARE(m_main->State().Document.AccKeigen, (TRateTotal{8, 4000, 320}));
+
+    OnNextModal([&](QDialog* dialog) {
+        QVERIFY(Find<QRadioButton>(dialog, "RateKeigen")->isChecked());
+        QTest::mouseClick(Find<QRadioButton>(dialog, "RateHyojun"), Qt::LeftButton);
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,300")); // 900 + 400
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QVERIFY(!Doc().Lines[2].Keigen);
+
+    // One rate only: nothing to ask.
+    SetLines({Line("Chair", 0, 0, 10000)});
+    OnNextModal([&](QDialog* dialog) {
+        QVERIFY(!Find<QRadioButton>(dialog, "RateHyojun")->isVisible());
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,000"));
+    });
+    m_main->Action("EditReduce")->trigger();
+}
+
+// A note below the last item keeps its text; the next discount changes the
+// discount line, also after an item was added below it.
+void EditDialogTest::discountKeepsNotesAndChangesItsOwnLine() {
+    const std::string note = Sj("お届けは来週");
+    SetLines({Line("A", 0, 0, 10000), Line(note, 0, 0, 0)});
+    const auto discount = [&](const QString& amount) {
+        OnNextModal([&](QDialog* dialog) {
+            auto* field = Find<ByteEdit>(dialog, "InpGaku");
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, amount);
+            QTest::keyClick(field, Qt::Key_Return);
+            ClickButton(dialog, "BitBtn1");
+        });
+        m_main->Action("EditReduce")->trigger();
+    };
+    discount(QStringLiteral("-1000"));
+    QCOMPARE(Doc().Lines[1], Line(note, 0, 0, 0));
+    QCOMPARE(Doc().Lines[2], Line(Sj("値　引　き"), 0, 0, -1000));
+
+    Doc().Lines[3] = Line("B", 0, 0, 5000);
+    m_main->Contents()->ShowLines(0);
+    m_main->Contents()->Recalc();
+    QString before;
+    OnNextModal([&](QDialog* dialog) {
+        before = TextOf(dialog, "lbSyokei1");
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-1500"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    13,500"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(before, QStringLiteral("    15,000"));
+    QCOMPARE(Doc().Lines[2], Line(Sj("値　引　き"), 0, 0, -1500));
+    QCOMPARE(Doc().Lines[4], TLineRec{});
+    QCOMPARE(m_main->State().Document.AccUriage, 13500);
 }
 
 void EditDialogTest::rateInAdjustmentModeIsOfTheTotalWithTax() {
@@ -379,6 +506,40 @@ void EditDialogTest::rateOfOneHundredIsIgnored() {
     });
     m_main->Action("EditReduce")->trigger();
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+// The real query: its caption fits the title bar (in bold, with room for the
+// window manager's icon and buttons) and the request is its prompt.
+void EditDialogTest::rateQueryShowsItsWholeCaptionAndPrompt() {
+    m_main->State().Options.Syohi = 5;
+    SetLines({Line("A", 0, 0, 12345)});
+    const QString request = QStringLiteral("値引き率を入力(0%～99%)");
+    bool asked = false;
+    OnNextModal([&](QDialog* dialog) {
+        auto* reduce = dialog;
+        OnNextModal([&](QDialog* query) {
+            QVERIFY(query != reduce);
+            asked = true;
+            QCOMPARE(query->windowTitle(), request);
+            QFont bold = query->font();
+            bold.setBold(true);
+            QVERIFY(query->width() >= QFontMetrics(bold).horizontalAdvance(request) + 100);
+            QLabel* prompt = query->findChild<QLabel*>();
+            QVERIFY(prompt);
+            QCOMPARE(prompt->text(), request);
+            QVERIFY(prompt->isVisible());
+            QVERIFY(prompt->width() >= prompt->sizeHint().width());
+            auto* field = query->findChild<QLineEdit*>();
+            QVERIFY(field);
+            QTest::keyClicks(field, QStringLiteral("10"));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        ClickButton(dialog, "Button1");
+        QCOMPARE(Find<ByteEdit>(dialog, "InpGaku")->text(), QStringLiteral("  -1235"));
+        ClickButton(dialog, "BitBtn2");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QVERIFY(asked);
 }
 
 void EditDialogTest::amountThatIsNoIntegerCountsAsZeroOrStopsTheStep() {

@@ -13,9 +13,11 @@
 
 namespace {
 
-// Line n of the test document: "Lnn", quantity n, price 100 n.
+// Line n of the test document: "Lnn", quantity n, price 100 n; every third
+// line at the reduced rate.
 TLineRec DocLine(int n) {
     TLineRec line;
+    line.Keigen = n % 3 == 0;
     line.Hinmei = (n < 10 ? "L0" : "L") + std::to_string(n);
     line.Suryo = n;
     line.Tanka = 100 * n;
@@ -23,9 +25,11 @@ TLineRec DocLine(int n) {
     return line;
 }
 
-// Clipboard row j of the test clipboard: "Cj" with amount j.
+// Clipboard row j of the test clipboard: "Cj" with amount j; C2 at the
+// reduced rate.
 TLineRec ClipLine(int j) {
     TLineRec line;
+    line.Keigen = j == 2;
     line.Hinmei = "C" + std::to_string(j);
     line.Kingaku = j;
     return line;
@@ -38,13 +42,17 @@ TDocRec TestDocument() {
     return doc;
 }
 
-// The row text named by a token: "L07" a document line, "C2" a clipboard
-// row, "" an erased row.
-std::string RowOf(const std::string& token) {
+// The line named by a token: "L07" a document line, "C2" a clipboard row,
+// "" an erased row.
+TLineRec LineOf(const std::string& token) {
     if (token.empty())
-        return ErasedRowText();
+        return TLineRec{};
     const int n = std::stoi(token.substr(1));
-    return LineText(token[0] == 'L' ? DocLine(n) : ClipLine(n));
+    return token[0] == 'L' ? DocLine(n) : ClipLine(n);
+}
+
+std::string RowOf(const std::string& token) {
+    return token.empty() ? ErasedRowText() : LineText(LineOf(token));
 }
 
 struct BlockCase {
@@ -79,6 +87,11 @@ TEST_P(BlockOperation, RearrangesTheRows) {
     for (int r = 1; r <= kLineCount; ++r)
         EXPECT_EQ(editor.Row(r), RowOf(c.expected[r - 1])) << "row " << r;
     EXPECT_EQ(clipCount, c.expectedClipCount);
+    // OK takes the rows back with each line's rate.
+    TDocRec doc;
+    RowsToLines(editor.Rows(), doc);
+    for (int r = 1; r <= kLineCount; ++r)
+        EXPECT_EQ(doc.Lines[r - 1], LineOf(c.expected[r - 1])) << "line " << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,6 +263,17 @@ TEST(RowText, HasTheFixedColumns) {
     EXPECT_EQ(LineText(line).size(), 63u);
     EXPECT_EQ(LineText(TLineRec{}), std::string(63, ' '));
     EXPECT_EQ(ErasedRowText(), std::string(63, ' '));
+}
+
+TEST(RowText, MarksAReducedLineInItsFirstCharacter) {
+    TLineRec line = Line("ABC", 3, 1500, 4500);
+    line.Keigen = true;
+    EXPECT_EQ(LineText(line), "*ABC" + std::string(37, ' ') + "    3    1500     4500");
+    TLineRec read;
+    TextToLine(LineText(line), read);
+    EXPECT_EQ(read, line);
+    TextToLine(LineText(Line("ABC", 3, 1500, 4500)), read);
+    EXPECT_FALSE(read.Keigen);
 }
 
 TEST(RowText, ShowsADiscountLineWithBlankQuantityAndPrice) {

@@ -55,6 +55,14 @@ TDocument FilledDocument() {
     return doc;
 }
 
+// The filled document with lines 2 and 4 at the reduced rate.
+TDocument ReducedDocument() {
+    TDocument doc = FilledDocument();
+    doc.Doc.Lines[1].Keigen = true;
+    doc.Doc.Lines[3].Keigen = true;
+    return doc;
+}
+
 // A document that no read may leave changed.
 TDocument SentinelDocument() {
     TDocument doc = FilledDocument();
@@ -74,7 +82,9 @@ TEST_F(DataFileTest, WritesByteExactImages) {
     const struct {
         const char* fixture;
         TDocument doc;
-    } cases[] = {{"empty.dat", EmptyDocument()}, {"filled.dat", FilledDocument()}};
+    } cases[] = {{"empty.dat", EmptyDocument()},
+                 {"filled.dat", FilledDocument()},
+                 {"reduced.dat", ReducedDocument()}};
     for (const auto& c : cases) {
         ASSERT_EQ(datafile::WriteDataFile(c.doc, dir.Path(), "005"), "") << c.fixture;
         EXPECT_EQ(ReadBytes(dir.File("SAVE005.DAT")), Fixture(c.fixture)) << c.fixture;
@@ -154,6 +164,28 @@ TEST_F(DataFileTest, NumberColumnsReadByTheNumberRule) {
 
 // A name of more than 40 bytes (the discount line takes its name from the
 // settings) is cut before its 41st byte, never inside a double-byte character.
+TEST_F(DataFileTest, ReducedRateMarkRoundTripsAndOldFilesReadAsStandard) {
+    const struct {
+        const char* fixture;
+        std::array<bool, kLineCount> keigen;
+    } cases[] = {{"filled.dat", {}}, {"reduced.dat", {false, true, false, true}}};
+    for (const auto& c : cases) {
+        TDocument doc = ReducedDocument();
+        ASSERT_EQ(datafile::ParseImage(Fixture(c.fixture), doc).status, datafile::ReadStatus::Ok);
+        for (int n = 0; n < kLineCount; ++n)
+            EXPECT_EQ(doc.Doc.Lines[n].Keigen, c.keigen[n]) << c.fixture << " line " << n + 1;
+        // The one name the reader cuts is put back whole; all else is as read.
+        doc.Doc.Lines[4].Hinmei = FilledDocument().Doc.Lines[4].Hinmei;
+        ASSERT_EQ(datafile::WriteDataFile(doc, dir.Path(), "009"), "");
+        EXPECT_EQ(ReadBytes(dir.File("SAVE009.DAT")), Fixture(c.fixture)) << c.fixture;
+    }
+    // Only "*" marks the reduced rate; anything else in the column is standard.
+    TDocument doc;
+    ASSERT_EQ(datafile::ParseImage(Patched(Fixture("filled.dat"), 13, 72, "x"), doc).status,
+              datafile::ReadStatus::Ok);
+    EXPECT_FALSE(doc.Doc.Lines[0].Keigen);
+}
+
 TEST_F(DataFileTest, LongItemNameIsCutOnCharacterBoundaries) {
     const struct {
         std::string name; // written in columns 4-49

@@ -1,6 +1,7 @@
 // The File menu of the real main window: New, Open, Save and Overwrite with
 // the change question, faults of the data directory, and the data directory
 // of the options page.
+#include "FaultSteps.h"
 #include "FilesFixture.h"
 #include "WidgetTestSupport.h"
 
@@ -165,6 +166,7 @@ class FileCommandsTest final : public QObject {
     void faultySaveLosesNothing();
     void failedSaveStopsNewAndOpen_data();
     void failedSaveStopsNewAndOpen();
+    void slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew();
     void dataDirectoryControls();
     void optionsPageFallsBackToTheProgramDirectory();
     void directoryChooserSetsTheDataPath();
@@ -397,6 +399,80 @@ void FileCommandsTest::failedSaveStopsNewAndOpen() {
     QVERIFY(Changed(*main));
     QCOMPARE(main->windowTitle(), Caption("old"));
     QVERIFY(!std::filesystem::exists(dir->File("SAVE005.DAT")));
+}
+
+// The save into an existing slot fails at each step of the file layer in
+// turn: both files still read, both hold the old save or both the new one,
+// the one error message says which, and the document stays to be saved again.
+void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
+    const TDocument typed = ReadFixture();
+    std::unique_ptr<TfmMain> main;
+    SaveOutcome outcome = SaveOutcome::Cancelled;
+    QString message;
+    const auto save = [&](bool errorExpected) {
+        WriteBytes(dir->File("SAVE005.DAT"), Fixture("empty.dat"));
+        WriteBytes(dir->File("INDEX.DAT"), Fixture("index_slot5.dat"));
+        main = NewMain();
+        Show(*main, typed);
+        std::deque<ScriptedAnswer> answers{Answer(ModalResult::Yes),
+                                           Typed(QStringLiteral("新しい"))};
+        if (errorExpected)
+            answers.push_back(Answer(ModalResult::OK));
+        ScriptedDialogs script(answers);
+        FileDialogDriver driver({ChooseRow(4)});
+        outcome = main->SaveFileClick();
+        atomicfile::SetFaultHook({});
+        QCOMPARE(script.Asked().size(), answers.size());
+        message = script.AskedTexts().value(2);
+    };
+    std::string newData;
+    std::string newIndex;
+    const std::vector<std::string> steps = RecordSteps([&] {
+        save(false);
+        newData = ReadBytes(dir->File("SAVE005.DAT"));
+        newIndex = ReadBytes(dir->File("INDEX.DAT"));
+    });
+    QCOMPARE(outcome, SaveOutcome::Saved);
+    QVERIFY(newData != Fixture("empty.dat") && newIndex != Fixture("index_slot5.dat"));
+    QVERIFY(steps.size() >= 10);
+    int bothOld = 0;
+    int bothNew = 0;
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        const QByteArray label = QByteArray::number(qulonglong(n)) + " " + steps[n - 1].c_str();
+        FailStep(n);
+        save(true);
+        QVERIFY2(outcome == SaveOutcome::Failed, label);
+        TDocument reread;
+        reread.ClearDocument();
+        QVERIFY2(datafile::ReadDataFile(reread, dir->Path(), "005").status ==
+                     datafile::ReadStatus::Ok,
+                 label);
+        const indexfile::List list = indexfile::ReadIndexFile(dir->Path(), "");
+        QVERIFY2(!list.unreadable && list.rows.size() == 100, label);
+        const std::string data = ReadBytes(dir->File("SAVE005.DAT"));
+        const std::string index = ReadBytes(dir->File("INDEX.DAT"));
+        QVERIFY2(message.contains(QStringLiteral("に書き込めません")), label);
+        if (data == Fixture("empty.dat") && index == Fixture("index_slot5.dat")) {
+            ++bothOld;
+            QVERIFY2(message.contains(
+                         QStringLiteral("データファイルもインデックスファイルも保存前のままです")),
+                     label);
+            QCOMPARE(main->State().CurComment, std::string());
+        } else {
+            ++bothNew;
+            QVERIFY2(data == newData && index == newIndex, label);
+            QVERIFY2(message.contains(QStringLiteral("新しい内容に置き換えました")), label);
+            QCOMPARE(ToQt(main->State().CurComment), QStringLiteral("新しい"));
+            QCOMPARE(main->State().CurFileNo, std::string("005"));
+        }
+        QVERIFY2(Changed(*main), label);
+        QCOMPARE(QDir(QString::fromStdString(dir->Path())).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"INDEX.DAT", "SAVE005.DAT"}));
+    }
+    QCOMPARE(bothNew, 1); // only the folder flush comes after both renames
+    QCOMPARE(bothOld + bothNew, int(steps.size()));
+    qInfo("slot save: %d fault cases, %d left both files old, %d both new", int(steps.size()),
+          bothOld, bothNew);
 }
 
 void FileCommandsTest::dataDirectoryControls() {

@@ -1,12 +1,17 @@
 #include "platform/AtomicFile.h"
 
+#include "FaultSteps.h"
 #include "TestFiles.h"
+#include "platform/Cp932.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +76,241 @@ TEST_F(AtomicReplace, FailedDirectorySyncIsReportedAfterTheFileIsInPlace) {
 
 TEST_F(AtomicReplace, MissingDirectoryIsAFailure) {
     EXPECT_NE(atomicfile::Replace(m_dir.File("no/such/dir/file"), "x"), "");
+}
+
+// A save of a data file and its index, both already on disk.
+class AtomicPair : public AtomicReplace {
+  protected:
+    void SetUp() override {
+        WriteBytes(m_path, kOldData);
+        WriteBytes(m_index, kOldIndex);
+    }
+    atomicfile::Result Save() {
+        const atomicfile::FileImage files[] = {{m_path, kNewData}, {m_index, kNewIndex}};
+        return atomicfile::ReplaceAll(files);
+    }
+    // The files as they stand: "old", "new" or "mixed".
+    std::string State() const {
+        const std::string data = ReadBytes(m_path);
+        const std::string index = ReadBytes(m_index);
+        if (data == kOldData && index == kOldIndex)
+            return "old";
+        if (data == kNewData && index == kNewIndex)
+            return "new";
+        return "mixed";
+    }
+    static std::string Name(atomicfile::Left left) {
+        switch (left) {
+        case atomicfile::Left::New:
+            return "new";
+        case atomicfile::Left::Old:
+            return "old";
+        case atomicfile::Left::Mixed:
+            return "mixed";
+        }
+        return "?";
+    }
+
+    static constexpr const char* kOldData = "old document\r\n";
+    static constexpr const char* kNewData = "new document, longer\r\n";
+    static constexpr const char* kOldIndex = "old index\r\n";
+    static constexpr const char* kNewIndex = "new index\r\n";
+    std::string m_index = m_dir.File("INDEX.DAT");
+};
+
+TEST_F(AtomicPair, ReplacesBothFilesAndLeavesNoTemporaryFile) {
+    const atomicfile::Result result = Save();
+    EXPECT_TRUE(result.Ok()) << result.reason;
+    EXPECT_EQ(State(), "new");
+    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}));
+}
+
+// Every step of the save fails once, in turn: the files are both old or both
+// new, the result says which, and nothing is left beside them.
+TEST_F(AtomicPair, EachFailedStepLeavesBothOldOrBothNew) {
+    const std::vector<std::string> steps = RecordSteps([&] { ASSERT_TRUE(Save().Ok()); });
+    ASSERT_GE(steps.size(), 10u);
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        SetUp();
+        FailStep(n);
+        const atomicfile::Result result = Save();
+        atomicfile::SetFaultHook(nullptr);
+        const std::string label = "step " + std::to_string(n) + " " + steps[n - 1];
+        EXPECT_FALSE(result.Ok()) << label;
+        EXPECT_EQ(Name(result.left), State()) << label;
+        EXPECT_EQ(State(), steps[n - 1] == "dirsync" ? "new" : "old") << label;
+        EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
+            << label;
+    }
+}
+
+TEST_F(AtomicPair, FailedIndexRenameRemovesADataFileThatWasNew) {
+    std::filesystem::remove(m_path);
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "rename") == 0 && ++renames == 2 ? ENOSPC : 0;
+    });
+    const atomicfile::Result result = Save();
+    EXPECT_EQ(result.left, atomicfile::Left::Old);
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"INDEX.DAT"});
+}
+
+// Where the file system has no hard links the old data file is kept as a copy.
+TEST_F(AtomicPair, OldDataFileComesBackFromACopyWithoutHardLinks) {
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        if (std::strcmp(step, "link") == 0)
+            return EPERM;
+        return std::strcmp(step, "rename") == 0 && ++renames == 2 ? EIO : 0;
+    });
+    const atomicfile::Result result = Save();
+    EXPECT_EQ(result.left, atomicfile::Left::Old);
+    EXPECT_EQ(State(), "old");
+    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}));
+}
+
+TEST_F(AtomicPair, DataFileThatCannotBePutBackIsReportedAsMixed) {
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "rename") == 0 && ++renames >= 2 ? EIO : 0;
+    });
+    const atomicfile::Result result = Save();
+    EXPECT_EQ(result.left, atomicfile::Left::Mixed);
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_EQ(ReadBytes(m_path), kNewData);
+    EXPECT_EQ(ReadBytes(m_index), kOldIndex);
+}
+
+TEST_F(AtomicReplace, ReplacesTheFileASymbolicLinkPointsTo) {
+    std::filesystem::create_directory(m_dir.File("real"));
+    const std::string target = m_dir.File("real/Kestrin.INI");
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink("real/Kestrin.INI", m_dir.File("middle"));
+    std::filesystem::create_symlink(m_dir.File("middle"), m_path);
+    std::vector<std::string> tempFolder;
+    atomicfile::SetFaultHook([&](const char* step) {
+        if (std::strcmp(step, "fsync") == 0) {
+            tempFolder = Names(m_dir.File("real"));
+        }
+        return 0;
+    });
+    ASSERT_EQ(atomicfile::Replace(m_path, "new"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir.File("middle")));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(tempFolder.size(), 2u) << "the temporary file is made beside the target";
+    EXPECT_EQ(Names(m_dir.File("real")), std::vector<std::string>{"Kestrin.INI"});
+}
+
+TEST_F(AtomicReplace, LinkToAFileNotYetMadeCreatesIt) {
+    std::filesystem::create_symlink("SAVE002.DAT", m_path);
+    ASSERT_EQ(atomicfile::Replace(m_path, "new"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_EQ(ReadBytes(m_dir.File("SAVE002.DAT")), "new");
+}
+
+TEST_F(AtomicReplace, LinkLoopIsAFailure) {
+    std::filesystem::create_symlink("SAVE001.DAT", m_path);
+    EXPECT_NE(atomicfile::Replace(m_path, "new"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+}
+
+TEST_F(AtomicReplace, FileTheUserMayNotWriteIsRefused) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file; the test runs again as an ordinary user";
+    WriteBytes(m_path, "old");
+    ::chmod(m_path.c_str(), 0444);
+    EXPECT_EQ(atomicfile::Replace(m_path, "new"), Sj("アクセスが拒否されました。"));
+    EXPECT_EQ(ReadBytes(m_path), "old");
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+}
+
+TEST_F(AtomicReplace, RefusedCheckWritesNothing) {
+    WriteBytes(m_path, "old");
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "check") == 0 ? EACCES : 0; });
+    EXPECT_EQ(atomicfile::Replace(m_path, "new"), Sj("アクセスが拒否されました。"));
+    EXPECT_EQ(ReadBytes(m_path), "old");
+}
+
+// Sets the modification time of `path` to an hour ago.
+void MakeOld(const std::string& path) {
+    const timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST_F(AtomicReplace, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave) {
+    const std::vector<std::string> litter = {".SAVE004.DAT.123456.tmp", ".INDEX.DAT.7.tmp",
+                                             ".Kestrin.INI.42.tmp"};
+    const std::vector<std::string> kept = {
+        ".SAVE005.DAT.1234567.tmp", // not a name of this program
+        ".SAVE006.DAT.12a.tmp",     ".SAVE007.DAT.tmp", "SAVE008.DAT.12.tmp", "..12.tmp",
+        ".SAVE009.DAT.12.tmp.bak",  ".link.12.tmp", // a link, not a file
+        ".fresh.DAT.99.tmp",                        // newer than this process
+    };
+    for (const std::string& name : litter) {
+        WriteBytes(m_dir.File(name), "half");
+        MakeOld(m_dir.File(name));
+    }
+    for (const std::string& name : kept) {
+        if (name == ".link.12.tmp")
+            std::filesystem::create_symlink("SAVE001.DAT", m_dir.File(name));
+        else
+            WriteBytes(m_dir.File(name), "other");
+        if (name != ".fresh.DAT.99.tmp")
+            MakeOld(m_dir.File(name));
+    }
+    std::vector<std::string> expected = kept;
+    expected.push_back("SAVE001.DAT");
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(atomicfile::Replace(m_path, "new"), "");
+    EXPECT_EQ(Names(m_dir.Path()), expected);
+}
+
+class PendingPdf : public AtomicReplace {
+  protected:
+    std::string m_pdf = m_dir.File("invoice.pdf");
+};
+
+TEST_F(PendingPdf, CompleteFileReplacesTheTarget) {
+    WriteBytes(m_pdf, "old");
+    atomicfile::PendingFile file(m_pdf);
+    ASSERT_EQ(file.Error(), "");
+    EXPECT_EQ(Names(m_dir.Path()).size(), 2u);
+    WriteBytes(file.TempPath(), "%PDF-1.4\n...\n%%EOF\n");
+    EXPECT_EQ(file.Commit("%%EOF"), "");
+    EXPECT_EQ(ReadBytes(m_pdf), "%PDF-1.4\n...\n%%EOF\n");
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
+}
+
+TEST_F(PendingPdf, TruncatedOrEmptyFileIsRefusedAndRemoved) {
+    for (const std::string written : {"%PDF-1.4\n...\n%%EO", "", "%%EOF trailing"}) {
+        WriteBytes(m_pdf, "old");
+        atomicfile::PendingFile file(m_pdf);
+        ASSERT_EQ(file.Error(), "");
+        WriteBytes(file.TempPath(), written);
+        EXPECT_NE(file.Commit("%%EOF"), "") << written;
+        EXPECT_EQ(ReadBytes(m_pdf), "old");
+        EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
+    }
+}
+
+TEST_F(PendingPdf, FileNeverCommittedLeavesNothing) {
+    {
+        atomicfile::PendingFile file(m_pdf);
+        WriteBytes(file.TempPath(), "%PDF-1.4\n%%EOF");
+    }
+    EXPECT_TRUE(Names(m_dir.Path()).empty());
+}
+
+TEST_F(PendingPdf, UnwritableTargetIsReportedBeforeAnythingIsMade) {
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "check") == 0 ? EACCES : 0; });
+    atomicfile::PendingFile file(m_pdf);
+    EXPECT_EQ(file.Error(), Sj("アクセスが拒否されました。"));
+    EXPECT_NE(file.Commit("%%EOF"), "");
+    EXPECT_TRUE(Names(m_dir.Path()).empty());
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -176,6 +179,109 @@ TEST_F(IniWrite, UnreadableFileIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+TEST_F(IniWrite, ReadOnlyFileIsRefusedNamingIt) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file; the test runs again as an ordinary user";
+    ::chmod(m_path.c_str(), 0444);
+    TIniFile ini(m_path);
+    try {
+        ini.WriteString("Position", "Left", "1");
+        FAIL() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find(Sj("ファイル ") + m_path + Sj(" に書き込めません。")),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ReadBytes(m_path), m_original);
+}
+
+TEST_F(IniWrite, SettingsFileThatIsALinkStaysALink) {
+    const std::string link = m_dir.File("linked.ini");
+    std::filesystem::create_symlink("Kestrin.INI", link);
+    TIniFile ini(link);
+    ini.WriteString("POSITION", "LEFT", "99");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(m_path), Changed("\r\nleft=12\r\n", "\r\nLEFT=99\r\n"));
+}
+
+// Several keys written at once give the bytes that writing them one by one
+// gives, whatever the file looks like.
+struct BatchCase {
+    const char* name;
+    std::string image; // the file before; nothing for no file
+    std::vector<TIniEntry> entries;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string FixtureText(const std::string& name) {
+    return ReadBytes(std::string(KESTRIN_FIXTURES_DIR) + "/" + name);
+}
+
+std::vector<TIniEntry> OptionKeys() {
+    std::vector<TIniEntry> entries;
+    for (const char* key :
+         {"Meisyo", "Adrs1", "Adrs2", "Telno", "Furi1", "Furi2", "Syohi", "Gengo", "Keisyo",
+          "Skip1v", "Skip1h", "Skip21", "Skip22", "Drive", "Meisai", "Goukei", "PrnPos"})
+        entries.push_back({"Option", key, Sj("値 ") + key});
+    return entries;
+}
+
+const std::vector<TIniEntry> kPositionKeys = {
+    {"Position", "Size", "1920"}, {"Position", "Left", "-4"}, {"Position", "Top", "0"}};
+const std::vector<TIniEntry> kPrintKeys = {
+    {"Print2", "DeviceName", "PDF"},  {"Print2", "PaperSize", "9"},
+    {"Print2", "PaperWidth", "2100"}, {"Print2", "PaperLength", "2970"},
+    {"Print2", "Orientation", "1"},   {"Print2", "DefaultSource", "7"},
+    {"Print2", "PrintQuality", "600"}};
+const std::vector<TIniEntry> kMixedKeys = {
+    {"NEW", "a", "1"},         {"new", "A", "2"}, // the section made by the first, then the key
+    {"option2", "INFO1", ""},  {"Foreign", "X", "="},
+    {"Option", "Syohi", "5"},  {Sj(" ソーン "), Sj("名前"), Sj("値")},
+    {"Position", "Top", "  "}, {"NEW", "b", "3"}};
+
+class IniBatch : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(IniBatch, GivesTheBytesOfOneWriteAfterAnother) {
+    TempDir dir;
+    const std::string single = dir.File("single.ini");
+    const std::string batched = dir.File("batched.ini");
+    if (!GetParam().image.empty()) {
+        WriteBytes(single, GetParam().image);
+        WriteBytes(batched, GetParam().image);
+    }
+    TIniFile one(single);
+    for (const TIniEntry& entry : GetParam().entries)
+        one.WriteString(entry.section, entry.key, entry.value);
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        renames += std::strcmp(step, "rename") == 0;
+        return 0;
+    });
+    TIniFile(batched).WriteStrings(GetParam().entries);
+    atomicfile::SetFaultHook(nullptr);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(ReadBytes(batched), ReadBytes(single));
+}
+
+const std::string kProfile = FixtureText("ini/profile.ini");
+const std::string kHandWritten = FixtureText("settings/hand_written.ini");
+const std::string kNoLineEnds = "[option]\nMEISYO = x\n\n\n[Position]\r\nsize=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniBatch,
+    testing::Values(BatchCase{"no file, options", "", OptionKeys()},
+                    BatchCase{"no file, mixed", "", kMixedKeys},
+                    BatchCase{"hand-written, options", kHandWritten, OptionKeys()},
+                    BatchCase{"hand-written, position", kHandWritten, kPositionKeys},
+                    BatchCase{"hand-written, mixed", kHandWritten, kMixedKeys},
+                    BatchCase{"profile, options", kProfile, OptionKeys()},
+                    BatchCase{"profile, print", kProfile, kPrintKeys},
+                    BatchCase{"profile, mixed", kProfile, kMixedKeys},
+                    BatchCase{"odd line ends, options", kNoLineEnds, OptionKeys()},
+                    BatchCase{"odd line ends, mixed", kNoLineEnds, kMixedKeys}));
+
 } // namespace
 
 // Files that someone saved as UTF-8 in an editor.
@@ -211,7 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"ShiftJis", Sj("[Option]\r\nMeisyo=北風商会\r\nSyohi=10\r\n"),
                      IniEncoding::Cp932, Sj("北風商会")},
         EncodingCase{"Ascii", "[Option]\r\nMeisyo=Kita\r\nSyohi=10\r\n", IniEncoding::Cp932,
-                     "Kita"}),
+                     "Kita"},
+        // A half-width katakana and a long vowel mark whose bytes also read as UTF-8 "Á[".
+        EncodingCase{"ShiftJisThatIsAlsoUtf8", Sj("[Option]\r\nMeisyo=ﾃー\r\nSyohi=10\r\n"),
+                     IniEncoding::Cp932, Sj("ﾃー")}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
 
 TEST(IniFile, WritingAUtf8FileRewritesItWholeInCodePage932WithCrLf) {

@@ -1,6 +1,7 @@
 // The options page with the settings file: first start, saving and loading,
 // hand-written files, the data directory key, offsets, the tax-rate note, the
 // parts button, page keys and a settings file that cannot be written.
+#include "FaultSteps.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -102,9 +104,9 @@ class PageWindow final {
     OptionsPage* page = nullptr;
 };
 
-const char* const kFieldNames[] = {"O_meisyo", "O_adrs1",  "O_adrs2",  "O_telno",
-                                   "O_furi1",  "O_furi2",  "O_syohi",  "O_gengo",
-                                   "O_skip1v", "O_skip1h", "O_skip2v", "O_skip2h"};
+const char* const kFieldNames[] = {"O_meisyo", "O_adrs1",  "O_adrs2",  "O_telno",    "O_furi1",
+                                   "O_furi2",  "O_syohi",  "O_gengo",  "O_skip1v",   "O_skip1h",
+                                   "O_skip2v", "O_skip2h", "O_syohi2", "O_tourokuno"};
 
 // Everything the page shows, for comparing two pages.
 QStringList PageTexts(const PageWindow& w) {
@@ -114,6 +116,7 @@ QStringList PageTexts(const PageWindow& w) {
     texts << w.Get<QComboBox>("O_Keisyo")->currentText()
           << QString::number(w.Get<QComboBox>("O_meisai")->currentIndex())
           << QString::number(w.Get<QComboBox>("O_goukei")->currentIndex())
+          << QString::number(w.Get<QComboBox>("O_hasu")->currentIndex())
           << w.Get<QPushButton>("O_PrnPos")->text()
           << QString::number(w.Get<QPushButton>("O_PrnPos")->isEnabled())
           << w.Get<QLineEdit>("FileDir")->text();
@@ -122,6 +125,7 @@ QStringList PageTexts(const PageWindow& w) {
 
 void FillPage(PageWindow& w) {
     w.Type("O_meisyo", U("有限会社　南風商店"));
+    w.Type("O_tourokuno", U("ｔ７１２３４５６７８９０１２")); // normalised on leaving
     w.Type("O_adrs1", U("〒100-0001 東京都千代田区1-1"));
     w.Type("O_adrs2", U("南風ビル3F"));
     w.Type("O_telno", U("TEL 03-1234-5678"));
@@ -134,6 +138,8 @@ void FillPage(PageWindow& w) {
     keisyo->setFocus();
     keisyo->lineEdit()->selectAll();
     TypeText(keisyo, U("殿"));
+    w.Type("O_syohi2", U("6"));
+    w.Get<QComboBox>("O_hasu")->setCurrentIndex(1);
     w.Type("O_skip1v", U("1.5"));
     w.Type("O_skip1h", U("-2"));
     w.Type("O_skip2v", U("0"));
@@ -174,9 +180,12 @@ class OptionsPageTest final : public QObject {
     void taxRateNoteInARealBoxPutsTheFocusBack();
     void taxRateThatIsNoNumberRaisesAndShowsNothing();
     void tabOrderFollowsTheTags();
+    void registrationNumberIsNormalisedAndChecked_data();
+    void registrationNumberIsNormalisedAndChecked();
     void partsButtonCyclesAndFollowsTheFormType();
     void functionKeysGoToThePageKeys();
     void failedWriteShowsTheWriteErrorAndNoSaveOk();
+    void saveFailingAtAnyStepLeavesTheFileWholeOldOrNew();
     void settingsSurviveARestartOfTheProgram();
 };
 
@@ -200,6 +209,8 @@ void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods_data() {
     row("O_skip1h", 315, 4, ImeMode::Disabled);
     row("O_skip2v", 316, 4, ImeMode::Disabled);
     row("O_skip2h", 317, 4, ImeMode::Disabled);
+    row("O_tourokuno", 320, 28, ImeMode::Closed); // room for full-width digits
+    row("O_syohi2", 321, 2, ImeMode::Disabled);
 }
 
 void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods() {
@@ -238,6 +249,9 @@ void OptionsPageTest::listsHoldTheirItems() {
     QCOMPARE(keisyoEdit->ByteLimit(), 4);
     QCOMPARE(w.Get<QComboBox>("O_meisai")->property("Tag").toInt(), 318);
     QCOMPARE(w.Get<QComboBox>("O_goukei")->property("Tag").toInt(), 319);
+    QCOMPARE(items("O_hasu"), (QStringList{U("切り捨て"), U("四捨五入"), U("切り上げ")}));
+    QCOMPARE(w.Get<QComboBox>("O_hasu")->property("Tag").toInt(), 322);
+    QVERIFY(!w.Get<QComboBox>("O_hasu")->isEditable());
     QVERIFY(!w.Get<QComboBox>("O_meisai")->isEditable());
 
     auto* fileDir = w.Get<QLineEdit>("FileDir");
@@ -275,6 +289,9 @@ void OptionsPageTest::firstStartShowsTheDefaultsAndWarnsOnce() {
     QCOMPARE(w.Get<QComboBox>("O_Keisyo")->currentText(), QString());
     QCOMPARE(w.Get<QComboBox>("O_meisai")->currentIndex(), 0);
     QCOMPARE(w.Get<QComboBox>("O_goukei")->currentIndex(), 0);
+    QCOMPARE(w.Text("O_tourokuno"), QString());
+    QCOMPARE(w.Text("O_syohi2"), U("8"));
+    QCOMPARE(w.Get<QComboBox>("O_hasu")->currentIndex(), 0);
     QVERIFY(!w.Get<QPushButton>("O_PrnPos")->isEnabled());
     QCOMPARE(w.Get<QPushButton>("O_PrnPos")->text(), U("UC "));
 
@@ -288,6 +305,9 @@ void OptionsPageTest::firstStartShowsTheDefaultsAndWarnsOnce() {
     QCOMPARE(o.Meisai, 0);
     QCOMPARE(o.Goukei, 0);
     QCOMPARE(o.PrnPos, 0);
+    QCOMPARE(o.Syohi2, 8);
+    QCOMPARE(o.Hasu, 0);
+    QVERIFY(o.Company1.Tourokuno.empty());
     QCOMPARE(ToQt(o.Info1), U("自社情報1"));
     QCOMPARE(ToQt(o.Info2), U("自社情報2"));
     QCOMPARE(ToQt(w.state.Run.Reduce), U("値　引　き"));
@@ -333,6 +353,9 @@ void OptionsPageTest::savedPageIsWrittenByteForByteAndLoadsAgain() {
     QCOMPARE(b.Meisai, 2);
     QCOMPARE(b.Goukei, 3);
     QCOMPARE(b.PrnPos, 1);
+    QCOMPARE(b.Company1.Tourokuno.str(), std::string("T7123456789012"));
+    QCOMPARE(b.Syohi2, 6);
+    QCOMPARE(b.Hasu, 1);
     QCOMPARE(again.state.DataPath, std::string("/srv/kestrin"));
 }
 
@@ -359,6 +382,12 @@ void OptionsPageTest::handWrittenFileIsReadAndKeptOnSave() {
     QCOMPARE(ToQt(w.state.Options.Info1), U("本店"));
     QCOMPARE(w.state.Options.Syohi, 10);
     QCOMPARE(w.state.Options.Skip1v, -2.5f);
+    // A file of an older version has none of the newer keys: their defaults.
+    QCOMPARE(w.Text("O_syohi2"), U("8"));
+    QCOMPARE(w.Get<QComboBox>("O_hasu")->currentIndex(), 0);
+    QCOMPARE(w.Text("O_tourokuno"), QString());
+    QCOMPARE(w.state.Options.Syohi2, 8);
+    QCOMPARE(w.state.Options.Hasu, 0);
 
     w.Show();
     w.Click("Button1");
@@ -590,14 +619,87 @@ void OptionsPageTest::tabOrderFollowsTheTags() {
     w.Show();
     w.page->FocusFirst();
     QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 0; i < 20; ++i) {
         w.Tab();
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order,
-             (QStringList{"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2",
-                          "O_syohi", "O_gengo", "O_Keisyo", "DirSelect", "O_skip1v", "O_skip1h",
-                          "O_skip2v", "O_skip2h", "O_meisai", "O_goukei", "Button1", "O_meisyo"}));
+    QCOMPARE(order, (QStringList{"O_meisyo", "O_tourokuno", "O_adrs1",   "O_adrs2",  "O_telno",
+                                 "O_furi1",  "O_furi2",     "O_syohi",   "O_gengo",  "O_Keisyo",
+                                 "O_syohi2", "O_hasu",      "DirSelect", "O_skip1v", "O_skip1h",
+                                 "O_skip2v", "O_skip2h",    "O_meisai",  "O_goukei", "Button1",
+                                 "O_meisyo"}));
+}
+
+void OptionsPageTest::registrationNumberIsNormalisedAndChecked_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("asked");  // empty: nothing asked
+    QTest::addColumn<int>("answer");     // ModalResult given to the box
+    QTest::addColumn<bool>("focusBack"); // the focus returns to the field
+    QTest::addColumn<QString>("stored"); // in TOptionRec once the page is stored
+    const auto yes = static_cast<int>(ModalResult::Yes);
+    const auto no = static_cast<int>(ModalResult::No);
+    const auto ok = static_cast<int>(ModalResult::OK);
+    QTest::newRow("good") << U("T7123456789012") << U("T7123456789012") << QString() << ok << false
+                          << U("T7123456789012");
+    QTest::newRow("full-width, lower case")
+        << U("ｔ７１２３４５６７８９０１２") << U("T7123456789012") << QString() << ok << false
+        << U("T7123456789012");
+    QTest::newRow("blanks around") << U(" t7123456789012　") << U("T7123456789012") << QString()
+                                   << ok << false << U("T7123456789012");
+    QTest::newRow("empty") << U("　") << QString() << QString() << ok << false << QString();
+    QTest::newRow("12 digits") << U("T712345678901") << U("T712345678901")
+                               << U("登録番号[T712345678901]は「T」と13桁の数字で入力して下さい。")
+                               << ok << true << QString();
+    QTest::newRow("no T") << U("7123456789012") << U("7123456789012")
+                          << U("登録番号[7123456789012]は「T」と13桁の数字で入力して下さい。") << ok
+                          << true << QString();
+    const QString question = U("登録番号[T6123456789012]のチェックデジットが一致しません。") +
+                             "\r" + U("このまま使いますか？");
+    QTest::newRow("check digit, kept") << U("T6123456789012") << U("T6123456789012") << question
+                                       << yes << false << U("T6123456789012");
+    QTest::newRow("check digit, mended") << U("T6123456789012") << U("T6123456789012") << question
+                                         << no << true << U("T6123456789012");
+}
+
+void OptionsPageTest::registrationNumberIsNormalisedAndChecked() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, asked);
+    QFETCH(int, answer);
+    QFETCH(bool, focusBack);
+    QFETCH(QString, stored);
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_tourokuno", typed);
+    {
+        ScriptedDialogs dialogs(asked.isEmpty()
+                                    ? std::deque<ScriptedAnswer>{}
+                                    : std::deque{Answer(static_cast<ModalResult>(answer))});
+        w.Tab();
+        QCOMPARE(dialogs.Asked().size(), std::size_t(asked.isEmpty() ? 0 : 1));
+        if (!asked.isEmpty()) {
+            QCOMPARE(ToQt(dialogs.Asked()[0].text), asked);
+            QCOMPARE(dialogs.Asked()[0].buttons, answer == static_cast<int>(ModalResult::OK)
+                                                     ? MsgButtons::OK
+                                                     : MsgButtons::YesNo);
+        }
+    }
+    QCOMPARE(w.Text("O_tourokuno"), shown);
+    QCOMPARE(w.Edit("O_tourokuno")->hasFocus(), focusBack);
+    if (!focusBack) {
+        // Leaving again asks nothing: a kept number is not questioned twice.
+        ScriptedDialogs dialogs;
+        w.Edit("O_tourokuno")->setFocus();
+        w.Tab();
+        QVERIFY(dialogs.Asked().empty());
+    }
+    w.page->StoreOptionPage();
+    QCOMPARE(ToQt(w.state.Options.Company1.Tourokuno), stored);
 }
 
 void OptionsPageTest::taxRateThatIsNoNumberRaisesAndShowsNothing() {
@@ -690,6 +792,49 @@ void OptionsPageTest::failedWriteShowsTheWriteErrorAndNoSaveOk() {
     QVERIFY(w.page->OkMsg()->isHidden());
     QCOMPARE(ReadFile(SettingsFile()), Fixture("hand_written.ini"));
     QCOMPARE(w.state.Options.Gengo.str(), std::string()); // the page was not stored
+}
+
+// Saving the page fails at each step of the file layer in turn: the settings
+// file is the old one or the new one, whole, with one error and no "SAVE OK".
+void OptionsPageTest::saveFailingAtAnyStepLeavesTheFileWholeOldOrNew() {
+    PageWindow w;
+    {
+        WriteFile(SettingsFile(), Fixture("hand_written.ini"));
+        ScriptedDialogs dialogs;
+        w.page->LoadOptions();
+    }
+    w.Show();
+    w.Type("O_gengo", U("令和"));
+    QSignalSpy saved(w.page, &OptionsPage::Saved);
+    const std::vector<std::string> steps = RecordSteps([&] { w.Click("Button1"); });
+    QCOMPARE(saved.count(), 1);
+    const QByteArray newFile = ReadFile(SettingsFile());
+    QVERIFY(newFile != Fixture("hand_written.ini"));
+    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 1); // one replace for every key
+    int bothNew = 0;
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        const QByteArray label = QByteArray::number(qulonglong(n)) + " " + steps[n - 1].c_str();
+        WriteFile(SettingsFile(), Fixture("hand_written.ini"));
+        saved.clear();
+        FailStep(n);
+        ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+        w.Click("Button1");
+        atomicfile::SetFaultHook(nullptr);
+        QVERIFY2(dialogs.Asked().size() == 1, label);
+        QVERIFY2(dialogs.Asked()[0].icon == MsgIcon::Error, label);
+        QVERIFY2(dialogs.AskedTexts()[0].contains(SettingsFile() + U(" に書き込めません")), label);
+        QVERIFY2(saved.count() == 0, label);
+        const QByteArray file = ReadFile(SettingsFile());
+        QVERIFY2(file == Fixture("hand_written.ini") || file == newFile, label);
+        QVERIFY2(dialogs.AskedTexts()[0].contains(U("新しい内容に置き換えました")) ==
+                     (file == newFile),
+                 label);
+        bothNew += file == newFile;
+        QCOMPARE(QDir(HomeDir() + "/.config/kestrin").entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Kestrin.INI"});
+    }
+    QCOMPARE(bothNew, 1); // a failed folder flush, after the file is in place
+    qInfo("SaveOptions: %d fault cases", int(steps.size()));
 }
 
 void OptionsPageTest::settingsSurviveARestartOfTheProgram() {

@@ -13,12 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -73,6 +80,10 @@ TEST_F(SettingsFileTest, EveryKeyHasItsDefaultWithoutAFile) {
         {SettingKey::Meisai, "0"},
         {SettingKey::Goukei, "0"},
         {SettingKey::PrnPos, " 0"},
+        {SettingKey::Tourokuno, ""},
+        {SettingKey::Tourokuno2, ""},
+        {SettingKey::Syohi2, "8"},
+        {SettingKey::Hasu, "0"},
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(Read(ini, key), text) << Setting(key).name;
@@ -90,9 +101,11 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
             saved.push_back(key.name);
         }
     }
-    const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2",  "Telno",  "Furi1",  "Furi2",
-                                         "Syohi",  "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
-                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos"};
+    const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2", "Telno", "Furi1", "Furi2",
+                                         "Syohi", "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
+                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
+                                         // newer keys after those of older versions
+                                         "Tourokuno", "Syohi2", "Hasu"};
     EXPECT_EQ(saved, order);
 }
 
@@ -120,6 +133,25 @@ TEST_F(SettingsFileTest, RunOptionsAndSecondCompanyFromAHandWrittenFile) {
     EXPECT_EQ(reader.Text(SettingKey::Syohi), "10");
     EXPECT_EQ(reader.Text(SettingKey::Skip1v), "-2.5");
     EXPECT_TRUE(m_reported.empty());
+}
+
+TEST_F(SettingsFileTest, SecondSetRegistrationNumberIsNormalisedOrDropped) {
+    const struct {
+        const char* stored; // UTF-8
+        const char* kept;
+    } cases[] = {{"ｔ７１２３４５６７８９０１２", "T7123456789012"},
+                 {"T6123456789012", "T6123456789012"}, // hand-written: kept as written
+                 {"T71234567", ""},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        WriteBytes(IniPath(), "[Option2]\r\nTourokuno=" + Sj(c.stored) + "\r\n");
+        const TIniFile ini(IniPath());
+        const TSettingsReader reader(ini, [](const std::string&) { FAIL(); });
+        TOptionRec options;
+        ReadCompany2(reader, options);
+        EXPECT_EQ(options.Company2.Tourokuno.str(), c.kept) << c.stored;
+        EXPECT_TRUE(options.Company1.Tourokuno.empty());
+    }
 }
 
 TEST_F(SettingsFileTest, TextsInSecondSetAreCutToTheirCapacity) {
@@ -187,12 +219,13 @@ TEST_F(SettingsFileTest, LoadingGoesOnAfterABadIntegerKey) {
     EXPECT_EQ(run.K_code, 0);
 }
 
-TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
+// The saved keys go into the file at once: a failure at any point leaves the
+// file as it was, never half-saved.
+TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
     TIniFile ini(IniPath());
-    int opens = 0;
-    atomicfile::SetFaultHook([&](const char* step) {
-        return std::strcmp(step, "open") == 0 && ++opens == 3 ? EROFS : 0;
-    });
+    atomicfile::SetFaultHook(
+        [&](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
     std::vector<std::string> asked;
     EXPECT_THROW(WriteSettings(ini,
                                [&](SettingKey key) {
@@ -201,8 +234,70 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndStopsThere) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Meisyo", "Adrs1", "Adrs2"}));
-    EXPECT_EQ(ReadBytes(IniPath()), "[Option]\r\nMeisyo=1\r\nAdrs1=1\r\n");
+    EXPECT_EQ(asked.size(), 20u); // every saved key, the three newer ones included
+    EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
+}
+
+TEST_F(SettingsFileTest, AValueThatCannotBeGivenWritesNoKeyAtAll) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    TIniFile ini(IniPath());
+    EXPECT_THROW(WriteSettings(ini,
+                               [&](SettingKey key) {
+                                   if (key == SettingKey::Drive)
+                                       ThrowWriteError(IniPath(), "no name");
+                                   return std::string("1");
+                               }),
+                 EWriteError);
+    EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
+}
+
+TEST_F(SettingsFileTest, SavingReplacesTheFileOnce) {
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    TIniFile ini(IniPath());
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        renames += std::strcmp(step, "rename") == 0;
+        return 0;
+    });
+    WriteSettings(ini, [](SettingKey) { return std::string("1"); });
+    EXPECT_EQ(renames, 1);
+}
+
+// Saves killed at random moments leave the file as it was before a save or
+// after one, never with some of the keys written. Bounded by the number of
+// kills.
+TEST_F(SettingsFileTest, KilledSavesLeaveTheFileWholeBeforeOrAfter) {
+    constexpr int kKills = 30;
+    const auto save = [&](const std::string& path, const char* value) {
+        TIniFile ini(path);
+        WriteSettings(ini, [value](SettingKey) { return std::string(value); });
+    };
+    std::set<std::string> whole{Fixture("hand_written.ini")};
+    for (const char* value : {"1", "2"}) {
+        const std::string path = (m_dir / "expected.ini").string();
+        WriteBytes(path, Fixture("hand_written.ini"));
+        save(path, value);
+        save(path, value); // the second save changes nothing
+        whole.insert(ReadBytes(path));
+        WriteBytes(path, Fixture("hand_written.ini"));
+        save(path, value[0] == '1' ? "2" : "1");
+        save(path, value);
+        whole.insert(ReadBytes(path));
+    }
+    WriteBytes(IniPath(), Fixture("hand_written.ini"));
+    std::mt19937 random(7);
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i)
+                save(IniPath(), i % 2 ? "2" : "1");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(whole.contains(ReadBytes(IniPath()))) << "kill " << kill;
+    }
 }
 
 TEST(DataPathTest, DriveKeyToDataDirectory) {

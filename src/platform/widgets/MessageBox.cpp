@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -35,6 +37,17 @@ std::optional<ScriptedAnswer> NextAnswer(const std::string& what)
     ScriptedAnswer answer = script.answers.front();
     script.answers.pop_front();
     return answer;
+}
+
+// The width a title bar needs for the whole caption of `window`: the caption
+// in a bold face of the window's font, and room for the window manager's icon
+// and buttons.
+int TitleBarWidth(const QWidget& window)
+{
+    constexpr int kIconAndButtons = 120;
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kIconAndButtons;
 }
 
 QMessageBox::Icon BoxIcon(MsgIcon icon)
@@ -135,12 +148,20 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
         const auto answer = NextAnswer(caption);
         return answer ? answer->text : std::nullopt;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, ToQt(caption), ToQt(prompt),
-                                               QLineEdit::Normal, ToQt(initial), &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(ToQt(caption));
+    dialog.setLabelText(ToQt(prompt));
+    dialog.setTextValue(ToQt(initial));
+    // The dialog takes its width from its layout: widen the field instead.
+    dialog.sizeHint(); // lays the dialog out
+    auto* field = dialog.findChild<QLineEdit*>();
+    if (field && dialog.layout()) {
+        const QMargins margins = dialog.layout()->contentsMargins();
+        field->setMinimumWidth(TitleBarWidth(dialog) - margins.left() - margins.right());
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FromQt(text).value_or(std::string());
+    return FromQt(dialog.textValue()).value_or(std::string());
 }
 
 std::optional<QString> ChooseDirectory(const QString& caption, const QString& start,

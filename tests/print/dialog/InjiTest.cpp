@@ -1,10 +1,12 @@
 // The print dialog: its controls and texts by print kind and form type, the
 // printer set-up kept per print family, the set-up button, the preview and
 // the print command of the main window.
+#include "FaultSteps.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
 #include "app/MainState.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/QtText.h"
@@ -26,6 +28,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace kestrintest;
 
@@ -133,6 +138,8 @@ class InjiTest final : public QObject {
     void setupButtonTakesTheUsersChangesAndShowsThePrinter();
     void cancellingThePdfFileNamePrintsNothing();
     void aPdfFileThatCannotBeWrittenIsReported();
+    void aPdfCutShortByAFullDiskIsReportedAndLeftOut();
+    void pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne();
     void setupButtonOpensTheSystemPrinterDialog();
     void previewShowsOnePageOfTheChosenPaper();
     void printCommandOpensTheDialogOverTheMainWindow();
@@ -251,7 +258,9 @@ void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk() {
 
     const QString pdf = HomeDir() + QStringLiteral("/Documents/first.pdf");
     ScriptedDialogs script({SaveAs(pdf)});
-    PressKey(dialog, Qt::Key_Return);
+    const std::vector<std::string> steps = RecordSteps([&] { PressKey(dialog, Qt::Key_Return); });
+    // One replace for the seven keys, one for the PDF.
+    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 2);
     QCOMPARE(script.AskedTexts(), QStringList{U("PDF ファイルに印字")});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
@@ -402,6 +411,117 @@ void InjiTest::aPdfFileThatCannotBeWrittenIsReported() {
              qPrintable(script.AskedTexts()[1]));
     QCOMPARE(script.Asked()[1].icon, MsgIcon::Error);
     QVERIFY(!dialog.isVisible());
+}
+
+namespace {
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+bool WholePdf(const QByteArray& bytes) {
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+}
+
+// The file-size limit of the process, as a full disk would stop the writes
+// past it (EFBIG, with the signal ignored).
+class FileSizeLimit final {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+void InjiTest::aPdfCutShortByAFullDiskIsReportedAndLeftOut() {
+    const QString folder = HomeDir() + U("/Documents");
+    const QString pdf = folder + U("/請求.pdf");
+    QFile old(pdf);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("%PDF-1.4\n% the old print\n%%EOF\n");
+    old.close();
+    TMainState state = StateFor(3, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
+    {
+        const FileSizeLimit limit(4096);
+        QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    QCOMPARE(script.AskedTexts().size(), 2);
+    QVERIFY2(script.AskedTexts()[1].startsWith(U("ファイル ") + pdf + U(" に書き込めません。")),
+             qPrintable(script.AskedTexts()[1]));
+    QCOMPARE(script.Asked()[1].icon, MsgIcon::Error);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("%PDF-1.4\n% the old print\n%%EOF\n"));
+    QCOMPARE(FilesIn(folder), QStringList{U("請求.pdf")});
+}
+
+// The PDF's own steps of the file layer fail in turn (the printer set-up is
+// saved before them): the old PDF stays, or the new one is in place whole,
+// with one error naming the file, and no temporary file is left.
+void InjiTest::pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne() {
+    const QString folder = HomeDir() + U("/Documents");
+    const QString pdf = folder + U("/table.pdf");
+    const QByteArray oldPdf = "%PDF-1.4\n% the old print\n%%EOF\n";
+    QStringList asked;
+    std::vector<MsgIcon> icons;
+    const auto print = [&] {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(oldPdf);
+        file.close();
+        TMainState state = StateFor(3, 0, 0);
+        TfmInji dialog(state);
+        ShowAndWait(dialog);
+        ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
+        QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+        atomicfile::SetFaultHook(nullptr);
+        asked = script.AskedTexts();
+        icons.clear();
+        for (const auto& question : script.Asked())
+            icons.push_back(question.icon);
+    };
+    const std::vector<std::string> steps = RecordSteps(print);
+    QCOMPARE(asked.size(), 1);
+    QFile printed(pdf);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QVERIFY(WholePdf(printed.readAll()));
+    printed.close();
+    const auto settingsDone = std::find(steps.begin(), steps.end(), "dirsync");
+    QVERIFY(settingsDone != steps.end());
+    const std::size_t first = std::size_t(settingsDone - steps.begin()) + 2;
+    QVERIFY(steps.size() - first >= 4);
+    int cases = 0;
+    for (std::size_t n = first; n <= steps.size(); ++n, ++cases) {
+        const QByteArray label = QByteArray::number(qulonglong(n)) + " " + steps[n - 1].c_str();
+        FailStep(n);
+        print();
+        QVERIFY2(asked.size() == 2 && icons[1] == MsgIcon::Error, label);
+        QVERIFY2(asked[1].startsWith(U("ファイル ") + pdf + U(" に書き込めません。")), label);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = printed.readAll();
+        printed.close();
+        QVERIFY2(bytes == oldPdf || (steps[n - 1] == "dirsync" && WholePdf(bytes)), label);
+        QVERIFY2(asked[1].contains(U("新しい内容に置き換えました")) == (bytes != oldPdf), label);
+        QVERIFY2(FilesIn(folder) == QStringList{"table.pdf"}, label);
+    }
+    qInfo("PDF: %d fault cases", cases);
 }
 
 void InjiTest::cancellingThePdfFileNamePrintsNothing() {

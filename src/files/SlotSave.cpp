@@ -1,0 +1,47 @@
+#include "files/SlotSave.h"
+
+#include "files/DataFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+
+namespace slotsave {
+
+namespace {
+
+std::string Outcome(atomicfile::Left left) {
+    switch (left) {
+    case atomicfile::Left::New:
+        return Sj("データファイルとインデックスファイルは新しい内容に置き換えましたが、"
+                  "ディスクへの書き込みを確かめられませんでした。");
+    case atomicfile::Left::Old:
+        return Sj("データファイルもインデックスファイルも保存前のままです。");
+    case atomicfile::Left::Mixed:
+        return Sj("データファイルは新しい内容、インデックスファイルは保存前のままです。");
+    }
+    return {};
+}
+
+} // namespace
+
+Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::string& slot,
+                const indexfile::Rows& rows, int selIndex) {
+    const std::string dataName = datafile::DataFileName(dataPath, slot);
+    const datafile::Image image = datafile::BuildImage(doc);
+    if (!image.error.empty())
+        return Result{false, datafile::WriteFailed(dataName, image.error) + "\n" +
+                                 Outcome(atomicfile::Left::Old)};
+    const atomicfile::FileImage files[] = {
+        {dataName, image.bytes},
+        {indexfile::IndexFileName(dataPath), indexfile::BuildIndex(rows, selIndex)}};
+    const atomicfile::Result written = atomicfile::ReplaceAll(files);
+    const bool filesNew = written.left == atomicfile::Left::New;
+    if (written.Ok())
+        return Result{filesNew, {}};
+    const std::string& failedName = files[written.failed].path;
+    const std::string error = written.failed == 0
+                                  ? datafile::WriteFailed(failedName, written.reason)
+                                  : indexfile::WriteFailed(failedName, written.reason);
+    return Result{filesNew, error + "\n" + Outcome(written.left)};
+}
+
+} // namespace slotsave

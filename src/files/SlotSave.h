@@ -1,0 +1,25 @@
+// Saving a document into a slot: its data file SAVEnnn.DAT and the index
+// INDEX.DAT are replaced as one, so that either both hold the new save or
+// both are as they were, and a failure says which.
+#pragma once
+
+#include "files/IndexFile.h"
+
+#include <string>
+
+struct TDocument;
+
+namespace slotsave {
+
+struct Result {
+    bool filesNew = false; // both files hold the new save
+    std::string message;   // code page 932; empty when all went well
+};
+
+// Writes `doc` as the data file of `slot` and `rows` (the row at `selIndex`
+// starred) as the index. The message names the file that failed, the reason
+// and what the two files hold now.
+Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::string& slot,
+                const indexfile::Rows& rows, int selIndex);
+
+} // namespace slotsave

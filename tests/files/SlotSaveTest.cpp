@@ -1,0 +1,169 @@
+// Saving a slot: the data file and the index as one, read-only and linked
+// files, the message of a failed save, and saves killed at random moments.
+#include "FilesFixture.h"
+
+#include "doc/Document.h"
+#include "files/DataFile.h"
+#include "files/IndexFile.h"
+#include "files/SlotSave.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+TDocument FixtureDocument() {
+    TempDir dir;
+    WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
+    TDocument doc;
+    doc.ClearDocument();
+    datafile::ReadDataFile(doc, dir.Path(), "001");
+    return doc;
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SlotSave : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(m_dir.File("SAVE005.DAT"), Fixture("empty.dat"));
+        WriteBytes(m_dir.File("INDEX.DAT"), Fixture("index_slot5.dat"));
+    }
+    void TearDown() override { atomicfile::SetFaultHook(nullptr); }
+
+    slotsave::Result Save(const TDocument& doc, const std::string& comment) {
+        indexfile::Rows rows = indexfile::ReadIndexFile(m_dir.Path(), "").rows;
+        rows[4] = indexfile::SavedRow("005", "2026/12/20", comment);
+        return slotsave::SaveSlot(doc, m_dir.Path(), "005", rows, 4);
+    }
+    bool BothOld() const {
+        return ReadBytes(m_dir.File("SAVE005.DAT")) == Fixture("empty.dat") &&
+               ReadBytes(m_dir.File("INDEX.DAT")) == Fixture("index_slot5.dat");
+    }
+
+    TempDir m_dir;
+    TDocument m_doc = FixtureDocument();
+};
+
+TEST_F(SlotSave, WritesTheDataFileAndTheIndex) {
+    const slotsave::Result result = Save(m_doc, "new");
+    EXPECT_TRUE(result.filesNew);
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(ReadBytes(m_dir.File("SAVE005.DAT")), datafile::BuildImage(m_doc).bytes);
+    const indexfile::List list = indexfile::ReadIndexFile(m_dir.Path(), "");
+    EXPECT_EQ(indexfile::RowComment(list.rows[4]), "new");
+    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}));
+}
+
+// The index is the file that fails: the data file already renamed gets its
+// old document back, and the message names the index and says so.
+TEST_F(SlotSave, FailedIndexPutsTheOldDocumentBack) {
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "rename") == 0 && ++renames == 2 ? ENOSPC : 0;
+    });
+    const slotsave::Result result = Save(m_doc, "new");
+    EXPECT_FALSE(result.filesNew);
+    EXPECT_NE(result.message.find(Sj("インデックスファイル ") + m_dir.File("INDEX.DAT")),
+              std::string::npos);
+    EXPECT_NE(result.message.find(Sj("データファイルもインデックスファイルも保存前のままです。")),
+              std::string::npos);
+    EXPECT_TRUE(BothOld());
+}
+
+TEST_F(SlotSave, DocumentThatCannotBePutBackIsToldApart) {
+    int renames = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "rename") == 0 && ++renames >= 2 ? EIO : 0;
+    });
+    const slotsave::Result result = Save(m_doc, "new");
+    EXPECT_FALSE(result.filesNew);
+    EXPECT_NE(result.message.find(
+                  Sj("データファイルは新しい内容、インデックスファイルは保存前のままです。")),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(m_dir.File("SAVE005.DAT")), datafile::BuildImage(m_doc).bytes);
+}
+
+TEST_F(SlotSave, ReadOnlyFilesAreRefusedAndKept) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file; the test runs again as an ordinary user";
+    for (const char* name : {"SAVE005.DAT", "INDEX.DAT"}) {
+        SetUp();
+        ::chmod(m_dir.File(name).c_str(), 0444);
+        const slotsave::Result result = Save(m_doc, "new");
+        ::chmod(m_dir.File(name).c_str(), 0644);
+        EXPECT_FALSE(result.filesNew) << name;
+        EXPECT_NE(result.message.find(m_dir.File(name) + Sj(" に書き込めません。")),
+                  std::string::npos)
+            << name;
+        EXPECT_TRUE(BothOld()) << name;
+    }
+}
+
+TEST_F(SlotSave, LinkedDataFileStaysALink) {
+    std::filesystem::create_directory(m_dir.File("store"));
+    std::filesystem::rename(m_dir.File("SAVE005.DAT"), m_dir.File("store/real.dat"));
+    std::filesystem::create_symlink("store/real.dat", m_dir.File("SAVE005.DAT"));
+    ASSERT_TRUE(Save(m_doc, "new").filesNew);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir.File("SAVE005.DAT")));
+    EXPECT_EQ(ReadBytes(m_dir.File("store/real.dat")), datafile::BuildImage(m_doc).bytes);
+    EXPECT_EQ(Names(m_dir.File("store")), std::vector<std::string>{"real.dat"});
+}
+
+// Child processes save over and over and are killed at random moments; after
+// each kill both files read. What the kills left, dated before this process
+// as it would be for the next start of the program, goes at the next save.
+// Bounded by the number of kills.
+TEST_F(SlotSave, SavesKilledAtRandomLeaveReadableFilesAndNoLitter) {
+    constexpr int kKills = 40;
+    TDocument other = m_doc;
+    other.Doc.Head.Atena1 = Sj("別の宛名");
+    std::mt19937 random(12);
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i)
+                (void)Save(i % 2 ? other : m_doc, i % 2 ? "other" : "first");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        TDocument read;
+        read.ClearDocument();
+        ASSERT_EQ(datafile::ReadDataFile(read, m_dir.Path(), "005").status,
+                  datafile::ReadStatus::Ok)
+            << "kill " << kill;
+        const indexfile::List list = indexfile::ReadIndexFile(m_dir.Path(), "");
+        ASSERT_FALSE(list.unreadable);
+        ASSERT_EQ(indexfile::RowSlot(list.rows[4]), "005");
+    }
+    const std::vector<std::string> left = Names(m_dir.Path());
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const std::string& name : left)
+        ::utimensat(AT_FDCWD, m_dir.File(name).c_str(), hourAgo, 0);
+    ASSERT_TRUE(Save(m_doc, "after").filesNew);
+    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}))
+        << left.size() - 2 << " files left by the kills";
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "settings/Tourokuno.h"
+
+#include "platform/Cp932.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NormaliseCase {
+    const char* typed; // UTF-8
+    const char* normalised;
+};
+
+class NormaliseTourokunoTest : public testing::TestWithParam<NormaliseCase> {};
+
+TEST_P(NormaliseTourokunoTest, MakesDigitsAndTheLetterHalfWidthUpperCase) {
+    EXPECT_EQ(NormaliseTourokuno(Sj(GetParam().typed)), Sj(GetParam().normalised));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormaliseTourokunoTest,
+    testing::Values(NormaliseCase{"T7123456789012", "T7123456789012"},
+                    NormaliseCase{"t7123456789012", "T7123456789012"},
+                    NormaliseCase{"Ｔ７１２３４５６７８９０１２", "T7123456789012"},
+                    NormaliseCase{"ｔ7123456789012", "T7123456789012"},
+                    NormaliseCase{"  T7123456789012　", "T7123456789012"}, NormaliseCase{"　", ""},
+                    // other characters are kept, so the check can refuse them
+                    NormaliseCase{"T7123-456789012", "T7123-456789012"},
+                    NormaliseCase{"登録T7123456789012", "登録T7123456789012"}));
+
+struct CheckCase {
+    const char* number;
+    TourokunoCheck expected;
+};
+
+class CheckTourokunoTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTourokunoTest, AcceptsTAnd13DigitsWithTheirCheckDigit) {
+    EXPECT_EQ(CheckTourokuno(GetParam().number), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckTourokunoTest,
+                         testing::Values(CheckCase{"", TourokunoCheck::Empty},
+                                         CheckCase{"T7123456789012", TourokunoCheck::Valid},
+                                         CheckCase{"T6123456789012", TourokunoCheck::BadCheckDigit},
+                                         CheckCase{"T8123456789012", TourokunoCheck::BadCheckDigit},
+                                         // a digit sum divisible by 9 gives the check digit 9
+                                         CheckCase{"T9000000000000", TourokunoCheck::Valid},
+                                         CheckCase{"T0000000000000", TourokunoCheck::BadCheckDigit},
+                                         // two digits swapped: the weights tell them apart
+                                         CheckCase{"T7123456789021", TourokunoCheck::BadCheckDigit},
+                                         CheckCase{"T712345678901", TourokunoCheck::BadForm},
+                                         CheckCase{"T71234567890123", TourokunoCheck::BadForm},
+                                         CheckCase{"7123456789012", TourokunoCheck::BadForm},
+                                         CheckCase{"X7123456789012", TourokunoCheck::BadForm},
+                                         CheckCase{"T712345678901A", TourokunoCheck::BadForm},
+                                         CheckCase{"T", TourokunoCheck::BadForm}));
+
+TEST(TourokunoCheckDigitTest, WeighsDigitsFromTheRightOneAndTwo) {
+    EXPECT_EQ(TourokunoCheckDigit("123456789012"), 7);
+    EXPECT_EQ(TourokunoCheckDigit("000000000001"), 8); // 9 - 1
+    EXPECT_EQ(TourokunoCheckDigit("000000000010"), 7); // 9 - 2
+    EXPECT_EQ(TourokunoCheckDigit("000000000009"), 9); // 9 - 0
+}
+
+} // namespace
