@@ -11,6 +11,8 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
+#include "print/LayoutText.h"
+#include "print/PdfInfo.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -267,16 +269,47 @@ const char* PaintFailure(QPrinter& device, const DrawList& list) {
     return painter.end() ? nullptr : "PDF ファイルを書き終えられません。";
 }
 
+// Title (kind and document number), author (the company printed) and
+// creator of the PDF of `job`.
+TPdfInfo PdfProperties(const TPrintJob& job) {
+    TPdfInfo info;
+    info.Title = KindFileTitle(job.PrnKind).toStdString();
+    const QString number = ToQt(job.Document->Doc.Head.Seiri).trimmed();
+    if (!number.isEmpty())
+        info.Title += " " + number.toStdString();
+    info.Author = ToQt(ChosenCompany(job).Meisyo).trimmed().toStdString();
+    info.Creator = "Kestrin";
+    return info;
+}
+
+// Appends the document properties to the finished PDF at `path`; the
+// reason when that failed.
+const char* AddProperties(const QString& path, const TPdfInfo& info) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return "PDF ファイルを書き終えられません。";
+    const QByteArray pdf = file.readAll();
+    const auto update = PdfInfoUpdate(std::string_view(pdf.constData(), pdf.size()), info);
+    if (!update)
+        return "PDF ファイルを書き終えられません。";
+    const auto size = static_cast<qint64>(update->size());
+    if (file.write(update->data(), size) != size || !file.flush())
+        return "PDF ファイルを書き終えられません。";
+    return nullptr;
+}
+
 // Qt may end a PDF cleanly although its writes failed: the PDF goes to a
 // temporary file beside the chosen one and replaces it only when it is
 // complete, so a failed print leaves no partial file.
-void PrintPdf(QPrinter& device, const DrawList& list) {
+void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info) {
     const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
     atomicfile::PendingFile pdf(target);
     if (!pdf.Error().empty())
         ThrowWriteError(target, pdf.Error());
     device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
     if (const char* reason = PaintFailure(device, list))
+        ThrowWriteError(target, Sj(reason));
+    if (const char* reason = AddProperties(device.outputFileName(), info))
         ThrowWriteError(target, Sj(reason));
     const std::string reason = pdf.Commit("%%EOF");
     if (!reason.empty())
@@ -288,9 +321,10 @@ void PrintPdf(QPrinter& device, const DrawList& list) {
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
 void TfmInji::PrintOn(QPrinter& device) const {
-    const DrawList list = DrawPrintJob(MakeJob(device));
+    const TPrintJob job = MakeJob(device);
+    const DrawList list = DrawPrintJob(job);
     if (Printer().IsPdf()) {
-        PrintPdf(device, list);
+        PrintPdf(device, list, PdfProperties(job));
         return;
     }
     if (PaintFailure(device, list)) {
