@@ -8,8 +8,8 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -292,8 +292,9 @@ IniEncoding DetectIniEncoding(std::string_view bytes) {
         if (length == 3) {
             const unsigned lead = static_cast<unsigned char>(rest[0]);
             const unsigned next = static_cast<unsigned char>(rest[1]);
-            japanese = japanese || (lead >= 0xE3 && lead <= 0xE9) ||
-                       (lead == 0xEF && (next == 0xBC || next == 0xBD || next == 0xBE || next == 0xBF));
+            japanese =
+                japanese || (lead >= 0xE3 && lead <= 0xE9) ||
+                (lead == 0xEF && (next == 0xBC || next == 0xBD || next == 0xBE || next == 0xBF));
         }
         rest.remove_prefix(length);
     }
@@ -337,7 +338,8 @@ void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
         ThrowWriteError(m_path, Sj("ファイルを読み込めません。"));
     const IniEncoding encoding = DetectIniEncoding(*image);
     if (encoding == IniEncoding::Utf8NotConvertible)
-        ThrowWriteError(m_path, Sj("UTF-8 で書かれ、Shift-JIS にない文字を含むため書き換えません。"));
+        ThrowWriteError(m_path,
+                        Sj("UTF-8 で書かれ、Shift-JIS にない文字を含むため書き換えません。"));
     std::vector<Line> lines = SplitLines(Cp932Image(*image));
     if (encoding == IniEncoding::Utf8) {
         for (Line& line : lines)

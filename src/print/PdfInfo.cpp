@@ -12,7 +12,8 @@ std::optional<std::size_t> NumberAfter(std::string_view dict, std::string_view k
     if (at == std::string_view::npos)
         return std::nullopt;
     std::size_t start = at + key.size();
-    while (start < dict.size() && (dict[start] == ' ' || dict[start] == '\r' || dict[start] == '\n'))
+    while (start < dict.size() &&
+           (dict[start] == ' ' || dict[start] == '\r' || dict[start] == '\n'))
         ++start;
     std::size_t value = 0;
     const auto result = std::from_chars(dict.data() + start, dict.data() + dict.size(), value);
@@ -89,8 +90,8 @@ std::optional<std::string> PdfInfoUpdate(std::string_view pdf, const TPdfInfo& i
     char entry[24];
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", objectOffset);
     update += "xref\n" + std::to_string(object) + " 1\n" + entry;
-    update += "trailer\n<<\n/Size " + std::to_string(object + 1) + "\n/Root " + *root +
-              "\n/Info " + std::to_string(object) + " 0 R\n/Prev " + std::to_string(*previous) +
+    update += "trailer\n<<\n/Size " + std::to_string(object + 1) + "\n/Root " + *root + "\n/Info " +
+              std::to_string(object) + " 0 R\n/Prev " + std::to_string(*previous) +
               "\n>>\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
     return update;
 }

@@ -142,10 +142,10 @@ std::string TSettingsReader::Text(SettingKey id) const {
 std::string BadSettingMessage(const std::string& iniPath, const TSettingKey& key,
                               const std::string& text) {
     const std::string file = ShownFileName(iniPath);
-    const char* what = key.kind == SettingKind::Integer ? "」は整数ではありません。"
-                                                        : "」は数値ではありません。";
-    return file + Sj(" の [") + key.section + "] " + key.name +
-           Sj(" の値「") + text + Sj(what) + Sj("既定値を使います。");
+    const char* what =
+        key.kind == SettingKind::Integer ? "」は整数ではありません。" : "」は数値ではありません。";
+    return file + Sj(" の [") + key.section + "] " + key.name + Sj(" の値「") + text + Sj(what) +
+           Sj("既定値を使います。");
 }
 
 std::int32_t TSettingsReader::Integer(SettingKey id) const {
@@ -158,11 +158,13 @@ std::optional<std::string> EncodingMessage(const std::string& iniPath, IniEncodi
     case IniEncoding::Cp932:
         return std::nullopt;
     case IniEncoding::Utf8:
-        return file + Sj(" は UTF-8 で書かれています。Shift-JIS に読み替えて使い、次に保存するときに "
-                         "Shift-JIS (CR LF) で書き直します。");
+        return file +
+               Sj(" は UTF-8 で書かれています。Shift-JIS に読み替えて使い、次に保存するときに "
+                  "Shift-JIS (CR LF) で書き直します。");
     case IniEncoding::Utf8NotConvertible:
-        return file + Sj(" は UTF-8 で書かれ、Shift-JIS にない文字を含みます。その文字は「？」として"
-                         "読み、このファイルには保存しません。Shift-JIS (CR LF) で保存し直して下さい。");
+        return file +
+               Sj(" は UTF-8 で書かれ、Shift-JIS にない文字を含みます。その文字は「？」として"
+                  "読み、このファイルには保存しません。Shift-JIS (CR LF) で保存し直して下さい。");
     }
     return std::nullopt;
 }
