@@ -127,6 +127,8 @@ void TfmMain::CreateMenus()
              {"LoadFile", "開く(&O)...", 0, QKeySequence(Qt::CTRL | Qt::Key_O), true},
              {"OverWrite", "上書き(&S)...", 0, QKeySequence(Qt::CTRL | Qt::Key_S), false},
              {"SaveFile", "保存(&Ａ)...", 0, {}, true},
+             {"N4", "", 0, {}, true},
+             {"Hikae", "発行済み書類(&I)...", 0, QKeySequence(Qt::CTRL | Qt::Key_I), true},
              {"N1", "", 0, {}, true},
              {"Quit", "終了(&X)", 0, {}, true}});
     m_editGrp = addMenu("EditGrp", "編集(&E)",
@@ -157,6 +159,7 @@ void TfmMain::CreateMenus()
     on("LoadFile", &TfmMain::LoadFileClick);
     on("OverWrite", &TfmMain::OverWriteClick);
     on("SaveFile", &TfmMain::SaveFileClick);
+    on("Hikae", &TfmMain::HikaeClick);
     on("Quit", &TfmMain::QuitClick);
     for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
         on(name, [this, name] { EditCopyClick(Action(name)); });
@@ -268,7 +271,8 @@ void TfmMain::closeEvent(QCloseEvent* event)
         return;
     // A position that cannot be written does not keep the program from ending.
     event->accept();
-    StorePosition(); // FormClose
+    HelpWindow::Quit(); // the program ends with its main window
+    StorePosition();    // FormClose
 }
 
 bool TfmMain::FormCloseQuery()

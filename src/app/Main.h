@@ -76,6 +76,8 @@ class TfmMain final : public QMainWindow {
     void LoadFileClick();
     SaveOutcome SaveFileClick();
     void OverWriteClick();
+    // The list of issued documents (files/MainHikaeCommand.cpp).
+    void HikaeClick();
 
   private:
     // Checks the data directory when the options page comes to the front.

@@ -57,14 +57,15 @@ constexpr int kRateTotalsTop = 352;
 constexpr int kAccountLeft = 8;
 constexpr int kAccountRight = kScrollBarX + 18; // flush with the grid's right edge
 constexpr int kAccountFontPixels = 16;
-constexpr int kLineEditMargins = 2 * 2 + 4; // the line edit's own margins, its cursor, a spare pixel each side
+// The line edit's own margins, its cursor, and a spare pixel each side.
+constexpr int kLineEditMargins = 2 * 2 + 4;
 
 // The widest amount of each account field, in their order: the typed amounts
 // have eight bytes, the carry-over is their difference, the sales the sum of
 // fifteen line amounts, the tax up to 99 % of them, and the amount invoiced
 // can take any 32-bit value.
-constexpr std::int32_t kWidestAccounts[] = {
-    -9999999, -9999999, -9999999 - 99999999, 15 * 99999999, 1484999985, INT32_MIN};
+constexpr std::int32_t kWidestAccounts[] = {-9999999,      -9999999,   -9999999 - 99999999,
+                                            15 * 99999999, 1484999985, INT32_MIN};
 
 std::string Amount(std::int32_t value) {
     return FormatAmount("%8.0N", value);
@@ -411,15 +412,7 @@ void ContentsPage::Recalc() {
     m_seikyu->setPalette(palette);
     ShowRateTotals(account);
 
-    document.AccZenkai = account.Zenkai;
-    document.AccNyukin = account.Nyukin;
-    document.AccKuriko = account.Kuriko;
-    document.AccUriage = account.Uriage;
-    document.AccSyohi = account.Syohi;
-    document.AccSeikyu = account.Seikyu;
-    document.AccHyojun = account.Hyojun;
-    document.AccKeigen = account.Keigen;
-    document.AccHasKeigen = account.HasKeigen;
+    document.TakeAccount(account);
 }
 
 void ContentsPage::ShowRateTotals(const TAccount& account) {

@@ -1,4 +1,5 @@
-// Whole-file replacement that never leaves a half-written file behind.
+// Whole-file replacement that never leaves a half-written file behind, new
+// files that never replace another, and records appended durably.
 #include "platform/AtomicFile.h"
 
 #include "platform/Cp932.h"
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -381,6 +383,28 @@ bool EndsWith(int fd, std::string_view trailer) {
     return text.ends_with(trailer);
 }
 
+// Puts the finished temporary file in place under a name no file has yet.
+// File systems without the no-replace rename get a hard link instead.
+int RenameNoReplace(const std::string& tempPath, const std::string& path) {
+    const int error = Step("rename", [&] {
+        return ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    });
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    const int linked = Step("rename", [&] { return ::link(tempPath.c_str(), path.c_str()); });
+    if (linked == 0)
+        ::unlink(tempPath.c_str());
+    return linked;
+}
+
+// The last byte of the open file of `size` bytes, or a newline when empty.
+char LastByte(int fd, off_t size) {
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1)
+        last = '\n';
+    return last;
+}
+
 // The reason of a failure after the new file was put in place, saying so.
 std::string ReplacedButUnsure(int error) {
     return Reason(error) + "\n" +
@@ -425,6 +449,52 @@ std::string Replace(const std::string& path, const std::string& contents) {
     const Result result = ReplaceAll(std::span(&image, 1));
     return result.Ok() || result.left != Left::New ? result.reason
                                                    : ReplacedButUnsure(result.error);
+}
+
+int CreateNew(const std::string& path, const std::string& contents) {
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0)
+        return EEXIST;
+    RemoveLitter(DirectoryOf(path));
+    std::string tempPath;
+    int error = WriteTemporary(path, contents, tempPath);
+    if (error == 0)
+        error = RenameNoReplace(tempPath, path);
+    if (error != 0) {
+        RemoveIfSet(tempPath);
+        return error;
+    }
+    return SyncDirectory(DirectoryOf(path));
+}
+
+std::string AppendRecord(const std::string& path, const std::string& header,
+                         const std::string& record) {
+    int fd = -1;
+    int error = Step("open", [&] {
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        return fd;
+    });
+    if (error != 0)
+        return Reason(error);
+    struct stat info {};
+    const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    std::string bytes;
+    if (size == 0)
+        bytes = header;
+    else if (LastByte(fd, size) != '\n')
+        bytes = "\n";
+    bytes += record;
+    error = WriteAll(fd, bytes);
+    if (error != 0)
+        (void)::ftruncate(fd, size); // no half record stays behind
+    error = SyncAndClose(fd, error);
+    if (error == 0 && size == 0)
+        error = SyncDirectory(DirectoryOf(path));
+    return error == 0 ? std::string() : Reason(error);
+}
+
+std::string ReasonOf(int error) {
+    return Reason(error);
 }
 
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {

@@ -8,6 +8,10 @@
 // followed, so the file it points to is replaced and the link stays. Hidden
 // temporary files that a killed save left in a folder (older than this
 // process) are removed at the first save into that folder.
+//
+// Also new files that never replace another (written and flushed the same
+// way), and records appended to a log, each flushed to disk before the call
+// returns.
 #pragma once
 
 #include <cstddef>
@@ -74,10 +78,28 @@ class PendingFile final {
     std::string m_error;
 };
 
+// Writes `contents` as the new file `path`, never replacing a file of that
+// name. Returns 0 on success, EEXIST when the name is taken (nothing is
+// written), otherwise the errno of the failed step; ReasonOf tells it.
+int CreateNew(const std::string& path, const std::string& contents);
+
+// Appends `record` (whole lines, ending in a newline) to the file `path`,
+// which is created when missing; a new or empty file gets `header` first. When
+// the file does not end in a newline (a record cut short by a crash), the
+// record starts on a new line. A failed write takes the file back to its old
+// length. Returns an empty text on success, otherwise the reason.
+std::string AppendRecord(const std::string& path, const std::string& header,
+                         const std::string& record);
+
+// The reason (code page 932) for the errno of a failed step.
+std::string ReasonOf(int error);
+
 // Fault seam for tests: called before each step ("check" the target may be
 // written, "open" a temporary file, "write", "fsync", "link" the old file
 // kept until a save of several files is done, "rename", then "dirsync" for
-// the folder; "rename" or "unlink" again when a failed save is rolled back);
+// the folder; "rename" or "unlink" again when a failed save is rolled back;
+// a new file's "open", "write", "fsync", "rename" and "dirsync"; an append's
+// "open", "write" and "fsync");
 // returning an errno value makes that step fail with it. A failed "dirsync"
 // is reported although the new files are already in place, since they may
 // not survive a crash.

@@ -14,6 +14,14 @@ constexpr int JisB5 = 13; // 182 x 257 mm
 constexpr int User = 256; // dmPaperWidth x dmPaperLength, tenths of a millimetre
 } // namespace papercode
 
+// A paper's portrait size, tenths of a millimetre.
+struct TPaperSize {
+    int Width = 0;
+    int Length = 0;
+
+    friend bool operator==(const TPaperSize&, const TPaperSize&) = default;
+};
+
 constexpr int kPortrait = 1;
 constexpr int kLandscape = 2;
 constexpr int kMonochrome = 1;

@@ -1,7 +1,7 @@
 #include "print/Inji.h"
 
 #include "app/MainState.h"
-#include "platform/AtomicFile.h"
+#include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -11,8 +11,10 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
-#include "print/LayoutText.h"
+#include "print/IssueRecord.h"
 #include "print/PdfInfo.h"
+#include "print/PdfCopy.h"
+#include "print/PdfOutput.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -33,6 +35,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 namespace {
 
@@ -184,10 +188,18 @@ void TfmInji::FormShow() {
     if (options.Company2.Meisyo.empty())
         cbAdres->setEnabled(false);
     BitBtn1->setFocus();
-    if (LoadPrnSetting())
+    if (LoadPrnSetting()) {
         edPrinter->setText(ToQt(m_prnSetting.DeviceName));
-    else
+        FitPaperToForm();
+    } else {
         SetDefaultPaper();
+    }
+}
+
+void TfmInji::FitPaperToForm() {
+    TDevMode mode = Printer().DevMode();
+    ::FitPaperToForm(mode, m_state.PrnKind, m_state.Options);
+    Printer().SetDevMode(mode);
 }
 
 void TfmInji::SetDefaultPaper() {
@@ -258,79 +270,47 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
     return job;
 }
 
-namespace {
-
-// Paints the list as one print document; the reason when it failed.
-const char* PaintFailure(QPrinter& device, const DrawList& list) {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return "PDF ファイルを作れません。";
-    PaintDrawList(painter, list);
-    return painter.end() ? nullptr : "PDF ファイルを書き終えられません。";
-}
-
-// Title (kind and document number), author (the company printed) and
-// creator of the PDF of `job`.
-TPdfInfo PdfProperties(const TPrintJob& job) {
-    TPdfInfo info;
-    info.Title = KindFileTitle(job.PrnKind).toStdString();
-    const QString number = ToQt(job.Document->Doc.Head.Seiri).trimmed();
-    if (!number.isEmpty())
-        info.Title += " " + number.toStdString();
-    info.Author = ToQt(ChosenCompany(job).Meisyo).trimmed().toStdString();
-    info.Creator = "Kestrin";
-    return info;
-}
-
-// Appends the document properties to the finished PDF at `path`; the
-// reason when that failed.
-const char* AddProperties(const QString& path, const TPdfInfo& info) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return "PDF ファイルを書き終えられません。";
-    const QByteArray pdf = file.readAll();
-    const auto update = PdfInfoUpdate(std::string_view(pdf.constData(), pdf.size()), info);
-    if (!update)
-        return "PDF ファイルを書き終えられません。";
-    const auto size = static_cast<qint64>(update->size());
-    if (file.write(update->data(), size) != size || !file.flush())
-        return "PDF ファイルを書き終えられません。";
-    return nullptr;
-}
-
-// Qt may end a PDF cleanly although its writes failed: the PDF goes to a
-// temporary file beside the chosen one and replaces it only when it is
-// complete, so a failed print leaves no partial file.
-void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info) {
-    const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
-    atomicfile::PendingFile pdf(target);
-    if (!pdf.Error().empty())
-        ThrowWriteError(target, pdf.Error());
-    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
-    if (const char* reason = PaintFailure(device, list))
-        ThrowWriteError(target, Sj(reason));
-    if (const char* reason = AddProperties(device.outputFileName(), info))
-        ThrowWriteError(target, Sj(reason));
-    const std::string reason = pdf.Commit("%%EOF");
-    if (!reason.empty())
-        ThrowWriteError(target, reason);
-}
-
-} // namespace
-
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
-void TfmInji::PrintOn(QPrinter& device) const {
+void TfmInji::PrintOn(QPrinter& device) {
     const TPrintJob job = MakeJob(device);
     const DrawList list = DrawPrintJob(job);
     if (Printer().IsPdf()) {
-        PrintPdf(device, list, PdfProperties(job));
-        return;
-    }
-    if (PaintFailure(device, list)) {
+        PrintPdf(device, list, PdfInfoOf(job));
+    } else if (PaintFailure(device, list)) {
         const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
         throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));
     }
+    KeepCopy(job, list, device);
+}
+
+// The printed PDF file's bytes, or the same list painted into a PDF for paper.
+void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
+    if (job.Options->Hikae == 0)
+        return;
+    QByteArray pdf;
+    const bool toFile = Printer().IsPdf();
+    if (toFile) {
+        QFile printed(device.outputFileName());
+        if (printed.open(QIODevice::ReadOnly))
+            pdf = printed.readAll();
+    } else {
+        pdf = PdfOfDrawList(list, device);
+    }
+    if (pdf.isEmpty()) {
+        const std::string source = toFile ? QFile::encodeName(device.outputFileName()).toStdString()
+                                          : IssuedDir(m_state.DataPath);
+        ShowCopyNotKept(CopyNotKeptMessage(
+            source, Sj(toFile ? "印字した PDF を読み込めません。" : "控えの PDF を作れません。")));
+        return;
+    }
+    ShowCopyNotKept(KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo, pdf.toStdString(),
+                                    std::time(nullptr)));
+}
+
+void TfmInji::ShowCopyNotKept(const std::string& message) {
+    if (!message.empty())
+        ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
 bool TfmInji::ChoosePdfFile(QPrinter& device) {

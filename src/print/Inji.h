@@ -44,11 +44,15 @@ class TfmInji final : public QDialog {
   private:
     void CreateControls();
     void SetDefaultPaper();
+    void FitPaperToForm();
     void SetPaper(int paper, int orientation);
     bool LoadPrnSetting();
     void SavePrnSetting();
     TPrintJob MakeJob(const QPrinter& device) const;
-    void PrintOn(QPrinter& device) const;
+    void PrintOn(QPrinter& device);
+    // Keeps the copy of what was printed and tells the user when it failed.
+    void KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device);
+    void ShowCopyNotKept(const std::string& message);
     // Asks where the PDF printer writes; false when the user cancelled.
     bool ChoosePdfFile(QPrinter& device);
     QString PdfStartPath() const;

@@ -1,5 +1,10 @@
 #include "print/PdfInfo.h"
 
+#include "platform/Cp932.h"
+#include "print/IssueRecord.h"
+#include "print/LayoutText.h"
+#include "settings/OptionRec.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -94,4 +99,21 @@ std::optional<std::string> PdfInfoUpdate(std::string_view pdf, const TPdfInfo& i
               std::to_string(object) + " 0 R\n/Prev " + std::to_string(*previous) +
               "\n>>\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
     return update;
+}
+
+TPdfInfo PdfInfoOf(const TPrintJob& job) {
+    const auto trimmed = [](const std::string& cp932) {
+        const std::size_t first = cp932.find_first_not_of(' ');
+        return first == std::string::npos
+                   ? std::string()
+                   : cp932::ToUtf8(cp932.substr(first, cp932.find_last_not_of(' ') - first + 1));
+    };
+    TPdfInfo info;
+    info.Title = PrintKindName(job.PrnKind);
+    const std::string number = trimmed(job.Document->Doc.Head.Seiri);
+    if (!number.empty())
+        info.Title += " " + number;
+    info.Author = trimmed(ChosenCompany(job).Meisyo);
+    info.Creator = "Kestrin";
+    return info;
 }

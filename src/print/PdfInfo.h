@@ -3,6 +3,8 @@
 // as they are, and a new document information dictionary follows them.
 #pragma once
 
+#include "print/PrintJob.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,3 +19,8 @@ struct TPdfInfo {
 // so that readers take `info` for its properties; nothing when its trailer
 // cannot be read.
 std::optional<std::string> PdfInfoUpdate(std::string_view pdf, const TPdfInfo& info);
+
+// The properties of the PDF of `job`: the print kind and the document number
+// for the title ("見積明細書 A-1024"), the name of the company printed for the
+// author, and Kestrin for the creator.
+TPdfInfo PdfInfoOf(const TPrintJob& job);

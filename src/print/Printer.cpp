@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
+#include "print/PrnSetting.h"
 
 #include <QDialogButtonBox>
 #include <QPageLayout>
@@ -158,6 +159,24 @@ void ApplyDevMode(QPrinter& printer, const TDevMode& mode) {
     if (mode.dmPrintQuality > 0)
         printer.setResolution(mode.dmPrintQuality);
     printer.setColorMode(mode.dmColor == kMonochrome ? QPrinter::GrayScale : QPrinter::Color);
+}
+
+std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode) {
+    const QPageSize page = PageSizeOf(mode);
+    if (!page.isValid())
+        return std::nullopt;
+    const QSizeF size = page.size(QPageSize::Millimeter);
+    return TPaperSize{Tenths(size.width()), Tenths(size.height())};
+}
+
+void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options) {
+    const std::optional<TFormPaper> form = FormPaper(prnKind, options);
+    if (!form)
+        return;
+    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
+    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
+        return;
+    SetPaper(mode, form->Code, kPortrait, FormTypeText(prnKind, options).value_or(std::string()));
 }
 
 TDevMode ReadDevMode(const QPrinter& printer) {

@@ -131,10 +131,30 @@ std::string PrintStatusText(int prnKind) {
     return Format(Sj("%s明細書をプリンターに印字します。"), {name});
 }
 
+std::optional<TFormPaper> FormPaper(int prnKind, const TOptionRec& options) {
+    const TFormPaper a4{papercode::A4, {2100, 2970}};
+    const TFormPaper b5{papercode::JisB5, {1820, 2570}};
+    const TFormPaper gb942{papercode::User, {2290, 2290}};
+    if (IsTotalInvoice(prnKind)) {
+        if (options.Goukei < 0 || options.Goukei > 4)
+            return std::nullopt;
+        return options.Goukei == 1 ? gb942 : a4;
+    }
+    if (options.Meisai < 0 || options.Meisai > 3)
+        return std::nullopt;
+    return options.Meisai == 0 || options.Meisai == 2 ? b5 : a4;
+}
+
+bool PaperHolds(const TPaperSize& paper, int orientation, const TPaperSize& form) {
+    const bool landscape = orientation == kLandscape;
+    const int width = landscape ? paper.Length : paper.Width;
+    const int length = landscape ? paper.Width : paper.Length;
+    return width >= form.Width && length >= form.Length;
+}
+
 int DefaultPaperCode(int prnKind, const TOptionRec& options) {
-    if (IsTotalInvoice(prnKind))
-        return options.Goukei == 1 ? papercode::User : papercode::A4;
-    return options.Meisai == 0 || options.Meisai == 2 ? papercode::JisB5 : papercode::A4;
+    const std::optional<TFormPaper> paper = FormPaper(prnKind, options);
+    return paper ? paper->Code : papercode::A4;
 }
 
 void SetPaper(TDevMode& mode, int paper, int orientation, const std::string& formTypeText) {

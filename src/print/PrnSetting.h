@@ -49,6 +49,18 @@ int MatchPrinter(const std::vector<std::string>& printers, const std::string& de
 std::optional<std::string> FormTypeText(int prnKind, const TOptionRec& options);
 // What the status bar says is about to be printed.
 std::string PrintStatusText(int prnKind);
+// The paper a form type is made for: its code and portrait size.
+struct TFormPaper {
+    int Code = papercode::A4;
+    TPaperSize Size;
+
+    friend bool operator==(const TFormPaper&, const TFormPaper&) = default;
+};
+// Nothing for a setting outside the table.
+std::optional<TFormPaper> FormPaper(int prnKind, const TOptionRec& options);
+// True when paper of `paper` in `orientation` holds the whole of a portrait
+// form of `form`.
+bool PaperHolds(const TPaperSize& paper, int orientation, const TPaperSize& form);
 // The paper used while a family has no stored set-up.
 int DefaultPaperCode(int prnKind, const TOptionRec& options);
 // Paper, orientation and monochrome into the device mode. The user size is read

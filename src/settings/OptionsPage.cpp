@@ -345,6 +345,7 @@ void OptionsPage::LoadOptions() {
 
         NormaliseOffsets();
         SelectItem(m_hasu, reader.Integer(SettingKey::Hasu));
+        m_state.Options.Hikae = reader.Integer(SettingKey::Hikae);
     }
     if (m_meisyo->Bytes().empty()) {
         ShowMessage(Sj("オプション画面を設定／記憶して下さい。"), MsgIcon::Warning, MsgButtons::Yes,
@@ -405,6 +406,8 @@ std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) c
         return Format("%d", {m_state.Options.PrnPos});
     case SettingKey::Hasu:
         return Format("%d", {m_hasu->currentIndex()});
+    case SettingKey::Hikae:
+        return Format("%d", {m_state.Options.Hikae});
     default:
         assert(false && "only the keys of section Option are saved");
         return {};

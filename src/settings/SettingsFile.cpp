@@ -40,7 +40,7 @@ std::string DefaultDrive() {
 using K = SettingKey;
 using Kind = SettingKind;
 
-const std::array<TSettingKey, 33> kKeys{{
+const std::array<TSettingKey, 34> kKeys{{
     {K::Reduce, kExeMode, "Reduce", [] { return Sj("値　引　き"); }, Kind::Text, false},
     {K::OW_Check, kExeMode, "OW_Check", One, Kind::Integer, false},
     {K::TabNote, kExeMode, "TabNote", Zero, Kind::Integer, false},
@@ -75,6 +75,7 @@ const std::array<TSettingKey, 33> kKeys{{
     {K::Tourokuno, kOption, "Tourokuno", Empty, Kind::Text, true},
     {K::Syohi2, kOption, "Syohi2", [] { return std::string("8"); }, Kind::Integer, true},
     {K::Hasu, kOption, "Hasu", Zero, Kind::Integer, true},
+    {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.

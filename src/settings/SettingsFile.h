@@ -49,6 +49,7 @@ enum class SettingKey {
     Tourokuno,
     Syohi2,
     Hasu,
+    Hikae,
 };
 
 // What a stored text must convert to.

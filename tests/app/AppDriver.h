@@ -18,13 +18,14 @@
 
 namespace apptest {
 
-// Works the next modal dialog of type T once it is shown; a step that fails
+// Works the next modal dialog of type T once it is shown and active, so that
+// keys sent to the focused widget reach the dialog; a step that fails
 // half-way leaves no dialog open behind it.
 template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200)
 {
     QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
+        if (dialog && dialog->isVisible() && dialog->isActiveWindow()) {
             QPointer<T> shown(dialog);
             step(*dialog);
             if (shown && shown->isVisible())

@@ -1,19 +1,25 @@
 // The whole road of one invoice on the real main window: typed with keys,
-// printed to PDF, saved into a slot, and opened again after a restart.
+// printed to PDF (its copies kept and found again), saved into a slot, and
+// opened again after a restart.
 #include "AppDriver.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
 #include "files/FSel.h"
+#include "files/Hikae.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ByteEdit.h"
 #include "print/Inji.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +135,33 @@ void RoadTest::oneInvoiceFromTheKeyboardToPaperAndDiskAndBack()
         QVERIFY2(totalText.contains(QStringLiteral("合 計 請 求 書")), qPrintable(totalText));
         QVERIFY2(totalText.contains(QStringLiteral("222,600")), qPrintable(totalText));
         QVERIFY2(totalText.contains(QStringLiteral("166,000")), qPrintable(totalText));
+
+        // Ctrl+I: both prints were kept, newest first, and are found by the
+        // customer's name and by the amount printed.
+        int shown = 0;
+        QStringList kinds;
+        OnNextDialog<TfmHikae>([&](TfmHikae& dialog) {
+            const QAbstractItemModel* rows = Find<QTableView>(&dialog, "Grid")->model();
+            shown = rows->rowCount();
+            auto* customer = Find<QLineEdit>(&dialog, "edCustomer");
+            customer->setFocus();
+            TypeText(customer, QStringLiteral("北海"));
+            QTest::keyClick(customer, Qt::Key_Return);
+            auto* amountMin = Find<QLineEdit>(&dialog, "edAmountMin");
+            amountMin->setFocus();
+            TypeText(amountMin, QStringLiteral("200,000"));
+            QTest::keyClick(amountMin, Qt::Key_Return);
+            for (int r = 0; r < rows->rowCount(); ++r)
+                kinds << rows->index(r, 1).data().toString();
+            QTest::keyClick(amountMin, Qt::Key_Escape);
+        });
+        QApplication::setActiveWindow(main.get());
+        QTest::keyClick(Focused() ? Focused() : main.get(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(shown, 2);
+        QCOMPARE(kinds, QStringList{QStringLiteral("合計請求書")});
+        const QString year = QString::number(QDate::currentDate().year());
+        QCOMPARE(QDir(m_data + "/Issued/" + year).entryList({"*.pdf"}, QDir::Files).size(), 2);
 
         // Save into slot 5 with a comment.
         {

@@ -16,12 +16,14 @@
 #include "platform/InstanceLock.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/HelpWindow.h"
+#include "print/Inji.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -83,6 +85,9 @@ class ShellTest final : public QObject {
     void tabClickFocusesTheFirstFieldUnlessTabNote();
     void secondCopyIsRefusedWithoutAWindow();
     void helpCommandsReachTheHelpWindow();
+    void closingTheMainWindowWithHelpOpenEndsTheProgram_data();
+    void closingTheMainWindowWithHelpOpenEndsTheProgram();
+    void helpFromAModalDialogTakesInputBesideIt();
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
     void oneFontForTheWindowItsMenusAndItsDialogs();
@@ -414,6 +419,85 @@ void ShellTest::helpCommandsReachTheHelpWindow()
         QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("main.html"));
     }
     QVERIFY(!HelpWindow::Exists()); // closed with the program
+}
+
+void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("menu Quit") << true;
+    QTest::newRow("close box") << false;
+}
+
+void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram()
+{
+    QFETCH(bool, byMenu);
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // the first-run notice
+    bool helpShown = false;
+    QTimer::singleShot(0, [&] {
+        TfmMain* main = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<TfmMain*>(window))
+                main = found;
+        if (!main)
+            return;
+        main->Action("Contents")->trigger();
+        helpShown = HelpWindow::Exists() && HelpWindow::Instance().isVisible();
+        if (byMenu)
+            main->Action("Quit")->trigger();
+        else
+            main->windowHandle()->close(); // as the window manager's close box and Alt+F4
+    });
+    // A program that does not end is ended here, and the test fails.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] {
+        HelpWindow::Quit();
+        QApplication::exit(99);
+    });
+    stuck.start(5000);
+    const int exitCode = RunKestrin();
+    stuck.stop();
+    QVERIFY(helpShown);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!HelpWindow::Exists());
+    const TInstanceLock next("Norda");
+    QVERIFY(next.Acquired()); // a new start is not refused
+}
+
+void ShellTest::helpFromAModalDialogTakesInputBesideIt()
+{
+    auto main = NewMainWindow();
+    main->show();
+    TfmInji dialog(main->State(), main.get());
+    QString fromDialog;
+    QString clicked;
+    QTimer::singleShot(0, [&] {
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        if (!HelpWindow::Exists())
+            return;
+        HelpWindow& help = HelpWindow::Instance();
+        fromDialog = help.CurrentPage();
+        // A click through the window system, where a modal dialog holds
+        // back the input of the windows it blocks.
+        auto* contents = Find<QListWidget>(&help, "HelpContents");
+        const auto topics = contents->findItems(QStringLiteral("ヘルプの使い方"), Qt::MatchContains);
+        if (topics.isEmpty())
+            return;
+        QWidget* viewport = contents->viewport();
+        const QPoint at = viewport->mapTo(&help, contents->visualItemRect(topics.front()).center());
+        QTest::mouseClick(help.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        clicked = help.CurrentPage();
+        dialog.reject();
+    });
+    dialog.exec();
+    QCOMPARE(fromDialog, QStringLiteral("print.html"));
+    QCOMPARE(clicked, QStringLiteral("howto.html"));
+    // The help window stays open on its own after the dialog.
+    QVERIFY(HelpWindow::Exists());
+    QVERIFY(HelpWindow::Instance().isVisible());
+    QVERIFY(!HelpWindow::Instance().parentWidget());
+    HelpWindow::Quit();
 }
 
 void ShellTest::conversionErrorIsShownAndTheProgramGoesOn()

@@ -42,6 +42,7 @@ class AddressPageTest final : public QObject {
     void datePartCanBeTypedOverAfterTheIntegerMessage();
     void postalCode_data();
     void postalCode();
+    void fullWidthPostalCodeAndDateFromAnInputMethodLeftOn();
     void memoKeepsThreeLinesOf64Bytes_data();
     void memoKeepsThreeLinesOf64Bytes();
     void enterAtTheEndOfTheThirdMemoLineDoesNothing();
@@ -324,6 +325,20 @@ void AddressPageTest::postalCode() {
     QCOMPARE(FocusedName(), QStringLiteral("Atena1"));
     QCOMPARE(Text(Main(), "Yubin"), shown);
     QCOMPARE(ToQt(Head().Yubin), shown);
+}
+
+void AddressPageTest::fullWidthPostalCodeAndDateFromAnInputMethodLeftOn() {
+    ScriptedDialogs dialogs; // no message
+    Enter("Date_mm");
+    CommitIme(QStringLiteral("１２"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Head().Date_mm.str(), std::string("12"));
+    Enter("Yubin");
+    CommitIme(QStringLiteral("１００－０００１"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Yubin"), QStringLiteral("100-0001"));
+    QCOMPARE(Head().Yubin.str(), std::string("100-0001"));
+    QCOMPARE(dialogs.Asked().size(), std::size_t{0});
 }
 
 void AddressPageTest::memoKeepsThreeLinesOf64Bytes_data() {

@@ -40,8 +40,8 @@ void EnterField(const TfmMain& main, const QString& name) {
     Field(main, name)->setFocus(Qt::TabFocusReason);
 }
 
-// A click on a part of the scroll bar (page area, arrow).
-void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
+// The middle of a part of the scroll bar (page area, arrow).
+QPoint BarPart(QScrollBar* bar, QStyle::SubControl part) {
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = bar->orientation();
@@ -52,8 +52,11 @@ void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.subControls = QStyle::SC_All;
-    const QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, BarPart(bar, part));
 }
 
 } // namespace
@@ -84,6 +87,9 @@ class ContentsPageTest final : public QObject {
     void ctrlArrowsMoveAndScrollAtTheEdges();
     void pageClickOnTheBarMovesTwoLines();
     void barArrowStartsFromTheBarsOwnPosition();
+    void barArrowOverABadQuantityShowsOneMessage_data();
+    void barArrowOverABadQuantityShowsOneMessage();
+    void fullWidthDigitsFromAnInputMethodLeftOnCountAsNumbers();
     void ctrlDeleteEmptiesGridAndAccountFields();
     void shownQuantityWiderThanItsLimitCanBeTypedOver();
     void typingIntoAWiderShownTextKeepsTheLimit();
@@ -551,6 +557,67 @@ void ContentsPageTest::barArrowStartsFromTheBarsOwnPosition() {
     QCOMPARE(Seq(Main(), 1), QStringLiteral(" 2"));
     QCOMPARE(Seq(Main(), 9), QStringLiteral("10"));
     QCOMPARE(bar->value(), 1);
+}
+
+void ContentsPageTest::barArrowOverABadQuantityShowsOneMessage_data() {
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("topLine"); // after the click
+    QTest::newRow("no integer") << "1-2"
+                                << "'1-2' は有効な整数値ではありません。" << 0;
+    QTest::newRow("letters") << "abc"
+                             << "[abc]は整数値ではありません" << 1;
+}
+
+void ContentsPageTest::barArrowOverABadQuantityShowsOneMessage() {
+    QFETCH(QString, quantity);
+    QFETCH(QString, message);
+    QFETCH(int, topLine);
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(quantity);
+    auto* bar = Main().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+    const QPoint arrow = BarPart(bar, QStyle::SC_ScrollBarAddLine);
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK),
+                             Answer(ModalResult::OK)});
+    // The user reads the box longer than the arrow's repeat delay; the
+    // release comes only after the box is closed.
+    dialogscript::SetWhileShown([] { QTest::qWait(800); });
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+    QTest::qWait(100);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+    dialogscript::SetWhileShown({});
+    QTest::qWait(800); // no repeat comes after the box either
+    QCOMPARE(dialogs.AskedTexts(), QStringList{message});
+    QCOMPARE(dialogs.Asked().front().icon, MsgIcon::Error);
+    QCOMPARE(Document().TopLine, topLine);
+    QVERIFY(!bar->isSliderDown());
+
+    // The page goes on: the quantity is typed over, the page keys scroll.
+    QCOMPARE(FocusedName(), QStringLiteral("Suryo1"));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("3"));
+    Press(Qt::Key_PageDown);
+    QCOMPARE(Document().TopLine, kMaxTopLine);
+    Press(Qt::Key_PageUp);
+    QCOMPARE(Document().TopLine, 0);
+    QCOMPARE(Document().Doc.Lines[static_cast<std::size_t>(topLine)].Suryo, 3);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+}
+
+void ContentsPageTest::fullWidthDigitsFromAnInputMethodLeftOnCountAsNumbers() {
+    ScriptedDialogs dialogs; // no message
+    ToContentsPage();
+    CommitIme(QStringLiteral("机"));
+    Press(Qt::Key_Return);
+    CommitIme(QStringLiteral("３"));
+    Press(Qt::Key_Return);
+    CommitIme(QStringLiteral("１５００"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Text(Main(), "Kingaku1"), Amount("4,500"));
+    QCOMPARE(Document().Doc.Lines[0].Suryo, 3);
+    QCOMPARE(Document().Doc.Lines[0].Tanka, 1500);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{0});
 }
 
 void ContentsPageTest::ctrlDeleteEmptiesGridAndAccountFields() {

@@ -92,6 +92,7 @@ class EditDialogTest final : public QObject {
     void bothDialogsAreCentredOnTheMainWindow();
 
     void discountByAmountGoesAfterTheLastPositiveLine();
+    void typingWithoutEnterAppliesTheTypedAmount_data();
     void typingWithoutEnterAppliesTheTypedAmount();
     void okWithLettersShowsTheMessageAndStays();
     void discountKeepsNotesAndChangesItsOwnLine();
@@ -342,18 +343,30 @@ void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {
 
 // OK takes what the field shows, typed without Enter; the after column is
 // updated to it before the dialog closes.
+void EditDialogTest::typingWithoutEnterAppliesTheTypedAmount_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("after"); // the after column's subtotal or total
+    QTest::newRow("discount") << "EditReduce" << "     9,200";
+    QTest::newRow("adjustment") << "EditAdjust" << "     8,000";
+}
+
 void EditDialogTest::typingWithoutEnterAppliesTheTypedAmount() {
+    QFETCH(QString, command);
+    QFETCH(QString, after);
+    const bool discount = command == QStringLiteral("EditReduce");
+    m_main->State().Options.Syohi = 0;
     SetLines({Line("A", 0, 0, 10000), Line(Sj("値　引　き"), 0, 0, -1200)});
+    m_main->State().Document.Adjust = 300;
     OnNextModal([&](QDialog* dialog) {
         auto* field = Find<ByteEdit>(dialog, "InpGaku");
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("-800"));
         ClickButton(dialog, "BitBtn1");
-        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("     9,200"));
+        QCOMPARE(TextOf(dialog, discount ? "lbSyokei2" : "lbGoukei2"), after);
     });
-    m_main->Action("EditReduce")->trigger();
-    QCOMPARE(Doc().Lines[1].Kingaku, -800);
-    QCOMPARE(m_main->State().Document.AccUriage, 9200);
+    m_main->Action(command.toLatin1().constData())->trigger();
+    QCOMPARE(Doc().Lines[1].Kingaku, discount ? -800 : -1200);
+    QCOMPARE(m_main->State().Document.Adjust, discount ? 300 : -800);
 }
 
 // Letters typed and OK: the integer message, the field shows 0 and the dialog

@@ -13,6 +13,7 @@ foreach(path
     share/kestrin/help/index.html
     share/kestrin/help/howto.html
     share/kestrin/help/main.html
+    share/kestrin/help/issued.html
     share/applications/kestrin.desktop
     share/icons/hicolor/scalable/apps/kestrin.svg
     share/icons/hicolor/64x64/apps/kestrin.png

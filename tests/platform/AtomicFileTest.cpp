@@ -314,3 +314,51 @@ TEST_F(PendingPdf, UnwritableTargetIsReportedBeforeAnythingIsMade) {
 }
 
 } // namespace
+
+namespace {
+
+class CreateNewFile : public AtomicReplace {};
+
+TEST_F(CreateNewFile, WritesANewFileButNeverReplacesOne) {
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "first"), 0);
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "second"), EEXIST);
+    EXPECT_EQ(ReadBytes(m_path), "first");
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+}
+
+TEST_F(CreateNewFile, FailedStepLeavesNothingBehind) {
+    for (const char* failing : {"open", "write", "fsync", "rename"}) {
+        atomicfile::SetFaultHook(
+            [&](const char* step) { return std::strcmp(failing, step) == 0 ? EIO : 0; });
+        EXPECT_EQ(atomicfile::CreateNew(m_path, "x"), EIO) << failing;
+        EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{}) << failing;
+    }
+}
+
+class AppendRecord : public AtomicReplace {};
+
+TEST_F(AppendRecord, HeaderOnceThenRecordsInOrder) {
+    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "1\r\n"), "");
+    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2\r\n");
+}
+
+TEST_F(AppendRecord, ARecordCutShortGetsItsLineEndedFirst) {
+    WriteBytes(m_path, "h\r\n1\r\n2,hal");
+    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "3\r\n"), "");
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2,hal\n3\r\n");
+}
+
+TEST_F(AppendRecord, FailedWriteLeavesTheFileAsItWas) {
+    WriteBytes(m_path, "h\r\n1\r\n");
+    for (const char* failing : {"open", "write"}) {
+        atomicfile::SetFaultHook(
+            [&](const char* step) { return std::strcmp(failing, step) == 0 ? ENOSPC : 0; });
+        EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "") << failing;
+        EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n") << failing;
+    }
+    atomicfile::SetFaultHook([](const char* step) { return std::strcmp(step, "fsync") ? 0 : EIO; });
+    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "") << "an unsynced row is no success";
+}
+
+} // namespace

@@ -1,6 +1,10 @@
 // Document properties added to a finished PDF as an incremental update.
 #include "print/PdfInfo.h"
 
+#include "doc/Document.h"
+#include "platform/Cp932.h"
+#include "settings/OptionRec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +52,39 @@ TEST(PdfInfo, APdfWithoutAReadableTrailerGetsNoUpdate) {
     EXPECT_FALSE(PdfInfoUpdate("", {}));
     EXPECT_FALSE(PdfInfoUpdate("%PDF-1.4\nstartxref\n45\n%%EOF\n", {}));
     EXPECT_FALSE(PdfInfoUpdate("trailer\n<<\n/Size 2\n>>\nstartxref\n45\n%%EOF\n", {}));
+}
+
+struct InfoCase {
+    int prnKind;
+    int companyChoice;
+    const char* seiri;
+    const char* title;
+    const char* author;
+};
+
+TEST(PdfInfo, PropertiesNameTheKindTheNumberAndTheCompanyPrinted) {
+    TOptionRec options;
+    options.Company1.Meisyo = Sj("有限会社ケストリン  ");
+    options.Company2.Meisyo = Sj("株式会社ケストリン大阪");
+    const InfoCase cases[] = {
+        {1, 0, " A-1024 ", "見積明細書 A-1024", "有限会社ケストリン"},
+        {2, 1, "", "納品明細書", "株式会社ケストリン大阪"},
+        {3, 0, "No.5", "請求明細書 No.5", "有限会社ケストリン"},
+        {4, 1, "B-7", "合計請求書 B-7", "株式会社ケストリン大阪"},
+    };
+    for (const InfoCase& c : cases) {
+        TDocument document;
+        document.Doc.Head.Seiri = Sj(c.seiri);
+        TPrintJob job;
+        job.Document = &document;
+        job.Options = &options;
+        job.PrnKind = c.prnKind;
+        job.CompanyChoice = c.companyChoice;
+        const TPdfInfo info = PdfInfoOf(job);
+        EXPECT_EQ(info.Title, c.title);
+        EXPECT_EQ(info.Author, c.author);
+        EXPECT_EQ(info.Creator, "Kestrin");
+    }
 }
 
 } // namespace

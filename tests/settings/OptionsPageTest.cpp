@@ -169,6 +169,7 @@ class OptionsPageTest final : public QObject {
     void firstStartShowsTheDefaultsAndWarnsOnce();
     void savedPageIsWrittenByteForByteAndLoadsAgain();
     void handWrittenFileIsReadAndKeptOnSave();
+    void keepCopiesSettingIsReadAndKeptOnSave();
     void longCompanyNameIsShownWholeAndStoredCut();
     void badIntegerKeysAreReportedOnceAndLoadingGoesOn();
     void aSettingsFileInUtf8IsReportedAndReadConverted();
@@ -308,6 +309,7 @@ void OptionsPageTest::firstStartShowsTheDefaultsAndWarnsOnce() {
     QCOMPARE(o.Syohi2, 8);
     QCOMPARE(o.Hasu, 0);
     QVERIFY(o.Company1.Tourokuno.empty());
+    QCOMPARE(o.Hikae, 1);
     QCOMPARE(ToQt(o.Info1), U("自社情報1"));
     QCOMPARE(ToQt(o.Info2), U("自社情報2"));
     QCOMPARE(ToQt(w.state.Run.Reduce), U("値　引　き"));
@@ -392,6 +394,24 @@ void OptionsPageTest::handWrittenFileIsReadAndKeptOnSave() {
     w.Show();
     w.Click("Button1");
     QCOMPARE(ReadFile(SettingsFile()), Fixture("hand_written_saved.ini"));
+}
+
+// A business that keeps its copies elsewhere turns the copies off by hand;
+// saving the page keeps that choice (a new file gets the key after the older
+// keys: see filled_page.ini).
+void OptionsPageTest::keepCopiesSettingIsReadAndKeptOnSave() {
+    WriteFile(SettingsFile(), "[Option]\r\nMeisyo=K\r\nHikae=0\r\n");
+    PageWindow w;
+    {
+        ScriptedDialogs dialogs;
+        w.page->LoadOptions();
+    }
+    QCOMPARE(w.state.Options.Hikae, 0);
+    w.Show();
+    w.Click("Button1");
+    const QByteArray saved = ReadFile(SettingsFile());
+    QVERIFY2(saved.contains("\r\nHikae=0\r\n"), saved.constData());
+    QCOMPARE(saved.count("Hikae="), 1);
 }
 
 void OptionsPageTest::longCompanyNameIsShownWholeAndStoredCut() {

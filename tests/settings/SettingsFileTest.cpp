@@ -84,6 +84,7 @@ TEST_F(SettingsFileTest, EveryKeyHasItsDefaultWithoutAFile) {
         {SettingKey::Tourokuno2, ""},
         {SettingKey::Syohi2, "8"},
         {SettingKey::Hasu, "0"},
+        {SettingKey::Hikae, "1"},
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(Read(ini, key), text) << Setting(key).name;
@@ -105,7 +106,7 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
                                          "Syohi", "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
                                          "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
                                          // newer keys after those of older versions
-                                         "Tourokuno", "Syohi2", "Hasu"};
+                                         "Tourokuno", "Syohi2", "Hasu", "Hikae"};
     EXPECT_EQ(saved, order);
 }
 
@@ -234,7 +235,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked.size(), 20u); // every saved key, the three newer ones included
+    EXPECT_EQ(asked.size(), 21u); // every saved key, the four newer ones included
     EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
 }
 

@@ -3,12 +3,16 @@
 #include "WidgetTestSupport.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/QtText.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -43,12 +47,14 @@ class PlatformWidgetsTest final : public QObject {
     void wholeSelectionStaysWhenTheProgramSetsTheText();
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
+    void errorInARepeatingButtonsPressEndsThePress();
     void scriptRecordsAndAnswers();
     void commasOfAnAmountDoNotCount_data();
     void commasOfAnAmountDoNotCount();
     void helpKeywordReading_data();
     void helpKeywordReading();
     void helpContentsFollowTheBook();
+    void everyHelpKeywordInKanjiHasItsReading();
     void helpKeywordsInReadingOrder();
 };
 
@@ -134,8 +140,9 @@ void PlatformWidgetsTest::inputMethodModes()
 
 namespace {
 
-// How text arrives in a field: typed keys, a paste, an input-method commit.
-enum class Arrival { Typed, Pasted, Committed };
+// How text arrives in a field: typed keys, a paste, an input-method commit
+// alone or after the text was composed in the field.
+enum class Arrival { Typed, Pasted, Committed, Composed };
 
 void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
 {
@@ -147,6 +154,14 @@ void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         break;
+    case Arrival::Composed: {
+        QInputMethodEvent compose(text, {});
+        QApplication::sendEvent(edit, &compose);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+        break;
+    }
     case Arrival::Committed: {
         QInputMethodEvent commit;
         commit.setCommitString(text);
@@ -262,6 +277,9 @@ void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary_data()
                                                            << "たちつ" << "abcdef" << 6;
     QTest::newRow("commit over a selection") << 6 << "abcdef" << 2 << 2 << commit << "たちつ"
                                              << "abたef" << 3;
+    QTest::newRow("composed over a selection") << 6 << "abcdef" << 2 << 2
+                                               << int(Arrival::Composed) << "たちつ" << "abたef"
+                                               << 3;
     QTest::newRow("paste into an empty field") << 5 << "" << 0 << 0 << paste << "あいうえお"
                                                << "あい" << 2;
     QTest::newRow("paste in the middle") << 6 << "ab" << 1 << 0 << paste << "xyzあ"
@@ -387,6 +405,29 @@ void PlatformWidgetsTest::messageBoxesHaveJapaneseButtons()
             result == ModalResult::Cancel);
 }
 
+void PlatformWidgetsTest::errorInARepeatingButtonsPressEndsThePress()
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("+"), &window);
+    button->setAutoRepeat(true);
+    int runs = 0;
+    connect(button, &QPushButton::pressed, [&runs] {
+        ++runs;
+        StrToInt("1-2");
+    });
+    connect(button, &QPushButton::clicked, [&runs] { ++runs; }); // repeats click too
+    window.show();
+    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
+    dialogscript::SetWhileShown([button] { QTest::qWait(button->autoRepeatDelay() + 300); });
+    QTest::mousePress(button, Qt::LeftButton);
+    dialogscript::SetWhileShown({});
+    QTest::qWait(button->autoRepeatDelay() + 300);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(runs, 1);
+    QVERIFY(!button->isDown());
+}
+
 void PlatformWidgetsTest::scriptRecordsAndAnswers()
 {
     ScriptedDialogs dialogs({Answer(ModalResult::Retry), Typed(QStringLiteral("見積"))});
@@ -453,8 +494,26 @@ void PlatformWidgetsTest::helpContentsFollowTheBook()
     HelpWindow::Quit();
     QCOMPARE(topics, (QStringList{"目次", "メイン画面の使い方", "宛名情報の入力", "内容入力",
                                   "データファイルの保存と読込", "内容編集",
-                                  "値引き額／調整額の入力", "帳票の印字", "オプション画面",
-                                  "ヘルプの使い方"}));
+                                  "値引き額／調整額の入力", "帳票の印字", "発行済み書類の控え",
+                                  "オプション画面", "日本語入力について", "ヘルプの使い方"}));
+}
+
+void PlatformWidgetsTest::everyHelpKeywordInKanjiHasItsReading()
+{
+    const QRegularExpression keywords(QStringLiteral("name=\"keywords\" content=\"([^\"]*)\""));
+    const QRegularExpression kanji(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"));
+    const QDir dir(HelpDirectory());
+    for (const QString& page : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(dir.filePath(page));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QString list = keywords.match(html).captured(1);
+        for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const HelpKeyword keyword = ParseHelpKeyword(entry);
+            QVERIFY2(!keyword.reading.contains(kanji),
+                     qPrintable(page + QStringLiteral(": ") + entry + QStringLiteral(" has no reading")));
+        }
+    }
 }
 
 void PlatformWidgetsTest::helpKeywordsInReadingOrder()

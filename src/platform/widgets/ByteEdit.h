@@ -27,14 +27,14 @@ class ByteEdit final : public QLineEdit {
     // 0 means no limit. The limit applies to typing, pasting and input-method
     // commits; SetBytes shows any text whole.
     int ByteLimit() const { return m_byteLimit; }
-    // The input-method mode; "Disabled" also makes the field half-width.
+    // The input-method mode; it also makes the field half-width when
+    // "Disabled" and not otherwise.
     void SetIme(ImeMode mode);
     ImeMode Ime() const { return m_ime; }
     // A half-width field turns the full-width forms of ASCII characters that
     // still arrive (pasted, or from an input method that stayed on) into
     // their half-width forms.
     void SetHalfWidth(bool halfWidth) { m_halfWidth = halfWidth; }
-    bool HalfWidth() const { return m_halfWidth; }
     // Commas (thousands separators of an amount) do not count against the
     // limit, so a field of 8 bytes takes "1,000,000".
     void SetCommasUncounted(bool uncounted) { m_commasUncounted = uncounted; }

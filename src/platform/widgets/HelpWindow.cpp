@@ -1,7 +1,7 @@
 #include "platform/widgets/HelpWindow.h"
 
+#include <QApplication>
 #include <QCollator>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,7 +154,36 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
     };
     connect(m_contents, &QListWidget::itemActivated, this, openTopic);
     connect(m_contents, &QListWidget::itemClicked, this, openTopic);
+}
 
+HelpWindow::~HelpWindow()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void HelpWindow::AttachTo(QWidget* owner)
+{
+    if (owner == parentWidget())
+        return;
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    setParent(owner, Qt::Window);
+    if (owner)
+        owner->installEventFilter(this);
+    setGeometry(place);
+    if (shown)
+        show();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dialog is closing: the window stays, on its own.
+    if (watched == parentWidget() && event->type() == QEvent::Hide)
+        AttachTo(nullptr);
+    return QWidget::eventFilter(watched, event);
 }
 
 QString HelpWindow::ReadPage(const QString& page) const
@@ -197,6 +226,7 @@ void HelpWindow::LoadPages()
 
 void HelpWindow::ShowPage(const QString& fileName)
 {
+    AttachTo(QApplication::activeModalWidget());
     m_browser->setSource(QUrl::fromLocalFile(m_dir + QLatin1Char('/') + fileName));
     show();
     raise();

@@ -1,6 +1,9 @@
 // The program's help window over its Japanese HTML help pages: contents, a
 // keyword index with a search field, how to use help, and the topics of the
 // help contexts (210 main window, 215 discount dialog, 220 print dialog).
+// Opened while a modal dialog is open, the window belongs to that dialog, so
+// that it takes input beside it; it stands on its own again when the dialog
+// closes.
 #pragma once
 
 #include <QMap>
@@ -34,8 +37,15 @@ class HelpWindow final : public QWidget {
     QStringList Keywords() const;
     QStringList Topics() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     HelpWindow();
+    ~HelpWindow() override;
+    // Makes the window belong to `owner` (a modal dialog), or stand on its
+    // own for no owner, keeping where it is and whether it is shown.
+    void AttachTo(QWidget* owner);
     QString ReadPage(const QString& page) const;
     void LoadPages();
     void ShowPage(const QString& fileName);

@@ -4,14 +4,86 @@
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
 constexpr const char* kHelpContext = "kestrinHelpContext";
 
+// The widgets whose own mouse, wheel or timer handling is running, innermost last.
+std::vector<QPointer<QWidget>> g_pressHandlers;
+
+bool IsPressHandling(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Timer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Records a widget as handling a press for the lifetime of the event.
+class PressHandling final {
+  public:
+    PressHandling(QObject* receiver, const QEvent* event)
+    {
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        m_recorded = widget && IsPressHandling(event->type());
+        if (m_recorded)
+            g_pressHandlers.emplace_back(widget);
+    }
+    ~PressHandling()
+    {
+        if (m_recorded)
+            g_pressHandlers.pop_back();
+    }
+    PressHandling(const PressHandling&) = delete;
+    PressHandling& operator=(const PressHandling&) = delete;
+
+  private:
+    bool m_recorded = false;
+};
+
+void EndPress(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setDown(false); // also stops its auto-repeat
+        return;
+    }
+    auto* slider = qobject_cast<QAbstractSlider*>(widget);
+    if (!slider)
+        return;
+    // A dragged handle goes back to the value last taken, so that letting
+    // it go does not run the handler again.
+    if (slider->isSliderDown())
+        slider->setSliderPosition(slider->value());
+    // The release that the message box takes: it stops the repeat timer and
+    // clears the pressed part.
+    const QPointF outside(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, slider->mapToGlobal(outside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &release);
+}
+
 } // namespace
+
+void EndRunningPresses()
+{
+    for (const QPointer<QWidget>& widget : g_pressHandlers)
+        if (widget)
+            EndPress(widget);
+}
 
 void ShowStandardError(const std::exception& error)
 {
@@ -40,6 +112,8 @@ KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
 
 bool KestrinApp::notify(QObject* receiver, QEvent* event)
 {
+    // Held while the error box is shown, so that the box ends the press too.
+    const PressHandling pressHandling(receiver, event);
     try {
         if (HandleHelpKey(event))
             return true;

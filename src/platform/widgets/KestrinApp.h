@@ -19,6 +19,12 @@ void SetHelpContext(QWidget* window, int context);
 // The standard error box with the error's message.
 void ShowStandardError(const std::exception& error);
 
+// Ends the press of each widget whose own mouse, wheel or timer handling is
+// running now (a pressed button, a scroll bar's arrow and its repeat timer).
+// Called before a message box opens there: the box takes the mouse release,
+// and a repeat would run the handler again behind the box.
+void EndRunningPresses();
+
 class KestrinApp final : public QApplication {
     Q_OBJECT
 

@@ -1,13 +1,14 @@
 #include "platform/widgets/MessageBox.h"
 
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/QtText.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLayout>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -17,6 +18,7 @@ struct Script {
     std::deque<ScriptedAnswer> answers;
     std::vector<AskedMessage> asked;
     std::function<void(const std::string&)> onExhausted;
+    std::function<void()> whileShown;
 };
 
 Script& TheScript()
@@ -28,6 +30,7 @@ Script& TheScript()
 // The next scripted answer, or nothing (and a report) when the script ran dry.
 std::optional<ScriptedAnswer> NextAnswer(const std::string& what)
 {
+    EndRunningPresses();
     Script& script = TheScript();
     if (script.answers.empty()) {
         if (script.onExhausted)
@@ -36,6 +39,8 @@ std::optional<ScriptedAnswer> NextAnswer(const std::string& what)
     }
     ScriptedAnswer answer = script.answers.front();
     script.answers.pop_front();
+    if (const auto whileShown = script.whileShown)
+        whileShown();
     return answer;
 }
 
@@ -125,6 +130,7 @@ ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons button
         const auto answer = NextAnswer(text);
         return answer ? answer->result : EscapeResult(buttons);
     }
+    EndRunningPresses();
     QMessageBox box(BoxIcon(icon), QApplication::applicationName(), ToQt(text),
                     QMessageBox::NoButton, parent);
     std::vector<std::pair<QAbstractButton*, ModalResult>> pressed;
@@ -148,6 +154,7 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
         const auto answer = NextAnswer(caption);
         return answer ? answer->text : std::nullopt;
     }
+    EndRunningPresses();
     QInputDialog dialog(parent);
     dialog.setWindowTitle(ToQt(caption));
     dialog.setLabelText(ToQt(prompt));
@@ -173,6 +180,7 @@ std::optional<QString> ChooseDirectory(const QString& caption, const QString& st
         const auto answer = NextAnswer(asked);
         return answer ? answer->path : std::nullopt;
     }
+    EndRunningPresses();
     const QString dir = QFileDialog::getExistingDirectory(parent, caption, start);
     if (dir.isEmpty())
         return std::nullopt;
@@ -188,6 +196,7 @@ std::optional<QString> ChooseSaveFile(const QString& caption, const QString& sta
         const auto answer = NextAnswer(asked);
         return answer ? answer->path : std::nullopt;
     }
+    EndRunningPresses();
     const QString file = QFileDialog::getSaveFileName(parent, caption, start, filter);
     if (file.isEmpty())
         return std::nullopt;
@@ -209,6 +218,7 @@ void Uninstall()
     Script& script = TheScript();
     script.installed = false;
     script.answers.clear();
+    script.whileShown = nullptr;
 }
 
 bool Installed()
@@ -229,6 +239,11 @@ std::size_t Remaining()
 void SetOnExhausted(std::function<void(const std::string& what)> handler)
 {
     TheScript().onExhausted = std::move(handler);
+}
+
+void SetWhileShown(std::function<void()> whileShown)
+{
+    TheScript().whileShown = std::move(whileShown);
 }
 
 } // namespace dialogscript

@@ -67,4 +67,7 @@ const std::vector<AskedMessage>& Asked();
 std::size_t Remaining();
 // Called when a scripted call finds the script empty.
 void SetOnExhausted(std::function<void(const std::string& what)> handler);
+// Runs before each scripted answer is given, as the time a user spends over
+// an open box (events go on meanwhile). Uninstall clears it.
+void SetWhileShown(std::function<void()> whileShown);
 } // namespace dialogscript

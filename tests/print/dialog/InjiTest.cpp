@@ -259,8 +259,8 @@ void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk() {
     const QString pdf = HomeDir() + QStringLiteral("/Documents/first.pdf");
     ScriptedDialogs script({SaveAs(pdf)});
     const std::vector<std::string> steps = RecordSteps([&] { PressKey(dialog, Qt::Key_Return); });
-    // One replace for the seven keys, one for the PDF.
-    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 2);
+    // One replace for the seven keys, one for the PDF, one new file for its kept copy.
+    QCOMPARE(std::count(steps.begin(), steps.end(), "rename"), 3);
     QCOMPARE(script.AskedTexts(), QStringList{U("PDF ファイルに印字")});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
@@ -327,13 +327,14 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
     QFETCH(int, index);
     ResetPrinter(std::make_unique<TPrinter>(
         QStringList{"Canon LBP3000", "XPS Writer", "X1", "PDF"}, "Canon LBP3000"));
-    StorePrint1(FromQt(stored).value(), "256", "2100", "1480", "2", "4", "-3");
+    // A user paper that holds the B5 slip turned to landscape (257 x 364 mm).
+    StorePrint1(FromQt(stored).value(), "256", "3640", "2570", "2", "4", "-3");
     TMainState state = StateFor(1, 0, 0);
     TfmInji dialog(state);
     ShowAndWait(dialog);
     QCOMPARE(Printer().PrinterIndex(), index);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), stored);
-    const TDevMode expected{FromQt(stored).value(), 2, 256, 1480, 2100, 4, -3, kMonochrome};
+    const TDevMode expected{FromQt(stored).value(), 2, 256, 2570, 3640, 4, -3, kMonochrome};
     QCOMPARE(Printer().DevMode(), expected);
 }
 
@@ -488,6 +489,7 @@ void InjiTest::pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne() {
         file.write(oldPdf);
         file.close();
         TMainState state = StateFor(3, 0, 0);
+        state.Options.Hikae = 0; // the kept copy's own steps are tested with it
         TfmInji dialog(state);
         ShowAndWait(dialog);
         ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});

@@ -7,11 +7,13 @@
 #include "app/Main.h"
 #include "app/MainState.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
 #include "print/Inji.h"
 #include "print/PrintJob.h"
 #include "print/Printer.h"
+#include "print/PrnSetting.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -135,45 +137,19 @@ QSizeF PageSizeInPoints(const QString& pdf) {
 class PrintPdfTest final : public QObject {
     Q_OBJECT
 
-  private slots:
-    void init() {
-        ResetHome();
-        ResetPrinter(std::make_unique<TPrinter>(QStringList{}, QString()));
+  private:
+    static QSizeF FormPaperMm(int kind, const TOptionRec& options) {
+        const std::optional<TFormPaper> paper = FormPaper(kind, options);
+        return paper ? QSizeF(paper->Size.Width / 10.0, paper->Size.Length / 10.0) : QSizeF();
     }
 
-    void textsStandAtTheLayoutPositionsInEmbeddedFonts_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("meisai");
-        QTest::addColumn<int>("goukei");
-        QTest::addColumn<int>("prnPos");
-        QTest::addColumn<bool>("taxExcluded");
-        QTest::addColumn<QSizeF>("paperMm");
-        QTest::newRow("estimate, B5") << 1 << 0 << 0 << 0 << false << QSizeF(182, 257);
-        QTest::newRow("delivery, A4 stretched") << 2 << 1 << 0 << 0 << false << QSizeF(210, 297);
-        QTest::newRow("invoice slip, B5 with adjustment, tax excluded")
-            << 3 << 2 << 0 << 0 << true << QSizeF(182, 257);
-        QTest::newRow("invoice slip, A4 with adjustment")
-            << 3 << 3 << 0 << 0 << false << QSizeF(210, 297);
-        QTest::newRow("total invoice, plain A4, tax excluded")
-            << 4 << 0 << 0 << 0 << true << QSizeF(210, 297);
-        QTest::newRow("total invoice, GB942") << 4 << 0 << 1 << 0 << false << QSizeF(229, 229);
-        QTest::newRow("total invoice, GB1147, all parts")
-            << 4 << 0 << 2 << 2 << false << QSizeF(210, 297);
-        QTest::newRow("total invoice, GB1188, lower parts")
-            << 4 << 0 << 3 << 1 << false << QSizeF(210, 297);
-        QTest::newRow("total invoice, GB1189, upper parts")
-            << 4 << 0 << 4 << 0 << false << QSizeF(210, 297);
-    }
-
-    void textsStandAtTheLayoutPositionsInEmbeddedFonts() {
-        QFETCH(int, kind);
-        QFETCH(int, meisai);
-        QFETCH(int, goukei);
-        QFETCH(int, prnPos);
-        QFETCH(bool, taxExcluded);
-        QFETCH(QSizeF, paperMm);
-        TMainState state = FilledState(kind, meisai, goukei, prnPos);
+    // Prints `state` through the dialog to a PDF file and checks that every
+    // text of the layout stands at its place on one page of `paperMm`, in
+    // embedded fonts.
+    void PrintAndCheckPage(TMainState& state, bool taxExcluded, QSizeF paperMm) {
+        const int kind = state.PrnKind;
         const QString pdf = HomeDir() + QStringLiteral("/Documents/print.pdf");
+        QFile::remove(pdf);
         TfmInji dialog(state);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -231,6 +207,87 @@ class PrintPdfTest final : public QObject {
             QVERIFY2(font.startsWith("IPAMincho") || font.startsWith("IPAGothic"),
                      qPrintable(font));
         }
+    }
+
+  private slots:
+    void init() {
+        ResetHome();
+        ResetPrinter(std::make_unique<TPrinter>(QStringList{}, QString()));
+    }
+
+    void textsStandAtTheLayoutPositionsInEmbeddedFonts_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("meisai");
+        QTest::addColumn<int>("goukei");
+        QTest::addColumn<int>("prnPos");
+        QTest::addColumn<bool>("taxExcluded");
+        QTest::addColumn<QSizeF>("paperMm");
+        QTest::newRow("estimate, B5") << 1 << 0 << 0 << 0 << false << QSizeF(182, 257);
+        QTest::newRow("delivery, A4 stretched") << 2 << 1 << 0 << 0 << false << QSizeF(210, 297);
+        QTest::newRow("invoice slip, B5 with adjustment, tax excluded")
+            << 3 << 2 << 0 << 0 << true << QSizeF(182, 257);
+        QTest::newRow("invoice slip, A4 with adjustment")
+            << 3 << 3 << 0 << 0 << false << QSizeF(210, 297);
+        QTest::newRow("total invoice, plain A4, tax excluded")
+            << 4 << 0 << 0 << 0 << true << QSizeF(210, 297);
+        QTest::newRow("total invoice, GB942") << 4 << 0 << 1 << 0 << false << QSizeF(229, 229);
+        QTest::newRow("total invoice, GB1147, all parts")
+            << 4 << 0 << 2 << 2 << false << QSizeF(210, 297);
+        QTest::newRow("total invoice, GB1188, lower parts")
+            << 4 << 0 << 3 << 1 << false << QSizeF(210, 297);
+        QTest::newRow("total invoice, GB1189, upper parts")
+            << 4 << 0 << 4 << 0 << false << QSizeF(210, 297);
+    }
+
+    void textsStandAtTheLayoutPositionsInEmbeddedFonts() {
+        QFETCH(int, kind);
+        QFETCH(int, meisai);
+        QFETCH(int, goukei);
+        QFETCH(int, prnPos);
+        QFETCH(bool, taxExcluded);
+        QFETCH(QSizeF, paperMm);
+        TMainState state = FilledState(kind, meisai, goukei, prnPos);
+        PrintAndCheckPage(state, taxExcluded, paperMm);
+    }
+
+    // The family's printer set-up is stored by the first print; a form type
+    // whose paper it cannot hold is printed on its own paper, and the rest
+    // of the stored set-up stays.
+    void formTypeChangedAfterAFirstPrint_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("first");  // form type of the first print
+        QTest::addColumn<int>("second"); // and of the second
+        QTest::addColumn<QSizeF>("paperMm");
+        QTest::addColumn<QString>("storedPaper");
+        QTest::newRow("B5 slip, then A4") << 3 << 0 << 3 << QSizeF(210, 297) << "9";
+        QTest::newRow("A4 slip, then B5 stays on A4") << 1 << 1 << 2 << QSizeF(210, 297) << "9";
+        QTest::newRow("plain A4 invoice, then GB942") << 4 << 0 << 1 << QSizeF(229, 229) << "256";
+        QTest::newRow("GB942, then GB1147") << 4 << 1 << 2 << QSizeF(210, 297) << "9";
+    }
+
+    void formTypeChangedAfterAFirstPrint() {
+        QFETCH(int, kind);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QSizeF, paperMm);
+        QFETCH(QString, storedPaper);
+        const bool slip = kind != 4;
+        TMainState state = FilledState(kind, slip ? first : 0, slip ? 0 : first, 2);
+        PrintAndCheckPage(state, false, FormPaperMm(kind, state.Options));
+        if (QTest::currentTestFailed())
+            return;
+        TPrnSetting stored = ReadPrnSetting(TIniFile(SettingsFilePath()), kind);
+        (slip ? state.Options.Meisai : state.Options.Goukei) = second;
+        ResetPrinter(std::make_unique<TPrinter>(QStringList{}, QString())); // a new run
+        PrintAndCheckPage(state, false, paperMm);
+        if (QTest::currentTestFailed())
+            return;
+        const TPrnSetting now = ReadPrnSetting(TIniFile(SettingsFilePath()), kind);
+        QCOMPARE(QString::fromStdString(now.PaperSize), storedPaper);
+        stored.PaperSize = now.PaperSize;
+        stored.PaperWidth = now.PaperWidth;
+        stored.PaperLength = now.PaperLength;
+        QVERIFY(now == stored);
     }
 
     void pdfPropertiesNameTheDocumentAndTheCompany_data() {

@@ -178,6 +178,46 @@ TEST(PrnSetting, DefaultPaperByKindAndFormType) {
     }
 }
 
+// The paper of each form type matches the size its description gives.
+TEST(PrnSetting, FormPaperFollowsTheFormTypeText) {
+    for (const int kind : {1, 4}) {
+        for (int type = -1; type <= 5; ++type) {
+            const TOptionRec options = OptionsWith(type, type);
+            const std::optional<std::string> text = FormTypeText(kind, options);
+            const std::optional<TFormPaper> paper = FormPaper(kind, options);
+            ASSERT_EQ(paper.has_value(), text.has_value()) << kind << " " << type;
+            if (!paper)
+                continue;
+            const std::string size = std::to_string(paper->Size.Width / 10) + Sj("mm×") +
+                                     std::to_string(paper->Size.Length / 10) + "mm)";
+            EXPECT_NE(text->find(size), std::string::npos) << *text;
+            EXPECT_EQ(paper->Code, DefaultPaperCode(kind, options));
+        }
+    }
+}
+
+TEST(PrnSetting, PaperHoldsAFormNoLargerInEitherDirection) {
+    const TPaperSize a4{2100, 2970};
+    const TPaperSize b5{1820, 2570};
+    const TPaperSize gb942{2290, 2290};
+    const TPaperSize a3{2970, 4200};
+    struct Case {
+        TPaperSize paper;
+        int orientation;
+        TPaperSize form;
+        bool holds;
+    };
+    for (const Case& c : {Case{b5, kPortrait, a4, false}, Case{a4, kPortrait, b5, true},
+                          Case{a4, kPortrait, a4, true}, Case{a4, kLandscape, a4, false},
+                          Case{a3, kLandscape, a4, true}, Case{a4, kPortrait, gb942, false},
+                          Case{gb942, kPortrait, a4, false}, Case{gb942, kPortrait, b5, false},
+                          Case{a3, kPortrait, gb942, true}}) {
+        EXPECT_EQ(PaperHolds(c.paper, c.orientation, c.form), c.holds)
+            << c.paper.Width << "x" << c.paper.Length << " " << c.orientation << " for "
+            << c.form.Width << "x" << c.form.Length;
+    }
+}
+
 TEST(PrnSetting, UserPaperTakesItsSizeFromTheFormTypeText) {
     TDevMode mode{"PDF", 2, 9, 0, 0, 7, 600, 2};
     SetPaper(mode, 256, 1, Sj("HISAGO GB942  (229mm×229mm)"));

@@ -1,0 +1,33 @@
+// The kept copies of issued documents: each a PDF in <DataPath>/Issued/<year>/
+// under a name of its own, written whole and never replaced or removed, and a
+// row for each in the log <DataPath>/Issued/issued.csv.
+#pragma once
+
+#include "files/IssueLog.h"
+
+#include <string>
+
+std::string IssuedDir(const std::string& dataPath);
+std::string IssueLogPath(const std::string& dataPath);
+
+// The name of a copy: issue time, kind and document number, e.g.
+// "20261220-102924_請求明細書_A-17.pdf"; `counter` above 1 is added as "_2".
+// Characters a file name cannot hold become "_".
+std::string CopyFileName(const TIssueRow& row, int counter);
+
+// The log of the data directory as read, with the message (code page 932)
+// about skipped lines or an unreadable file; no log file is an empty log.
+struct TLoadedIssueLog {
+    TIssueLogRead log;
+    std::string message;
+};
+TLoadedIssueLog LoadIssueLog(const std::string& dataPath);
+
+// "The print happened but its copy was not kept": the copy `path` and why.
+std::string CopyNotKeptMessage(const std::string& path, const std::string& reason);
+
+// Keeps the PDF `pdf` of the issued document `row` (its CopyFile is filled
+// here) and appends its row to the log. The row is written also when the copy
+// could not be, so the log still shows what was issued. Returns an empty text
+// when both were written, else the message (code page 932) for the user.
+std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf);

@@ -1,0 +1,293 @@
+// The 発行済み書類 dialog on the real window: opened from the File menu with
+// its shortcut, newest first, searched with the keyboard by each key and by
+// keys together, a row opened in the viewer (through the seam), the list
+// written out as CSV, and a damaged log told once.
+#include "WidgetTestSupport.h"
+
+#include "app/Main.h"
+#include "files/Hikae.h"
+#include "files/IssuedCopies.h"
+#include "platform/Cp932.h"
+#include "platform/widgets/DesktopOpen.h"
+#include "platform/widgets/HelpWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace kestrintest;
+
+namespace {
+
+std::string DataDir() {
+    return HomeDir().toStdString() + "/Documents/data";
+}
+
+TIssueRow Row(const char* issuedAt, const char* docDay, const char* code, const char* simei,
+              const char* amount) {
+    TIssueRow row;
+    row.IssuedAt = issuedAt;
+    row.Kind = "合計請求書";
+    row.Form = "HISAGO GB1147";
+    row.TaxShown = kTaxShownIncluded;
+    row.Seiri = code;
+    row.DocDateIso = docDay;
+    row.K_code = code;
+    row.Simei = simei;
+    row.TaxIncluded = amount;
+    row.TaxExcluded = amount;
+    return row;
+}
+
+// Three issued documents, oldest first.
+void WriteLog() {
+    QDir().mkpath(QString::fromStdString(DataDir()));
+    for (const TIssueRow& row :
+         {Row("2026-03-31 18:00:00", "2026-03-31", "K001", "株式会社北星商事", "110000"),
+          Row("2026-04-01 09:00:00", "2026-04-01", "K002", "有限会社　南風", "55000"),
+          Row("2026-04-02 09:00:00", "2026-04-02", "K003", "北星運輸", "9999")})
+        QCOMPARE(KeepIssuedCopy(DataDir(), row, "%PDF-" + row.K_code), std::string());
+}
+
+QStringList Column(const TfmHikae& dialog, int column) {
+    const auto* grid = Find<QTableView>(&dialog, "Grid");
+    QStringList cells;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        cells << grid->model()->index(r, column).data().toString();
+    return cells;
+}
+
+QStringList Codes(const TfmHikae& dialog) {
+    return Column(dialog, 4);
+}
+
+void Type(TfmHikae& dialog, const char* field, const QString& text) {
+    auto* edit = Find<QLineEdit>(&dialog, field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    TypeText(edit, text);
+}
+
+bool Show(TfmHikae& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+// Enter in the field last typed into.
+void Search() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+} // namespace
+
+class HikaeTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        ResetHome();
+        WriteLog();
+    }
+    void cleanup() { desktopopen::SetHandler({}); }
+
+    void fileMenuShortcutOpensTheListNewestFirst() {
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
+        main.State().DataPath = DataDir();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        QSet<QKeySequence> shortcuts;
+        for (const QAction* action : main.menuBar()->findChildren<QAction*>()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            QVERIFY2(!shortcuts.contains(action->shortcut()),
+                     qPrintable(action->shortcut().toString()));
+            shortcuts.insert(action->shortcut());
+        }
+        QCOMPARE(main.Action("Hikae")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+        QCOMPARE(main.Action("Hikae")->parent()->objectName(), QStringLiteral("FileGrp"));
+
+        QStringList codes;
+        QString title;
+        QString count;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmHikae*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            codes = Codes(*dialog);
+            count = Find<QLabel>(dialog, "lbCount")->text();
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClick(main.focusWidget() ? main.focusWidget() : &main, Qt::Key_I,
+                        Qt::ControlModifier);
+        QCOMPARE(title, QStringLiteral("発行済み書類"));
+        QCOMPARE(codes, (QStringList{"K003", "K002", "K001"}));
+        QCOMPARE(count, QStringLiteral("3 件（全 3 件）"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void damagedLastRowIsToldOnceAndTheRestShown() {
+        QFile log(QString::fromStdString(IssueLogPath(DataDir())));
+        QVERIFY(log.open(QIODevice::Append));
+        log.write("2026-04-03 10:00:00,合計請求書,\"株");
+        log.close();
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
+        main.State().DataPath = DataDir();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QStringList codes;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmHikae*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            codes = Codes(*dialog);
+            dialog->reject();
+        });
+        main.HikaeClick();
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY2(
+            script.AskedTexts()[0].contains(QStringLiteral("issued.csv の 5 行目は壊れているため")),
+            qPrintable(script.AskedTexts()[0]));
+        QCOMPARE(codes, (QStringList{"K003", "K002", "K001"}));
+    }
+
+    void searchWithTheKeyboardByEachKeyAndTogether() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+
+        Type(dialog, "edCustomer", QStringLiteral("北星"));
+        Search();
+        QCOMPARE(Codes(dialog), (QStringList{"K003", "K001"}));
+        QCOMPARE(Find<QLabel>(&dialog, "lbCount")->text(), QStringLiteral("2 件（全 3 件）"));
+
+        Type(dialog, "edCustomer", QStringLiteral("K002"));
+        Search();
+        QCOMPARE(Codes(dialog), QStringList{"K002"});
+
+        Type(dialog, "edCustomer", QString());
+        Type(dialog, "edIssuedFrom", QStringLiteral("２０２６／４／１")); // full-width as typed
+        Search();
+        QCOMPARE(Codes(dialog), (QStringList{"K003", "K002"}));
+
+        Type(dialog, "edIssuedFrom", QString());
+        Type(dialog, "edDocTo", QStringLiteral("令和8年4月1日"));
+        Search();
+        QCOMPARE(Codes(dialog), (QStringList{"K002", "K001"}));
+
+        Type(dialog, "edDocTo", QString());
+        Type(dialog, "edAmountMin", QStringLiteral("10,000"));
+        Search();
+        QCOMPARE(Codes(dialog), (QStringList{"K002", "K001"}));
+        QCOMPARE(Column(dialog, 7), (QStringList{"55,000", "110,000"}));
+
+        Type(dialog, "edCustomer", QStringLiteral("北星"));
+        Type(dialog, "edDocFrom", QStringLiteral("2026/3/31"));
+        Search();
+        QCOMPARE(Codes(dialog), QStringList{"K001"});
+
+        // 条件を消す; a button's shortcut clicks it a moment later.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(Codes(dialog), (QStringList{"K003", "K002", "K001"}));
+        QCOMPARE(Find<QLineEdit>(&dialog, "edCustomer")->text(), QString());
+    }
+
+    void unreadableSearchTextIsRefusedWithAMessage() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        Type(dialog, "edCustomer", QStringLiteral("北星"));
+        Search();
+        Type(dialog, "edAmountMax", QStringLiteral("1万"));
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        Search();
+        QCOMPARE(
+            script.AskedTexts(),
+            QStringList{QStringLiteral("「1万」は金額として読めません。\r数字で入力して下さい。")});
+        QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(&dialog, "edAmountMax"));
+        QCOMPARE(Codes(dialog), (QStringList{"K003", "K001"})); // the last search stays
+    }
+
+    void enterOnARowOpensItsPdf() {
+        QList<QUrl> opened;
+        desktopopen::SetHandler([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        auto* grid = Find<QTableView>(&dialog, "Grid");
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        const QString file = opened[0].toLocalFile();
+        QVERIFY2(file.startsWith(QString::fromStdString(IssuedDir(DataDir())) + "/2026/"),
+                 qPrintable(file));
+        QVERIFY2(file.endsWith(QStringLiteral("_合計請求書_K002.pdf")), qPrintable(file));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll(), QByteArray("%PDF-K002"));
+    }
+
+    void missingCopyIsToldInsteadOfOpened() {
+        desktopopen::SetHandler([](const QUrl&) {
+            QTest::qFail("no viewer for a missing copy", __FILE__, __LINE__);
+            return false;
+        });
+        TLoadedIssueLog loaded = LoadIssueLog(DataDir());
+        QFile::remove(QString::fromStdString(IssuedDir(DataDir()) + "/" +
+                                             std::string(loaded.log.rows[2].CopyFile)));
+        TfmHikae dialog(DataDir(), loaded.log);
+        QVERIFY(Show(dialog));
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY(script.AskedTexts()[0].startsWith(QStringLiteral("控えの PDF が見つかりません。")));
+    }
+
+    void f1ExplainsWhatIsKeptAndWhy() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(HelpWindow::Exists());
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("issued.html"));
+        HelpWindow::Quit();
+    }
+
+    void shownListIsWrittenOutAsCsv() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        Type(dialog, "edCustomer", QStringLiteral("北星"));
+        Search();
+        const QString csv = HomeDir() + QStringLiteral("/Documents/北星.csv");
+        {
+            ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, csv}});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(script.AskedTexts(),
+                         QStringList{QStringLiteral("CSV ファイルに書き出す")});
+        }
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const TIssueLogRead written = ReadIssueLog(file.readAll().toStdString());
+        QVERIFY(written.damagedLines.empty());
+        QCOMPARE(written.rows.size(), std::size_t(2));
+        QCOMPARE(written.rows[0].K_code, std::string("K003"));
+        QCOMPARE(written.rows[1].K_code, std::string("K001"));
+        QCOMPARE(written.rows[1], LoadIssueLog(DataDir()).log.rows[0]);
+    }
+};
+
+KESTRIN_WIDGET_TEST_MAIN(HikaeTest)
+#include "HikaeTest.moc"

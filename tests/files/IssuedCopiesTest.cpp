@@ -1,0 +1,163 @@
+// The kept copies: the PDF's bytes under a name of their own in the year's
+// folder, never replaced, a log row for each, and a failure told once.
+#include "TestFiles.h"
+
+#include "files/IssuedCopies.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TIssueRow Issued(const std::string& seiri) {
+    TIssueRow row;
+    row.IssuedAt = "2026-12-20 10:29:24";
+    row.Kind = "請求明細書";
+    row.TaxShown = kTaxShownIncluded;
+    row.Seiri = seiri;
+    row.TaxIncluded = "1100";
+    row.TaxExcluded = "1000";
+    return row;
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    if (fs::exists(dir)) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class IssuedCopies : public testing::Test {
+  protected:
+    void TearDown() override { atomicfile::SetFaultHook(nullptr); }
+
+    std::string YearDir() const { return IssuedDir(m_data.Path()) + "/2026"; }
+
+    TempDir m_data;
+    const std::string m_pdf = std::string("%PDF-1.4\n\0\xFF binary\n%%EOF\n", 26);
+};
+
+TEST_F(IssuedCopies, CopyHoldsThePdfBytesAndTheRowNamesIt) {
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf), "");
+    const std::string name = "20261220-102924_請求明細書_A-17.pdf";
+    EXPECT_EQ(Names(YearDir()), std::vector<std::string>{name});
+    EXPECT_EQ(ReadBytes(YearDir() + "/" + name), m_pdf);
+    const TIssueLogRead log = ReadIssueLog(ReadBytes(IssueLogPath(m_data.Path())));
+    ASSERT_EQ(log.rows.size(), 1u);
+    TIssueRow expected = Issued("A-17");
+    expected.CopyFile = "2026/" + name;
+    EXPECT_EQ(RowOf(log.rows[0]), expected);
+}
+
+TEST_F(IssuedCopies, TheSameDocumentPrintedAgainIsANewCopyAndANewRow) {
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf), "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "second"), "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "third"), "");
+    EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
+    EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17_2.pdf"), "second");
+    EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17_3.pdf"), "third");
+    const TIssueLogRead log = ReadIssueLog(ReadBytes(IssueLogPath(m_data.Path())));
+    ASSERT_EQ(log.rows.size(), 3u);
+    EXPECT_EQ(log.rows[2].CopyFile, "2026/20261220-102924_請求明細書_A-17_3.pdf");
+}
+
+TEST_F(IssuedCopies, NameTakesNoCharacterAFileNameCannotHold) {
+    EXPECT_EQ(CopyFileName(Issued(" 12/3:4 "), 1), "20261220-102924_請求明細書_12_3_4.pdf");
+    EXPECT_EQ(CopyFileName(Issued(""), 5), "20261220-102924_請求明細書_5.pdf");
+}
+
+TEST_F(IssuedCopies, FailedCopyIsToldOnceAndTheIssueStillLogged) {
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "rename") ? 0 : ENOSPC; });
+    const std::string message = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    const std::string utf8 = cp932::ToUtf8(message);
+    EXPECT_EQ(utf8.find("印字は済みましたが、控えの PDF を保存できませんでした。"), 0u) << utf8;
+    EXPECT_NE(utf8.find(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), std::string::npos)
+        << utf8;
+    EXPECT_NE(utf8.find("ディスクの空き容量が足りません。"), std::string::npos) << utf8;
+    EXPECT_EQ(Names(YearDir()), std::vector<std::string>{}) << "no temporary file stays";
+    const TIssueLogRead log = ReadIssueLog(ReadBytes(IssueLogPath(m_data.Path())));
+    ASSERT_EQ(log.rows.size(), 1u);
+    EXPECT_EQ(log.rows[0].CopyFile, "");
+}
+
+TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
+    int opens = 0;
+    atomicfile::SetFaultHook([&](const char* step) {
+        return std::strcmp(step, "open") == 0 && ++opens == 2 ? EROFS : 0; // the log's open
+    });
+    const std::string utf8 = cp932::ToUtf8(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf));
+    EXPECT_EQ(utf8.find("印字は済みましたが、発行済み書類の記録に書き込めませんでした。"), 0u)
+        << utf8;
+    EXPECT_NE(utf8.find(IssueLogPath(m_data.Path())), std::string::npos) << utf8;
+    EXPECT_NE(utf8.find("20261220-102924_請求明細書_A-17.pdf"), std::string::npos) << utf8;
+    EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
+}
+
+// Every step of the file layer fails in turn, in a data directory of its own
+// each time (the first copy makes the folders and the log): one message, the
+// log stays readable, and no copy is half there.
+TEST_F(IssuedCopies, AnyFailingStepGivesOneMessageAndLeavesTheLogWhole) {
+    std::vector<std::string> steps;
+    atomicfile::SetFaultHook([&](const char* step) {
+        steps.push_back(step);
+        return 0;
+    });
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("0"), m_pdf), "");
+    const std::size_t count = steps.size();
+    ASSERT_GE(count, 7u);
+    for (std::size_t n = 1; n <= count; ++n) {
+        const TempDir data;
+        std::size_t seen = 0;
+        atomicfile::SetFaultHook([&](const char*) { return ++seen == n ? EIO : 0; });
+        const std::string message = KeepIssuedCopy(data.Path(), Issued("1"), m_pdf);
+        atomicfile::SetFaultHook(nullptr);
+        const std::string label = std::to_string(n) + " " + steps[n - 1];
+        EXPECT_EQ(cp932::ToUtf8(message).find("印字は済みましたが、"), 0u) << label;
+        const TIssueLogRead log = ReadIssueLog(ReadBytes(IssueLogPath(data.Path())));
+        EXPECT_TRUE(log.damagedLines.empty()) << label;
+        const std::string year = IssuedDir(data.Path()) + "/2026";
+        const std::vector<std::string> copies = Names(year);
+        for (const auto& name : copies) {
+            EXPECT_NE(name.front(), '.') << label << ": " << name;
+            EXPECT_EQ(ReadBytes(year + "/" + name), m_pdf) << label << ": " << name;
+        }
+        // A row names the copy exactly when the copy is there.
+        for (const TIssueRowView& row : log.rows)
+            EXPECT_EQ(row.CopyFile.empty(), copies.empty()) << label;
+    }
+}
+
+TEST_F(IssuedCopies, MissingDataDirectoryFailsBothInOneMessage) {
+    const std::string gone = m_data.File("unplugged");
+    const std::string utf8 = cp932::ToUtf8(KeepIssuedCopy(gone, Issued("1"), m_pdf));
+    EXPECT_EQ(utf8.find("印字は済みましたが、控えの PDF を保存できませんでした。"), 0u) << utf8;
+    EXPECT_NE(utf8.find("にも書き込めませんでした。"), std::string::npos) << utf8;
+    EXPECT_FALSE(fs::exists(gone)) << "a chosen data directory is never made";
+}
+
+TEST_F(IssuedCopies, LoadingTellsOfDamagedLinesAndANoLogIsEmpty) {
+    TLoadedIssueLog loaded = LoadIssueLog(m_data.Path());
+    EXPECT_TRUE(loaded.log.rows.empty());
+    EXPECT_EQ(loaded.message, "");
+
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("1"), m_pdf), "");
+    WriteBytes(IssueLogPath(m_data.Path()), ReadBytes(IssueLogPath(m_data.Path())) + "2026-12");
+    loaded = LoadIssueLog(m_data.Path());
+    EXPECT_EQ(loaded.log.rows.size(), 1u);
+    const std::string utf8 = cp932::ToUtf8(loaded.message);
+    EXPECT_NE(utf8.find("issued.csv の 3 行目は壊れているため読み飛ばしました。"),
+              std::string::npos)
+        << utf8;
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The log row of a printed document: kind, form, document and the amounts
+// exactly as the layouts print them, for each kind and tax choice.
+#include "SampleDocument.h"
+#include "TestFiles.h"
+
+#include "files/IssueLog.h"
+#include "files/IssuedCopies.h"
+#include "platform/Cp932.h"
+#include "print/IssueRecord.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::time_t kIssuedAt = 1797762564; // 2026-12-20 10:29:24 UTC
+
+class IssueRecordTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ::tzset();
+        m_doc = SampleDocument(5); // sales 19400, tax 1940, adjustment -500, carry-over 20000
+        m_options.Syohi = 10;
+        m_options.Gengo = Sj("令和");
+        m_options.Meisai = 2;
+        m_options.Goukei = 2;
+    }
+
+    TPrintJob Job(int kind, int taxChoice) const {
+        TPrintJob job;
+        job.Document = &m_doc;
+        job.Options = &m_options;
+        job.Run = &m_run;
+        job.PrnKind = kind;
+        job.TaxChoice = taxChoice;
+        return job;
+    }
+
+    TEnvOverride m_tz{"TZ", std::string("UTC")};
+    TDocument m_doc;
+    TOptionRec m_options;
+    TRunOptions m_run;
+};
+
+struct RowCase {
+    int kind;
+    int taxChoice;
+    const char* name;
+    const char* form;
+    const char* taxShown;
+    const char* included;
+    const char* excluded;
+};
+
+class IssueRowCases : public IssueRecordTest, public testing::WithParamInterface<RowCase> {};
+
+TEST_P(IssueRowCases, KindFormAndAmountsAsPrinted) {
+    const RowCase& c = GetParam();
+    const TIssueRow row = IssueRowOf(Job(c.kind, c.taxChoice), "007", kIssuedAt);
+    EXPECT_EQ(row.IssuedAt, "2026-12-20 10:29:24");
+    EXPECT_EQ(row.Kind, c.name);
+    EXPECT_EQ(row.Form, c.form);
+    EXPECT_EQ(row.TaxShown, c.taxShown);
+    EXPECT_EQ(row.TaxIncluded, c.included);
+    EXPECT_EQ(row.TaxExcluded, c.excluded);
+    EXPECT_EQ(row.HyojunRate, "10");
+    EXPECT_EQ(row.HyojunUriage, "19400");
+    EXPECT_EQ(row.HyojunSyohi, "1940");
+    EXPECT_EQ(row.KeigenRate, "");
+    EXPECT_EQ(row.KeigenUriage, "");
+    EXPECT_EQ(row.KeigenSyohi, "");
+    EXPECT_EQ(row.Slot, "007");
+    EXPECT_EQ(row.CopyFile, "");
+}
+
+// The detail slips print sales and adjustment (with the tax when chosen); the
+// total invoice the amount now invoiced, carry-over included.
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndTaxChoices, IssueRowCases,
+    testing::Values(RowCase{1, 1, "見積明細書", "調整欄有：B5", "税込み", "20840", "18900"},
+                    RowCase{1, 0, "見積明細書", "調整欄有：B5", "税別", "20840", "18900"},
+                    RowCase{2, 1, "納品明細書", "調整欄有：B5", "税込み", "20840", "18900"},
+                    RowCase{3, 0, "請求明細書", "調整欄有：B5", "税別", "20840", "18900"},
+                    RowCase{4, 1, "合計請求書", "HISAGO GB1147", "税込み", "41340", "39400"},
+                    RowCase{4, 0, "合計請求書", "HISAGO GB1147", "税別", "41340", "39400"}));
+
+TEST_F(IssueRecordTest, WholeLineOfAnInvoiceSlip) {
+    m_doc.Doc.Head.Atena2 = Sj("丸の内ビル, 5階");
+    m_doc.Doc.Head.Simei = Sj("\"北星\"商事");
+    const TIssueRow row = IssueRowOf(Job(3, 1), "", kIssuedAt);
+    EXPECT_EQ(
+        IssueLogLine(row),
+        "2026-12-20 10:29:24,請求明細書,調整欄有：B5,税込み,A-1024,令和6年12月20日,2024-12-20,"
+        "C0042,東京都千代田区丸の内1-2-3,\"丸の内ビル, 5階\",\"\"\"北星\"\"商事\",20840,18900,"
+        "10,19400,1940,,,,,\r\n");
+}
+
+// With reduced lines, each rate's sales and tax as the account has them.
+TEST_F(IssueRecordTest, BothRatesOfADocumentWithReducedLines) {
+    m_doc.AccHasKeigen = true;
+    m_doc.AccHyojun = {10, 12000, 1200};
+    m_doc.AccKeigen = {8, 7400, 592};
+    for (const int taxChoice : {0, 1}) {
+        const TIssueRow row = IssueRowOf(Job(3, taxChoice), "", kIssuedAt);
+        EXPECT_EQ(row.HyojunRate, "10");
+        EXPECT_EQ(row.HyojunUriage, "12000");
+        EXPECT_EQ(row.HyojunSyohi, "1200");
+        EXPECT_EQ(row.KeigenRate, "8");
+        EXPECT_EQ(row.KeigenUriage, "7400");
+        EXPECT_EQ(row.KeigenSyohi, "592");
+    }
+}
+
+TEST_F(IssueRecordTest, DateOfAnUnknownEraIsKeptAsPrintedOnly) {
+    m_options.Gengo = Sj("皇紀");
+    const TIssueRow row = IssueRowOf(Job(1, 1), "", kIssuedAt);
+    EXPECT_EQ(row.DocDate, "皇紀6年12月20日");
+    EXPECT_EQ(row.DocDateIso, "");
+}
+
+TEST_F(IssueRecordTest, NoCopyIsKeptWhenTheSettingSaysSo) {
+    TempDir data;
+    m_options.Hikae = 0;
+    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt), "");
+    EXPECT_FALSE(ReadBytes(IssueLogPath(data.Path())).size());
+    m_options.Hikae = 1;
+    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt), "");
+    EXPECT_EQ(ReadIssueLog(ReadBytes(IssueLogPath(data.Path()))).rows.size(), 1u);
+}
+
+} // namespace
