@@ -231,6 +231,8 @@ bool TfmInji::LoadPrnSetting() {
 
 void TfmInji::SavePrnSetting() {
     m_prnSetting = PrnSettingOf(Printer().DevMode());
+    if (m_state.SettingsUnreadable)
+        return; // a settings file that could not be read is not written over
     TIniFile ini(SettingsFilePath());
     WritePrnSetting(ini, m_state.PrnKind, m_prnSetting);
 }
