@@ -10,15 +10,17 @@
 #include "platform/widgets/QtText.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,6 +58,7 @@ class PlatformWidgetsTest final : public QObject {
     void helpContentsFollowTheBook();
     void everyHelpKeywordInKanjiHasItsReading();
     void helpKeywordsInReadingOrder();
+    void helpKeywordsAreFoundByTheirReading();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -532,6 +535,29 @@ void PlatformWidgetsTest::helpKeywordsInReadingOrder()
                                        words.join(QLatin1Char(','))));
         last = at;
     }
+}
+
+void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
+{
+    HelpWindow& help = HelpWindow::Instance();
+    auto* search = help.findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
+    auto* list = help.findChild<QListWidget*>(QStringLiteral("HelpKeywords"));
+    QVERIFY(search && list);
+    const auto shown = [list] {
+        QStringList words;
+        for (int row = 0; row < list->count(); ++row)
+            if (!list->item(row)->isHidden())
+                words << list->item(row)->text();
+        return words;
+    };
+    for (const QString& typed : {QStringLiteral("もくじ"), QStringLiteral("モクジ"),
+                                 QStringLiteral("目次")}) {
+        search->setText(typed);
+        QCOMPARE(shown(), QStringList{QStringLiteral("目次")});
+    }
+    search->setText(QStringLiteral("ねび"));
+    QCOMPARE(shown(), QStringList{QStringLiteral("値引き")});
+    HelpWindow::Quit();
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)
