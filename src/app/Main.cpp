@@ -82,9 +82,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setPixelSize(20);
-    setFont(font);
+    setFont(ProgramFont());
     SetHelpContext(this, kMainHelpContext);
     PressFocusedButtonOnEnter(this); // the buttons of the options page
 

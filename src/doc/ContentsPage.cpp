@@ -200,6 +200,7 @@ void ContentsPage::CreateAccountPanel() {
         labels[i]->setAlignment(Qt::AlignCenter);
         const bool typed = tag <= kZenkaiTag + 1;
         auto* field = new ByteEdit(accounts[i].name, tag, typed ? 8 : 0, ImeMode::Disabled, m_body);
+        field->SetCommasUncounted(typed);
         field->setFont(amountFont);
         field->setAlignment(Qt::AlignRight);
         widths[i] = AccountWidth(field, labels[i], ToQt(Amount(kWidestAccounts[i])).trimmed());

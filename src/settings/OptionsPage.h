@@ -17,7 +17,6 @@
 
 struct TMainState;
 class ByteEdit;
-class EConvertError;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -91,7 +90,7 @@ class OptionsPage final : public QWidget {
     std::string Text(SettingKey key) const;
     void SetText(SettingKey key, const std::string& text);
     std::string PageValue(SettingKey key, const std::string& iniPath) const;
-    void ReportConversionError(const EConvertError& error);
+    void ReportBadSetting(const std::string& message);
     bool IsOptionEdit(QObject* object) const;
     std::vector<QWidget*> KeyDownWidgets() const;
 

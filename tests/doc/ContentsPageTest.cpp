@@ -192,6 +192,11 @@ void ContentsPageTest::accountFieldsShowTheCalculation_data() {
         << ""
         << "-1999" << QStringList{Amount("0"),      Amount("0"),   Amount("0"),
                                   Amount("-1,999"), Amount("-99"), Amount("-2,098")};
+    QTest::newRow("amounts typed with their commas")
+        << "1,000,000"
+        << "-9,999,999"
+        << "" << QStringList{Amount("1,000,000"),  Amount("-9,999,999"), Amount("10,999,999"),
+                             Amount("0"),          Amount("0"),          Amount("10,999,999")};
     QTest::newRow("payment above the previous invoice")
         << "1000"
         << "3000"
