@@ -8,6 +8,7 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   poppler-utils xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream
   openbox xdotool x11-utils dbus
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6
 )

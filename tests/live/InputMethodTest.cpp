@@ -52,10 +52,11 @@ class InputMethodTest final : public QObject {
   private:
     TfmMain& Main() { return *m_main; }
     const THeadRec& Head() { return m_main->State().Document.Doc.Head; }
-    // Brings the page of a field to the front.
-    void ShowPageOf(const QString& name);
-    // Gives a field the focus and waits until the input method follows it.
-    void EnterField(const char* name);
+    // A field of the main window, made if its page was not shown yet.
+    ByteEdit* Field(const QString& name) { return Find<ByteEdit>(m_main.get(), qPrintable(name)); }
+    // Brings the page of a field to the front, gives the field the focus and
+    // waits until the input method follows it.
+    void EnterField(const QString& name);
 
     std::unique_ptr<TfmMain> m_main;
 };
@@ -76,18 +77,16 @@ void InputMethodTest::init() {
     QVERIFY(m_main);
 }
 
-void InputMethodTest::ShowPageOf(const QString& name) {
+void InputMethodTest::EnterField(const QString& name) {
+    ByteEdit* field = Field(name);
+    QVERIFY(field);
     QTabWidget* pages = Main().PageCtrl();
-    for (QWidget* widget = entrytest::Field(Main(), name); widget; widget = widget->parentWidget())
+    for (QWidget* widget = field; widget; widget = widget->parentWidget())
         if (const int index = pages->indexOf(widget); index >= 0)
             pages->setCurrentIndex(index);
-}
-
-void InputMethodTest::EnterField(const char* name) {
-    ByteEdit* field = entrytest::Field(Main(), QString::fromLatin1(name));
-    QVERIFY(field);
+    RunFocusTimer(Main()); // the page's own first focus comes before ours
     field->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(entrytest::FocusedName(), QString::fromLatin1(name));
+    QTRY_COMPARE(entrytest::FocusedName(), name);
 }
 
 void InputMethodTest::romajiCommittedInAnAddresseeLandsWhole() {
@@ -96,7 +95,7 @@ void InputMethodTest::romajiCommittedInAnAddresseeLandsWhole() {
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
     QVERIFY(livetest::TypeKeys(QStringLiteral("kyouto")));
     QVERIFY(livetest::Keys({QStringLiteral("Return")}));
-    QTRY_COMPARE(entrytest::Text(Main(), QStringLiteral("Atena1")), QStringLiteral("きょうと"));
+    QTRY_COMPARE(Field(QStringLiteral("Atena1"))->text(), QStringLiteral("きょうと"));
     QVERIFY(livetest::Keys({QStringLiteral("Tab")}));
     QTRY_VERIFY(entrytest::FocusedName() != QStringLiteral("Atena1"));
     QCOMPARE(Head().Atena1.str(), std::string("\x82\xab\x82\xe5\x82\xa4\x82\xc6"));
@@ -110,7 +109,7 @@ void InputMethodTest::quantityTakesPlainDigitsWithTheMethodStillOn() {
     QVERIFY(livetest::Keys({QStringLiteral("Return")})); // to the quantity, Mozc still on
     QTRY_COMPARE(entrytest::FocusedName(), QStringLiteral("Suryo1"));
     QVERIFY(livetest::TypeKeys(QStringLiteral("12")));
-    QTRY_COMPARE(entrytest::Text(Main(), QStringLiteral("Suryo1")), QStringLiteral("12"));
+    QTRY_COMPARE(Field(QStringLiteral("Suryo1"))->text(), QStringLiteral("12"));
     QVERIFY(livetest::Keys({QStringLiteral("Return")}));
     QTRY_COMPARE(entrytest::FocusedName(), QStringLiteral("Tanka1"));
     QCOMPARE(m_main->State().Document.Doc.Lines[0].Suryo, 12);
@@ -140,14 +139,13 @@ void InputMethodTest::numberFieldsTakePlainDigitsWithTheMethodStillOn() {
     QFETCH(QString, field);
     QFETCH(QString, digits);
     ScriptedDialogs none;
-    ShowPageOf(before);
-    EnterField(qPrintable(before));
+    EnterField(before);
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
-    EnterField(qPrintable(field));
-    entrytest::Field(Main(), field)->clear();
+    EnterField(field);
+    Field(field)->clear();
     QVERIFY(livetest::TypeKeys(digits));
-    QTRY_COMPARE(entrytest::Text(Main(), field), digits);
-    QCOMPARE(entrytest::Field(Main(), field)->Bytes(), digits.toStdString());
+    QTRY_COMPARE(Field(field)->text(), digits);
+    QCOMPARE(Field(field)->Bytes(), digits.toStdString());
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
@@ -177,7 +175,7 @@ void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits() {
     QFETCH(QByteArray, keptBytes);
     ScriptedDialogs none;
     EnterField("Atena1");
-    ByteEdit* field = entrytest::Field(Main(), QStringLiteral("Atena1"));
+    ByteEdit* field = Field(QStringLiteral("Atena1"));
     entrytest::Type(QString(filled, QLatin1Char('a')));
     field->setSelection(filled - selected, selected);
     QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
