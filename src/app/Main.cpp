@@ -87,6 +87,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     PressFocusedButtonOnEnter(this); // the buttons of the options page
 
     m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setSingleShot(true);
     connect(m_timer1, &QTimer::timeout, this, &TfmMain::Timer1Timer);
     m_timer2 = new QTimer(this);

@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
@@ -155,7 +156,8 @@ QPushButton* ContentsPage::AddKeigenToggle(int row) {
                                          "QPushButton:checked { color: black; font-weight: bold;"
                                          " background-color: #ffe080; }"));
     toggle->setGeometry(kKeigenX, kGridTop + row * kRowPitch, kKeigenWidth, kRowHeight);
-    connect(toggle, &QPushButton::clicked, this, [this, row] { KeigenClick(row); });
+    connect(toggle, &QPushButton::clicked, this,
+            [this, row] { RunHandler([this, row] { KeigenClick(row); }); });
     return toggle;
 }
 
@@ -178,7 +180,8 @@ void ContentsPage::CreateRows() {
     m_scrollBar1->setPageStep(1);
     m_scrollBar1->setFocusPolicy(Qt::NoFocus);
     m_scrollBar1->setGeometry(kScrollBarX, kGridTop, 18, kVisibleRows * kRowPitch - 2);
-    connect(m_scrollBar1, &QScrollBar::actionTriggered, this, &ContentsPage::ScrBar1Scroll);
+    connect(m_scrollBar1, &QScrollBar::actionTriggered, this,
+            [this](int action) { RunHandler([this, action] { ScrBar1Scroll(action); }); });
 }
 
 void ContentsPage::CreateAccountPanel() {

@@ -391,9 +391,9 @@ void ContentsPageTest::productBeyondTheAmountColumnIsRefused() {
 void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
     ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
     QTabBar* tabs = Main().PageCtrl()->tabBar();
-    const auto clickTab = [tabs](int index) {
+    const auto clickTab = [this, tabs](int index) {
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        QTest::qWait(20); // the focus timer
+        QVERIFY(FocusStepDone(Main()));
     };
     const auto editMenu = [this] { return Main().EditGrp()->menuAction()->isEnabled(); };
     ToContentsPage();
