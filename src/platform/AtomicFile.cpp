@@ -227,14 +227,19 @@ int SyncDirectory(const std::string& directory) {
     return error == EINVAL ? 0 : error;
 }
 
-// Flushes and closes `fd`; the file is closed either way.
-int SyncAndClose(int fd, int error) {
-    if (error == 0)
-        error = Step("fsync", [&] { return ::fsync(fd); });
+// Closes `fd`; the first error stays.
+int Close(int fd, int error) {
     const int closed = ::close(fd);
     if (error == 0 && closed != 0 && errno != EINTR)
         error = errno;
     return error;
+}
+
+// Flushes and closes `fd`; the file is closed either way.
+int SyncAndClose(int fd, int error) {
+    if (error == 0)
+        error = Step("fsync", [&] { return ::fsync(fd); });
+    return Close(fd, error);
 }
 
 // A temporary file beside `target` holding `contents`, written and flushed;
@@ -284,6 +289,11 @@ struct Staged {
     bool renamed = false;
 };
 
+// The errno of a link that the file system cannot make at all.
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK;
+}
+
 // Keeps the old file under a temporary name: a second link to it, or a copy
 // where the file system has no links. Nothing when there is no old file.
 int KeepOldFile(Staged& file) {
@@ -297,7 +307,7 @@ int KeepOldFile(Staged& file) {
     file.backup.clear();
     if (error == ENOENT)
         return 0;
-    if (error != EPERM && error != EOPNOTSUPP && error != EMLINK)
+    if (!NoHardLinks(error))
         return error;
     error = 0;
     const std::string old = ReadWhole(file.target, error);
@@ -384,7 +394,9 @@ bool EndsWith(int fd, std::string_view trailer) {
 }
 
 // Puts the finished temporary file in place under a name no file has yet.
-// File systems without the no-replace rename get a hard link instead.
+// File systems without the no-replace rename get a hard link instead, and
+// those without hard links too get the name taken by an empty file of this
+// save's own, which the rename then replaces.
 int RenameNoReplace(const std::string& tempPath, const std::string& path) {
     const int error = Step("rename", [&] {
         return ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
@@ -394,7 +406,20 @@ int RenameNoReplace(const std::string& tempPath, const std::string& path) {
     const int linked = Step("rename", [&] { return ::link(tempPath.c_str(), path.c_str()); });
     if (linked == 0)
         ::unlink(tempPath.c_str());
-    return linked;
+    if (!NoHardLinks(linked))
+        return linked;
+    int fd = -1;
+    int taken = Step("open", [&] {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd;
+    });
+    if (taken != 0)
+        return taken;
+    ::close(fd);
+    taken = Step("rename", [&] { return ::rename(tempPath.c_str(), path.c_str()); });
+    if (taken != 0)
+        ::unlink(path.c_str());
+    return taken;
 }
 
 // The last byte of the open file of `size` bytes, or a newline when empty.
@@ -485,9 +510,12 @@ std::string AppendRecord(const std::string& path, const std::string& header,
         bytes = "\n";
     bytes += record;
     error = WriteAll(fd, bytes);
+    if (error == 0)
+        error = Step("fsync", [&] { return ::fsync(fd); });
+    // Neither a half record nor one that may not be on disk stays behind.
     if (error != 0)
-        (void)::ftruncate(fd, size); // no half record stays behind
-    error = SyncAndClose(fd, error);
+        (void)::ftruncate(fd, size);
+    error = Close(fd, error);
     if (error == 0 && size == 0)
         error = SyncDirectory(DirectoryOf(path));
     return error == 0 ? std::string() : Reason(error);

@@ -335,6 +335,38 @@ TEST_F(CreateNewFile, FailedStepLeavesNothingBehind) {
     }
 }
 
+// A file system without the no-replace rename (it says EINVAL) and without
+// hard links (EPERM): the seam fails the first two renames so, and then the
+// third with `then`; `meanwhile` runs at the second.
+void NoNoReplaceRenameNorLinks(int then, std::function<void()> meanwhile = nullptr) {
+    atomicfile::SetFaultHook([=, renames = 0](const char* step) mutable {
+        if (std::strcmp(step, "rename") != 0)
+            return 0;
+        ++renames;
+        if (renames == 2 && meanwhile)
+            meanwhile();
+        return renames == 1 ? EINVAL : renames == 2 ? EPERM : then;
+    });
+}
+
+TEST_F(CreateNewFile, WorksWithoutNoReplaceRenameAndHardLinks) {
+    NoNoReplaceRenameNorLinks(0);
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "first"), 0);
+    EXPECT_EQ(ReadBytes(m_path), "first");
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+
+    std::filesystem::remove(m_path);
+    NoNoReplaceRenameNorLinks(0, [&] { WriteBytes(m_path, "taken meanwhile"); });
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "second"), EEXIST);
+    EXPECT_EQ(ReadBytes(m_path), "taken meanwhile");
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+
+    std::filesystem::remove(m_path);
+    NoNoReplaceRenameNorLinks(EIO);
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "third"), EIO);
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{});
+}
+
 class AppendRecord : public AtomicReplace {};
 
 TEST_F(AppendRecord, HeaderOnceThenRecordsInOrder) {
@@ -351,14 +383,15 @@ TEST_F(AppendRecord, ARecordCutShortGetsItsLineEndedFirst) {
 
 TEST_F(AppendRecord, FailedWriteLeavesTheFileAsItWas) {
     WriteBytes(m_path, "h\r\n1\r\n");
-    for (const char* failing : {"open", "write"}) {
+    for (const char* failing : {"open", "write", "fsync"}) {
         atomicfile::SetFaultHook(
             [&](const char* step) { return std::strcmp(failing, step) == 0 ? ENOSPC : 0; });
         EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "") << failing;
         EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n") << failing;
     }
     atomicfile::SetFaultHook([](const char* step) { return std::strcmp(step, "fsync") ? 0 : EIO; });
-    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "") << "an unsynced row is no success";
+    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "")
+        << "an unsynced row is no success";
 }
 
 } // namespace
