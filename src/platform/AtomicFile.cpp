@@ -178,12 +178,16 @@ std::string TempName(const std::string& path) {
 }
 
 // A new file beside `path`, created exclusively; -1 and `error` on failure.
+// It starts with the permissions of `path` where that exists, so that no one
+// may open it who may not open the file it will replace.
 int CreateTemporary(const std::string& path, std::string& tempPath, int& error) {
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 0777 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = TempName(path);
         int fd = -1;
         error = Step("open", [&] {
-            fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             return fd;
         });
         if (error == 0)

@@ -51,6 +51,29 @@ TEST_F(AtomicReplace, KeepsThePermissionsOfTheReplacedFile) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// No one may open the new contents who may not open the old file: the
+// temporary file is never more open than the file it replaces, from the start.
+TEST_F(AtomicReplace, TemporaryFileIsNeverMoreOpenThanTheReplacedFile) {
+    WriteBytes(m_path, "private");
+    ::chmod(m_path.c_str(), 0600);
+    const mode_t umaskBefore = ::umask(022);
+    std::vector<mode_t> modes;
+    atomicfile::SetFaultHook([&](const char* step) {
+        if (std::strcmp(step, "write") == 0) {
+            for (const std::string& name : Names(m_dir.Path())) {
+                struct stat info {};
+                if (name.front() == '.' && ::stat(m_dir.File(name).c_str(), &info) == 0)
+                    modes.push_back(info.st_mode & 07777);
+            }
+        }
+        return 0;
+    });
+    const std::string reason = atomicfile::Replace(m_path, "new private");
+    ::umask(umaskBefore);
+    ASSERT_EQ(reason, "");
+    EXPECT_EQ(modes, std::vector<mode_t>{0600});
+}
+
 class AtomicFault : public AtomicReplace, public testing::WithParamInterface<const char*> {};
 
 TEST_P(AtomicFault, FailedStepLeavesTheOldFileWholeAndNoTemporaryFile) {
