@@ -506,7 +506,10 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     if (error != 0)
         return Reason(error);
     struct stat info {};
-    const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    error = Step("stat", [&] { return ::fstat(fd, &info); });
+    if (error != 0)
+        return Reason(Close(fd, error));
+    const off_t size = info.st_size;
     std::string bytes;
     if (size == 0)
         bytes = header;

@@ -417,4 +417,15 @@ TEST_F(AppendRecord, FailedWriteLeavesTheFileAsItWas) {
         << "an unsynced row is no success";
 }
 
+// A log whose length cannot be told is left alone: taking a failed write back
+// to a length it never knew would empty it.
+TEST_F(AppendRecord, LogOfUnknownLengthIsNotWritten) {
+    WriteBytes(m_path, "h\r\n1\r\n");
+    atomicfile::SetFaultHook([](const char* step) {
+        return std::strcmp(step, "stat") == 0 ? EIO : std::strcmp(step, "write") == 0 ? ENOSPC : 0;
+    });
+    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n");
+}
+
 } // namespace
