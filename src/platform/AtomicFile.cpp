@@ -426,12 +426,12 @@ int RenameNoReplace(const std::string& tempPath, const std::string& path) {
     return taken;
 }
 
-// The last byte of the open file of `size` bytes, or a newline when empty.
-char LastByte(int fd, off_t size) {
-    char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1)
-        last = '\n';
-    return last;
+// Whether the open file of `size` bytes (some) ends in a newline. A last byte
+// that cannot be read counts as none: an empty line more harms no reader, a
+// record run on from a cut one is lost.
+bool EndsInNewline(int fd, off_t size) {
+    char last = 0;
+    return Step("read", [&] { return ::pread(fd, &last, 1, size - 1); }) == 0 && last == '\n';
 }
 
 // The reason of a failure after the new file was put in place, saying so.
@@ -513,7 +513,7 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     std::string bytes;
     if (size == 0)
         bytes = header;
-    else if (LastByte(fd, size) != '\n')
+    else if (!EndsInNewline(fd, size))
         bytes = "\n";
     bytes += record;
     error = WriteAll(fd, bytes);

@@ -99,7 +99,7 @@ std::string ReasonOf(int error);
 // kept until a save of several files is done, "rename", then "dirsync" for
 // the folder; "rename" or "unlink" again when a failed save is rolled back;
 // a new file's "open", "write", "fsync", "rename" and "dirsync"; an append's
-// "open", "stat" (its length), "write" and "fsync");
+// "open", "stat" (its length), "read" (its last byte), "write" and "fsync");
 // returning an errno value makes that step fail with it. A failed "dirsync"
 // is reported although the new files are already in place, since they may
 // not survive a crash.

@@ -404,6 +404,16 @@ TEST_F(AppendRecord, ARecordCutShortGetsItsLineEndedFirst) {
     EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2,hal\n3\r\n");
 }
 
+TEST_F(AppendRecord, ALastByteThatCannotBeReadCountsAsARecordCutShort) {
+    for (const std::string before : {"h\r\n1\r\n2,hal", "h\r\n1\r\n"}) {
+        WriteBytes(m_path, before);
+        atomicfile::SetFaultHook(
+            [](const char* step) { return std::strcmp(step, "read") ? 0 : EIO; });
+        EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "3\r\n"), "");
+        EXPECT_EQ(ReadBytes(m_path), before + "\n3\r\n");
+    }
+}
+
 TEST_F(AppendRecord, FailedWriteLeavesTheFileAsItWas) {
     WriteBytes(m_path, "h\r\n1\r\n");
     for (const char* failing : {"open", "write", "fsync"}) {
