@@ -271,10 +271,12 @@ void TfmMain::closeEvent(QCloseEvent* event)
     event->ignore();
     if (!FormCloseQuery())
         return;
-    // A position that cannot be written does not keep the program from ending.
+    // A position that cannot be written does not keep the program from ending;
+    // a settings file that could not be read is not written over.
     event->accept();
     HelpWindow::Quit(); // the program ends with its main window
-    StorePosition();    // FormClose
+    if (!m_state.SettingsUnreadable)
+        StorePosition(); // FormClose
 }
 
 bool TfmMain::FormCloseQuery()

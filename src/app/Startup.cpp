@@ -2,6 +2,7 @@
 
 #include "app/Main.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/widgets/MessageBox.h"
 
@@ -20,8 +21,10 @@ int RunKestrin()
         QApplication::installTranslator(&qtTranslation);
 
     // Only a lock held by another process means a running copy; a lock file
-    // that cannot be made at all does not keep the program from starting.
-    const TInstanceLock running("Norda");
+    // that cannot be made in the runtime folder goes beside the settings file,
+    // and one that cannot be made at all does not keep the program from starting.
+    const std::string settings = SettingsFilePath();
+    const TInstanceLock running("Norda", settings.substr(0, settings.rfind('/')));
     if (!running.Acquired() && running.Error() == 0) {
         ShowMessage(Sj("このプログラムは二重起動できません。"), MsgIcon::None, MsgButtons::OK);
         return 0;

@@ -64,7 +64,7 @@ std::int64_t RoundedTax(std::int64_t amount, std::int32_t rate, std::int32_t has
     return tax;
 }
 
-std::string RateTotalText(std::int32_t rate, std::int32_t amount, std::int32_t tax) {
+std::string RateTotalText(std::int32_t rate, std::int64_t amount, std::int32_t tax) {
     return Format(Sj("%d%%対象 %m 消費税 %m"), {rate, amount, tax});
 }
 

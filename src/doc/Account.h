@@ -55,7 +55,7 @@ struct TRateTotal {
 };
 
 // "10%対象 ¥X 消費税 ¥Y" of one rate, X the amount given (code page 932).
-std::string RateTotalText(std::int32_t rate, std::int32_t amount, std::int32_t tax);
+std::string RateTotalText(std::int32_t rate, std::int64_t amount, std::int32_t tax);
 
 // True for a line with a name or a number: a cleared line has neither.
 bool LineInUse(const TLineRec& line);

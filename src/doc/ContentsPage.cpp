@@ -411,15 +411,7 @@ void ContentsPage::Recalc() {
     m_seikyu->setPalette(palette);
     ShowRateTotals(account);
 
-    document.AccZenkai = account.Zenkai;
-    document.AccNyukin = account.Nyukin;
-    document.AccKuriko = account.Kuriko;
-    document.AccUriage = account.Uriage;
-    document.AccSyohi = account.Syohi;
-    document.AccSeikyu = account.Seikyu;
-    document.AccHyojun = account.Hyojun;
-    document.AccKeigen = account.Keigen;
-    document.AccHasKeigen = account.HasKeigen;
+    document.TakeAccount(account);
 }
 
 void ContentsPage::ShowRateTotals(const TAccount& account) {

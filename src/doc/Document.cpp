@@ -32,3 +32,15 @@ void TDocument::TakeSnapshot() {
 bool TDocument::IsChanged() const {
     return Doc != SavedDoc || Adjust != SavedAdjust;
 }
+
+void TDocument::TakeAccount(const TAccount& account) {
+    AccZenkai = account.Zenkai;
+    AccNyukin = account.Nyukin;
+    AccKuriko = account.Kuriko;
+    AccUriage = account.Uriage;
+    AccSyohi = account.Syohi;
+    AccSeikyu = account.Seikyu;
+    AccHyojun = account.Hyojun;
+    AccKeigen = account.Keigen;
+    AccHasKeigen = account.HasKeigen;
+}

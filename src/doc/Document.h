@@ -25,6 +25,9 @@ struct TDocument {
 
     int TopLine = 0; // index of the line in the first grid row, 0..6
 
+    // Keeps the results of an account for the print layouts.
+    void TakeAccount(const TAccount& account);
+
     // Empties the header (date parts two blanks, Zenkai and Nyukin "0"), the
     // adjustment and all lines, then takes the snapshot. The remark memo, the
     // entry fields, TopLine and the account are the callers' business.

@@ -12,6 +12,7 @@
 #include "platform/widgets/QtText.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int kRowHeight = 22;
 constexpr int kCancelDelayMs = 50;
-constexpr std::size_t kPathPartLimit = 128;
-constexpr std::size_t kCaptionLimit = 148;
+constexpr int kPathPartLimit = 128;
+constexpr int kCaptionLimit = 148;
 
 QLabel* Heading(const char* name, const char* text, int x, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -122,17 +123,16 @@ void TfmFSel::FormActivate() {
     const datadir::Mode check =
         m_mode == SelMode::Save ? datadir::Mode::Write : datadir::Mode::Read;
     if (!CheckDataDir(m_state.DataPath, check, true, this)) {
-        m_timer1->start(kCancelDelayMs);
-        m_selReady = false;
+        CancelSoon();
         return;
     }
     indexfile::List list = indexfile::ReadIndexFile(m_state.DataPath, m_state.CurFileNo);
-    if (list.unreadable && m_mode != SelMode::Open) {
-        // Writing would replace an index whose entries could not be read.
+    if (list.unreadable)
         ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);
-        m_writeFailed = true;
-        m_timer1->start(kCancelDelayMs);
-        m_selReady = false;
+    const bool usable = !list.unreadable && (!list.damaged || RebuildIndex(list));
+    if (!usable && m_mode != SelMode::Open) {
+        // Writing would replace an index whose entries could not be read whole.
+        CancelSoon();
         return;
     }
     m_rows = std::move(list.rows);
@@ -142,6 +142,23 @@ void TfmFSel::FormActivate() {
     if (m_mode == SelMode::Overwrite)
         SelectCurrentSlot();
     m_selReady = true;
+}
+
+void TfmFSel::CancelSoon() {
+    m_timer1->start(kCancelDelayMs);
+    m_selReady = false;
+}
+
+bool TfmFSel::RebuildIndex(const indexfile::List& list) {
+    if (ShowMessage(indexfile::RebuildQuestion(m_state.DataPath), MsgIcon::Warning,
+                    MsgButtons::YesNo, this) != ModalResult::Yes)
+        return false;
+    const std::string error =
+        indexfile::RebuildIndexFile(m_state.DataPath, list.rows, list.starred);
+    if (error.empty())
+        return true;
+    ShowMessage(error, MsgIcon::Error, MsgButtons::OK, this);
+    return false;
 }
 
 // Overwrite writes the slot of the current document, even where the index
@@ -161,10 +178,11 @@ void TfmFSel::SelectCurrentSlot() {
 void TfmFSel::SetCaptionForMode() {
     const bool open = m_mode == SelMode::Open;
     const std::string title = open ? Sj("データファイルの読込") : Sj("データファイルの保存");
-    const std::string shown = m_state.DataPath.empty() ? "/" : m_state.DataPath;
-    const std::string pathPart =
-        cp932::Cut(Sj("　[パス：") + filebytes::PathForMessage(shown) + Sj("]"), kPathPartLimit);
-    setWindowTitle(ToQt(cp932::Cut(title + pathPart, kCaptionLimit)));
+    // The path as the file system names it, which code page 932 may not hold.
+    const QString shown = QFile::decodeName(
+        QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
+    const QString pathPart = CutToBytes(QStringLiteral("　[パス：%1]").arg(shown), kPathPartLimit);
+    setWindowTitle(CutToBytes(ToQt(title) + pathPart, kCaptionLimit));
     m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
                                : QStringLiteral(" データを保存する場所を選択して下さい。"));
     m_radioGrp->setEnabled(open);
@@ -258,7 +276,6 @@ bool TfmFSel::WriteFiles(const std::string& slot, const std::string& comment) {
     if (result.message.empty())
         return true;
     ShowMessage(result.message, MsgIcon::Error, MsgButtons::OK, this);
-    m_writeFailed = true;
     return false;
 }
 

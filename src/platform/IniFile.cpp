@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -25,28 +26,65 @@ struct Line {
     std::string end;  // "\r\n", "\n" or "" for a last line without one
 };
 
-// The file's bytes; empty for a missing file, nothing when it cannot be read.
-std::optional<std::string> ReadImage(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>(std::string())
-                                                   : std::nullopt;
+// The bytes of a file, or why it cannot be read (empty when it can). A
+// missing file reads as an empty one.
+struct Image {
     std::string bytes;
+    std::string problem; // code page 932
+};
+
+class Fd final {
+  public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+Image Problem(std::string text) {
+    return Image{{}, std::move(text)};
+}
+
+std::string TooLarge() {
+    return Format(Sj("ファイルが大きすぎます（%d MiB を超えています）。"),
+                  {static_cast<int>(kMaxIniFileBytes >> 20)});
+}
+
+// Regular files only: a FIFO would block the open or the read, a device such
+// as /dev/zero would never end. Opened without blocking, then checked.
+Image ReadImage(const std::string& path) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? Image{} : Problem(ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return Problem(ErrnoText(errno));
+    if (!S_ISREG(info.st_mode))
+        return Problem(Sj("通常のファイルではありません。"));
+    if (info.st_size > static_cast<off_t>(kMaxIniFileBytes))
+        return Problem(TooLarge());
+    Image image;
     char buffer[8192];
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
         if (count == 0)
             break;
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        if (count < 0)
+            return Problem(ErrnoText(errno));
+        image.bytes.append(buffer, static_cast<std::size_t>(count));
+        if (image.bytes.size() > kMaxIniFileBytes) // grew while it was read
+            return Problem(TooLarge());
     }
-    ::close(fd);
-    return bytes;
+    return image;
 }
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -225,7 +263,7 @@ TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const std::vector<Line> lines = SplitLines(ReadImage(m_path).value_or(std::string()));
+    const std::vector<Line> lines = SplitLines(ReadImage(m_path).bytes);
     if (const auto range = FindSection(lines, section)) {
         if (const auto index = FindKey(lines, *range, key))
             return Unquoted(EntryOf(lines[*index].text)->value);
@@ -244,16 +282,20 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 
 void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
     // A file that exists but cannot be read must not be replaced by a few keys.
-    const std::optional<std::string> image = ReadImage(m_path);
-    if (!image)
-        ThrowWriteError(m_path, Sj("ファイルを読み込めません。"));
-    std::vector<Line> lines = SplitLines(*image);
+    const Image image = ReadImage(m_path);
+    if (!image.problem.empty())
+        ThrowWriteError(m_path, Sj("ファイルを読み込めません。") + "\n" + image.problem);
+    std::vector<Line> lines = SplitLines(image.bytes);
     for (const TIniEntry& entry : entries)
         SetKey(lines, entry);
     MakeParentDirectories(m_path);
     const std::string reason = atomicfile::Replace(m_path, Join(lines));
     if (!reason.empty())
         ThrowWriteError(m_path, reason);
+}
+
+std::string TIniFile::ReadProblem() const {
+    return ReadImage(m_path).problem;
 }
 
 std::string SettingsFilePath() {

@@ -47,13 +47,20 @@ void PrintAddressee(TPrintCanvas& canvas, const TPrintJob& job) {
     Mincho(canvas, 12, NameLine(head, job.Options->Keisyo), 40, 40);
 }
 
+// A registration number goes below the name; the telephone and bank lines
+// move down into the room above the account boxes.
 void PrintCompany(TPrintCanvas& canvas, const TCompanyInfo& company) {
+    const std::string tourokuno = TourokunoLine(company);
+    const bool numbered = !tourokuno.empty();
     Mincho(canvas, 12, company.Adrs1, 130, 27);
     Mincho(canvas, 12, company.Adrs2, 130, 31);
     Mincho(canvas, 13, company.Meisyo, 130, 36);
-    Mincho(canvas, 12, company.Telno, 130, 41);
-    Mincho(canvas, 12, company.Furi1, 130, 48);
-    Mincho(canvas, 12, company.Furi2, 130, 53);
+    if (numbered)
+        Mincho(canvas, 12, tourokuno, 130, 41);
+    Mincho(canvas, 12, company.Telno, 130, numbered ? 45.5f : 41);
+    const float bankShift = numbered ? 3 : 0;
+    Mincho(canvas, 12, company.Furi1, 130, 48 + bankShift);
+    Mincho(canvas, 12, company.Furi2, 130, 53 + bankShift);
 }
 
 void PrintAccount(TPrintCanvas& canvas, const TPrintJob& job) {
@@ -98,7 +105,16 @@ void PrintGoukeiA4(TPrintCanvas& canvas, const TPrintJob& job) {
     PrintAddressee(canvas, job);
     PrintCompany(canvas, ChosenCompany(job));
     PrintAccount(canvas, job);
-    Underlined(canvas, Format(Sj("備考：%-75s"), {job.Document->Doc.Head.Biko2.str()}), 25, 87);
+    // The sales and tax of each rate go under the boxes, the remark below.
+    float remarkY = 87;
+    if (ShowsRates(job)) {
+        const TDocument& doc = *job.Document;
+        Mincho(canvas, 12, RateRow(job, doc.AccHyojun), 25, 86);
+        Mincho(canvas, 12, RateRow(job, doc.AccKeigen), 115, 86);
+        remarkY = 92;
+    }
+    Underlined(canvas, Format(Sj("備考：%-75s"), {job.Document->Doc.Head.Biko2.str()}), 25,
+               remarkY);
     PrintLabels(canvas);
     PrintRules(canvas);
 }

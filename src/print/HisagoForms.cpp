@@ -56,6 +56,14 @@ std::string DateText(const THeadRec& head, std::size_t gap, std::size_t limit) {
         head.Date_yy.str() + blanks + head.Date_mm.str() + blanks + head.Date_dd.str(), limit);
 }
 
+// The registration number of the chosen set in the gap the form leaves
+// between the telephone and the bank lines, when the set has one.
+void AddTourokuno(std::vector<Row>& rows, const TCompanyInfo& company, double points, float y) {
+    std::string line = TourokunoLine(company);
+    if (!line.empty())
+        rows.push_back({std::move(line), Mincho, points, 130, y});
+}
+
 } // namespace
 
 void PrintGB942(TPrintCanvas& canvas, const TPrintJob& job) {
@@ -117,6 +125,7 @@ void PrintGB1147(TPrintCanvas& canvas, const TPrintJob& job) {
     rows.push_back({YenText(job, 2).substr(1), Gothic, 14, 191, 67});
     rows.push_back({head.Biko2, Mincho, 12, 38, 79});
     rows.push_back({Sj(" 税抜御買上額"), Gothic, 10, 106.5f, 58});
+    AddTourokuno(rows, company, 9, 37.7f);
     DrawRows(canvas, rows);
 }
 
@@ -161,5 +170,6 @@ void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
         rows.push_back({amount(doc.AccSyohi), Gothic, 14, 161, 65});
     rows.push_back(row(YenText(job, gb1189 ? 1 : 2), Gothic, 14, at(189, 65, 158, 69)));
     rows.push_back(row(head.Biko2, Mincho, 12, at(39, 75.5f, 46, 81.5f)));
+    AddTourokuno(rows, company, 8, 38);
     DrawRows(canvas, rows);
 }

@@ -2,7 +2,6 @@
 
 #include "app/MainState.h"
 #include "files/IssuedCopies.h"
-#include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -14,6 +13,7 @@
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
 #include "print/PdfCopy.h"
+#include "print/PdfOutput.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -194,17 +194,10 @@ void TfmInji::FormShow() {
     }
 }
 
-// A stored set-up made for another form type keeps its printer, source and
-// quality, but paper that cannot hold the form gives way to the form's own.
 void TfmInji::FitPaperToForm() {
-    const std::optional<TFormPaper> form = FormPaper(m_state.PrnKind, m_state.Options);
-    if (!form)
-        return;
-    const TDevMode& mode = Printer().DevMode();
-    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
-    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
-        return;
-    SetPaper(form->Code, kPortrait);
+    TDevMode mode = Printer().DevMode();
+    ::FitPaperToForm(mode, m_state.PrnKind, m_state.Options);
+    Printer().SetDevMode(mode);
 }
 
 void TfmInji::SetDefaultPaper() {
@@ -236,6 +229,8 @@ bool TfmInji::LoadPrnSetting() {
 
 void TfmInji::SavePrnSetting() {
     m_prnSetting = PrnSettingOf(Printer().DevMode());
+    if (m_state.SettingsUnreadable)
+        return; // a settings file that could not be read is not written over
     TIniFile ini(SettingsFilePath());
     WritePrnSetting(ini, m_state.PrnKind, m_prnSetting);
 }
@@ -274,36 +269,6 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
     job.DpiY = device.resolution();
     return job;
 }
-
-namespace {
-
-// Paints the list as one print document; the reason when it failed.
-const char* PaintFailure(QPrinter& device, const DrawList& list) {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return "PDF ファイルを作れません。";
-    PaintDrawList(painter, list);
-    return painter.end() ? nullptr : "PDF ファイルを書き終えられません。";
-}
-
-// Qt may end a PDF cleanly although its writes failed: the PDF goes to a
-// temporary file beside the chosen one and replaces it only when it is
-// complete, so a failed print leaves no partial file.
-void PrintPdf(QPrinter& device, const DrawList& list) {
-    const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
-    atomicfile::PendingFile pdf(target);
-    if (!pdf.Error().empty())
-        ThrowWriteError(target, pdf.Error());
-    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
-    if (const char* reason = PaintFailure(device, list))
-        ThrowWriteError(target, Sj(reason));
-    const std::string reason = pdf.Commit("%%EOF");
-    if (!reason.empty())
-        ThrowWriteError(target, reason);
-    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(target)));
-}
-
-} // namespace
 
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.

@@ -1,5 +1,6 @@
 #include "print/LayoutText.h"
 
+#include "doc/Account.h"
 #include "doc/NumText.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
@@ -80,4 +81,31 @@ std::string PostalLine(const THeadRec& head) {
 
 std::string NameLine(const THeadRec& head, const std::string& keisyo) {
     return head.Simei.str() + ' ' + keisyo;
+}
+
+std::string TourokunoLine(const TCompanyInfo& company) {
+    const std::string number = company.Tourokuno.str();
+    return number.empty() ? std::string() : Sj("登録番号：") + number;
+}
+
+std::string ItemName(const TLineRec& line) {
+    std::string name = line.Hinmei.str();
+    if (!line.Keigen || !LineInUse(line))
+        return name;
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name + Sj("※");
+}
+
+std::string KeigenNote(const TPrintJob& job) {
+    return Format(Sj("※は軽減税率(%d%%)対象"), {job.Options->Syohi2});
+}
+
+std::string RateRow(const TPrintJob& job, const TRateTotal& total) {
+    const std::int64_t amount =
+        TaxIncluded(job) ? std::int64_t{total.Uriage} + total.Syohi : total.Uriage;
+    return RateTotalText(total.Rate, amount, total.Syohi);
+}
+
+bool ShowsRates(const TPrintJob& job) {
+    return job.Document->AccHasKeigen;
 }

@@ -1,6 +1,7 @@
 // Texts and choices the print layouts share: the amount now invoiced with its
-// yen mark, the full-width headline amount, the chosen company set and the
-// addressee lines.
+// yen mark, the full-width headline amount, the chosen company set, the
+// addressee lines, and what a qualified invoice adds (registration number,
+// reduced-rate mark and note, the sales and tax of each rate).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 
 struct TCompanyInfo;
 struct THeadRec;
+struct TLineRec;
 struct TPrintJob;
+struct TRateTotal;
 
 // True when the dialog's tax choice is "税込み".
 bool TaxIncluded(const TPrintJob& job);
@@ -39,3 +42,17 @@ std::string ToZenkaku(std::string_view text);
 std::string PostalLine(const THeadRec& head);
 // The addressee's name, a blank and the honorific.
 std::string NameLine(const THeadRec& head, const std::string& keisyo);
+
+// "登録番号：" and the set's registration number; empty when it has none.
+std::string TourokunoLine(const TCompanyInfo& company);
+// The item name as printed: a line in use at the reduced rate carries "※"
+// after its name.
+std::string ItemName(const TLineRec& line);
+// What the mark means, with the reduced rate: "※は軽減税率(8%)対象".
+std::string KeigenNote(const TPrintJob& job);
+// "10%対象 ¥X 消費税 ¥Y" of one rate; X includes the tax when the tax choice
+// is "税込み".
+std::string RateRow(const TPrintJob& job, const TRateTotal& total);
+// True when the document has lines at the reduced rate: the totals show
+// each rate.
+bool ShowsRates(const TPrintJob& job);

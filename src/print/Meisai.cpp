@@ -28,6 +28,7 @@ KindTexts TextsOf(int prnKind) {
 }
 
 constexpr FontFace kMincho = FontFace::Mincho;
+constexpr int kRateRowHeight = 6;
 constexpr bool kUnderlined = true;
 
 void Text(TPrintCanvas& canvas, double points, bool underline, const std::string& text, float x,
@@ -57,11 +58,17 @@ void PrintHeading(TPrintCanvas& canvas, const TPrintJob& job, const KindTexts& t
     Text(canvas, 12, false, Sj(texts.lead), 3, 49);
 }
 
+// With a registration number the block starts 5 mm higher, so the number
+// fits below the name and the telephone stays clear of the stamp box.
 void PrintCompany(TPrintCanvas& canvas, const TPrintJob& job) {
     const TCompanyInfo& company = ChosenCompany(job);
-    Text(canvas, 12, false, company.Adrs1, 84, 34);
-    Text(canvas, 12, false, company.Adrs2, 84, 39);
-    Text(canvas, 13, false, company.Meisyo, 84, 44);
+    const std::string tourokuno = TourokunoLine(company);
+    const float top = tourokuno.empty() ? 34 : 29;
+    Text(canvas, 12, false, company.Adrs1, 84, top);
+    Text(canvas, 12, false, company.Adrs2, 84, top + 5);
+    Text(canvas, 13, false, company.Meisyo, 84, top + 10);
+    if (!tourokuno.empty())
+        Text(canvas, 12, false, tourokuno, 84, 44);
     Text(canvas, 12, false, company.Telno, 84, 49);
 }
 
@@ -96,7 +103,8 @@ void PrintRemarks(TPrintCanvas& canvas, const THeadRec& head, int adj) {
         canvas.PrnText(head.Biko1[i], 19, 208 + 5 * i + adj);
 }
 
-void PrintRules(TPrintCanvas& canvas, int adj) {
+// `rates` is the height of the rows of each rate below the total, 0 without.
+void PrintRules(TPrintCanvas& canvas, int adj, int rates) {
     canvas.SetPen(canvas.ThinPen());
     for (int i = 2; i <= 15; ++i)
         canvas.PrnLine(1, 91 + 6 * i, 155, 91 + 6 * i);
@@ -106,17 +114,30 @@ void PrintRules(TPrintCanvas& canvas, int adj) {
         canvas.PrnLine(1, y, 155, y);
     if (adj != 0)
         canvas.PrnLine(1, 211, 155, 211);
+    for (int y = kRateRowHeight; y <= rates; y += kRateRowHeight)
+        canvas.PrnLine(1, 205 + adj + y, 155, 205 + adj + y);
     canvas.PrnLine(90, 91, 90, 187);
     canvas.PrnLine(105, 91, 105, 187);
     canvas.PrnLine(128, 91, 128, 205 + adj);
-    canvas.PrnBox(1, 91, 155, 225 + adj);
+    canvas.PrnBox(1, 91, 155, 225 + adj + rates);
+}
+
+// Below the total, one row per rate with its sales and tax, and the note
+// on the reduced-rate mark beside the reduced rate.
+void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
+    const TDocument& doc = *job.Document;
+    const float y = 206 + adj;
+    canvas.SetFont(kMincho, 12);
+    canvas.PrnText(RateRow(job, doc.AccHyojun), 3, y);
+    canvas.PrnText(RateRow(job, doc.AccKeigen), 3, y + kRateRowHeight);
+    canvas.PrnText(KeigenNote(job), 100, y + kRateRowHeight);
 }
 
 } // namespace
 
 void PrintItemLine(TPrintCanvas& canvas, const TLineRec& line, int row) {
     const float y = 98 + 6 * row;
-    canvas.PrnText(line.Hinmei, 3, y);
+    canvas.PrnText(ItemName(line), 3, y);
     if (line.Suryo != 0)
         canvas.PrnText(FormatAmount("%4.0n", line.Suryo), 93, y);
     if (line.Tanka != 0)
@@ -136,7 +157,9 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     canvas.PrnText(Sj("小　　　計"), 52, 188);
     canvas.PrnText(FormatAmount("%8.0N", doc.AccUriage), 132, 188);
     canvas.PrnText(Sj("消　費　税"), 52, 194);
-    canvas.PrnText(Format(Sj("( %d ％)"), {job.Options->Syohi}), 77, 194);
+    // With two rates the rows of each rate below the total give them.
+    if (!ShowsRates(job))
+        canvas.PrnText(Format(Sj("( %d ％)"), {job.Options->Syohi}), 77, 194);
     canvas.PrnText(FormatAmount("%8.0N", doc.AccSyohi), 132, 194);
     std::int32_t total = doc.AccUriage + doc.AccSyohi;
     if (adj != 0) {
@@ -151,6 +174,7 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
 void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job) {
     const THeadRec& head = job.Document->Doc.Head;
     const int adj = job.Options->Meisai >= 2 ? 6 : 0;
+    const int rates = ShowsRates(job) ? 2 * kRateRowHeight : 0;
     PrintHeading(canvas, job, TextsOf(job.PrnKind));
     PrintCompany(canvas, job);
     if (job.PrnKind == 1)
@@ -161,6 +185,8 @@ void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job) {
     for (int row = 0; row < kLineCount; ++row)
         PrintItemLine(canvas, job.Document->Doc.Lines[row], row);
     PrintTotals(canvas, job, adj);
-    PrintRemarks(canvas, head, adj);
-    PrintRules(canvas, adj);
+    if (rates != 0)
+        PrintRateRows(canvas, job, adj);
+    PrintRemarks(canvas, head, adj + rates);
+    PrintRules(canvas, adj, rates);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
+#include "print/PrnSetting.h"
 
 #include <QDialogButtonBox>
 #include <QPageLayout>
@@ -166,6 +167,16 @@ std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode) {
         return std::nullopt;
     const QSizeF size = page.size(QPageSize::Millimeter);
     return TPaperSize{Tenths(size.width()), Tenths(size.height())};
+}
+
+void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options) {
+    const std::optional<TFormPaper> form = FormPaper(prnKind, options);
+    if (!form)
+        return;
+    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
+    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
+        return;
+    SetPaper(mode, form->Code, kPortrait, FormTypeText(prnKind, options).value_or(std::string()));
 }
 
 TDevMode ReadDevMode(const QPrinter& printer) {

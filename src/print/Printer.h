@@ -15,6 +15,7 @@
 
 class QPrinter;
 class QWidget;
+struct TOptionRec;
 
 // The device mode on a QPrinter: paper, orientation, source, resolution and
 // colour; the printer itself is chosen by whoever made the QPrinter.
@@ -27,6 +28,11 @@ TDevMode ReadDevMode(const QPrinter& printer);
 // The portrait size of the device mode's paper; nothing for a paper code the
 // program does not know.
 std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode);
+
+// A stored set-up made for another form type keeps its printer, source and
+// quality, but paper that cannot hold the whole form of the print kind and
+// form type gives way to the form's own, portrait.
+void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options);
 
 class TPrinter final {
   public:

@@ -292,8 +292,12 @@ void OptionsPage::ConnectHandlers() {
 // --- Loading, storing and saving ---------------------------------------------
 
 void OptionsPage::LoadOptions() {
+    std::string problem;
     {
         const TIniFile ini(SettingsFilePath());
+        problem = ini.ReadProblem();
+        if (!problem.empty())
+            problem = SettingsUnreadableMessage(ini.FileName(), problem);
         const TSettingsReader reader(
             ini, [this](const EConvertError& error) { ReportConversionError(error); });
         m_state.Run = ReadRunOptions(reader);
@@ -321,7 +325,10 @@ void OptionsPage::LoadOptions() {
         SelectItem(m_hasu, reader.Integer(SettingKey::Hasu));
         m_state.Options.Hikae = reader.Integer(SettingKey::Hikae);
     }
-    if (m_meisyo->Bytes().empty()) {
+    m_state.SettingsUnreadable = !problem.empty();
+    if (m_state.SettingsUnreadable) {
+        ShowMessage(problem, MsgIcon::Error, MsgButtons::OK, this);
+    } else if (m_meisyo->Bytes().empty()) {
         ShowMessage(Sj("オプション画面を設定／記憶して下さい。"), MsgIcon::Warning, MsgButtons::Yes,
                     this);
     }

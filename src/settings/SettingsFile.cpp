@@ -31,9 +31,10 @@ std::string One() {
 std::string BlankZero() {
     return " 0";
 }
+// The default data directory, or empty (which stands for it) when code page
+// 932 cannot hold its name, as under a home folder like ".../müller".
 std::string DefaultDrive() {
-    const std::string path = paths::DefaultDataPath();
-    return cp932::FromUtf8(path).value_or(path);
+    return cp932::FromUtf8(paths::DefaultDataPath()).value_or(std::string());
 }
 
 using K = SettingKey;
@@ -169,7 +170,15 @@ void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& 
     ini.WriteStrings(entries);
 }
 
+std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem) {
+    return Format(Sj("設定ファイル %s を読み込めません。\n%s\n既定の設定で起動します。"),
+                  {paths::ForMessage(path), problem});
+}
+
 std::string DataPathFromDrive(const std::string& drive) {
+    if (drive.empty()) {
+        return paths::DefaultDataPath();
+    }
     return paths::NormalizeDataPath(YenToBackslash(cp932::ToUtf8(drive)));
 }
 
@@ -177,7 +186,13 @@ std::optional<std::string> DriveFromDataPath(const std::string& dataPath) {
     if (dataPath.empty()) {
         return "/";
     }
-    return cp932::FromUtf8(dataPath);
+    if (auto drive = cp932::FromUtf8(dataPath)) {
+        return drive;
+    }
+    if (dataPath == paths::DefaultDataPath()) {
+        return std::string();
+    }
+    return std::nullopt;
 }
 
 std::string OffsetText(double millimetres) {

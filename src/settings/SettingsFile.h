@@ -98,11 +98,18 @@ void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
 // `valueOf` raises, nothing is written; the file is then as it was.
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf);
 
+// The message when the settings file exists but cannot be read: it names the
+// file and the reason, and says that the defaults are used.
+std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem);
+
 // Key Drive and the data directory. The stored text is code page 932, the
-// data directory a file-system path without a trailing slash, the root held as
-// "" and stored as "/".
+// data directory a file-system path (bytes of the locale, UTF-8) without a
+// trailing slash, the root held as "" and stored as "/". An empty Drive
+// stands for the default data directory, whose name code page 932 may not
+// hold (a home folder like ".../müller").
 std::string DataPathFromDrive(const std::string& drive);
-// Nothing when the path has a character code page 932 cannot hold.
+// Nothing when the path has a character code page 932 cannot hold (the
+// default data directory excepted).
 std::optional<std::string> DriveFromDataPath(const std::string& dataPath);
 
 // A print offset as shown on the page: "%4.1f".

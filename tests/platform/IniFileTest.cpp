@@ -179,6 +179,86 @@ TEST_F(IniWrite, UnreadableFileIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// What is not a regular file of sane size is never read: a FIFO would block
+// the start, a link to /dev/zero would read without end. Each reads as empty,
+// tells why, and is not written over.
+struct NotReadCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    std::string problem;
+};
+
+void PrintTo(const NotReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniNotRead : public testing::TestWithParam<NotReadCase> {};
+
+TEST_P(IniNotRead, ReadsAsEmptyTellsWhyAndIsKept) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    GetParam().make(path);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", "3"), "3");
+    EXPECT_EQ(cp932::ToUtf8(ini.ReadProblem()), cp932::ToUtf8(GetParam().problem));
+    EXPECT_THROW(ini.WriteString("Option", "Syohi", "5"), EWriteError);
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+}
+
+const std::string kSettings = "[Option]\r\nSyohi=8\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    IniFile, IniNotRead,
+    testing::Values(
+        NotReadCase{"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                    Sj("通常のファイルではありません。")},
+        NotReadCase{"LinkToDevZero",
+                    [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+                    // Some machines keep /dev/zero from ordinary users.
+                    ::access("/dev/zero", R_OK) == 0 ? Sj("通常のファイルではありません。")
+                                                     : Sj("アクセスが拒否されました。")},
+        NotReadCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+                    Sj("通常のファイルではありません。")},
+        NotReadCase{"TwoMiB",
+                    [](const std::string& p) {
+                        WriteBytes(p, kSettings + std::string(2 << 20, ';') + "\r\n");
+                    },
+                    Sj("ファイルが大きすぎます（1 MiB を超えています）。")}));
+
+TEST(IniFile, FileOfExactlyTheBoundIsRead) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    const std::string padding = "\r\n;" + std::string(kMaxIniFileBytes, ';');
+    WriteBytes(path, (kSettings + padding).substr(0, kMaxIniFileBytes));
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadProblem(), "");
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", "3"), "8");
+}
+
+TEST(IniFile, MissingFileHasNoReadProblem) {
+    EXPECT_EQ(TIniFile("/nonexistent/dir/Kestrin.INI").ReadProblem(), "");
+}
+
+// Root reads a file without read permission: runs as an ordinary user only.
+TEST(IniFileAsOrdinaryUser, FileWithoutReadPermissionTellsWhy) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file without read permission; run as an ordinary user";
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, kSettings);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", "3"), "3");
+    EXPECT_EQ(cp932::ToUtf8(ini.ReadProblem()), "アクセスが拒否されました。");
+    EXPECT_THROW(ini.WriteString("Option", "Syohi", "5"), EWriteError);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadBytes(path), kSettings);
+}
 TEST_F(IniWrite, ReadOnlyFileIsRefusedNamingIt) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write any file; the test runs again as an ordinary user";

@@ -316,6 +316,17 @@ TEST(DataPathTest, APathCodePage932CannotHoldHasNoDriveText) {
     EXPECT_FALSE(DriveFromDataPath("/home/\xF0\x9F\x98\x80").has_value());
 }
 
+// Under a home like ".../müller" the default data directory keeps its name:
+// it is stored as an empty Drive, never garbled, and read back as itself.
+TEST(DataPathTest, DefaultDataDirectoryCodePage932CannotHoldIsAnEmptyDrive) {
+    const TEnvOverride documents("XDG_DOCUMENTS_DIR", "/home/m\xC3\xBCller/Documents");
+    const std::string dataPath = "/home/m\xC3\xBCller/Documents/Kestrin";
+    EXPECT_EQ(Setting(SettingKey::Drive).defaultText(), "");
+    EXPECT_EQ(DataPathFromDrive(""), dataPath);
+    EXPECT_EQ(DriveFromDataPath(dataPath), std::string());
+    EXPECT_FALSE(DriveFromDataPath("/home/m\xC3\xBCller/other").has_value());
+}
+
 TEST(OffsetTextTest, OneDecimalInFourCharacters) {
     const std::pair<double, const char*> cases[] = {
         {0.0, " 0.0"},  {1.26, " 1.3"}, {-2.5, "-2.5"},

@@ -15,7 +15,9 @@
 #include "print/Printer.h"
 #include "print/PrnSetting.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QProcess>
@@ -315,6 +317,36 @@ class PrintPdfTest final : public QObject {
         text.remove(QRegularExpression("(^|\\n)[1-4]\\."));
         text.remove(QRegularExpression(QString::fromUtf8("\\( *[0-9]+ *％\\)")));
         QVERIFY2(!text.contains(QRegularExpression("[1-9]")), qPrintable(text));
+    }
+
+    // A settings file that could not be read at start is not written over by
+    // the printer set-up, and the print still happens.
+    void unreadableSettingsFileStillPrints() {
+        QVERIFY(QDir().mkpath(SettingsFile())); // a folder where the file should be
+        ScriptedDialogs startup({Answer(ModalResult::OK)});
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(startup.AskedTexts().value(0).startsWith(QStringLiteral("設定ファイル")));
+        const QString pdf = HomeDir() + QStringLiteral("/Documents/unread.pdf");
+        ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget()))
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            // A dialog still open after a failure is closed, so the test goes on.
+            QTimer::singleShot(0, [] {
+                if (auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
+        });
+        QTest::keyClick(main.focusWidget() ? main.focusWidget() : &main, Qt::Key_F2);
+        QCOMPARE(script.Asked().size(), std::size_t(1)); // the file name only, no error
+        QCOMPARE(script.Asked()[0].icon, MsgIcon::None);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(QFileInfo(SettingsFile()).isDir());
+        QVERIFY(QDir(SettingsFile()).isEmpty());
+        QVERIFY(main.close());
+        QDir(SettingsFile()).removeRecursively();
     }
 };
 

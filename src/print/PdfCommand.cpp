@@ -1,0 +1,200 @@
+#include "print/PdfCommand.h"
+
+#include "doc/Account.h"
+#include "doc/Document.h"
+#include "doc/NumText.h"
+#include "files/DataFile.h"
+#include "files/IssuedCopies.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "print/IssueRecord.h"
+#include "print/PdfOutput.h"
+#include "print/PrintJob.h"
+#include "print/Printer.h"
+#include "print/PrnSetting.h"
+#include "settings/StoredSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+
+#include <array>
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr int kBadArguments = 2;
+constexpr int kFailed = 1;
+// The dialog's choices as it opens: tax included, the first company set.
+constexpr int kTaxIncluded = 1;
+constexpr int kFirstCompany = 0;
+
+struct KindName {
+    const char* name;
+    int prnKind;
+};
+constexpr std::array<KindName, 4> kKinds = {{
+    {"mitsumori", 1},
+    {"nouhin", 2},
+    {"seikyu", 3},
+    {"goukei", 4},
+}};
+
+std::optional<int> PrnKindOf(const QString& name) {
+    for (const KindName& kind : kKinds)
+        if (name == QLatin1String(kind.name))
+            return kind.prnKind;
+    return std::nullopt;
+}
+
+// "001" to "100": three digits.
+bool IsSlot(const QString& slot) {
+    if (slot.size() != 3)
+        return false;
+    for (const QChar c : slot)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const int number = slot.toInt();
+    return number >= 1 && number <= 100;
+}
+
+// A failure of the command with its message (UTF-8).
+struct Failure {
+    std::string message;
+};
+
+std::string Utf8(const std::string& cp932) {
+    return cp932::ToUtf8(cp932);
+}
+
+// The document of the slot with its account worked out, as the main window
+// holds it when the print command starts.
+TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot) {
+    TDocument doc;
+    const datafile::ReadResult read = datafile::ReadDataFile(doc, settings.DataPath, slot);
+    if (read.status != datafile::ReadStatus::Ok)
+        throw Failure{Utf8(read.message) + " (" + datafile::DataFileName(settings.DataPath, slot) +
+                      ")"};
+    const THeadRec& head = doc.Doc.Head;
+    doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
+                                   doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust));
+    return doc;
+}
+
+// The stored set-up of the print family on the PDF printer, its paper fitted
+// to the form; without one, the form type's default paper: as the print
+// dialog does.
+TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options) {
+    TPrinter printer({}, {});
+    TDevMode mode = printer.DevMode();
+    const TPrnSetting setting = ReadPrnSetting(ini, prnKind);
+    if (setting.DeviceName.empty()) {
+        SetPaper(mode, DefaultPaperCode(prnKind, options), kPortrait,
+                 FormTypeText(prnKind, options).value_or(std::string()));
+    } else {
+        ApplyPrnSetting(setting, mode);
+        FitPaperToForm(mode, prnKind, options);
+    }
+    printer.SetDevMode(mode);
+    return printer;
+}
+
+// The written PDF kept as the copy of an issued document, with its log row,
+// as after a print from the dialog. The PDF itself stands: a copy that could
+// not be kept is reported, and the command still succeeds.
+void KeepCopy(const TPrintJob& job, const std::string& dataPath, const std::string& slot,
+              const QString& pdfFile, std::ostream& err) {
+    if (job.Options->Hikae == 0)
+        return;
+    QFile printed(pdfFile);
+    const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
+    const std::string message =
+        pdf.isEmpty() ? CopyNotKeptMessage(QFile::encodeName(pdfFile).toStdString(),
+                                           Sj("印字した PDF を読み込めません。"))
+                      : KeepPrintedCopy(job, dataPath, slot, pdf.toStdString(), std::time(nullptr));
+    if (!message.empty())
+        err << "kestrin: " << Utf8(message) << '\n';
+}
+
+void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
+    const TIniFile ini(SettingsFilePath());
+    const TStoredSettings settings = ReadStoredSettings(ini, [&err](const EConvertError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+    });
+    const TDocument doc = LoadDocument(settings, slot.toStdString());
+    const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
+    const auto device = printer.MakeDevice();
+    device->setOutputFileName(QDir::current().absoluteFilePath(file));
+
+    TPrintJob job;
+    job.Document = &doc;
+    job.Options = &settings.Options;
+    job.Run = &settings.Run;
+    job.PrnKind = prnKind;
+    job.TaxChoice = kTaxIncluded;
+    job.CompanyChoice = kFirstCompany;
+    job.DpiX = device->resolution();
+    job.DpiY = device->resolution();
+    PrintPdf(*device, DrawPrintJob(job));
+    KeepCopy(job, settings.DataPath, slot.toStdString(), device->outputFileName(), err);
+}
+
+} // namespace
+
+namespace pdfcommand {
+
+std::string Usage() {
+    return "使い方: kestrin [--pdf SLOT KIND FILE | --help]\n"
+           "\n"
+           "  引数なし              ウィンドウを開いて起動します。\n"
+           "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
+           "                        記憶された設定とプリンター設定で PDF ファイル FILE に\n"
+           "                        印字します。ウィンドウは開きません。\n"
+           "        SLOT  001 から 100 までの3桁の番号\n"
+           "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
+           "              seikyu (請求明細書), goukei (合計請求書)\n"
+           "  --help                この説明を表示します。\n"
+           "\n"
+           "終了コード: 0 印字できた, 1 印字できなかった, 2 引数の誤り\n";
+}
+
+int Run(const QStringList& arguments, std::ostream& err) {
+    if (arguments.size() != 4 || arguments[0] != QLatin1String("--pdf")) {
+        err << "kestrin: --pdf SLOT KIND FILE の形で指定して下さい。\n\n" << Usage();
+        return kBadArguments;
+    }
+    const QString& slot = arguments[1];
+    if (!IsSlot(slot)) {
+        err << "kestrin: SLOT は 001 から 100 までの3桁の番号で指定して下さい: "
+            << slot.toStdString() << '\n';
+        return kBadArguments;
+    }
+    const std::optional<int> prnKind = PrnKindOf(arguments[2]);
+    if (!prnKind) {
+        err << "kestrin: KIND は mitsumori, nouhin, seikyu, goukei のどれかで指定して下さい: "
+            << arguments[2].toStdString() << '\n';
+        return kBadArguments;
+    }
+    if (arguments[3].isEmpty()) {
+        err << "kestrin: FILE (書き込む PDF ファイル) を指定して下さい。\n";
+        return kBadArguments;
+    }
+    try {
+        PrintSlot(slot, *prnKind, arguments[3], err);
+    } catch (const Failure& failure) {
+        err << "kestrin: " << failure.message << '\n';
+        return kFailed;
+    } catch (const EConvertError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+        return kFailed;
+    } catch (const EWriteError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+        return kFailed;
+    }
+    return 0;
+}
+
+} // namespace pdfcommand

@@ -1,0 +1,21 @@
+// kestrin --pdf SLOT KIND FILE: one document of the data directory printed
+// into a PDF file without a window, with the stored settings and print
+// set-up, through the same drawing as the print dialog.
+#pragma once
+
+#include <QStringList>
+
+#include <ostream>
+#include <string>
+
+namespace pdfcommand {
+
+// The usage text for --help (UTF-8).
+std::string Usage();
+
+// Runs the command inside an application object; `arguments` are those after
+// the program name, "--pdf" first; messages go to `err` in UTF-8. Returns the exit code: 0 when
+// FILE was written, 2 for bad arguments, 1 for any other failure.
+int Run(const QStringList& arguments, std::ostream& err);
+
+} // namespace pdfcommand

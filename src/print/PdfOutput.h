@@ -1,0 +1,17 @@
+// A drawing list onto a print device: one page on a printer, or a PDF file
+// that appears only whole.
+#pragma once
+
+#include "print/DrawList.h"
+
+class QPrinter;
+
+// Paints the list as one print document; the reason (UTF-8) when it failed.
+const char* PaintFailure(QPrinter& device, const DrawList& list);
+
+// Writes the list as a PDF to the device's output file. Qt may end a PDF
+// cleanly although its writes failed, so the PDF goes to a temporary file
+// beside the chosen one and replaces it only when it is complete: a failed
+// print leaves no partial file. Raises EWriteError naming the file; on success
+// the device names the chosen file again.
+void PrintPdf(QPrinter& device, const DrawList& list);

@@ -1,0 +1,384 @@
+// kestrin --pdf SLOT KIND FILE, run as its own process in a private home
+// without a display: each kind of a document with both rates printed whole
+// (texts, their places, no two words on top of each other), and each way the
+// command can fail, with its message and without touching FILE.
+#include "WidgetTestSupport.h"
+
+#include "doc/Document.h"
+#include "files/DataFile.h"
+#include "files/IssuedCopies.h"
+#include "platform/Cp932.h"
+#include "platform/InstanceLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include <cmath>
+
+using namespace kestrintest;
+
+namespace {
+
+struct Word {
+    QString text;
+    double left; // points from the page's top-left corner
+    double top;
+    double right;
+    double bottom;
+};
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The command as a user runs it from a terminal with no desktop session.
+Outcome RunKestrin(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(HomeDir());
+    process.start(QStringLiteral(KESTRIN_BINARY), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+std::vector<Word> WordsOf(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({QTextDocumentFragment::fromHtml(m.captured(5)).toPlainText(),
+                         m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// The words of one printed line joined by single blanks, from the first word
+// at (x, y) millimetres on; empty when no word starts there.
+QString LineAt(const std::vector<Word>& words, double xMm, double yMm) {
+    const double x = xMm * 72 / 25.4;
+    const double y = yMm * 72 / 25.4;
+    std::vector<const Word*> line;
+    for (const Word& w : words)
+        if (std::abs(w.top - y) < 0.8 && w.left > x - 0.8)
+            line.push_back(&w);
+    std::sort(line.begin(), line.end(),
+              [](const Word* a, const Word* b) { return a->left < b->left; });
+    if (line.empty() || std::abs(line.front()->left - x) > 0.8)
+        return {};
+    QStringList texts;
+    for (const Word* w : line)
+        texts << w->text;
+    return texts.join(QLatin1Char(' '));
+}
+
+QStringList Overlaps(const std::vector<Word>& words) {
+    QStringList found;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const Word& a = words[i];
+            const Word& b = words[j];
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                found << a.text + QStringLiteral(" / ") + b.text;
+        }
+    return found;
+}
+
+TLineRec Line(const char* name, std::int32_t suryo, std::int32_t tanka, bool keigen) {
+    TLineRec line;
+    line.Hinmei = Sj(name);
+    line.Suryo = suryo;
+    line.Tanka = tanka;
+    line.Kingaku = suryo * tanka;
+    line.Keigen = keigen;
+    return line;
+}
+
+// Standard lines of 1,200 and 3,000 (tax 420), reduced lines of 1,500 and
+// 1,080 (tax 206), nothing carried over.
+TDocument MixedDocument() {
+    TDocument doc;
+    THeadRec& head = doc.Doc.Head;
+    head.Seiri = "B-77";
+    head.Date_yy = " 7";
+    head.Date_mm = " 3";
+    head.Date_dd = "31";
+    head.Atena1 = Sj("札幌市中央区北1条西2-3");
+    head.Simei = Sj("喫茶ほしぞら");
+    head.Zenkai = "       0";
+    head.Nyukin = "       0";
+    head.Biko2 = Sj("月末締め");
+    doc.Doc.Lines[0] = Line("ボールペン", 10, 120, false);
+    doc.Doc.Lines[1] = Line("お茶", 5, 300, true);
+    doc.Doc.Lines[2] = Line("弁当", 2, 540, true);
+    doc.Doc.Lines[3] = Line("コピー用紙", 6, 500, false);
+    return doc;
+}
+
+QByteArray Cp932(const char* utf8) {
+    return QByteArray::fromStdString(Sj(utf8));
+}
+
+QString DataDir() {
+    return HomeDir() + QStringLiteral("/data");
+}
+
+// Settings of a registered issuer at 10 % and 8 %, data in ~/data, no
+// printer set-up stored yet.
+void WriteSettings(const QByteArray& extra = {}) {
+    QDir().mkpath(QFileInfo(SettingsFile()).path());
+    QFile ini(SettingsFile());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Option]\r\nMeisyo=" + Cp932("北星工業株式会社") +
+              "\r\nAdrs1=" + Cp932("東京都港区芝公園4-2-8") +
+              "\r\nTelno=TEL 03-1234-5678\r\nFuri1=" + Cp932("みずほ銀行 芝支店 普通1234567") +
+              "\r\nSyohi=10\r\nSyohi2=8\r\nTourokuno=T7123456789012\r\nDrive=" +
+              QFile::encodeName(DataDir()) + "\r\n" + extra);
+}
+
+void WriteSlot(const char* slot, const TDocument& doc) {
+    QDir().mkpath(DataDir());
+    QCOMPARE(QString::fromStdString(
+                 datafile::WriteDataFile(doc, QFile::encodeName(DataDir()).toStdString(), slot)),
+             QString());
+}
+
+} // namespace
+
+class PdfCommandTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        ResetHome();
+        QDir(DataDir()).removeRecursively();
+        QDir home(HomeDir());
+        for (const QString& file : home.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(home.remove(file));
+        WriteSettings();
+        WriteSlot("001", MixedDocument());
+    }
+
+    void printsEachKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("estimate") << "mitsumori"
+                                  << "下記の通り御見積り申し上げます。";
+        QTest::newRow("delivery") << "nouhin"
+                                  << "下記の通り納品致しました。";
+        QTest::newRow("invoice") << "seikyu"
+                                 << "下記の通り御請求致します。";
+        QTest::newRow("total") << "goukei"
+                               << "毎度ありがとうございます。下記の通り御請求致します。";
+    }
+
+    // With no printer set-up stored the dialog's defaults hold: tax included,
+    // the first company set, B5 slips and a plain A4 total invoice.
+    void printsEachKind() {
+        QFETCH(QString, kind);
+        QFETCH(QString, lead);
+        const QString pdf = HomeDir() + QStringLiteral("/out.pdf");
+        const Outcome run = RunKestrin({"--pdf", "001", kind, "out.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const std::vector<Word> words = WordsOf(pdf);
+        QVERIFY(!words.empty());
+        QCOMPARE(Overlaps(words), QStringList());
+
+        QStringList all;
+        for (const Word& w : words)
+            all << w.text;
+        QVERIFY2(all.contains(lead), qPrintable(all.join(QLatin1Char(' '))));
+        const QString text = all.join(QLatin1Char(' '));
+        if (kind == QLatin1String("goukei")) {
+            // Layout X 130 − 20, Y 41; the rows of each rate under the boxes.
+            QCOMPARE(LineAt(words, 110, 41), QStringLiteral("登録番号：T7123456789012"));
+            QCOMPARE(LineAt(words, 110, 36), QStringLiteral("北星工業株式会社"));
+            QCOMPARE(LineAt(words, 5, 86),
+                     QStringLiteral("10%対象 ¥4,620 消費税 ¥420 8%対象 ¥2,786 消費税 ¥206"));
+            QCOMPARE(LineAt(words, 5, 86 + 105).left(12), QStringLiteral("10%対象 ¥4,620"));
+            QVERIFY(!text.contains(QStringLiteral("※")));
+        } else {
+            // Layout X + 15.
+            QCOMPARE(LineAt(words, 99, 39), QStringLiteral("北星工業株式会社"));
+            QCOMPARE(LineAt(words, 99, 44), QStringLiteral("登録番号：T7123456789012"));
+            QCOMPARE(LineAt(words, 18, 98), QStringLiteral("ボールペン 10 120 1,200"));
+            QCOMPARE(LineAt(words, 18, 104), QStringLiteral("お茶※ 5 300 1,500"));
+            QCOMPARE(LineAt(words, 18, 110), QStringLiteral("弁当※ 2 540 1,080"));
+            QCOMPARE(LineAt(words, 18, 206), QStringLiteral("10%対象 ¥4,620 消費税 ¥420"));
+            QCOMPARE(LineAt(words, 18, 212),
+                     QStringLiteral("8%対象 ¥2,786 消費税 ¥206 ※は軽減税率(8%)対象"));
+        }
+    }
+
+    void noWordsMeetOnAnyForm_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("form");
+        for (int meisai = 0; meisai < 4; ++meisai)
+            QTest::addRow("slip %d", meisai) << "seikyu"
+                                             << "Meisai=" + QByteArray::number(meisai);
+        for (int goukei = 0; goukei < 5; ++goukei)
+            QTest::addRow("total %d", goukei)
+                << "goukei"
+                << "Goukei=" + QByteArray::number(goukei) + "\r\nPrnPos=2";
+    }
+
+    // Every form type, the stretched A4 slips and the adjustment row included.
+    void noWordsMeetOnAnyForm() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, form);
+        WriteSettings(form + "\r\n");
+        TDocument doc = MixedDocument();
+        doc.Adjust = -500;
+        WriteSlot("003", doc);
+        QCOMPARE(RunKestrin({"--pdf", "003", kind, "form.pdf"}).exitCode, 0);
+        const std::vector<Word> words = WordsOf(HomeDir() + QStringLiteral("/form.pdf"));
+        QVERIFY(words.size() > 20);
+        QCOMPARE(Overlaps(words), QStringList());
+    }
+
+    void usesTheStoredPrintSetUp_data() {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QByteArray>("paper");
+        QTest::addColumn<QString>("printedOn");
+        QTest::newRow("A4 kept for a B5 slip")
+            << QByteArray("Meisai=0") << QByteArray("9") << "(A4)";
+        // B5 cannot hold the A4 form: the form's own paper.
+        QTest::newRow("B5 gives way to A4") << QByteArray("Meisai=3") << QByteArray("13") << "(A4)";
+    }
+
+    // The print set-up stored by the dialog is used, fitted to the form.
+    void usesTheStoredPrintSetUp() {
+        QFETCH(QByteArray, form);
+        QFETCH(QByteArray, paper);
+        QFETCH(QString, printedOn);
+        WriteSettings(form + "\r\n[Print1]\r\nDeviceName=PDF\r\nPaperSize=" + paper +
+                      "\r\nPaperWidth=0\r\nPaperLength=0\r\nOrientation=1\r\nDefaultSource=0\r\n"
+                      "PrintQuality=0\r\n");
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "set-up.pdf"}).exitCode, 0);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {HomeDir() + QStringLiteral("/set-up.pdf")});
+        info.waitForFinished(60000);
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(printedOn), qPrintable(text));
+    }
+
+    // A running window holds the single-copy lock; the command reads and
+    // writes nothing the window owns, so it runs beside it.
+    void runsBesideARunningCopy() {
+        const TInstanceLock running("Norda");
+        QVERIFY(running.Acquired());
+        QCOMPARE(RunKestrin({"--pdf", "001", "nouhin", "beside.pdf"}).exitCode, 0);
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/beside.pdf")));
+    }
+
+    // As after a print from the dialog: the PDF kept byte for byte, with its
+    // row in the log of issued documents naming the slot.
+    void keepsACopyOfWhatItPrinted() {
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "kept.pdf"}).exitCode, 0);
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        const TLoadedIssueLog loaded = LoadIssueLog(dataPath);
+        QCOMPARE(loaded.log.rows.size(), std::size_t{1});
+        const TIssueRowView& row = loaded.log.rows.front();
+        QCOMPARE(QString::fromStdString(std::string(row.Kind)), QStringLiteral("請求明細書"));
+        QCOMPARE(QString::fromStdString(std::string(row.Slot)), QStringLiteral("001"));
+        QCOMPARE(QString::fromStdString(std::string(row.KeigenRate)), QStringLiteral("8"));
+        QFile copy(QFile::decodeName(
+            QByteArray::fromStdString(IssuedDir(dataPath) + "/" + std::string(row.CopyFile))));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QFile printed(HomeDir() + QStringLiteral("/kept.pdf"));
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), printed.readAll());
+    }
+
+    void keepsNoCopyWhenTheSettingsSaySo() {
+        WriteSettings("Hikae=0\r\n");
+        QCOMPARE(RunKestrin({"--pdf", "001", "goukei", "only.pdf"}).exitCode, 0);
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/only.pdf")));
+        QVERIFY(!QDir(QFile::decodeName(QByteArray::fromStdString(
+                          IssuedDir(QFile::encodeName(DataDir()).toStdString()))))
+                     .exists());
+    }
+
+    void helpListsTheCommand() {
+        const Outcome run = RunKestrin({"--help"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(QStringLiteral("--pdf SLOT KIND FILE")));
+        for (const char* word : {"mitsumori", "nouhin", "seikyu", "goukei", "001 から 100"})
+            QVERIFY2(run.out.contains(QString::fromUtf8(word)), word);
+    }
+
+    void failsWithAMessage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString form = QStringLiteral("--pdf SLOT KIND FILE の形で指定して下さい。");
+        const QString slot = QStringLiteral("SLOT は 001 から 100 までの3桁の番号で指定して下さい");
+        QTest::newRow("nothing") << QStringList{"--pdf"} << 2 << form;
+        QTest::newRow("no file") << QStringList{"--pdf", "001", "seikyu"} << 2 << form;
+        QTest::newRow("too many") << QStringList{"--pdf", "001", "seikyu", "a.pdf", "b.pdf"} << 2
+                                  << form;
+        QTest::newRow("slot 000") << QStringList{"--pdf", "000", "seikyu", "out.pdf"} << 2 << slot;
+        QTest::newRow("slot 101") << QStringList{"--pdf", "101", "seikyu", "out.pdf"} << 2 << slot;
+        QTest::newRow("slot 1") << QStringList{"--pdf", "1", "seikyu", "out.pdf"} << 2 << slot;
+        QTest::newRow("slot word") << QStringList{"--pdf", "abc", "seikyu", "out.pdf"} << 2 << slot;
+        QTest::newRow("kind") << QStringList{"--pdf", "001", "invoice", "out.pdf"} << 2
+                              << QStringLiteral("KIND は mitsumori, nouhin, seikyu, goukei");
+        QTest::newRow("empty file") << QStringList{"--pdf", "001", "seikyu", ""} << 2
+                                    << QStringLiteral("FILE (書き込む PDF ファイル)");
+        QTest::newRow("missing slot") << QStringList{"--pdf", "005", "seikyu", "out.pdf"} << 1
+                                      << QStringLiteral("指定されたデータファイルが存在しません。");
+        QTest::newRow("damaged slot") << QStringList{"--pdf", "002", "goukei", "out.pdf"} << 1
+                                      << QStringLiteral("が壊れているため、読み込めません。");
+        QTest::newRow("unwritable file") << QStringList{"--pdf", "001", "seikyu", "blocker/out.pdf"}
+                                         << 1 << QStringLiteral("に書き込めません。");
+    }
+
+    // Nothing is written on failure: FILE, if it is there, stays as it was.
+    void failsWithAMessage() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFile damaged(DataDir() + QStringLiteral("/SAVE002.DAT"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a data file\r\n");
+        damaged.close();
+        QFile blocker(HomeDir() + QStringLiteral("/blocker")); // a file where a folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QFile kept(HomeDir() + QStringLiteral("/out.pdf"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("kept");
+        kept.close();
+
+        const Outcome run = RunKestrin(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.startsWith(QStringLiteral("kestrin: ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+        // No temporary file is left behind either.
+        QCOMPARE(QDir(HomeDir()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"blocker", "out.pdf"}));
+    }
+};
+
+KESTRIN_WIDGET_TEST_MAIN(PdfCommandTest)
+#include "PdfCommandTest.moc"
