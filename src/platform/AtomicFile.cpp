@@ -487,7 +487,7 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     struct stat info {};
     error = Step("stat", [&] { return ::fstat(fd, &info); });
     if (error != 0)
-        return Reason(Close(fd, error));
+        return ErrnoText(Close(fd, error));
     const off_t size = info.st_size;
     std::string bytes;
     if (size == 0)
