@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <random>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -484,6 +485,11 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     });
     if (error != 0)
         return ErrnoText(error);
+    // Appends of other processes wait, so that the length taken back to on a
+    // failure is the length just before this record. A file system without
+    // locks leaves it to chance.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     struct stat info {};
     error = Step("stat", [&] { return ::fstat(fd, &info); });
     if (error != 0)

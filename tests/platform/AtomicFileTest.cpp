@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -436,6 +437,34 @@ TEST_F(AppendRecord, LogOfUnknownLengthIsNotWritten) {
     });
     EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
     EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n");
+}
+
+// Another process (a print from the command line) appends while this one's
+// append is on its way and then fails: taking the file back to its old length
+// must not take the other's record, which was reported written, with it.
+TEST_F(AppendRecord, AFailedAppendNeverTakesAnotherProcesssRecord) {
+    WriteBytes(m_path, "h\r\n1\r\n");
+    const pid_t self = ::getpid();
+    pid_t other = -1;
+    atomicfile::SetFaultHook([&](const char* step) {
+        if (::getpid() != self || std::strcmp(step, "write") != 0 || other != -1)
+            return 0;
+        other = ::fork();
+        if (other == 0) {
+            ::close_range(3, ~0U, 0); // a process of its own holds none of this one's files
+            ::_exit(atomicfile::AppendRecord(m_path, "h\r\n", "other\r\n").empty() ? 0 : 1);
+        }
+        // The other append runs now, unless it has to wait for this one.
+        for (int wait = 0; wait < 50 && ::waitpid(other, nullptr, WNOHANG) == 0; ++wait)
+            ::usleep(10000);
+        return ENOSPC;
+    });
+    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    atomicfile::SetFaultHook(nullptr);
+    ASSERT_GT(other, 0);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\nother\r\n");
 }
 
 } // namespace
