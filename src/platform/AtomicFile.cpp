@@ -414,6 +414,18 @@ bool EndsInNewline(int fd, off_t size) {
     return Step("read", [&] { return ::pread(fd, &last, 1, size - 1); }) == 0 && last == '\n';
 }
 
+// Makes the appends of other processes wait, so that the length a failed
+// append takes the file back to is the length just before its record. A file
+// system without locks, or a lock not given within five seconds (a shared
+// folder's stale one), leaves it to chance rather than hang the program.
+void LockForAppend(int fd) {
+    for (int wait = 0; wait < 500; ++wait) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            return;
+        ::usleep(10000);
+    }
+}
+
 // The reason of a failure after the new file was put in place, saying so.
 std::string ReplacedButUnsure(int error) {
     return ErrnoText(error) + "\n" +
@@ -485,11 +497,7 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     });
     if (error != 0)
         return ErrnoText(error);
-    // Appends of other processes wait, so that the length taken back to on a
-    // failure is the length just before this record. A file system without
-    // locks leaves it to chance.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    LockForAppend(fd);
     struct stat info {};
     error = Step("stat", [&] { return ::fstat(fd, &info); });
     if (error != 0)

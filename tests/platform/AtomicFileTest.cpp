@@ -5,11 +5,13 @@
 #include "platform/Cp932.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -465,6 +467,30 @@ TEST_F(AppendRecord, AFailedAppendNeverTakesAnotherProcesssRecord) {
     int status = 0;
     ::waitpid(other, &status, 0);
     EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\nother\r\n");
+}
+
+// A lock that another process never gives back (a shared folder's stale one)
+// delays the append by seconds, but never hangs the program.
+TEST_F(AppendRecord, ALockNeverGivenBackDoesNotHangTheAppend) {
+    WriteBytes(m_path, "h\r\n1\r\n");
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(m_path.c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(locked[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(locked[0], &byte, 1), 1);
+    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2\r\n");
 }
 
 } // namespace
