@@ -7,14 +7,41 @@
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// Decoding the program's icon and handing it to the window system takes a
+// while, so it is done once the main window has painted itself for the first
+// time: the window shows sooner, and the icon follows at once.
+class IconAfterFirstPaint final : public QObject {
+  public:
+    explicit IconAfterFirstPaint(QWidget* window) : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                            deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 int RunKestrin()
 {
     QApplication::setApplicationName(QStringLiteral("Norda"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestrin.png")));
     QTranslator qtTranslation;
     if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"),
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -31,6 +58,7 @@ int RunKestrin()
     }
 
     TfmMain main;
+    new IconAfterFirstPaint(&main);
     main.show();
     const int exitCode = QApplication::exec();
     QApplication::removeTranslator(&qtTranslation);

@@ -8,6 +8,10 @@
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "doc/AddressPage.h"
+#include "edit/Edit.h"
+#include "edit/Reduce.h"
+#include "files/FSel.h"
+#include "files/InpDlg.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -94,6 +98,7 @@ class ShellTest final : public QObject {
     void helpFromAModalDialogTakesInputBesideIt();
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
+    void oneFontForTheWindowItsMenusAndItsDialogs();
 };
 
 void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
@@ -615,7 +620,10 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     QCOMPARE(box.size(), QSize(342, 158));
     QCOMPARE(Find<QLabel>(&box, "ProductName")->text(), QStringLiteral("見積／請求明細作成・印字"));
     QCOMPARE(Find<QLabel>(&box, "Version")->text(), QStringLiteral("Norda"));
-    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver 2.10"));
+    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver " KESTRIN_PROJECT_VERSION));
+    // Japanese throughout: the tool's name and version are the only Latin text.
+    QCOMPARE(Find<QLabel>(&box, "Label2")->text(),
+             QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())));
     const std::size_t before = dialogs.Asked().size();
     QTest::mouseClick(Find<QLabel>(&box, "Label2"), Qt::LeftButton);
     QCOMPARE(dialogs.Asked().size(), before + 1);
@@ -624,6 +632,38 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     CloseNextModal();
     main.Action("About1")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    const QFont font = main.font();
+    QCOMPARE(font.pixelSize(), 20);
+    const auto sameFont = [&font](const QWidget* widget) {
+        const QString what = widget->metaObject()->className() + QStringLiteral(" ") +
+                             widget->objectName() + QStringLiteral(": ") +
+                             widget->font().toString();
+        QVERIFY2(widget->font().family() == font.family() &&
+                     widget->font().pixelSize() == font.pixelSize(),
+                 qPrintable(what));
+    };
+    for (const char* menu : {"FileGrp", "EditGrp", "PrintGrp", "HelpGrp"})
+        sameFont(Find<QMenu>(&main, menu));
+
+    TfmReduce reduce(main.State(), &main);
+    TfmEdit edit(main.State().LineClip, main.State().LineClipCount, &main);
+    TfmFSel open(main.State(), SelMode::Open, main.Action("OverWrite"), &main);
+    TfmInpDlg comment(&main);
+    TfmVersion about(&main);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&reduce, &edit, &open, &comment, &about}) {
+        sameFont(dialog);
+        for (const QWidget* child : dialog->findChildren<QWidget*>()) {
+            // The about box names the tool in a small bold label.
+            if (child->objectName() != QStringLiteral("Label2") || dialog != &about)
+                sameFont(child);
+        }
+    }
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ShellTest)
