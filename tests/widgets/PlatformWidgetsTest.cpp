@@ -40,6 +40,8 @@ class PlatformWidgetsTest final : public QObject {
     void whatDoesNotFitIsCutOnACharacterBoundary();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection_data();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection();
+    void undoBringsBackWhatTheFieldHeld_data();
+    void undoBringsBackWhatTheFieldHeld();
     void wholeSelectionStaysWhenTheProgramSetsTheText();
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
@@ -323,6 +325,54 @@ void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
     QTest::keyClicks(&field.edit, typed);
     QCOMPARE(field.edit.text(), kept);
     QVERIFY(field.edit.text().trimmed().remove(QLatin1Char(',')).size() <= 4);
+}
+
+// Ctrl+Z after an edit that was cut or turned half-width gives back the text
+// before it, and redo the edit as it was admitted; a padded number comes back
+// whole.
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("arrival");
+    QTest::addColumn<QString>("arrived");
+    QTest::addColumn<QString>("kept");
+    const int open = int(ImeMode::Open);
+    const int disabled = int(ImeMode::Disabled);
+    const int paste = int(Arrival::Pasted);
+    QTest::newRow("padded number typed over") << 4 << disabled << "  1234" << 0 << 6
+                                              << int(Arrival::Typed) << "5" << "5";
+    QTest::newRow("paste cut at the end") << 4 << open << "ab" << 2 << 0 << paste << "cdef"
+                                          << "abcd";
+    QTest::newRow("paste cut over a selection") << 4 << open << "山田" << 0 << 2 << paste
+                                                << "株式会社" << "株式";
+    QTest::newRow("commit cut") << 8 << open << "abcdef" << 6 << 0 << int(Arrival::Committed)
+                                << "たちつ" << "abcdefた";
+    QTest::newRow("full-width digits made half") << 4 << disabled << "" << 0 << 0
+                                                 << int(Arrival::Committed) << "１２" << "12";
+}
+
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld()
+{
+    QFETCH(int, limit);
+    QFETCH(int, mode);
+    QFETCH(QString, initial);
+    QFETCH(int, start);
+    QFETCH(int, selected);
+    QFETCH(int, arrival);
+    QFETCH(QString, arrived);
+    QFETCH(QString, kept);
+    FocusedField field(limit, static_cast<ImeMode>(mode), initial, start, selected);
+    Deliver(&field.edit, static_cast<Arrival>(arrival), arrived);
+    QCOMPARE(field.edit.text(), kept);
+    QTest::keyClick(&field.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field.edit.text(), initial);
+    const QKeyCombination redo = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
+    QTest::keyClick(&field.edit, redo.key(), redo.keyboardModifiers());
+    QCOMPARE(field.edit.text(), kept);
 }
 
 void PlatformWidgetsTest::wholeSelectionStaysWhenTheProgramSetsTheText()
