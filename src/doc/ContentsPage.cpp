@@ -327,9 +327,12 @@ void ContentsPage::ScrBar1Scroll(int action) {
 }
 
 void ContentsPage::KeigenClick(int row) {
-    ReadLines();
     TDocument& document = m_state.Document;
     TLineRec& line = document.Doc.Lines[static_cast<std::size_t>(document.TopLine + row)];
+    // A clicked toggle has turned itself already; it shows the line's rate
+    // until the rows are read, which a conversion error may end.
+    m_rowCtl[static_cast<std::size_t>(row)].Keigen->setChecked(line.Keigen);
+    ReadLines();
     line.Keigen = !line.Keigen;
     ShowLines(document.TopLine);
     Recalc();

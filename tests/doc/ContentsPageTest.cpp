@@ -97,6 +97,7 @@ class ContentsPageTest final : public QObject {
     void fieldsTakeTheirByteLimits();
     void reducedRateToggleByKeyAndClick_data();
     void reducedRateToggleByKeyAndClick();
+    void reducedRateToggleStaysWithItsLineAfterAConversionError();
     void roadOfOneInvoice();
 
   private:
@@ -693,6 +694,20 @@ void ContentsPageTest::reducedRateToggleByKeyAndClick() {
     QVERIFY(!totals->isVisible());
     QCOMPARE(Text(Main(), "Syohi"), Amount("300"));
     QVERIFY(!Document().AccHasKeigen);
+}
+
+// A quantity that is no integer ends the change of rate with the error; the
+// toggle clicked still shows the rate its line has.
+void ContentsPageTest::reducedRateToggleStaysWithItsLineAfterAConversionError() {
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("1-2"));
+    auto* toggle = Main().findChild<QPushButton*>(QStringLiteral("Keigen2"));
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("'1-2' は有効な整数値ではありません。")});
+    QVERIFY(!Document().Doc.Lines[1].Keigen);
+    QVERIFY(!toggle->isChecked());
 }
 
 void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {
