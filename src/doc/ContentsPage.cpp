@@ -201,6 +201,7 @@ void ContentsPage::CreateAccountPanel() {
     LayOutAccounts(labels, widths);
     m_rateTotals = new QLabel(this);
     m_rateTotals->setObjectName(QStringLiteral("RateTotals"));
+    m_rateTotals->setFont(amountFont); // both rates' widest amounts side by side
     m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
     m_rateTotals->hide();
 }

@@ -99,6 +99,7 @@ class ContentsPageTest final : public QObject {
     void reducedRateToggleByKeyAndClick();
     void reducedRateToggleStaysWithItsLineAfterAConversionError();
     void roadOfOneInvoice();
+    void rateTotalsShowTheirWidestAmountsWhole();
 
   private:
     TfmMain& Main() { return *m_main; }
@@ -705,9 +706,30 @@ void ContentsPageTest::reducedRateToggleStaysWithItsLineAfterAConversionError() 
     auto* toggle = Main().findChild<QPushButton*>(QStringLiteral("Keigen2"));
     ScriptedDialogs dialogs({Answer(ModalResult::OK)});
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("'1-2' は有効な整数値ではありません。")});
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{QStringLiteral("'1-2' は有効な整数値ではありません。")});
     QVERIFY(!Document().Doc.Lines[1].Keigen);
     QVERIFY(!toggle->isChecked());
+}
+
+// The sales and tax of both rates show whole beside each other, for the
+// largest amounts fifteen lines can hold.
+void ContentsPageTest::rateTotalsShowTheirWidestAmountsWhole() {
+    Main().State().Options.Syohi = 10;
+    Main().State().Options.Syohi2 = 8;
+    ToContentsPage();
+    auto& lines = Main().State().Document.Doc.Lines;
+    for (int n = 0; n < kLineCount; ++n) {
+        lines[n] = Line("A", 0, 0, 99999999);
+        lines[n].Keigen = n >= 11;
+    }
+    Main().Contents()->ShowLines(0);
+    Main().Contents()->Recalc();
+    auto* totals = Main().findChild<QLabel*>(QStringLiteral("RateTotals"));
+    QVERIFY(totals->isVisible());
+    QVERIFY(totals->text().contains(QStringLiteral("消費税 ¥31,999,999")));
+    QVERIFY(QFontMetrics(totals->font()).horizontalAdvance(totals->text()) <=
+            totals->contentsRect().width());
 }
 
 void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {

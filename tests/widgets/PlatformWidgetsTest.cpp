@@ -330,8 +330,7 @@ void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
 // Ctrl+Z after an edit that was cut or turned half-width gives back the text
 // before it, and redo the edit as it was admitted; a padded number comes back
 // whole.
-void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld_data()
-{
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("initial");
@@ -343,20 +342,23 @@ void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld_data()
     const int open = int(ImeMode::Open);
     const int disabled = int(ImeMode::Disabled);
     const int paste = int(Arrival::Pasted);
-    QTest::newRow("padded number typed over") << 4 << disabled << "  1234" << 0 << 6
-                                              << int(Arrival::Typed) << "5" << "5";
+    QTest::newRow("padded number typed over")
+        << 4 << disabled << "  1234" << 0 << 6 << int(Arrival::Typed) << "5"
+        << "5";
     QTest::newRow("paste cut at the end") << 4 << open << "ab" << 2 << 0 << paste << "cdef"
                                           << "abcd";
-    QTest::newRow("paste cut over a selection") << 4 << open << "山田" << 0 << 2 << paste
-                                                << "株式会社" << "株式";
+    QTest::newRow("paste cut over a selection")
+        << 4 << open << "山田" << 0 << 2 << paste << "株式会社"
+        << "株式";
     QTest::newRow("commit cut") << 8 << open << "abcdef" << 6 << 0 << int(Arrival::Committed)
-                                << "たちつ" << "abcdefた";
-    QTest::newRow("full-width digits made half") << 4 << disabled << "" << 0 << 0
-                                                 << int(Arrival::Committed) << "１２" << "12";
+                                << "たちつ"
+                                << "abcdefた";
+    QTest::newRow("full-width digits made half")
+        << 4 << disabled << "" << 0 << 0 << int(Arrival::Committed) << "１２"
+        << "12";
 }
 
-void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld()
-{
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld() {
     QFETCH(int, limit);
     QFETCH(int, mode);
     QFETCH(QString, initial);

@@ -100,8 +100,7 @@ bool ByteEdit::Fits(const QString& text, bool shownWider) const
     return first < 0 || Cp932Length(text.mid(first, last - first + 1)) <= m_byteLimit;
 }
 
-QValidator::State ByteEdit::Validate(QString& input, int& pos)
-{
+QValidator::State ByteEdit::Validate(QString& input, int& pos) {
     const auto admitted = Admit(input, pos);
     if (!admitted || admitted->cut)
         QApplication::beep();
@@ -117,8 +116,7 @@ QValidator::State ByteEdit::Validate(QString& input, int& pos)
     return QValidator::Acceptable;
 }
 
-template <typename Handler> void ByteEdit::AdmitEdit(Handler handler)
-{
+template <typename Handler> void ByteEdit::AdmitEdit(Handler handler) {
     struct Handling {
         explicit Handling(ByteEdit& edit) : edit(edit) { edit.m_handlingEdit = true; }
         ~Handling() { edit.m_handlingEdit = false; }
@@ -148,23 +146,19 @@ template <typename Handler> void ByteEdit::AdmitEdit(Handler handler)
     setCursorPosition(admitted->cursor);
 }
 
-void ByteEdit::keyPressEvent(QKeyEvent* event)
-{
+void ByteEdit::keyPressEvent(QKeyEvent* event) {
     AdmitEdit([&] { QLineEdit::keyPressEvent(event); });
 }
 
-void ByteEdit::inputMethodEvent(QInputMethodEvent* event)
-{
+void ByteEdit::inputMethodEvent(QInputMethodEvent* event) {
     AdmitEdit([&] { QLineEdit::inputMethodEvent(event); });
 }
 
-void ByteEdit::mouseReleaseEvent(QMouseEvent* event)
-{
+void ByteEdit::mouseReleaseEvent(QMouseEvent* event) {
     AdmitEdit([&] { QLineEdit::mouseReleaseEvent(event); });
 }
 
-void ByteEdit::dropEvent(QDropEvent* event)
-{
+void ByteEdit::dropEvent(QDropEvent* event) {
     AdmitEdit([&] { QLineEdit::dropEvent(event); });
 }
 

@@ -80,7 +80,7 @@ class ByteEdit final : public QLineEdit {
     // Every text the field has held since the program set it: undo and redo
     // bring back one of them whole.
     QSet<QString> m_heldTexts;
-    bool m_handlingEdit = false;        // one of the handlers above is running
+    bool m_handlingEdit = false;         // one of the handlers above is running
     std::optional<TAdmitted> m_admitted; // what it leaves instead of its edit
     bool m_settingBytes = false;
     bool m_halfWidth = false;
