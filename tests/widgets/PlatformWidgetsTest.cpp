@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -132,8 +133,8 @@ void PlatformWidgetsTest::inputMethodModes()
 namespace {
 
 // How text arrives in a field: typed keys, a paste, an input-method commit
-// alone or after the text was composed in the field.
-enum class Arrival { Typed, Pasted, Committed, Composed };
+// alone or after the text was composed in the field, a drop at its end.
+enum class Arrival { Typed, Pasted, Committed, Composed, Dropped };
 
 void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
 {
@@ -157,6 +158,16 @@ void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(edit, &commit);
+        break;
+    }
+    case Arrival::Dropped: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint end(edit->width() - 3, edit->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
         break;
     }
     }
