@@ -480,7 +480,7 @@ void OptionsPage::O_syohiExit() {
 // The registration number is shown normalised. One of the wrong form is
 // refused; one whose check digit does not agree is kept only when the user
 // says so. Either way the focus goes back to the field to mend it.
-void OptionsPage::O_tourokunoExit() {
+bool OptionsPage::O_tourokunoExit() {
     const std::string number = NormaliseTourokuno(m_tourokuno->Bytes());
     if (m_tourokuno->Bytes() != number) {
         m_tourokuno->SetBytes(number);
@@ -488,7 +488,7 @@ void OptionsPage::O_tourokunoExit() {
     switch (CheckTourokuno(number)) {
     case TourokunoCheck::Empty:
     case TourokunoCheck::Valid:
-        return;
+        return true;
     case TourokunoCheck::BadForm:
         ShowMessage(TourokunoFormMessage(number), MsgIcon::Error, MsgButtons::OK, this);
         break;
@@ -497,7 +497,7 @@ void OptionsPage::O_tourokunoExit() {
             ShowMessage(TourokunoCheckDigitQuestion(number), MsgIcon::Confirmation,
                         MsgButtons::YesNo, this) == ModalResult::Yes) {
             m_keptTourokuno = number;
-            return;
+            return true;
         }
         break;
     }
@@ -505,6 +505,7 @@ void OptionsPage::O_tourokunoExit() {
         m_tourokuno->setFocus();
         m_tourokuno->selectAll();
     }
+    return false;
 }
 
 // The edits and the lists take the page keys.

@@ -32,6 +32,10 @@ class OptionsPage final : public QWidget {
     void SaveOptions();
     // Leave check of the tax-rate field; also run before printing.
     void O_syohiExit();
+    // Leave check of the registration number; also run before printing.
+    // False while the number is of the wrong form, or its check digit does
+    // not agree and the user did not keep it.
+    bool O_tourokunoExit();
     // Texts of O_gengo and O_Keisyo (code page 932).
     std::string GengoText() const;
     std::string KeisyoText() const;
@@ -70,7 +74,6 @@ class OptionsPage final : public QWidget {
     void O_goukeiChange();
     void O_PrnPosClick();
     void O_syohiEnter();
-    void O_tourokunoExit();
 
     void NormaliseOffsets();
     void SelectItem(QComboBox* list, int index);
