@@ -47,6 +47,7 @@ class PlatformWidgetsTest final : public QObject {
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
     void errorInARepeatingButtonsPressEndsThePress();
+    void messageOnLeavingEndsTheClickThatLeft();
     void scriptRecordsAndAnswers();
 };
 
@@ -478,6 +479,34 @@ void PlatformWidgetsTest::errorInARepeatingButtonsPressEndsThePress()
     QCOMPARE(dialogs.Asked().size(), std::size_t{1});
     QCOMPARE(runs, 1);
     QVERIFY(!button->isDown());
+}
+
+// A click on a button that moves the focus out of a field whose check shows
+// a message ends with the message, as on the desktop, where the box takes the
+// release: the button is not left pressed and is not clicked.
+void PlatformWidgetsTest::messageOnLeavingEndsTheClickThatLeft() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new ByteEdit("Field", 0, 8, ImeMode::Open);
+    auto* button = new QPushButton(QStringLiteral("記憶"));
+    layout->addWidget(field);
+    layout->addWidget(button);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    focustracker::OnLeave(field, [&] {
+        ShowMessage(Sj("登録番号を確かめて下さい。"), MsgIcon::Error, MsgButtons::OK, &window);
+        field->setFocus();
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!button->isDown());
+    QCOMPARE(clicks, 0);
 }
 
 void PlatformWidgetsTest::scriptRecordsAndAnswers()
