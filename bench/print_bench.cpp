@@ -1,11 +1,19 @@
-// Printing each of the nine form variants to a PDF file, beside a bare
-// QPainter page with the same number of texts and rules: the floor for this
-// toolkit. After the runs a table gives each variant's time as a ratio to its
-// floor.
+// Printing each of the nine form variants to a PDF file, beside its floor: a
+// bare QPainter page with the same texts at the same places in the same two
+// fonts (IPAMincho, IPAGothic) and the same rules, drawn straight from lists
+// made before the clock starts. Every iteration prints the form and its floor
+// once each, in turns, so that a busy machine slows both alike. After the runs
+// one line per variant gives the ratio of the medians, and the medians with
+// their min-max.
+//
+//   print_bench [Google Benchmark options, e.g. --benchmark_min_time=2]
+#include "Median.h"
+
 #include "SampleDocument.h"
 
 #include "doc/Document.h"
 #include "platform/Cp932.h"
+#include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
 #include "print/PrintJob.h"
 #include "settings/OptionRec.h"
@@ -14,15 +22,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -41,7 +53,8 @@ constexpr Variant kVariants[] = {
     {"GB1147", 4, 0, 2},     {"GB1188", 4, 0, 3},     {"GB1189", 4, 0, 4},
 };
 
-TOptionRec Options(const Variant& variant) {
+TOptionRec Options(const Variant& variant)
+{
     TOptionRec options;
     options.Company1.Meisyo = Sj("有限会社　ケストリン");
     options.Company1.Adrs1 = Sj("大阪府大阪市北区梅田１－１－１");
@@ -56,113 +69,174 @@ TOptionRec Options(const Variant& variant) {
     return options;
 }
 
-QString PdfPath(const char* name) {
+QString PdfPath(const char* name)
+{
     return QDir::tempPath() + QStringLiteral("/kestrin_bench_%1.pdf").arg(name);
 }
 
-std::unique_ptr<QPrinter> PdfPrinter(const char* name) {
+std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
+{
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setResolution(kDpi);
     printer->setFullPage(false);
     printer->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
-    printer->setOutputFileName(PdfPath(name));
+    printer->setOutputFileName(path);
     return printer;
 }
 
-struct Counts {
-    int texts = 0;
-    int lines = 0;
+// The floor's page: what the form draws, as plain painter calls.
+struct FloorText {
+    QString text;
+    QPointF baseline;
+    int font; // into FloorPage::fonts
 };
 
-Counts CountOps(const DrawList& list) {
-    Counts counts;
-    for (const DrawOp& op : list.ops)
-        std::holds_alternative<TextOp>(op) ? ++counts.texts : ++counts.lines;
-    return counts;
+struct FloorPage {
+    std::vector<QFont> fonts;
+    std::vector<FloorText> texts;
+    std::vector<std::pair<QLineF, QPen>> rules;
+};
+
+FloorPage FloorOf(const DrawList& list)
+{
+    FloorPage page;
+    std::map<std::string, int> fontIndex;
+    for (const DrawOp& op : list.ops) {
+        if (const auto* text = std::get_if<TextOp>(&op)) {
+            const QFont font = QtFontOf(text->font, list.dpiX);
+            const auto [at, added] =
+                fontIndex.try_emplace(font.toString().toStdString(), int(page.fonts.size()));
+            if (added)
+                page.fonts.push_back(font);
+            const qreal ascent = QFontMetricsF(font).ascent();
+            page.texts.push_back({ToQt(text->text), QPointF(text->x, text->y + ascent), at->second});
+        } else {
+            const LineOp& line = std::get<LineOp>(op);
+            page.rules.push_back(
+                {QLineF(line.x1, line.y1, line.x2, line.y2),
+                 QPen(Qt::black, std::max(line.width, 1),
+                      line.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine)});
+        }
+    }
+    return page;
 }
 
-void BM_Form(benchmark::State& state, Variant variant) {
+void PaintFloor(QPrinter& printer, const FloorPage& page)
+{
+    QPainter painter(&printer);
+    for (const FloorText& text : page.texts) {
+        painter.setFont(page.fonts[static_cast<std::size_t>(text.font)]);
+        painter.drawText(text.baseline, text.text);
+    }
+    for (const auto& [line, pen] : page.rules) {
+        painter.setPen(pen);
+        painter.drawLine(line);
+    }
+    painter.end();
+}
+
+template <typename Work> double Milliseconds(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+struct Samples {
+    std::vector<double> form;
+    std::vector<double> floor;
+};
+
+std::map<std::string, Samples>& AllSamples()
+{
+    static std::map<std::string, Samples> samples;
+    return samples;
+}
+
+// Each iteration prints the form and its floor, the one first that went
+// second the time before; the iteration's time is the form's.
+void BM_Print(benchmark::State& state, Variant variant)
+{
     const TDocument doc = SampleDocument(kLineCount);
     const TOptionRec options = Options(variant);
     const TRunOptions run;
-    TPrintJob job{&doc, &options, &run, variant.prnKind, 1, 0, kDpi, kDpi};
-    for (auto _ : state) {
-        const auto printer = PdfPrinter(variant.name);
+    const TPrintJob job{&doc, &options, &run, variant.prnKind, 1, 0, kDpi, kDpi};
+    const FloorPage floorPage = FloorOf(DrawPrintJob(job));
+    const QString formPath = PdfPath(variant.name);
+    const QString floorPath = PdfPath("floor");
+    const auto form = [&] {
+        const auto printer = PdfPrinter(formPath);
         const DrawList list = DrawPrintJob(job);
         QPainter painter(printer.get());
         PaintDrawList(painter, list);
         painter.end();
-    }
-}
-
-// The same number of texts and rules with one font and one pen.
-void BM_Floor(benchmark::State& state, Variant variant) {
-    const TDocument doc = SampleDocument(kLineCount);
-    const TOptionRec options = Options(variant);
-    const TRunOptions run;
-    const Counts counts =
-        CountOps(DrawPrintJob({&doc, &options, &run, variant.prnKind, 1, 0, kDpi, kDpi}));
-    const QString text = QStringLiteral("事務用品セット 1,234");
+    };
+    const auto floor = [&] {
+        const auto printer = PdfPrinter(floorPath);
+        PaintFloor(*printer, floorPage);
+    };
+    // Once each untimed: the first use of a font loads it.
+    form();
+    floor();
+    Samples& samples = AllSamples()[variant.name];
+    bool formFirst = samples.form.size() % 2 == 0;
     for (auto _ : state) {
-        const auto printer = PdfPrinter("floor");
-        QPainter painter(printer.get());
-        painter.setFont(QFont(QStringLiteral("IPAMincho"), 10));
-        for (int i = 0; i < counts.texts; ++i)
-            painter.drawText(QPointF(100, 100 + 40 * (i % 100)), text);
-        painter.setPen(QPen(Qt::black, 3));
-        for (int i = 0; i < counts.lines; ++i)
-            painter.drawLine(QPointF(100, 60 + 40 * (i % 100)), QPointF(3000, 60 + 40 * (i % 100)));
-        painter.end();
+        double formMs = 0;
+        double floorMs = 0;
+        if (formFirst) {
+            formMs = Milliseconds(form);
+            floorMs = Milliseconds(floor);
+        } else {
+            floorMs = Milliseconds(floor);
+            formMs = Milliseconds(form);
+        }
+        formFirst = !formFirst;
+        samples.form.push_back(formMs);
+        samples.floor.push_back(floorMs);
+        state.SetIterationTime(formMs / 1000);
     }
-    state.counters["texts"] = counts.texts;
-    state.counters["rules"] = counts.lines;
+    state.counters["floor_ms"] = Median(samples.floor);
+    state.counters["ratio"] = Median(samples.form) / Median(samples.floor);
+    state.counters["texts"] = static_cast<double>(floorPage.texts.size());
+    state.counters["rules"] = static_cast<double>(floorPage.rules.size());
 }
 
-// Keeps the mean time of every run by name for the ratio table.
-class RatioReporter final : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
+void PrintRatios()
+{
+    for (const Variant& variant : kVariants) {
+        const auto found = AllSamples().find(variant.name);
+        if (found == AllSamples().end() || found->second.form.empty())
+            continue;
+        const Samples& s = found->second;
+        const auto [formMin, formMax] = std::minmax_element(s.form.begin(), s.form.end());
+        const auto [floorMin, floorMax] = std::minmax_element(s.floor.begin(), s.floor.end());
+        std::printf("print %-10s: ratio %.2f  form %.2f ms [%.2f-%.2f]  floor %.2f ms "
+                    "[%.2f-%.2f]  (%zu runs)\n",
+                    variant.name, Median(s.form) / Median(s.floor), Median(s.form), *formMin,
+                    *formMax, Median(s.floor), *floorMin, *floorMax, s.form.size());
     }
-    void PrintRatios() const {
-        std::printf("\n%-12s %12s\n", "variant", "form/floor");
-        for (const Variant& variant : kVariants) {
-            const auto form = m_seconds.find(std::string("Form/") + variant.name);
-            const auto floor = m_seconds.find(std::string("Floor/") + variant.name);
-            if (form == m_seconds.end() || floor == m_seconds.end() || floor->second <= 0)
-                continue;
-            std::printf("%-12s %12.2f\n", variant.name, form->second / floor->second);
-        }
-    }
-
-  private:
-    std::map<std::string, double> m_seconds;
-};
+}
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     for (const Variant& variant : kVariants) {
-        benchmark::RegisterBenchmark((std::string("Form/") + variant.name).c_str(), BM_Form,
+        benchmark::RegisterBenchmark((std::string("Print/") + variant.name).c_str(), BM_Print,
                                      variant)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Floor/") + variant.name).c_str(), BM_Floor,
-                                     variant)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::fflush(stdout);
+    PrintRatios();
     for (const Variant& variant : kVariants)
         QFile::remove(PdfPath(variant.name));
     QFile::remove(PdfPath("floor"));

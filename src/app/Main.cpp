@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -81,9 +82,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setPixelSize(20);
-    setFont(font);
+    setFont(ProgramFont());
     SetHelpContext(this, kMainHelpContext);
     PressFocusedButtonOnEnter(this); // the buttons of the options page
 
@@ -191,6 +190,11 @@ void TfmMain::CreatePages()
     m_pageCtrl->setObjectName(QStringLiteral("PageCtrl"));
     m_pageCtrl->setGeometry(10, 10, 745, 415);
     m_pageCtrl->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // The page control sizes its page stack when it is shown; a stack shown
+    // without a size would first be fitted to all three pages, measuring the
+    // hidden ones for nothing.
+    if (auto* stack = m_pageCtrl->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        stack->resize(m_pageCtrl->size());
 
     // Made inside the page control, so that the pages measure their fields
     // in the window's font.
@@ -271,10 +275,12 @@ void TfmMain::closeEvent(QCloseEvent* event)
     event->ignore();
     if (!FormCloseQuery())
         return;
-    // A position that cannot be written does not keep the program from ending.
+    // A position that cannot be written does not keep the program from ending;
+    // a settings file that could not be read is not written over.
     event->accept();
     HelpWindow::Quit(); // the program ends with its main window
-    StorePosition();    // FormClose
+    if (!m_state.SettingsUnreadable)
+        StorePosition(); // FormClose
 }
 
 bool TfmMain::FormCloseQuery()

@@ -16,7 +16,6 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
-enum class SaveOutcome;
 
 class TfmMain final : public QMainWindow {
     Q_OBJECT
@@ -74,7 +73,7 @@ class TfmMain final : public QMainWindow {
     int AskSaveChanges(); // a ModalResult
     void NewFileClick();
     void LoadFileClick();
-    SaveOutcome SaveFileClick();
+    bool SaveFileClick(); // whether the document was saved
     void OverWriteClick();
     // The list of issued documents (files/MainHikaeCommand.cpp).
     void HikaeClick();

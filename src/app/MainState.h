@@ -17,6 +17,9 @@ struct TMainState {
     TOptionRec Options;
     TRunOptions Run;
     std::int32_t LastSyohi = 0;
+    // The settings file exists but could not be read: the defaults are in
+    // use, and the file is not written over at close.
+    bool SettingsUnreadable = false;
 
     // Data files
     std::string DataPath;   // no trailing slash, the root as ""

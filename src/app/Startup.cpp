@@ -2,32 +2,63 @@
 
 #include "app/Main.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// Decoding the program's icon and handing it to the window system takes a
+// while, so it is done once the main window has painted itself for the first
+// time: the window shows sooner, and the icon follows at once.
+class IconAfterFirstPaint final : public QObject {
+  public:
+    explicit IconAfterFirstPaint(QWidget* window) : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                            deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 int RunKestrin()
 {
     QApplication::setApplicationName(QStringLiteral("Norda"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestrin.png")));
     QTranslator qtTranslation;
     if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"),
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
 
     // Only a lock held by another process means a running copy; a lock file
-    // that cannot be made at all does not keep the program from starting.
-    const TInstanceLock running("Norda");
+    // that cannot be made in the runtime folder goes beside the settings file,
+    // and one that cannot be made at all does not keep the program from starting.
+    const std::string settings = SettingsFilePath();
+    const TInstanceLock running("Norda", settings.substr(0, settings.rfind('/')));
     if (!running.Acquired() && running.Error() == 0) {
         ShowMessage(Sj("このプログラムは二重起動できません。"), MsgIcon::None, MsgButtons::OK);
         return 0;
     }
 
     TfmMain main;
+    new IconAfterFirstPaint(&main);
     main.show();
     const int exitCode = QApplication::exec();
     QApplication::removeTranslator(&qtTranslation);

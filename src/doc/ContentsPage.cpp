@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
@@ -93,21 +94,40 @@ void Show(ByteEdit* field, const std::string& text) {
 } // namespace
 
 ContentsPage::ContentsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
-    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey)) {
+    : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey)) {}
+
+void ContentsPage::EnsureBuilt() {
+    if (m_body)
+        return;
+    m_body = new QWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_body);
     CreateHeadings();
     CreateRows();
     CreateAccountPanel();
+    // What the page would show had it been there all along.
+    SetAccountEntryTexts(m_zenkaiText, m_nyukinText);
+    ShowLines(m_shownTop);
+    Recalc();
+    if (isVisible())
+        m_body->show();
+}
+
+void ContentsPage::showEvent(QShowEvent* event) {
+    EnsureBuilt();
+    QWidget::showEvent(event);
 }
 
 void ContentsPage::CreateHeadings() {
-    auto* no = new QLabel(QStringLiteral("No"), this);
+    auto* no = new QLabel(QStringLiteral("No"), m_body);
     no->setGeometry(4, 0, 24, kRowHeight);
     for (const TGridColumn& column : kGridColumns) {
-        auto* heading = new QLabel(QString::fromUtf8(column.heading), this);
+        auto* heading = new QLabel(QString::fromUtf8(column.heading), m_body);
         heading->setAlignment(Qt::AlignCenter);
         heading->setGeometry(column.x, 0, column.width, kRowHeight);
     }
-    auto* keigen = new QLabel(QStringLiteral("軽"), this);
+    auto* keigen = new QLabel(QStringLiteral("軽"), m_body);
     keigen->setAlignment(Qt::AlignCenter);
     keigen->setGeometry(kKeigenX, 0, kKeigenWidth, kRowHeight);
 }
@@ -116,7 +136,7 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
     const TGridColumn& gridColumn = kGridColumns[column];
     const std::string objectName = gridColumn.name + std::to_string(row + 1);
     auto* field = new ByteEdit(objectName.c_str(), kHinmeiTag + column, gridColumn.byteLimit,
-                               gridColumn.ime, this);
+                               gridColumn.ime, m_body);
     field->setGeometry(gridColumn.x, kGridTop + row * kRowPitch, gridColumn.width, kRowHeight);
     if (column > 0)
         field->setAlignment(Qt::AlignRight);
@@ -126,7 +146,7 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
 }
 
 QPushButton* ContentsPage::AddKeigenToggle(int row) {
-    auto* toggle = new QPushButton(QStringLiteral("軽"), this);
+    auto* toggle = new QPushButton(QStringLiteral("軽"), m_body);
     toggle->setObjectName(QStringLiteral("Keigen%1").arg(row + 1));
     toggle->setCheckable(true);
     toggle->setFocusPolicy(Qt::NoFocus); // the focus stays in the row's field
@@ -142,7 +162,7 @@ QPushButton* ContentsPage::AddKeigenToggle(int row) {
 void ContentsPage::CreateRows() {
     for (int r = 0; r < kVisibleRows; ++r) {
         TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
-        row.Seq = new QLabel(this);
+        row.Seq = new QLabel(m_body);
         row.Seq->setObjectName(QStringLiteral("Seq%1").arg(r + 1));
         row.Seq->setGeometry(4, kGridTop + r * kRowPitch, 24, kRowHeight);
         ByteEdit** fields[] = {&row.Hinmei, &row.Suryo, &row.Tanka, &row.Kingaku};
@@ -151,7 +171,7 @@ void ContentsPage::CreateRows() {
         row.Keigen = AddKeigenToggle(r);
     }
 
-    m_scrollBar1 = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar1 = new QScrollBar(Qt::Vertical, m_body);
     m_scrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
     m_scrollBar1->setRange(0, kMaxTopLine);
     m_scrollBar1->setSingleStep(1);
@@ -176,10 +196,11 @@ void ContentsPage::CreateAccountPanel() {
     int widths[kAccountCount] = {};
     int tag = kZenkaiTag;
     for (int i = 0; i < kAccountCount; ++i, ++tag) {
-        labels[i] = new QLabel(QString::fromUtf8(accounts[i].label), this);
+        labels[i] = new QLabel(QString::fromUtf8(accounts[i].label), m_body);
         labels[i]->setAlignment(Qt::AlignCenter);
         const bool typed = tag <= kZenkaiTag + 1;
-        auto* field = new ByteEdit(accounts[i].name, tag, typed ? 8 : 0, ImeMode::Disabled, this);
+        auto* field = new ByteEdit(accounts[i].name, tag, typed ? 8 : 0, ImeMode::Disabled, m_body);
+        field->SetCommasUncounted(typed);
         field->setFont(amountFont);
         field->setAlignment(Qt::AlignRight);
         widths[i] = AccountWidth(field, labels[i], ToQt(Amount(kWidestAccounts[i])).trimmed());
@@ -199,7 +220,7 @@ void ContentsPage::CreateAccountPanel() {
         *accounts[i].field = field;
     }
     LayOutAccounts(labels, widths);
-    m_rateTotals = new QLabel(this);
+    m_rateTotals = new QLabel(m_body);
     m_rateTotals->setObjectName(QStringLiteral("RateTotals"));
     m_rateTotals->setFont(amountFont); // both rates' widest amounts side by side
     m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
@@ -340,6 +361,9 @@ void ContentsPage::KeigenClick(int row) {
 }
 
 void ContentsPage::ShowLines(int top) {
+    m_shownTop = top;
+    if (!m_body)
+        return;
     const auto& lines = m_state.Document.Doc.Lines;
     for (int r = 0; r < kVisibleRows; ++r) {
         const TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
@@ -359,10 +383,13 @@ void ContentsPage::ReadLines() {
     for (int r = 0; r < kVisibleRows; ++r) {
         const TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
         TLineRec& line = document.Doc.Lines[static_cast<std::size_t>(document.TopLine + r)];
-        line.Hinmei = row.Hinmei->Bytes();
-        line.Suryo = IntCheck(row.Suryo, row.Suryo->Bytes());
-        line.Tanka = IntCheck(row.Tanka, row.Tanka->Bytes());
-        line.Kingaku = IntCheck(row.Kingaku, row.Kingaku->Bytes());
+        // Rows not made yet show the lines as they are.
+        if (m_body) {
+            line.Hinmei = row.Hinmei->Bytes();
+            line.Suryo = IntCheck(row.Suryo, row.Suryo->Bytes());
+            line.Tanka = IntCheck(row.Tanka, row.Tanka->Bytes());
+            line.Kingaku = IntCheck(row.Kingaku, row.Kingaku->Bytes());
+        }
         if (const auto amount = LineAmount(line.Suryo, line.Tanka, line.Kingaku)) {
             line.Kingaku = *amount;
         } else {
@@ -370,11 +397,12 @@ void ContentsPage::ReadLines() {
             // so the line holds no amount the data file cannot take.
             ShowMessage(ProductOutOfRangeMessage(line.Suryo, line.Tanka), MsgIcon::Error,
                         MsgButtons::OK, window());
-            row.Tanka->setFocus(Qt::TabFocusReason);
+            if (m_body)
+                row.Tanka->setFocus(Qt::TabFocusReason);
             line.Tanka = 0;
             line.Kingaku = 0;
         }
-        if (line.Suryo != 0 && line.Tanka != 0)
+        if (m_body && line.Suryo != 0 && line.Tanka != 0)
             Show(row.Kingaku, FormatAmount("%8.0n", line.Kingaku));
     }
     ShowLines(document.TopLine);
@@ -402,8 +430,19 @@ void ContentsPage::ZenkaiExit(ByteEdit* field) {
 void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
-        ComputeAccount(StripToInt(m_zenkai->Bytes()), StripToInt(m_nyukin->Bytes()),
-                       document.Doc.Lines, TaxRuleOf(m_state.Options), document.Adjust);
+        ComputeAccount(StripToInt(ZenkaiText()), StripToInt(NyukinText()), document.Doc.Lines,
+                       TaxRuleOf(m_state.Options), document.Adjust);
+    if (m_body) {
+        ShowAccount(account);
+    } else {
+        m_zenkaiText = Amount(account.Zenkai);
+        m_nyukinText = Amount(account.Nyukin);
+    }
+
+    document.TakeAccount(account);
+}
+
+void ContentsPage::ShowAccount(const TAccount& account) {
     Show(m_zenkai, Amount(account.Zenkai));
     Show(m_nyukin, Amount(account.Nyukin));
     Show(m_kuriko, Amount(account.Kuriko));
@@ -411,11 +450,17 @@ void ContentsPage::Recalc() {
     Show(m_syohi, Amount(account.Syohi));
     Show(m_seikyu, Amount(account.Seikyu));
     QPalette palette = m_seikyu->palette();
-    palette.setColor(QPalette::Text, document.Adjust != 0 ? Qt::red : Qt::black);
+    palette.setColor(QPalette::Text, m_state.Document.Adjust != 0 ? Qt::red : Qt::black);
     m_seikyu->setPalette(palette);
     ShowRateTotals(account);
+}
 
-    document.TakeAccount(account);
+std::string ContentsPage::ZenkaiText() const {
+    return m_body ? m_zenkai->Bytes() : m_zenkaiText;
+}
+
+std::string ContentsPage::NyukinText() const {
+    return m_body ? m_nyukin->Bytes() : m_nyukinText;
 }
 
 void ContentsPage::ShowRateTotals(const TAccount& account) {
@@ -435,15 +480,21 @@ void ContentsPage::CommitAccountEntry(FixedText<8>& header, std::int32_t shown) 
 }
 
 void ContentsPage::ResetScrollBar() {
-    m_scrollBar1->setValue(0);
+    if (m_body)
+        m_scrollBar1->setValue(0); // a bar made later starts there
 }
 
 void ContentsPage::SetAccountEntryTexts(const std::string& zenkai, const std::string& nyukin) {
+    m_zenkaiText = zenkai;
+    m_nyukinText = nyukin;
+    if (!m_body)
+        return;
     m_zenkai->SetBytes(zenkai);
     m_nyukin->SetBytes(nyukin);
 }
 
 void ContentsPage::FocusFirst() {
+    EnsureBuilt();
     m_rowCtl[0].Hinmei->setFocus(Qt::TabFocusReason);
 }
 

@@ -1,5 +1,7 @@
 // The contents page (内容入力): the nine-row item grid over the 15 lines, its
-// scroll bar, and the account panel with the amount calculation.
+// scroll bar, and the account panel with the amount calculation. Its controls
+// are made when the page is first shown (or first needed), so that start-up
+// does not wait for them; until then the page works on the document alone.
 #pragma once
 
 #include "doc/DocRec.h"
@@ -24,6 +26,9 @@ class ContentsPage final : public QWidget {
     using PageKeyFn = std::function<bool(int qtKey)>;
     ContentsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent = nullptr);
 
+    // Makes the controls and shows the document in them, once.
+    void EnsureBuilt();
+
     // Shows nine lines from `top` (0..6); neither TopLine nor the bar moves.
     void ShowLines(int top);
     // Commits the nine visible rows, applies quantity x unit price, shows the
@@ -40,6 +45,7 @@ class ContentsPage final : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // One on-screen row of the grid: its line-number label and four fields.
@@ -60,7 +66,11 @@ class ContentsPage final : public QWidget {
     void LayOutAccounts(QLabel* const (&labels)[kAccountCount], const int (&widths)[kAccountCount]);
     ByteEdit* AddGridField(int row, int column);
     QPushButton* AddKeigenToggle(int row);
+    void ShowAccount(const TAccount& account);
     void ShowRateTotals(const TAccount& account);
+    // The typed previous invoice and payment, from the fields once they exist.
+    std::string ZenkaiText() const;
+    std::string NyukinText() const;
 
     // Handlers
     void NaiyoKeyPress(ByteEdit* field);
@@ -85,6 +95,11 @@ class ContentsPage final : public QWidget {
 
     TMainState& m_state;
     PageKeyFn m_pageKey;
+    QWidget* m_body = nullptr; // holds the controls once they are made
+    // What the controls show once they are made.
+    int m_shownTop = 0;
+    std::string m_zenkaiText;
+    std::string m_nyukinText;
     std::array<TRowCtl, kVisibleRows> m_rowCtl{};
     QScrollBar* m_scrollBar1 = nullptr;
     ByteEdit* m_zenkai = nullptr;

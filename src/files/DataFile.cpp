@@ -3,6 +3,7 @@
 #include "doc/Document.h"
 #include "doc/NumText.h"
 #include "files/FileBytes.h"
+#include "files/IndexFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -168,7 +169,7 @@ std::string DamagedMessage() {
 
 std::string WriteFailed(const std::string& path, const std::string& reason) {
     return Format(Sj("データファイル %s に書き込めません。\n%s"),
-                  {filebytes::PathForMessage(path), reason});
+                  {paths::ForMessage(path), reason});
 }
 
 std::string DataFileName(const std::string& dataPath, const std::string& slot) {
@@ -191,6 +192,8 @@ Image BuildImage(const TDocument& doc) {
 std::string WriteDataFile(const TDocument& doc, const std::string& dataPath,
                           const std::string& slot) {
     const std::string path = DataFileName(dataPath, slot);
+    if (!indexfile::IsSlotNumber(slot)) // no "SAVE   .DAT" from a row that is no slot
+        return WriteFailed(path, Sj("データファイルの番号が正しくありません。"));
     const Image image = BuildImage(doc);
     if (!image.error.empty())
         return WriteFailed(path, image.error);
@@ -222,14 +225,14 @@ ReadResult ReadDataFile(TDocument& doc, const std::string& dataPath, const std::
         return Failure(ReadStatus::Missing, Sj("指定されたデータファイルが存在しません。"));
     case filebytes::Status::Unreadable:
         return Failure(ReadStatus::Unreadable, Format(Sj("データファイル %s を読み込めません。"),
-                                                      {filebytes::PathForMessage(path)}));
+                                                      {paths::ForMessage(path)}));
     case filebytes::Status::Ok:
         break;
     }
     ReadResult result = ParseImage(file.bytes, doc);
     if (result.status == ReadStatus::Damaged)
         result.message = Format(Sj("データファイル %s が壊れているため、読み込めません。"),
-                                {filebytes::PathForMessage(path)});
+                                {paths::ForMessage(path)});
     return result;
 }
 

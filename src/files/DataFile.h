@@ -29,9 +29,9 @@ Image BuildImage(const TDocument& doc);
 // "データファイル <path> に書き込めません。" and the reason.
 std::string WriteFailed(const std::string& path, const std::string& reason);
 
-// Writes the file of `slot`. Returns an empty text on success, otherwise the
-// message (code page 932) naming the file and the reason; the old file is
-// then left whole.
+// Writes the file of `slot` ("001".."100", any other is refused). Returns an
+// empty text on success, otherwise the message (code page 932) naming the
+// file and the reason; the old file is then left whole.
 std::string WriteDataFile(const TDocument& doc, const std::string& dataPath,
                           const std::string& slot);
 

@@ -12,6 +12,7 @@
 #include "platform/widgets/QtText.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int kRowHeight = 22;
 constexpr int kCancelDelayMs = 50;
-constexpr std::size_t kPathPartLimit = 128;
-constexpr std::size_t kCaptionLimit = 148;
+constexpr int kPathPartLimit = 128;
+constexpr int kCaptionLimit = 148;
 
 QLabel* Heading(const char* name, const char* text, int x, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -47,47 +48,45 @@ QPushButton* Button(const char* name, const char* text, QRect geometry, QWidget*
 TfmFSel::TfmFSel(TMainState& state, SelMode mode, QAction* overWrite, QWidget* parent)
     : QDialog(parent), m_state(state), m_mode(mode), m_overWrite(overWrite) {
     setObjectName(QStringLiteral("fmFSel"));
-    SetFixedDialogFrame(this, 600, 412);
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setPixelSize(16);
-    setFont(font);
+    SetFixedDialogFrame(this, 600, 420);
 
+    // Over the columns of the rows, 10 pixels a byte.
     Heading("Label1", "No", 16, this);
-    Heading("Label2", "保存日付", 58, this);
-    Heading("Label3", "データファイルのコメント", 154, this);
+    Heading("Label2", "保存日付", 66, this);
+    Heading("Label3", "データファイルのコメント", 186, this);
 
     m_listBox = new QListWidget(this);
     m_listBox->setObjectName(QStringLiteral("ListBox"));
-    m_listBox->setGeometry(10, 30, 580, 290);
+    m_listBox->setGeometry(10, 32, 580, 286);
     m_listBox->setUniformItemSizes(true);
     connect(m_listBox, &QListWidget::itemDoubleClicked, this, [this] { BitBtn1Click(); });
 
     m_radioGrp = new QGroupBox(QStringLiteral("表示順序"), this);
     m_radioGrp->setObjectName(QStringLiteral("RadioGrp"));
-    m_radioGrp->setGeometry(10, 326, 230, 54);
+    m_radioGrp->setGeometry(10, 324, 230, 58);
     m_byNumber = new QRadioButton(QStringLiteral("番号順"), m_radioGrp);
     m_byNumber->setObjectName(QStringLiteral("RadioGrpNumber"));
-    m_byNumber->setGeometry(12, 22, 100, 24);
+    m_byNumber->setGeometry(12, 26, 100, 26);
     m_byDate = new QRadioButton(QStringLiteral("日付順"), m_radioGrp);
     m_byDate->setObjectName(QStringLiteral("RadioGrpDate"));
-    m_byDate->setGeometry(120, 22, 100, 24);
+    m_byDate->setGeometry(120, 26, 100, 26);
     m_byNumber->setChecked(true);
     for (QRadioButton* item : {m_byNumber, m_byDate})
         connect(item, &QRadioButton::clicked, this, &TfmFSel::RadioGrpClick);
 
-    m_button1 = Button("Button1", "検索", QRect(252, 340, 80, 30), this);
+    m_button1 = Button("Button1", "検索", QRect(252, 342, 80, 32), this);
     connect(m_button1, &QPushButton::clicked, this, &TfmFSel::Button1Click);
-    m_bitBtn1 = Button("BitBtn1", "OK", QRect(392, 340, 90, 30), this);
+    m_bitBtn1 = Button("BitBtn1", "OK", QRect(362, 342, 100, 32), this);
     m_bitBtn1->setDefault(true);
     connect(m_bitBtn1, &QPushButton::clicked, this, &TfmFSel::BitBtn1Click);
-    m_bitBtn2 = Button("BitBtn2", "キャンセル", QRect(492, 340, 90, 30), this);
+    m_bitBtn2 = Button("BitBtn2", "キャンセル", QRect(472, 342, 116, 32), this);
     connect(m_bitBtn2, &QPushButton::clicked, this, &TfmFSel::BitBtn2Click);
 
     m_stsBar = new QStatusBar(this);
     m_stsBar->setObjectName(QStringLiteral("StsBar"));
     m_stsBar->setSizeGripEnabled(false);
     m_stsBar->setEnabled(false);
-    m_stsBar->setGeometry(0, 386, 600, 26);
+    m_stsBar->setGeometry(0, 388, 600, 32);
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -122,17 +121,16 @@ void TfmFSel::FormActivate() {
     const datadir::Mode check =
         m_mode == SelMode::Save ? datadir::Mode::Write : datadir::Mode::Read;
     if (!CheckDataDir(m_state.DataPath, check, true, this)) {
-        m_timer1->start(kCancelDelayMs);
-        m_selReady = false;
+        CancelSoon();
         return;
     }
     indexfile::List list = indexfile::ReadIndexFile(m_state.DataPath, m_state.CurFileNo);
-    if (list.unreadable && m_mode != SelMode::Open) {
-        // Writing would replace an index whose entries could not be read.
+    if (list.unreadable)
         ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);
-        m_writeFailed = true;
-        m_timer1->start(kCancelDelayMs);
-        m_selReady = false;
+    const bool usable = !list.unreadable && (!list.damaged || RebuildIndex(list));
+    if (!usable && m_mode != SelMode::Open) {
+        // Writing would replace an index whose entries could not be read whole.
+        CancelSoon();
         return;
     }
     m_rows = std::move(list.rows);
@@ -142,6 +140,23 @@ void TfmFSel::FormActivate() {
     if (m_mode == SelMode::Overwrite)
         SelectCurrentSlot();
     m_selReady = true;
+}
+
+void TfmFSel::CancelSoon() {
+    m_timer1->start(kCancelDelayMs);
+    m_selReady = false;
+}
+
+bool TfmFSel::RebuildIndex(const indexfile::List& list) {
+    if (ShowMessage(indexfile::RebuildQuestion(m_state.DataPath), MsgIcon::Warning,
+                    MsgButtons::YesNo, this) != ModalResult::Yes)
+        return false;
+    const std::string error =
+        indexfile::RebuildIndexFile(m_state.DataPath, list.rows, list.starred);
+    if (error.empty())
+        return true;
+    ShowMessage(error, MsgIcon::Error, MsgButtons::OK, this);
+    return false;
 }
 
 // Overwrite writes the slot of the current document, even where the index
@@ -161,10 +176,11 @@ void TfmFSel::SelectCurrentSlot() {
 void TfmFSel::SetCaptionForMode() {
     const bool open = m_mode == SelMode::Open;
     const std::string title = open ? Sj("データファイルの読込") : Sj("データファイルの保存");
-    const std::string shown = m_state.DataPath.empty() ? "/" : m_state.DataPath;
-    const std::string pathPart =
-        cp932::Cut(Sj("　[パス：") + filebytes::PathForMessage(shown) + Sj("]"), kPathPartLimit);
-    setWindowTitle(ToQt(cp932::Cut(title + pathPart, kCaptionLimit)));
+    // The path as the file system names it, which code page 932 may not hold.
+    const QString shown = QFile::decodeName(
+        QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
+    const QString pathPart = CutToBytes(QStringLiteral("　[パス：%1]").arg(shown), kPathPartLimit);
+    setWindowTitle(CutToBytes(ToQt(title) + pathPart, kCaptionLimit));
     m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
                                : QStringLiteral(" データを保存する場所を選択して下さい。"));
     m_radioGrp->setEnabled(open);
@@ -258,7 +274,6 @@ bool TfmFSel::WriteFiles(const std::string& slot, const std::string& comment) {
     if (result.message.empty())
         return true;
     ShowMessage(result.message, MsgIcon::Error, MsgButtons::OK, this);
-    m_writeFailed = true;
     return false;
 }
 

@@ -21,10 +21,6 @@ class QTimer;
 
 enum class SelMode { Open = 1, Save = 2, Overwrite = 3 };
 
-// How a save through the dialog ended: a failed write is told apart from the
-// user's cancel, so that nothing goes on to throw the unsaved document away.
-enum class SaveOutcome { Saved, Cancelled, Failed };
-
 class TfmFSel final : public QDialog {
     Q_OBJECT
 
@@ -36,9 +32,6 @@ class TfmFSel final : public QDialog {
     // The list was built: the directory check at activation passed.
     bool SelReady() const { return m_selReady; }
     int SelIndex() const { return m_selIndex; }
-    // The files could not be written (or the index to be rewritten could not
-    // be read); the user has been told.
-    bool WriteFailed() const { return m_writeFailed; }
     // Writes the document over the pre-selected slot (overwrite mode).
     bool OverwriteSelected();
 
@@ -67,6 +60,11 @@ class TfmFSel final : public QDialog {
     // be confirmed.
     bool WriteFiles(const std::string& slot, const std::string& comment);
     void SelectCurrentSlot();
+    // A failed activation: the dialog closes as cancelled shortly after.
+    void CancelSoon();
+    // Asks whether to rebuild the damaged index of `list` and does so;
+    // whether the index was rebuilt (the user has been told otherwise).
+    bool RebuildIndex(const indexfile::List& list);
 
     TMainState& m_state;
     SelMode m_mode;
@@ -74,7 +72,6 @@ class TfmFSel final : public QDialog {
     indexfile::Rows m_rows; // code page 932, mirrored by the list box
     int m_selIndex = 0;
     bool m_selReady = false;
-    bool m_writeFailed = false;
     bool m_activated = false;
 
     QListWidget* m_listBox = nullptr;

@@ -1,7 +1,5 @@
 #include "files/FileBytes.h"
 
-#include "platform/Cp932.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,10 +63,6 @@ Contents ReadPrefix(const std::string& path, std::size_t limit) {
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string PathForMessage(const std::string& path) {
-    return cp932::FromUtf8(path).value_or(path);
 }
 
 } // namespace filebytes

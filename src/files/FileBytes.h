@@ -21,8 +21,4 @@ Contents ReadPrefix(const std::string& path, std::size_t limit);
 
 bool Exists(const std::string& path);
 
-// A file system path in code page 932 for messages (the bytes as they are
-// when the name has no code page 932 form).
-std::string PathForMessage(const std::string& path);
-
 } // namespace filebytes

@@ -301,12 +301,12 @@ void TfmHikae::OpenClick() {
     }
     const std::string path = IssuedDir(m_dataPath) + "/" + std::string(row.CopyFile);
     if (!filebytes::Exists(path)) {
-        ShowMessage(Sj("控えの PDF が見つかりません。\r") + filebytes::PathForMessage(path),
+        ShowMessage(Sj("控えの PDF が見つかりません。\r") + paths::ForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);
         return;
     }
     if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
-        ShowMessage(Sj("控えの PDF を開けませんでした。\r") + filebytes::PathForMessage(path),
+        ShowMessage(Sj("控えの PDF を開けませんでした。\r") + paths::ForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);
 }
 
@@ -320,5 +320,5 @@ void TfmHikae::ExportClick() {
     const std::string path = QFile::encodeName(*file).toStdString();
     const std::string reason = atomicfile::Replace(path, IssueLogCsv(m_model->ShownRows()));
     if (!reason.empty())
-        ThrowWriteError(filebytes::PathForMessage(path), reason);
+        ThrowWriteError(path, reason);
 }

@@ -4,6 +4,7 @@
 #include "files/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
@@ -15,6 +16,9 @@
 namespace indexfile {
 
 namespace {
+
+// A damaged index larger than this is not copied aside.
+constexpr std::size_t kBackupLimit = std::size_t{1} << 20;
 
 std::string Columns(const std::string& row, std::size_t first, std::size_t count) {
     if (row.size() < first)
@@ -35,6 +39,59 @@ int SlotValue(const std::string& number) {
     return value <= kSlotCount ? value : 0;
 }
 
+// The list row of one record of 80 bytes.
+std::string RowOfRecord(const std::string& record) {
+    const std::string number = FieldText(record, 1, 3);
+    const std::string comment = FieldText(record, 5, 32);
+    const std::string date = FieldText(record, 38, 10);
+    if (date.compare(0, 4, "0000") == 0)
+        return DatedRow(number, "", "");
+    return DatedRow(number, date, comment);
+}
+
+// Whether a whole record does not start with its own slot number or does not
+// end in CR LF (a short index is not damaged: its missing slots are added).
+bool Damaged(std::string_view image) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::size_t start = static_cast<std::size_t>(i) * kRecordSize;
+        if (image.size() < start + kRecordSize)
+            return false;
+        const std::string_view record = image.substr(start, kRecordSize);
+        if (record.substr(0, 3) != SlotNumber(i + 1) || record.substr(kRecordSize - 2) != "\r\n")
+            return true;
+    }
+    return false;
+}
+
+// A damaged index read line by line: a line that starts with a slot number
+// and a blank is that slot's record (the first such line wins); the rows come
+// in slot order.
+List RecoverIndex(std::string_view image, const std::string& curFileNo) {
+    List list = EmptyList();
+    list.damaged = true;
+    std::set<int> found;
+    std::size_t start = 0;
+    while (start < image.size()) {
+        std::size_t end = image.find('\n', start);
+        if (end == std::string_view::npos)
+            end = image.size();
+        std::string line(image.substr(start, end - start));
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const int slot = line.size() > 3 && line[3] == ' ' ? SlotValue(line.substr(0, 3)) : 0;
+        if (!slot || line.compare(0, 3, SlotNumber(slot)) != 0 || !found.insert(slot).second)
+            continue;
+        line.resize(kRecordSize - 2, ' ');
+        list.rows[static_cast<std::size_t>(slot - 1)] = RowOfRecord(line);
+        if (line[49] == '*')
+            list.starred = slot - 1;
+    }
+    const int current = IsSlotNumber(curFileNo) ? SlotValue(curFileNo) : 0;
+    list.preselected = current ? current - 1 : list.starred;
+    return list;
+}
+
 void AddMissingSlots(Rows& rows, const std::set<int>& listed) {
     for (int k = 1; k <= kSlotCount && static_cast<int>(rows.size()) < kSlotCount; ++k)
         if (!listed.count(k))
@@ -53,6 +110,11 @@ std::string SortKey(const std::string& row, int firstColumn, int count) {
 
 std::string SlotNumber(int k) {
     return Format("%4d", {k + 1000}).substr(1);
+}
+
+bool IsSlotNumber(const std::string& slot) {
+    const int value = SlotValue(slot);
+    return value && slot == SlotNumber(value);
 }
 
 std::string EmptyRow(const std::string& slot) {
@@ -89,32 +151,28 @@ List EmptyList() {
 }
 
 List ParseIndex(std::string_view image, const std::string& curFileNo) {
+    if (Damaged(image))
+        return RecoverIndex(image, curFileNo);
     List list;
     int preselected = -1;
-    int starred = 0;
     std::set<int> listed;
     for (int i = 0; i < kSlotCount; ++i) {
         const std::size_t start = static_cast<std::size_t>(i) * kRecordSize;
         if (image.size() < start + kRecordSize)
             break; // a record that cannot be read whole
         const std::string record(image.substr(start, kRecordSize));
+        list.rows.push_back(RowOfRecord(record));
         const std::string number = FieldText(record, 1, 3);
-        const std::string comment = FieldText(record, 5, 32);
-        const std::string date = FieldText(record, 38, 10);
-        if (date.compare(0, 4, "0000") == 0)
-            list.rows.push_back(DatedRow(number, "", ""));
-        else
-            list.rows.push_back(DatedRow(number, date, comment));
         const int slot = SlotValue(number);
         if (slot)
             listed.insert(slot);
         if (!curFileNo.empty() && number == curFileNo && slot)
             preselected = i;
         if (record[49] == '*')
-            starred = i;
+            list.starred = i;
     }
     AddMissingSlots(list.rows, listed);
-    list.preselected = preselected >= 0 ? preselected : starred;
+    list.preselected = preselected >= 0 ? preselected : list.starred;
     return list;
 }
 
@@ -132,7 +190,7 @@ List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo) {
         List list = EmptyList();
         list.unreadable = true;
         list.error = Format(Sj("インデックスファイル %s を読み込めません。"),
-                            {filebytes::PathForMessage(IndexFileName(dataPath))});
+                            {paths::ForMessage(IndexFileName(dataPath))});
         return list;
     }
     case filebytes::Status::Ok:
@@ -157,13 +215,48 @@ std::string BuildIndex(const Rows& rows, int selIndex) {
 
 std::string WriteFailed(const std::string& path, const std::string& reason) {
     return Format(Sj("インデックスファイル %s に書き込めません。\n%s"),
-                  {filebytes::PathForMessage(path), reason});
+                  {paths::ForMessage(path), reason});
+}
+
+bool InSlotOrder(const Rows& rows) {
+    if (rows.size() != static_cast<std::size_t>(kSlotCount))
+        return false;
+    for (int k = 1; k <= kSlotCount; ++k)
+        if (RowSlot(rows[static_cast<std::size_t>(k - 1)]) != SlotNumber(k))
+            return false;
+    return true;
 }
 
 std::string WriteIndexFile(const std::string& dataPath, const Rows& rows, int selIndex) {
     const std::string path = IndexFileName(dataPath);
-    const std::string reason = atomicfile::Replace(path, BuildIndex(rows, selIndex));
+    const std::string reason = InSlotOrder(rows)
+                                   ? atomicfile::Replace(path, BuildIndex(rows, selIndex))
+                                   : Sj("インデックスの行の番号が正しくありません。");
     return reason.empty() ? std::string() : WriteFailed(path, reason);
+}
+
+std::string RebuildQuestion(const std::string& dataPath) {
+    return Format(Sj("インデックスファイル %s が壊れています。\n"
+                     "読み取れた行からインデックスファイルを作り直しますか？\n"
+                     "（元のファイルは INDEX.DAT.bak として残します。）"),
+                  {paths::ForMessage(IndexFileName(dataPath))});
+}
+
+std::string RebuildIndexFile(const std::string& dataPath, const Rows& rows, int selIndex) {
+    const std::string path = IndexFileName(dataPath);
+    const std::string backup = path + ".bak";
+    const filebytes::Contents old = filebytes::ReadPrefix(path, kBackupLimit + 1);
+    std::string reason;
+    if (old.status != filebytes::Status::Ok)
+        reason = ErrnoText(old.error);
+    else if (old.bytes.size() > kBackupLimit)
+        reason = Sj("ファイルが大きすぎます。");
+    else
+        reason = atomicfile::Replace(backup, old.bytes);
+    if (!reason.empty())
+        return Format(Sj("インデックスファイルの控え %s を作れません。\n%s"),
+                      {paths::ForMessage(backup), reason});
+    return WriteIndexFile(dataPath, rows, selIndex);
 }
 
 void SortList(Rows& rows, int firstColumn, int count) {

@@ -17,6 +17,8 @@ using Rows = std::vector<std::string>; // code page 932
 
 // "001".."100" for k = 1..100.
 std::string SlotNumber(int k);
+// Whether `slot` is one of "001".."100".
+bool IsSlotNumber(const std::string& slot);
 
 std::string EmptyRow(const std::string& slot); // no index file
 std::string DatedRow(const std::string& slot, const std::string& date,
@@ -37,6 +39,11 @@ struct List {
     // and `error` (code page 932) names the file.
     bool unreadable = false;
     std::string error;
+    // The index is damaged: its lines do not end in CR LF, or a record does
+    // not start with its own slot number. `rows` then holds, in slot order,
+    // the records found by their slot number, the others as empty slots.
+    bool damaged = false;
+    int starred = 0; // the row of the record marked "*"
 };
 
 // The list when there is no index file: 100 empty rows, the first selected.
@@ -44,7 +51,7 @@ List EmptyList();
 // The list from an index image. The row whose slot is `curFileNo` is
 // pre-selected, else the starred one, else the first. Records missing at the
 // end of a short image become empty rows of the slots not listed, so the list
-// always has 100 rows.
+// always has 100 rows. A damaged image is read line by line instead.
 List ParseIndex(std::string_view image, const std::string& curFileNo);
 
 std::string IndexFileName(const std::string& dataPath);
@@ -54,11 +61,22 @@ List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo);
 
 // The 100 records of the rows, the row at `selIndex` starred.
 std::string BuildIndex(const Rows& rows, int selIndex);
+// Whether the rows are the 100 slots "001".."100" in order, as every index
+// written must be.
+bool InSlotOrder(const Rows& rows);
 // "インデックスファイル <path> に書き込めません。" and the reason.
 std::string WriteFailed(const std::string& path, const std::string& reason);
 // Writes INDEX.DAT. Empty on success, else the message (code page 932) naming
-// the file; the old file is then left whole.
+// the file; the old file is then left whole. Rows that are not the slots
+// "001".."100" in order are refused, so no record ever names another slot.
 std::string WriteIndexFile(const std::string& dataPath, const Rows& rows, int selIndex);
+
+// The report of a damaged index with the question whether to rebuild it.
+std::string RebuildQuestion(const std::string& dataPath);
+// Keeps the damaged INDEX.DAT as INDEX.DAT.bak, then writes the index of
+// `rows` (the list read from it) as WriteIndexFile does. Empty on success,
+// else the message.
+std::string RebuildIndexFile(const std::string& dataPath, const Rows& rows, int selIndex);
 
 // Selection sort by `count` characters from column `firstColumn` (from 1); a
 // key of blanks only sorts as "9"s, after every real key.

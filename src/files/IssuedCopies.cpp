@@ -2,6 +2,7 @@
 
 #include "files/DataDir.h"
 #include "files/FileBytes.h"
+#include "platform/Paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 
@@ -69,7 +70,7 @@ Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::
 }
 
 std::string Shown(const std::string& path) {
-    return filebytes::PathForMessage(path);
+    return paths::ForMessage(path);
 }
 
 } // namespace

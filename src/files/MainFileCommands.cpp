@@ -8,6 +8,7 @@
 #include "files/CheckDataDir.h"
 #include "files/FSel.h"
 #include "platform/Cp932.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/widgets/MessageBox.h"
 #include "settings/OptionsPage.h"
@@ -46,8 +47,8 @@ void TfmMain::NewFileClick() {
     const auto answer = static_cast<ModalResult>(AskSaveChanges());
     if (answer == ModalResult::Cancel)
         return;
-    if (answer == ModalResult::Yes && SaveFileClick() == SaveOutcome::Failed)
-        return; // the document could not be written: keep it on the screen
+    if (answer == ModalResult::Yes && !SaveFileClick())
+        return; // the save the user asked for did not happen: keep the document
 
     TDocument& doc = m_state.Document;
     doc.ClearDocument();
@@ -70,8 +71,8 @@ void TfmMain::LoadFileClick() {
     const auto answer = static_cast<ModalResult>(AskSaveChanges());
     if (answer == ModalResult::Cancel)
         return;
-    if (answer == ModalResult::Yes && SaveFileClick() == SaveOutcome::Failed)
-        return; // the document could not be written: keep it on the screen
+    if (answer == ModalResult::Yes && !SaveFileClick())
+        return; // the save the user asked for did not happen: keep the document
 
     TfmFSel dialog(m_state, SelMode::Open, Action("OverWrite"), this);
     PlaceOver(&dialog);
@@ -93,16 +94,16 @@ void TfmMain::LoadFileClick() {
     SetEditMenuEnabled(false);
 }
 
-SaveOutcome TfmMain::SaveFileClick() {
+bool TfmMain::SaveFileClick() {
     m_address->ReadHeader();
     m_contents->ReadLines();
     TfmFSel dialog(m_state, SelMode::Save, Action("OverWrite"), this);
     PlaceOver(&dialog);
     if (dialog.exec() != QDialog::Accepted)
-        return dialog.WriteFailed() ? SaveOutcome::Failed : SaveOutcome::Cancelled;
+        return false;
     SetCaption(m_state.CurComment);
     m_state.Document.TakeSnapshot();
-    return SaveOutcome::Saved;
+    return true;
 }
 
 void TfmMain::OverWriteClick() {
@@ -138,7 +139,14 @@ void TfmMain::ChooseDataDirClick() {
     if (!chosen)
         return;
     const std::string path = paths::NormalizeDataPath(LocalPath(*chosen));
-    if (CheckDataDir(path, datadir::Mode::Read, true, this))
+    if (!DriveFromDataPath(path)) {
+        // The settings file is code page 932: the name could not be stored.
+        ShowMessage(Format(Sj("フォルダ %s の名前には、設定ファイルに記録できない文字があります。"
+                              "\n別のフォルダを選んで下さい。"),
+                           {paths::ForMessage(path)}),
+                    MsgIcon::Warning, MsgButtons::OK, this);
+    } else if (CheckDataDir(path, datadir::Mode::Read, true, this)) {
         m_state.DataPath = path;
+    }
     m_options->SetFileDir(m_state.DataPath);
 }

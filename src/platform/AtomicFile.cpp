@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,28 +56,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Reason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return Sj("ディスクの空き容量が足りません。");
-    case EACCES:
-    case EPERM:
-        return Sj("アクセスが拒否されました。");
-    case EROFS:
-        return Sj("読み取り専用のファイルシステムです。");
-    case ENOENT:
-    case ENOTDIR:
-        return Sj("ディレクトリが見つかりません。");
-    case EIO:
-        return Sj("入出力エラーが発生しました。");
-    }
-    const std::string detail = std::string(std::strerror(error));
-    return Sj("エラーが発生しました: ") +
-           cp932::FromUtf8(detail).value_or("errno " + std::to_string(error));
 }
 
 // Runs a system call step unless the fault seam fails it; returns its errno or 0.
@@ -347,7 +326,7 @@ Result Failure(std::vector<Staged>& files, std::size_t failed, int error, Left l
         RemoveIfSet(file.temp);
         RemoveIfSet(file.backup);
     }
-    return Result{Reason(error), failed, left, error};
+    return Result{ErrnoText(error), failed, left, error};
 }
 
 // The renames, in order; on a failure the earlier files are rolled back.
@@ -407,7 +386,7 @@ char LastByte(int fd, off_t size) {
 
 // The reason of a failure after the new file was put in place, saying so.
 std::string ReplacedButUnsure(int error) {
-    return Reason(error) + "\n" +
+    return ErrnoText(error) + "\n" +
            Sj("新しい内容に置き換えましたが、ディスクへの書き込みを確かめられませんでした。");
 }
 
@@ -437,7 +416,7 @@ Result ReplaceAll(std::span<const FileImage> images) {
     for (const std::string& directory : DirectoriesOf(files)) {
         const int error = SyncDirectory(directory);
         if (error != 0 && result.Ok())
-            result = Result{Reason(error), 0, Left::New, error};
+            result = Result{ErrnoText(error), 0, Left::New, error};
     }
     for (Staged& file : files)
         RemoveIfSet(file.backup);
@@ -475,7 +454,7 @@ std::string AppendRecord(const std::string& path, const std::string& header,
         return fd;
     });
     if (error != 0)
-        return Reason(error);
+        return ErrnoText(error);
     struct stat info {};
     const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
     std::string bytes;
@@ -490,11 +469,11 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     error = SyncAndClose(fd, error);
     if (error == 0 && size == 0)
         error = SyncDirectory(DirectoryOf(path));
-    return error == 0 ? std::string() : Reason(error);
+    return error == 0 ? std::string() : ErrnoText(error);
 }
 
 std::string ReasonOf(int error) {
-    return Reason(error);
+    return ErrnoText(error);
 }
 
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
@@ -508,7 +487,7 @@ PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
         }
     }
     if (error != 0 || m_temp.empty())
-        m_error = Reason(error == 0 ? EEXIST : error);
+        m_error = ErrnoText(error == 0 ? EEXIST : error);
 }
 
 PendingFile::~PendingFile() {
@@ -535,7 +514,7 @@ std::string PendingFile::Commit(std::string_view trailer) {
         error = Step("rename", [&] { return ::rename(m_temp.c_str(), m_target.c_str()); });
     if (error != 0) {
         RemoveIfSet(m_temp);
-        return Reason(error);
+        return ErrnoText(error);
     }
     m_temp.clear();
     error = SyncDirectory(DirectoryOf(m_target));

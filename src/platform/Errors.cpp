@@ -2,7 +2,10 @@
 #include "platform/Errors.h"
 
 #include "platform/Cp932.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 
@@ -15,9 +18,7 @@ void ThrowNotReal(const std::string& text) {
 }
 
 void ThrowWriteError(const std::string& path, const std::string& reason) {
-    // Paths are file-system names (UTF-8); the message is code page 932.
-    const std::string shownPath = cp932::FromUtf8(path).value_or(path);
-    std::string message = Sj("ファイル ") + shownPath + Sj(" に書き込めません。");
+    std::string message = Sj("ファイル ") + paths::ForMessage(path) + Sj(" に書き込めません。");
     if (!reason.empty())
         message += "\n" + reason;
     throw EWriteError(message);
@@ -48,4 +49,54 @@ int StrToInt(const std::string& text) {
     if (!negative && value > std::numeric_limits<int>::max())
         ThrowNotInteger(text);
     return static_cast<int>(negative ? -value : value);
+}
+
+std::string ErrnoText(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: // the size limit of the file system or of the process
+        return Sj("ディスクの空き容量が足りません。");
+    case EACCES:
+    case EPERM:
+        return Sj("アクセスが拒否されました。");
+    case EROFS:
+        return Sj("読み取り専用のファイルシステムです。");
+    case ENOENT:
+    case ENOTDIR:
+        return Sj("ディレクトリが見つかりません。");
+    case EIO:
+        return Sj("入出力エラーが発生しました。");
+    case EISDIR:
+        return Sj("同じ名前のディレクトリがあるため、ファイルとして使えません。");
+    case EEXIST:
+        return Sj("同じ名前のファイルがすでにあります。");
+    case ENAMETOOLONG:
+        return Sj("ファイル名が長すぎます。");
+    case ELOOP:
+        return Sj("シンボリックリンクをたどれません。");
+    case EMFILE:
+    case ENFILE:
+        return Sj("開いているファイルが多すぎます。");
+    case EBUSY:
+    case ETXTBSY:
+        return Sj("ファイルが使用中です。");
+    case EXDEV:
+        return Sj("別のファイルシステムへは移動できません。");
+    case ENOMEM:
+        return Sj("メモリが足りません。");
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return Sj("ドライブの準備が出来ていません。");
+    case ESTALE:
+        return Sj("ネットワーク上のファイルが無効になりました。");
+    case ETIMEDOUT:
+        return Sj("応答がないため、時間切れになりました。");
+    case EAGAIN:
+        return Sj("一時的に使用できません。もう一度試して下さい。");
+    case EINVAL:
+        return Sj("このファイルシステムではできない操作です。");
+    }
+    return Format(Sj("不明なエラーが発生しました（エラー番号 %d）。"), {error});
 }

@@ -25,6 +25,10 @@ class EWriteError final : public std::runtime_error {
 // "ファイル <path> に書き込めません。" with the reason.
 [[noreturn]] void ThrowWriteError(const std::string& path, const std::string& reason);
 
+// The reason of a failed system call as the user reads it: a Japanese text
+// (code page 932) for the errno, never the system's English one.
+std::string ErrnoText(int error);
+
 // Text to integer the run time's way: optional blanks, an optional sign and
 // decimal digits; anything else (1-2, a lone "-") raises EConvertError.
 int StrToInt(const std::string& text);

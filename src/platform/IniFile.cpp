@@ -1,13 +1,16 @@
-// The INI file with the Windows profile rules. The file is read whole for
-// every call and, for a write, rebuilt line by line: only the line of the key
+// The INI file with the Windows profile rules. The file is read whole once,
+// at the first read of the object, and kept split into lines; a write reads
+// the file afresh and rebuilds it line by line: only the line of the key
 // written changes (or one line is added), every other byte stays as it was.
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -20,33 +23,123 @@ namespace {
 constexpr std::size_t kMaxValueBytes = 1023;
 const std::string kCrLf = "\r\n";
 
-struct Line {
-    std::string text; // without its line end
-    std::string end;  // "\r\n", "\n" or "" for a last line without one
+using Line = TIniFile::Line;
+
+// The bytes of a file, or why it cannot be read (empty when it can). A
+// missing file reads as an empty one.
+struct Image {
+    std::string bytes;
+    std::string problem; // code page 932
 };
 
-// The file's bytes; empty for a missing file, nothing when it cannot be read.
-std::optional<std::string> ReadImage(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>(std::string())
-                                                   : std::nullopt;
-    std::string bytes;
+class Fd final {
+  public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+Image Problem(std::string text) {
+    return Image{{}, std::move(text)};
+}
+
+std::string TooLarge() {
+    return Format(Sj("ファイルが大きすぎます（%d MiB を超えています）。"),
+                  {static_cast<int>(kMaxIniFileBytes >> 20)});
+}
+
+// Regular files only: a FIFO would block the open or the read, a device such
+// as /dev/zero would never end. Opened without blocking, then checked.
+Image ReadImage(const std::string& path) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? Image{} : Problem(ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return Problem(ErrnoText(errno));
+    if (!S_ISREG(info.st_mode))
+        return Problem(Sj("通常のファイルではありません。"));
+    if (info.st_size > static_cast<off_t>(kMaxIniFileBytes))
+        return Problem(TooLarge());
+    Image image;
     char buffer[8192];
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
         if (count == 0)
             break;
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        if (count < 0)
+            return Problem(ErrnoText(errno));
+        image.bytes.append(buffer, static_cast<std::size_t>(count));
+        if (image.bytes.size() > kMaxIniFileBytes) // grew while it was read
+            return Problem(TooLarge());
     }
-    ::close(fd);
-    return bytes;
+    return image;
+}
+
+const std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The length of the UTF-8 sequence at the start of `bytes`; 0 when none.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    // No overlong forms, surrogates or code points beyond U+10FFFF.
+    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) ||
+        (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
+        return 0;
+    return length;
+}
+
+// UTF-8 to code page 932, a character without a code page 932 form as "？".
+std::string Utf8ToCp932Replacing(std::string_view utf8, bool& replaced) {
+    if (auto whole = cp932::FromUtf8(utf8))
+        return *std::move(whole);
+    std::string out;
+    while (!utf8.empty()) {
+        const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(utf8));
+        if (auto one = cp932::FromUtf8(utf8.substr(0, length))) {
+            out += *one;
+        } else {
+            out += "\x81\x48"; // ？
+            replaced = true;
+        }
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+// The file's text in code page 932, whatever it was written in.
+std::string Cp932Image(std::string bytes) {
+    if (DetectIniEncoding(bytes) == IniEncoding::Cp932)
+        return bytes;
+    std::string_view utf8 = bytes;
+    if (utf8.starts_with(kUtf8Bom))
+        utf8.remove_prefix(kUtf8Bom.size());
+    bool replaced = false;
+    return Utf8ToCp932Replacing(utf8, replaced);
 }
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -221,11 +314,52 @@ bool IsRegularFile(const std::string& path) {
 
 } // namespace
 
+IniEncoding DetectIniEncoding(std::string_view bytes) {
+    // Without a byte-order mark, a file is taken for UTF-8 only when all of it
+    // is UTF-8 and it holds Japanese characters (U+3000 to U+9FFF, U+FF00 to
+    // U+FFEF, three bytes each): code page 932 text hardly ever reads so.
+    const bool bom = bytes.starts_with(kUtf8Bom);
+    bool japanese = false;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t length = Utf8SequenceLength(rest);
+        if (length == 0)
+            return bom ? IniEncoding::Utf8NotConvertible : IniEncoding::Cp932;
+        if (length == 3) {
+            const unsigned lead = static_cast<unsigned char>(rest[0]);
+            const unsigned next = static_cast<unsigned char>(rest[1]);
+            japanese =
+                japanese || (lead >= 0xE3 && lead <= 0xE9) ||
+                (lead == 0xEF && (next == 0xBC || next == 0xBD || next == 0xBE || next == 0xBF));
+        }
+        rest.remove_prefix(length);
+    }
+    if (!bom && !japanese)
+        return IniEncoding::Cp932; // ASCII reads the same either way
+    bool replaced = false;
+    Utf8ToCp932Replacing(bytes.substr(bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0), replaced);
+    return replaced ? IniEncoding::Utf8NotConvertible : IniEncoding::Utf8;
+}
+
 TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
+
+const TIniFile::Contents& TIniFile::Read() const {
+    if (!m_read) {
+        Image image = ReadImage(m_path);
+        const IniEncoding encoding = DetectIniEncoding(image.bytes);
+        m_read = Contents{SplitLines(Cp932Image(std::move(image.bytes))), std::move(image.problem),
+                          encoding};
+    }
+    return *m_read;
+}
+
+IniEncoding TIniFile::Encoding() const {
+    return Read().encoding;
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const std::vector<Line> lines = SplitLines(ReadImage(m_path).value_or(std::string()));
+    const std::vector<Line>& lines = Read().lines;
     if (const auto range = FindSection(lines, section)) {
         if (const auto index = FindKey(lines, *range, key))
             return Unquoted(EntryOf(lines[*index].text)->value);
@@ -244,16 +378,32 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 
 void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
     // A file that exists but cannot be read must not be replaced by a few keys.
-    const std::optional<std::string> image = ReadImage(m_path);
-    if (!image)
-        ThrowWriteError(m_path, Sj("ファイルを読み込めません。"));
-    std::vector<Line> lines = SplitLines(*image);
+    const Image image = ReadImage(m_path);
+    if (!image.problem.empty())
+        ThrowWriteError(m_path, Sj("ファイルを読み込めません。") + "\n" + image.problem);
+    const IniEncoding encoding = DetectIniEncoding(image.bytes);
+    if (encoding == IniEncoding::Utf8NotConvertible)
+        ThrowWriteError(m_path,
+                        Sj("UTF-8 で書かれ、Shift-JIS にない文字を含むため書き換えません。"));
+    std::vector<Line> lines = SplitLines(Cp932Image(image.bytes));
+    if (encoding == IniEncoding::Utf8) {
+        for (Line& line : lines)
+            if (!line.end.empty())
+                line.end = kCrLf;
+    }
     for (const TIniEntry& entry : entries)
         SetKey(lines, entry);
     MakeParentDirectories(m_path);
     const std::string reason = atomicfile::Replace(m_path, Join(lines));
+    // Even a failed replacement may have put the new file in place: read again.
+    m_read.reset();
     if (!reason.empty())
         ThrowWriteError(m_path, reason);
+    m_read = Contents{std::move(lines), {}, IniEncoding::Cp932};
+}
+
+std::string TIniFile::ReadProblem() const {
+    return Read().problem;
 }
 
 std::string SettingsFilePath() {

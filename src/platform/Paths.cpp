@@ -1,6 +1,9 @@
 // The program's own directory and the user's folders on a Linux desktop.
 #include "platform/Paths.h"
 
+#include "platform/Cp932.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +26,17 @@ std::string HomeDir() {
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
         return entry->pw_dir;
     return "/";
+}
+
+// Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -87,6 +101,20 @@ std::string NormalizeDataPath(std::string path) {
 
 std::string DataFile(const std::string& dataPath, const std::string& name) {
     return dataPath + "/" + name;
+}
+
+std::string ForMessage(const std::string& path) {
+    if (auto whole = cp932::FromUtf8(path))
+        return *whole;
+    std::string shown;
+    for (std::size_t i = 0; i < path.size();) {
+        const std::size_t length =
+            std::min(Utf8Length(static_cast<unsigned char>(path[i])), path.size() - i);
+        const auto one = cp932::FromUtf8(std::string_view(path).substr(i, length));
+        shown += one ? *one : Sj("〓");
+        i += length;
+    }
+    return shown;
 }
 
 } // namespace paths

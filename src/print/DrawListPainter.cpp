@@ -4,6 +4,7 @@
 #include "platform/widgets/QtText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -43,16 +44,55 @@ std::vector<CellChar> CellCharsOf(const std::string& cp932) {
     return chars;
 }
 
+// A font of the list made once, with its metrics and the advance of each
+// character it has drawn, so that a text is measured only by the painter
+// that draws it.
+struct FontState {
+    QFont font;
+    QFontMetricsF metrics;
+    qreal half = 0; // one half-width cell
+    QHash<char16_t, qreal> advances;
+
+    FontState(const QFont& qfont, const QPaintDevice* device)
+        : font(qfont), metrics(qfont, device), half(metrics.horizontalAdvance(QLatin1Char(' ')))
+    {
+    }
+
+    qreal Advance(QChar c)
+    {
+        const auto found = advances.constFind(c.unicode());
+        if (found != advances.constEnd())
+            return *found;
+        return *advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+    }
+
+    // True when every character of `text` (the code page 932 `cp932`)
+    // advances by the cells its bytes take.
+    bool FitsCells(const std::string& cp932, const QString& text)
+    {
+        qsizetype k = 0;
+        for (std::size_t i = 0; i < cp932.size(); ++k) {
+            const bool pair =
+                cp932::IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size();
+            if (k >= text.size() || text[k].isSurrogate() ||
+                std::abs(Advance(text[k]) - (pair ? 2 : 1) * half) > 0.01)
+                return false;
+            i += pair ? 2 : 1;
+        }
+        return k == text.size();
+    }
+};
+
 // Most texts advance one half-width cell per byte in the fixed-pitch fonts,
 // but a few characters do not: the IPA fonts draw the one-byte yen sign
 // full-width. Those are drawn squeezed or widened into their own cells, so
 // every character keeps the column its bytes give it.
-void PaintByCells(QPainter& painter, const std::string& cp932, QPointF baseline, qreal half,
-                  const QFontMetricsF& metrics) {
+void PaintByCells(QPainter& painter, const std::string& cp932, QPointF baseline,
+                  const FontState& state) {
     qreal x = baseline.x();
     for (const CellChar& c : CellCharsOf(cp932)) {
-        const qreal width = c.cells * half;
-        const qreal advance = metrics.horizontalAdvance(c.text);
+        const qreal width = c.cells * state.half;
+        const qreal advance = state.metrics.horizontalAdvance(c.text);
         if (advance > 0 && std::abs(advance - width) > 0.01) {
             painter.save();
             painter.translate(x, baseline.y());
@@ -68,19 +108,18 @@ void PaintByCells(QPainter& painter, const std::string& cp932, QPointF baseline,
 
 // The text's cell, one half-width cell per byte and as high as the font,
 // goes white first: a text covers what was drawn under it.
-void PaintText(QPainter& painter, const TextOp& op, int dpi) {
-    const QString text = ToQt(op.text);
-    painter.setFont(QtFontOf(op.font, dpi));
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const qreal half = metrics.horizontalAdvance(QLatin1Char(' '));
-    const qreal width = static_cast<qreal>(op.text.size()) * half;
+void PaintText(QPainter& painter, const TextOp& op, FontState& state) {
+    const QFontMetricsF& metrics = state.metrics;
+    const qreal width = static_cast<qreal>(op.text.size()) * state.half;
     painter.fillRect(QRectF(op.x, op.y, width, metrics.height()), Qt::white);
+    painter.setFont(state.font);
     painter.setPen(QPen(Qt::black));
     const QPointF baseline(op.x, op.y + metrics.ascent());
-    if (std::abs(metrics.horizontalAdvance(text) - width) <= 0.01)
+    const QString text = ToQt(op.text);
+    if (state.FitsCells(op.text, text))
         painter.drawText(baseline, text);
     else
-        PaintByCells(painter, op.text, baseline, half, metrics);
+        PaintByCells(painter, op.text, baseline, state);
 }
 
 // Pixel coordinates name pixels; the line runs through their centres.
@@ -109,9 +148,17 @@ void PaintDrawList(QPainter& painter, const DrawList& list) {
     const QPaintDevice* device = painter.device();
     painter.scale(device->logicalDpiX() / static_cast<qreal>(list.dpiX),
                   device->logicalDpiY() / static_cast<qreal>(list.dpiY));
+    std::vector<std::pair<DrawFont, FontState>> fonts; // a list has a few
+    const auto stateOf = [&](const DrawFont& font) -> FontState& {
+        for (auto& [key, state] : fonts) {
+            if (key == font)
+                return state;
+        }
+        return fonts.emplace_back(font, FontState(QtFontOf(font, list.dpiX), device)).second;
+    };
     for (const DrawOp& op : list.ops) {
         if (const auto* text = std::get_if<TextOp>(&op))
-            PaintText(painter, *text, list.dpiX);
+            PaintText(painter, *text, stateOf(text->font));
         else
             PaintLine(painter, std::get<LineOp>(op));
     }

@@ -12,6 +12,7 @@
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
+#include "print/PdfInfo.h"
 #include "print/PdfCopy.h"
 #include "print/PdfOutput.h"
 #include "print/Printer.h"
@@ -47,7 +48,8 @@ QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
     edit->setObjectName(name);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setMinimumWidth(260);
+    // The longest form type, "HISAGO GB1147 (210mm×297mm)", shows whole.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('0'))));
     return edit;
 }
 
@@ -229,6 +231,8 @@ bool TfmInji::LoadPrnSetting() {
 
 void TfmInji::SavePrnSetting() {
     m_prnSetting = PrnSettingOf(Printer().DevMode());
+    if (m_state.SettingsUnreadable)
+        return; // a settings file that could not be read is not written over
     TIniFile ini(SettingsFilePath());
     WritePrnSetting(ini, m_state.PrnKind, m_prnSetting);
 }
@@ -274,7 +278,7 @@ void TfmInji::PrintOn(QPrinter& device) {
     const TPrintJob job = MakeJob(device);
     const DrawList list = DrawPrintJob(job);
     if (Printer().IsPdf()) {
-        PrintPdf(device, list);
+        PrintPdf(device, list, PdfInfoOf(job));
     } else if (PaintFailure(device, list)) {
         const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
         throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));

@@ -21,9 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <cassert>
+#include <cstddef>
+#include <iterator>
 #include <cstdint>
 
 namespace {
@@ -58,21 +62,87 @@ QComboBox* MakeList(const char* objectName, int tag, QWidget* parent) {
     return list;
 }
 
+// The width of an edit that shows `bytes` bytes of full-width characters
+// (two bytes each) with its frame, so the field ends where typing stops.
+int FullWidthFieldWidth(const QLineEdit* edit, int bytes) {
+    const QString widest(bytes / 2, QChar(0x3000)); // the ideographic blank
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    const int text = edit->fontMetrics().horizontalAdvance(widest) +
+                     (bytes % 2) * edit->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // Room for QLineEdit's inner margin of two pixels a side and the cursor
+    // after the last character.
+    const QSize contents(text + margins.left() + margins.right() + 2 * 2 + 6,
+                         edit->sizeHint().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
+}
+
 bool IsEnterKey(int qtKey) {
     return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
 }
 
 } // namespace
 
+const std::array<OptionsPage::TextField, 15> OptionsPage::kTextFields{{
+    {SettingKey::Meisyo, &OptionsPage::m_meisyo},
+    {SettingKey::Adrs1, &OptionsPage::m_adrs1},
+    {SettingKey::Adrs2, &OptionsPage::m_adrs2},
+    {SettingKey::Telno, &OptionsPage::m_telno},
+    {SettingKey::Furi1, &OptionsPage::m_furi1},
+    {SettingKey::Furi2, &OptionsPage::m_furi2},
+    {SettingKey::Syohi, &OptionsPage::m_syohi},
+    {SettingKey::Gengo, &OptionsPage::m_gengo},
+    {SettingKey::Keisyo, &OptionsPage::m_keisyoEdit},
+    {SettingKey::Skip1v, &OptionsPage::m_skip1v},
+    {SettingKey::Skip1h, &OptionsPage::m_skip1h},
+    {SettingKey::Skip21, &OptionsPage::m_skip2v},
+    {SettingKey::Skip22, &OptionsPage::m_skip2h},
+    {SettingKey::Tourokuno, &OptionsPage::m_tourokuno},
+    {SettingKey::Syohi2, &OptionsPage::m_syohi2},
+}};
+
 OptionsPage::OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
     : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey)) {
     setObjectName("TabSheet3");
+}
+
+void OptionsPage::EnsureBuilt() {
+    if (m_body) {
+        return;
+    }
+    m_body = new QWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_body);
     CreateControls();
     LayOutControls();
     ConnectHandlers();
+    // What the page holds so far.
+    for (const TextField& field : kTextFields) {
+        (this->*field.edit)->SetBytes(m_texts[field.key]);
+    }
+    m_meisai->setCurrentIndex(m_meisaiIndex);
+    m_goukei->setCurrentIndex(m_goukeiIndex);
+    m_hasu->setCurrentIndex(m_hasuIndex);
+    O_goukeiChange();
+    m_prnPos->setText(QString::fromLatin1(m_prnPosCaption.c_str()));
+    SetFileDir(m_fileDirPath);
+    if (isVisible()) {
+        m_body->show();
+    }
+}
+
+void OptionsPage::showEvent(QShowEvent* event) {
+    EnsureBuilt();
+    QWidget::showEvent(event);
 }
 
 OptionsPage::~OptionsPage() {
+    if (!m_body) {
+        return;
+    }
     // The fields outlive this part of the page while QWidget deletes them.
     for (QWidget* widget : KeyDownWidgets()) {
         widget->removeEventFilter(this);
@@ -81,7 +151,7 @@ OptionsPage::~OptionsPage() {
 
 void OptionsPage::CreateControls() {
     auto company = [this](const char* name, int tag) {
-        return new ByteEdit(name, tag, kCompanyLimit, ImeMode::Open, this);
+        return new ByteEdit(name, tag, kCompanyLimit, ImeMode::Open, m_body);
     };
     m_meisyo = company("O_meisyo", 301);
     m_adrs1 = company("O_adrs1", 302);
@@ -90,16 +160,16 @@ void OptionsPage::CreateControls() {
     m_furi1 = company("O_furi1", 305);
     m_furi2 = company("O_furi2", 306);
     m_tourokuno =
-        new ByteEdit("O_tourokuno", kTourokunoTag, kTourokunoLimit, ImeMode::Closed, this);
-    m_syohi = new ByteEdit("O_syohi", 310, kSyohiLimit, ImeMode::Disabled, this);
-    m_syohi2 = new ByteEdit("O_syohi2", kSyohi2Tag, kSyohiLimit, ImeMode::Disabled, this);
-    m_hasu = MakeList("O_hasu", 322, this);
+        new ByteEdit("O_tourokuno", kTourokunoTag, kTourokunoLimit, ImeMode::Closed, m_body);
+    m_syohi = new ByteEdit("O_syohi", 310, kSyohiLimit, ImeMode::Disabled, m_body);
+    m_syohi2 = new ByteEdit("O_syohi2", kSyohi2Tag, kSyohiLimit, ImeMode::Disabled, m_body);
+    m_hasu = MakeList("O_hasu", 322, m_body);
     for (const char* item : kHasuItems) {
         m_hasu->addItem(Qt8(item));
     }
-    m_gengo = new ByteEdit("O_gengo", 311, kGengoLimit, ImeMode::Open, this);
+    m_gengo = new ByteEdit("O_gengo", 311, kGengoLimit, ImeMode::Open, m_body);
 
-    m_keisyo = MakeList("O_Keisyo", 312, this);
+    m_keisyo = MakeList("O_Keisyo", 312, m_body);
     m_keisyo->setEditable(true);
     m_keisyo->setInsertPolicy(QComboBox::NoInsert);
     m_keisyoEdit = new ByteEdit("O_KeisyoEdit", 312, kKeisyoLimit, ImeMode::Open, m_keisyo);
@@ -110,65 +180,50 @@ void OptionsPage::CreateControls() {
     SetImeMode(m_keisyo, ImeMode::Open);
     m_keisyo->setCurrentIndex(-1);
 
-    m_dirSelect = new QPushButton(Qt8("参照..."), this);
+    m_dirSelect = new QPushButton(Qt8("参照..."), m_body);
     m_dirSelect->setObjectName("DirSelect");
     m_dirSelect->setProperty("Tag", 313);
 
     auto offset = [this](const char* name, int tag) {
-        return new ByteEdit(name, tag, kOffsetLimit, ImeMode::Disabled, this);
+        return new ByteEdit(name, tag, kOffsetLimit, ImeMode::Disabled, m_body);
     };
     m_skip1v = offset("O_skip1v", 314);
     m_skip1h = offset("O_skip1h", 315);
     m_skip2v = offset("O_skip2v", 316);
     m_skip2h = offset("O_skip2h", 317);
 
-    m_meisai = MakeList("O_meisai", 318, this);
+    m_meisai = MakeList("O_meisai", 318, m_body);
     for (const char* item : kMeisaiItems) {
         m_meisai->addItem(Qt8(item));
     }
-    m_goukei = MakeList("O_goukei", 319, this);
+    m_goukei = MakeList("O_goukei", 319, m_body);
     for (const char* item : kGoukeiItems) {
         m_goukei->addItem(Qt8(item));
     }
 
-    m_fileDir = new QLineEdit(this);
+    m_fileDir = new QLineEdit(m_body);
     m_fileDir->setObjectName("FileDir");
     m_fileDir->setReadOnly(true);
     m_fileDir->setFocusPolicy(Qt::ClickFocus); // no tab stop
 
-    m_prnPos = new QPushButton("UCB", this);
+    m_prnPos = new QPushButton("UCB", m_body);
     m_prnPos->setObjectName("O_PrnPos");
     m_prnPos->setToolTip(Qt8("請求書印字箇所(U:上段,C:中段,B:下段)"));
 
-    m_button1 = new QPushButton(Qt8("この設定を記憶"), this);
+    m_button1 = new QPushButton(Qt8("この設定を記憶"), m_body);
     m_button1->setObjectName("Button1");
 
-    m_okMsg = new QLabel("SAVE OK", this);
+    m_okMsg = new QLabel("SAVE OK", m_body);
     m_okMsg->setObjectName("OkMsg");
     m_okMsg->setStyleSheet("color: red;");
     m_okMsg->hide();
 
-    m_textFields = {{{SettingKey::Meisyo, m_meisyo},
-                     {SettingKey::Adrs1, m_adrs1},
-                     {SettingKey::Adrs2, m_adrs2},
-                     {SettingKey::Telno, m_telno},
-                     {SettingKey::Furi1, m_furi1},
-                     {SettingKey::Furi2, m_furi2},
-                     {SettingKey::Syohi, m_syohi},
-                     {SettingKey::Gengo, m_gengo},
-                     {SettingKey::Keisyo, m_keisyoEdit},
-                     {SettingKey::Skip1v, m_skip1v},
-                     {SettingKey::Skip1h, m_skip1h},
-                     {SettingKey::Skip21, m_skip2v},
-                     {SettingKey::Skip22, m_skip2h},
-                     {SettingKey::Tourokuno, m_tourokuno},
-                     {SettingKey::Syohi2, m_syohi2}}};
     m_edits = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,  m_furi1,  m_furi2,     m_syohi,
                m_gengo,  m_skip1v, m_skip1h, m_skip2v, m_skip2h, m_tourokuno, m_syohi2};
 }
 
 QLabel* OptionsPage::Caption(const char* utf8) {
-    return new QLabel(Qt8(utf8), this);
+    return new QLabel(Qt8(utf8), m_body);
 }
 
 void OptionsPage::LayOutControls() {
@@ -180,23 +235,27 @@ void OptionsPage::LayOutControls() {
     for (ByteEdit* edit : {m_syohi, m_syohi2, m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
         edit->setFixedWidth(byteWidth * (edit->ByteLimit() + 3));
     }
+    for (ByteEdit* edit : {m_meisyo, m_adrs1, m_adrs2, m_telno, m_furi1, m_furi2}) {
+        edit->setFixedWidth(FullWidthFieldWidth(edit, edit->ByteLimit()));
+    }
     m_tourokuno->setFixedWidth(byteWidth * 17);
 
     auto* grid = new QGridLayout;
     grid->addWidget(Caption("自社の名称"), 0, 0);
     auto* name = new QHBoxLayout;
-    name->addWidget(m_meisyo, 1);
+    name->addWidget(m_meisyo);
     name->addSpacing(12);
     name->addWidget(Caption("登録番号"));
     name->addWidget(m_tourokuno);
+    name->addStretch();
     grid->addLayout(name, 0, 1, 1, 3);
     grid->addWidget(Caption("自社の住所"), 1, 0);
-    grid->addWidget(m_adrs1, 1, 1, 1, 3);
-    grid->addWidget(m_adrs2, 2, 1, 1, 3);
-    grid->addWidget(m_telno, 3, 1, 1, 3);
+    grid->addWidget(m_adrs1, 1, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_adrs2, 2, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_telno, 3, 1, 1, 3, Qt::AlignLeft);
     grid->addWidget(Caption("振込先指定"), 4, 0);
-    grid->addWidget(m_furi1, 4, 1, 1, 3);
-    grid->addWidget(m_furi2, 5, 1, 1, 3);
+    grid->addWidget(m_furi1, 4, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_furi2, 5, 1, 1, 3, Qt::AlignLeft);
 
     auto* rate = new QHBoxLayout;
     rate->addWidget(m_syohi);
@@ -258,7 +317,7 @@ void OptionsPage::LayOutControls() {
     save->addWidget(m_okMsg);
     save->addWidget(m_button1);
 
-    auto* page = new QVBoxLayout(this);
+    auto* page = new QVBoxLayout(m_body);
     page->addLayout(grid);
     page->addStretch();
     page->addLayout(save);
@@ -292,24 +351,33 @@ void OptionsPage::ConnectHandlers() {
 // --- Loading, storing and saving ---------------------------------------------
 
 void OptionsPage::LoadOptions() {
+    std::string problem;
     {
         const TIniFile ini(SettingsFilePath());
-        const TSettingsReader reader(
-            ini, [this](const EConvertError& error) { ReportConversionError(error); });
-        m_state.Run = ReadRunOptions(reader);
-        for (const TextField& field : m_textFields) {
-            field.edit->SetBytes(reader.Text(field.key));
+        problem = ini.ReadProblem();
+        if (!problem.empty()) {
+            problem = SettingsUnreadableMessage(ini.FileName(), problem);
+        } else if (const auto note = EncodingMessage(ini.FileName(), ini.Encoding())) {
+            ShowMessage(*note, MsgIcon::Warning, MsgButtons::OK, this);
         }
-        m_state.LastSyohi = StrToInt(m_syohi->Bytes());
+        const TSettingsReader reader(
+            ini, [this](const std::string& message) { ReportBadSetting(message); });
+        m_state.Run = ReadRunOptions(reader);
+        for (const TextField& field : kTextFields) {
+            SetText(field.key, reader.Text(field.key));
+        }
+        m_state.LastSyohi = StrToInt(Text(SettingKey::Syohi));
         // A stored number was kept when it was saved: no question for it.
-        m_keptTourokuno = NormaliseTourokuno(m_tourokuno->Bytes());
+        m_keptTourokuno = NormaliseTourokuno(Text(SettingKey::Tourokuno));
         ReadCompany2(reader, m_state.Options);
 
         m_state.DataPath = DataPathFromDrive(reader.Text(SettingKey::Drive));
         SetFileDir(m_state.DataPath);
 
-        SelectItem(m_meisai, reader.Integer(SettingKey::Meisai));
-        SelectItem(m_goukei, reader.Integer(SettingKey::Goukei));
+        SelectItem(m_meisai, m_meisaiIndex, std::size(kMeisaiItems),
+                   reader.Integer(SettingKey::Meisai));
+        SelectItem(m_goukei, m_goukeiIndex, std::size(kGoukeiItems),
+                   reader.Integer(SettingKey::Goukei));
         O_goukeiChange();
 
         // The button steps the stored value back up and sets its caption.
@@ -318,10 +386,13 @@ void OptionsPage::LoadOptions() {
         O_PrnPosClick();
 
         NormaliseOffsets();
-        SelectItem(m_hasu, reader.Integer(SettingKey::Hasu));
+        SelectItem(m_hasu, m_hasuIndex, std::size(kHasuItems), reader.Integer(SettingKey::Hasu));
         m_state.Options.Hikae = reader.Integer(SettingKey::Hikae);
     }
-    if (m_meisyo->Bytes().empty()) {
+    m_state.SettingsUnreadable = !problem.empty();
+    if (m_state.SettingsUnreadable) {
+        ShowMessage(problem, MsgIcon::Error, MsgButtons::OK, this);
+    } else if (Text(SettingKey::Meisyo).empty()) {
         ShowMessage(Sj("オプション画面を設定／記憶して下さい。"), MsgIcon::Warning, MsgButtons::Yes,
                     this);
     }
@@ -330,24 +401,24 @@ void OptionsPage::LoadOptions() {
 
 void OptionsPage::StoreOptionPage() {
     TOptionRec& options = m_state.Options;
-    options.Company1.Meisyo = m_meisyo->Bytes();
-    options.Company1.Adrs1 = m_adrs1->Bytes();
-    options.Company1.Adrs2 = m_adrs2->Bytes();
-    options.Company1.Telno = m_telno->Bytes();
-    options.Company1.Furi1 = m_furi1->Bytes();
-    options.Company1.Furi2 = m_furi2->Bytes();
-    options.Company1.Tourokuno = UsableTourokuno(m_tourokuno->Bytes());
-    options.Syohi = StrToInt(m_syohi->Bytes());
-    options.Syohi2 = StrToInt(m_syohi2->Bytes());
+    options.Company1.Meisyo = Text(SettingKey::Meisyo);
+    options.Company1.Adrs1 = Text(SettingKey::Adrs1);
+    options.Company1.Adrs2 = Text(SettingKey::Adrs2);
+    options.Company1.Telno = Text(SettingKey::Telno);
+    options.Company1.Furi1 = Text(SettingKey::Furi1);
+    options.Company1.Furi2 = Text(SettingKey::Furi2);
+    options.Company1.Tourokuno = UsableTourokuno(Text(SettingKey::Tourokuno));
+    options.Syohi = StrToInt(Text(SettingKey::Syohi));
+    options.Syohi2 = StrToInt(Text(SettingKey::Syohi2));
     options.Gengo = GengoText();
     options.Keisyo = KeisyoText();
-    options.Skip1v = static_cast<float>(ParseReal(m_skip1v->Bytes()));
-    options.Skip1h = static_cast<float>(ParseReal(m_skip1h->Bytes()));
-    options.Skip21 = static_cast<float>(ParseReal(m_skip2v->Bytes()));
-    options.Skip22 = static_cast<float>(ParseReal(m_skip2h->Bytes()));
-    options.Meisai = m_meisai->currentIndex();
-    options.Goukei = m_goukei->currentIndex();
-    options.Hasu = m_hasu->currentIndex();
+    options.Skip1v = static_cast<float>(ParseReal(Text(SettingKey::Skip1v)));
+    options.Skip1h = static_cast<float>(ParseReal(Text(SettingKey::Skip1h)));
+    options.Skip21 = static_cast<float>(ParseReal(Text(SettingKey::Skip21)));
+    options.Skip22 = static_cast<float>(ParseReal(Text(SettingKey::Skip22)));
+    options.Meisai = Selected(m_meisai, m_meisaiIndex);
+    options.Goukei = Selected(m_goukei, m_goukeiIndex);
+    options.Hasu = Selected(m_hasu, m_hasuIndex);
 }
 
 void OptionsPage::SaveOptions() {
@@ -359,9 +430,9 @@ void OptionsPage::SaveOptions() {
 }
 
 std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) const {
-    for (const TextField& field : m_textFields) {
+    for (const TextField& field : kTextFields) {
         if (field.key == key) {
-            return field.edit->Bytes();
+            return Text(key);
         }
     }
     switch (key) {
@@ -373,13 +444,13 @@ std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) c
         return *drive;
     }
     case SettingKey::Meisai:
-        return Format("%d", {m_meisai->currentIndex()});
+        return Format("%d", {Selected(m_meisai, m_meisaiIndex)});
     case SettingKey::Goukei:
-        return Format("%d", {m_goukei->currentIndex()});
+        return Format("%d", {Selected(m_goukei, m_goukeiIndex)});
     case SettingKey::PrnPos:
         return Format("%d", {m_state.Options.PrnPos});
     case SettingKey::Hasu:
-        return Format("%d", {m_hasu->currentIndex()});
+        return Format("%d", {Selected(m_hasu, m_hasuIndex)});
     case SettingKey::Hikae:
         return Format("%d", {m_state.Options.Hikae});
     default:
@@ -389,17 +460,50 @@ std::string OptionsPage::PageValue(SettingKey key, const std::string& iniPath) c
 }
 
 void OptionsPage::NormaliseOffsets() {
-    for (ByteEdit* edit : {m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
-        edit->SetBytes(OffsetText(ParseReal(edit->Bytes())));
+    for (const SettingKey key :
+         {SettingKey::Skip1v, SettingKey::Skip1h, SettingKey::Skip21, SettingKey::Skip22}) {
+        SetText(key, OffsetText(ParseReal(Text(key))));
     }
 }
 
-void OptionsPage::SelectItem(QComboBox* list, int index) {
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+void OptionsPage::SelectItem(QComboBox* list, int& held, std::size_t count, int index) {
+    held = index >= 0 && static_cast<std::size_t>(index) < count ? index : -1;
+    if (m_body) {
+        list->setCurrentIndex(held);
+    }
 }
 
-void OptionsPage::ReportConversionError(const EConvertError& error) {
-    ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, this);
+int OptionsPage::Selected(const QComboBox* list, int held) const {
+    return m_body ? list->currentIndex() : held;
+}
+
+ByteEdit* OptionsPage::Edit(SettingKey key) const {
+    for (const TextField& field : kTextFields) {
+        if (field.key == key) {
+            return this->*field.edit;
+        }
+    }
+    assert(false && "a key of the page's text fields");
+    return nullptr;
+}
+
+std::string OptionsPage::Text(SettingKey key) const {
+    if (m_body) {
+        return Edit(key)->Bytes();
+    }
+    const auto found = m_texts.find(key);
+    return found == m_texts.end() ? std::string() : found->second;
+}
+
+void OptionsPage::SetText(SettingKey key, const std::string& text) {
+    m_texts[key] = text;
+    if (m_body) {
+        Edit(key)->SetBytes(text);
+    }
+}
+
+void OptionsPage::ReportBadSetting(const std::string& message) {
+    ShowMessage(message, MsgIcon::Error, MsgButtons::OK, this);
 }
 
 // --- Event handlers ----------------------------------------------------------
@@ -450,13 +554,18 @@ void OptionsPage::O_skipExit() {
 }
 
 void OptionsPage::O_goukeiChange() {
-    m_prnPos->setEnabled(PrnPosEnabled(m_goukei->currentIndex()));
+    if (m_body) {
+        m_prnPos->setEnabled(PrnPosEnabled(m_goukei->currentIndex()));
+    }
 }
 
 void OptionsPage::O_PrnPosClick() {
     m_state.Options.PrnPos = NextPrnPos(m_state.Options.PrnPos);
     if (const auto caption = PrnPosCaption(m_state.Options.PrnPos)) {
-        m_prnPos->setText(QString::fromLatin1(caption->c_str()));
+        m_prnPosCaption = *caption;
+        if (m_body) {
+            m_prnPos->setText(QString::fromLatin1(caption->c_str()));
+        }
     }
 }
 
@@ -465,7 +574,7 @@ void OptionsPage::O_syohiEnter() {
 }
 
 void OptionsPage::O_syohiExit() {
-    const std::int32_t rate = StrToInt(m_syohi->Bytes());
+    const std::int32_t rate = StrToInt(Text(SettingKey::Syohi));
     const auto message = TaxRateChangeMessage(rate, m_state.LastSyohi);
     if (!message) {
         return;
@@ -543,21 +652,27 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event) {
 // --- Accessors ---------------------------------------------------------------
 
 std::string OptionsPage::GengoText() const {
-    return m_gengo->Bytes();
+    return Text(SettingKey::Gengo);
 }
 
 std::string OptionsPage::KeisyoText() const {
-    return m_keisyoEdit->Bytes();
+    return Text(SettingKey::Keisyo);
 }
 
 void OptionsPage::SetFileDir(const std::string& path) {
+    m_fileDirPath = path;
+    if (!m_body) {
+        return;
+    }
     m_fileDir->setText(QFile::decodeName(QByteArray::fromStdString(path.empty() ? "/" : path)));
 }
 
-QLabel* OptionsPage::OkMsg() const {
+QLabel* OptionsPage::OkMsg() {
+    EnsureBuilt();
     return m_okMsg;
 }
 
 void OptionsPage::FocusFirst() {
+    EnsureBuilt();
     m_meisyo->setFocus();
 }

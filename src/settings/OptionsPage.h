@@ -1,5 +1,7 @@
 // The options page (オプション): company details, tax rate, era, honorific,
-// print offsets, form types and the data directory; the settings file.
+// print offsets, form types and the data directory; the settings file. Its
+// controls are made when the page is first shown (or first needed); until
+// then the page holds what it would show, and the settings are in TMainState.
 #pragma once
 
 #include "settings/SettingsFile.h"
@@ -7,13 +9,14 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 struct TMainState;
 class ByteEdit;
-class EConvertError;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +29,9 @@ class OptionsPage final : public QWidget {
     using PageKeyFn = std::function<bool(int qtKey)>;
     OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent = nullptr);
     ~OptionsPage() override;
+
+    // Makes the controls and shows what the page holds in them, once.
+    void EnsureBuilt();
 
     void LoadOptions();
     void StoreOptionPage();
@@ -42,7 +48,7 @@ class OptionsPage final : public QWidget {
     // Shows the data directory in the read-only FileDir.
     void SetFileDir(const std::string& path);
     // The red "SAVE OK" label.
-    QLabel* OkMsg() const;
+    QLabel* OkMsg();
     // Focus into the first field, O_meisyo.
     void FocusFirst();
 
@@ -54,13 +60,15 @@ class OptionsPage final : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // The page's fields that hold a stored text unchanged, in key order.
     struct TextField {
         SettingKey key;
-        ByteEdit* edit;
+        ByteEdit* OptionsPage::*edit;
     };
+    static const std::array<TextField, 15> kTextFields;
 
     void CreateControls();
     void LayOutControls();
@@ -76,14 +84,30 @@ class OptionsPage final : public QWidget {
     void O_syohiEnter();
 
     void NormaliseOffsets();
-    void SelectItem(QComboBox* list, int index);
+    // The list's item `index`, none when out of its `count` items; `held`
+    // keeps it until the list is made.
+    void SelectItem(QComboBox* list, int& held, std::size_t count, int index);
+    int Selected(const QComboBox* list, int held) const;
+    // The text of a text field, from the field once it is made.
+    ByteEdit* Edit(SettingKey key) const;
+    std::string Text(SettingKey key) const;
+    void SetText(SettingKey key, const std::string& text);
     std::string PageValue(SettingKey key, const std::string& iniPath) const;
-    void ReportConversionError(const EConvertError& error);
+    void ReportBadSetting(const std::string& message);
     bool IsOptionEdit(QObject* object) const;
     std::vector<QWidget*> KeyDownWidgets() const;
 
     TMainState& m_state;
     PageKeyFn m_pageKey;
+
+    QWidget* m_body = nullptr; // holds the controls once they are made
+    // What the controls show once they are made.
+    std::map<SettingKey, std::string> m_texts;
+    int m_meisaiIndex = 0;
+    int m_goukeiIndex = 0;
+    int m_hasuIndex = 0;
+    std::string m_fileDirPath;
+    std::string m_prnPosCaption = "UCB"; // as designed, until a click sets it
 
     ByteEdit* m_meisyo = nullptr;
     ByteEdit* m_adrs1 = nullptr;
@@ -110,7 +134,6 @@ class OptionsPage final : public QWidget {
     QPushButton* m_button1 = nullptr;
     QLabel* m_okMsg = nullptr;
 
-    std::array<TextField, 15> m_textFields{};
     std::array<ByteEdit*, 14> m_edits{};
     // The registration number the user chose to keep although its check
     // digit does not agree, so leaving the field does not ask again.

@@ -1,12 +1,17 @@
 // The main window shell: menus, page keys, position memory, the single copy,
 // help commands and the error boundary.
 #include "FaultSteps.h"
+#include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "doc/AddressPage.h"
+#include "edit/Edit.h"
+#include "edit/Reduce.h"
+#include "files/FSel.h"
+#include "files/InpDlg.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -16,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +35,9 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrintest;
 
@@ -75,17 +84,21 @@ class ShellTest final : public QObject {
     void closeQuestionComesBackUntilAnswered();
     void conversionErrorInTheCloseQuestionKeepsTheWindowOpen();
     void failedPositionWriteStillCloses();
+    void unreadableSettingsFileIsNamedAndKept_data();
+    void unreadableSettingsFileIsNamedAndKept();
     void tabClickFocusesTheFirstFieldUnlessTabNote_data();
     void newDocumentStartsInTheCustomerCode_data();
     void newDocumentStartsInTheCustomerCode();
     void tabClickFocusesTheFirstFieldUnlessTabNote();
     void secondCopyIsRefusedWithoutAWindow();
+    void secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock();
     void helpCommandsReachTheHelpWindow();
     void closingTheMainWindowWithHelpOpenEndsTheProgram_data();
     void closingTheMainWindowWithHelpOpenEndsTheProgram();
     void helpFromAModalDialogTakesInputBesideIt();
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
+    void oneFontForTheWindowItsMenusAndItsDialogs();
 };
 
 void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
@@ -306,6 +319,81 @@ void ShellTest::failedPositionWriteStillCloses()
     QCOMPARE(errors.Asked()[0].icon, MsgIcon::Error);
 }
 
+void ShellTest::unreadableSettingsFileIsNamedAndKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("通常のファイルではありません。");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << notRegular;
+    // Some machines keep /dev/zero from ordinary users: the open is refused first.
+    QTest::newRow("link to /dev/zero")
+        << QStringLiteral("zero")
+        << (::access("/dev/zero", R_OK) == 0 ? notRegular
+                                              : QStringLiteral("アクセスが拒否されました。"));
+    QTest::newRow("directory") << QStringLiteral("directory") << notRegular;
+    QTest::newRow("2 MiB") << QStringLiteral("large")
+                           << QStringLiteral("ファイルが大きすぎます（1 MiB を超えています）。");
+    QTest::newRow("no read permission")
+        << QStringLiteral("unreadable") << QStringLiteral("アクセスが拒否されました。");
+}
+
+// A settings file that is there but cannot be read is named, the program
+// starts with the defaults (no first-run notice), and closing leaves the file
+// as it was: no position is written over it.
+void ShellTest::unreadableSettingsFileIsNamedAndKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("root reads a file without read permission; run as an ordinary user");
+    const QByteArray path = QFile::encodeName(SettingsFile());
+    QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+    // A file the program could take settings from if it read it.
+    QByteArray readable = "[Option]\r\nMeisyo=X\r\nSyohi=8\r\n";
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(QDir().mkpath(SettingsFile()));
+    else if (kind == QLatin1String("large"))
+        readable += QByteArray(2 << 20, ';') + "\r\n";
+    if (kind == QLatin1String("large") || kind == QLatin1String("unreadable")) {
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(readable);
+        file.close();
+        if (kind == QLatin1String("unreadable"))
+            QCOMPARE(::chmod(path.constData(), 0), 0);
+    }
+    const QFileInfo before(SettingsFile());
+    {
+        ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+        TfmMain main;
+        main.show();
+        QCOMPARE(dialogs.AskedTexts(),
+                 QStringList{QStringLiteral("設定ファイル %1 を読み込めません。\n%2\n既定の設定で起動します。")
+                                 .arg(SettingsFile(), reason)});
+        QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+        QCOMPARE(Find<QLineEdit>(&main, "O_syohi")->text(), QStringLiteral("3"));
+        main.move(23, 29);
+        QVERIFY(main.close()); // and nothing more is asked
+    }
+    const QFileInfo after(SettingsFile());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    ::chmod(path.constData(), 0600);
+    if (kind == QLatin1String("large") || kind == QLatin1String("unreadable")) {
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), readable);
+    }
+    QDir(SettingsFile()).removeRecursively();
+    QFile::remove(SettingsFile());
+}
+
 void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote_data()
 {
     QTest::addColumn<QString>("tabNote");
@@ -385,6 +473,22 @@ void ShellTest::secondCopyIsRefusedWithoutAWindow()
     for (const QWidget* window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<const TfmMain*>(window));
     QVERIFY(!QFile::exists(SettingsFile())); // the settings are not touched
+}
+
+// The runtime folder is gone: the lock beside the settings file keeps the
+// second copy out all the same.
+void ShellTest::secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock()
+{
+    const TEnvOverride runtime("XDG_RUNTIME_DIR",
+                               (HomeDir() + QStringLiteral("/gone")).toStdString());
+    const std::string settingsDir = QFileInfo(SettingsFile()).path().toStdString();
+    const TInstanceLock first("Norda", settingsDir);
+    QVERIFY(first.Acquired());
+    QCOMPARE(first.Path(), settingsDir + "/Norda.lock");
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QCOMPARE(RunKestrin(), 0);
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("このプログラムは二重起動できません。")});
+    QVERIFY(!QFile::exists(SettingsFile()));
 }
 
 void ShellTest::helpCommandsReachTheHelpWindow()
@@ -516,7 +620,10 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     QCOMPARE(box.size(), QSize(342, 158));
     QCOMPARE(Find<QLabel>(&box, "ProductName")->text(), QStringLiteral("見積／請求明細作成・印字"));
     QCOMPARE(Find<QLabel>(&box, "Version")->text(), QStringLiteral("Norda"));
-    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver 2.10"));
+    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver " KESTRIN_PROJECT_VERSION));
+    // Japanese throughout: the tool's name and version are the only Latin text.
+    QCOMPARE(Find<QLabel>(&box, "Label2")->text(),
+             QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())));
     const std::size_t before = dialogs.Asked().size();
     QTest::mouseClick(Find<QLabel>(&box, "Label2"), Qt::LeftButton);
     QCOMPARE(dialogs.Asked().size(), before + 1);
@@ -525,6 +632,38 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     CloseNextModal();
     main.Action("About1")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    const QFont font = main.font();
+    QCOMPARE(font.pixelSize(), 20);
+    const auto sameFont = [&font](const QWidget* widget) {
+        const QString what = widget->metaObject()->className() + QStringLiteral(" ") +
+                             widget->objectName() + QStringLiteral(": ") +
+                             widget->font().toString();
+        QVERIFY2(widget->font().family() == font.family() &&
+                     widget->font().pixelSize() == font.pixelSize(),
+                 qPrintable(what));
+    };
+    for (const char* menu : {"FileGrp", "EditGrp", "PrintGrp", "HelpGrp"})
+        sameFont(Find<QMenu>(&main, menu));
+
+    TfmReduce reduce(main.State(), &main);
+    TfmEdit edit(main.State().LineClip, main.State().LineClipCount, &main);
+    TfmFSel open(main.State(), SelMode::Open, main.Action("OverWrite"), &main);
+    TfmInpDlg comment(&main);
+    TfmVersion about(&main);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&reduce, &edit, &open, &comment, &about}) {
+        sameFont(dialog);
+        for (const QWidget* child : dialog->findChildren<QWidget*>()) {
+            // The about box names the tool in a small bold label.
+            if (child->objectName() != QStringLiteral("Label2") || dialog != &about)
+                sameFont(child);
+        }
+    }
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ShellTest)

@@ -100,6 +100,7 @@ class ContentsPageTest final : public QObject {
     void reducedRateToggleStaysWithItsLineAfterAConversionError();
     void roadOfOneInvoice();
     void rateTotalsShowTheirWidestAmountsWhole();
+    void pageMadeWhenFirstShownShowsTheDocument();
 
   private:
     TfmMain& Main() { return *m_main; }
@@ -193,6 +194,11 @@ void ContentsPageTest::accountFieldsShowTheCalculation_data() {
         << ""
         << "-1999" << QStringList{Amount("0"),      Amount("0"),   Amount("0"),
                                   Amount("-1,999"), Amount("-99"), Amount("-2,098")};
+    QTest::newRow("amounts typed with their commas")
+        << "1,000,000"
+        << "-9,999,999"
+        << "" << QStringList{Amount("1,000,000"),  Amount("-9,999,999"), Amount("10,999,999"),
+                             Amount("0"),          Amount("0"),          Amount("10,999,999")};
     QTest::newRow("payment above the previous invoice")
         << "1000"
         << "3000"
@@ -858,4 +864,52 @@ void ContentsPageTest::roadOfOneInvoice() {
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ContentsPageTest)
+
+// The page makes its fields when it is first shown. A document put in before
+// then (as opening a file does, with the change question's commit after it)
+// is held and shown as by a page that was there from the start.
+void ContentsPageTest::pageMadeWhenFirstShownShowsTheDocument() {
+    const auto fill = [](TfmMain& main) {
+        TDocument& doc = main.State().Document;
+        doc.Doc.Lines[0] = Line(Sj("事務机"), 2, 15000, 0);
+        doc.Doc.Lines[3] = Line(Sj("お茶"), 10, 120, 1200);
+        doc.Doc.Lines[3].Keigen = true;
+        doc.Doc.Lines[12] = Line(Sj("配送料"), 1, 3000, 3000);
+        ContentsPage* page = main.Contents();
+        page->SetAccountEntryTexts(FormatAmount("%8.0N", 100000), FormatAmount("%8.0N", 30000));
+        page->ShowLines(0);
+        page->Recalc();
+        page->ReadLines(); // the line amounts are applied
+    };
+    const auto fieldTexts = [](const TfmMain& main) {
+        QStringList texts;
+        for (ByteEdit* field : main.Contents()->findChildren<ByteEdit*>())
+            texts << field->objectName() + "=" + field->text();
+        for (QLabel* label : main.Contents()->findChildren<QLabel*>())
+            texts << label->objectName() + ":" + label->text() +
+                         (label->isHidden() ? " hidden" : "");
+        for (QPushButton* toggle : main.Contents()->findChildren<QPushButton*>())
+            texts << toggle->objectName() + (toggle->isChecked() ? " on" : " off");
+        return texts;
+    };
+    const auto early = NewMainWindow();
+    early->Contents()->EnsureBuilt();
+    fill(*early);
+    const auto late = NewMainWindow();
+    fill(*late);
+    QVERIFY(!Field(*late, "Hinmei1"));
+    QCOMPARE(late->State().Document.Doc.Lines[0].Kingaku, 30000);
+    QCOMPARE(late->State().Document.Doc.Lines, early->State().Document.Doc.Lines);
+    QCOMPARE(late->State().Document.AccSeikyu, early->State().Document.AccSeikyu);
+    QCOMPARE(late->State().Document.AccKeigen.Syohi, early->State().Document.AccKeigen.Syohi);
+
+    late->show();
+    QVERIFY(QTest::qWaitForWindowExposed(late.get()));
+    late->PageCtrl()->setCurrentIndex(1);
+    QVERIFY(Field(*late, "Hinmei1") && Field(*late, "Hinmei1")->isVisible());
+    QCOMPARE(Text(*late, "Kingaku1").trimmed(), QStringLiteral("30,000"));
+    QCOMPARE(Text(*late, "Zenkai").trimmed(), QStringLiteral("100,000"));
+    QCOMPARE(fieldTexts(*late), fieldTexts(*early));
+}
+
 #include "ContentsPageTest.moc"

@@ -323,6 +323,14 @@ TEST_F(DataFileTest, FailedWriteNamesTheFileAndKeepsTheOldOne) {
     }
 }
 
+TEST_F(DataFileTest, SlotThatIsNoSlotNumberIsNeverWritten) {
+    for (const char* slot : {"   ", "000", "101", "5"}) {
+        const std::string error = datafile::WriteDataFile(FilledDocument(), dir.Path(), slot);
+        EXPECT_NE(error.find(Sj("番号が正しくありません")), std::string::npos) << slot;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
 TEST_F(DataFileTest, WriteIntoMissingDirectoryFails) {
     const std::string error = datafile::WriteDataFile(FilledDocument(), dir.File("gone"), "001");
     EXPECT_FALSE(error.empty());

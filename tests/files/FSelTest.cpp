@@ -28,6 +28,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrintest;
 
@@ -111,6 +114,8 @@ class FSelTest final : public QObject {
 
     void openModeWithoutIndexListsHundredEmptySlots();
     void saveModeDisablesSortAndSearch();
+    void longPathIsCutInTheCaption_data();
+    void longPathIsCutInTheCaption();
     void failedCheckAsksRetryThenClosesAsCancelled_data();
     void failedCheckAsksRetryThenClosesAsCancelled();
     void writeProtectedDirectoryCanBeOpened();
@@ -129,6 +134,8 @@ class FSelTest final : public QObject {
     void overwriteWritesTheCurrentSlotWithoutIndex();
     void unreadableIndexIsNeverWrittenOver_data();
     void unreadableIndexIsNeverWrittenOver();
+    void damagedIndexIsRebuiltOnlyWhenTheUserAgrees_data();
+    void damagedIndexIsRebuiltOnlyWhenTheUserAgrees();
     void inputDialogTakesTypedTextUpTo32Bytes();
     void inputDialogKeepsWhatFitsOfAPastedComment();
 };
@@ -159,6 +166,32 @@ void FSelTest::saveModeDisablesSortAndSearch() {
              QStringLiteral(" データを保存する場所を選択して下さい。"));
     QVERIFY(!d->RadioGrp()->isEnabled());
     QVERIFY(!d->Button1()->isEnabled());
+}
+
+void FSelTest::longPathIsCutInTheCaption_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("code page 932") << QString(70, QChar(0x3042));     // あ
+    QTest::newRow("not code page 932") << QString(70, QChar(0x00FC)); // ü
+}
+
+// The path part is cut to 128 bytes and the caption to 148, never inside a
+// character; a character code page 932 cannot hold is shown as it is.
+void FSelTest::longPathIsCutInTheCaption() {
+    QFETCH(QString, name);
+    state.DataPath = dir->Path() + "/" + name.toStdString();
+    std::filesystem::create_directory(state.DataPath);
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    const QString caption = d->windowTitle();
+    const QString start =
+        QStringLiteral("データファイルの読込　[パス：%1/").arg(QString::fromStdString(dir->Path()));
+    QVERIFY2(caption.startsWith(start + name.left(3)), qPrintable(caption));
+    const QString cutName = caption.mid(start.size());
+    QVERIFY(name.startsWith(cutName));
+    // Each character of the name takes two bytes; the title takes 20.
+    const int used = Cp932Length(start) + 2 * int(cutName.size());
+    QVERIFY2(used <= 148 && used >= 147, qPrintable(QString::number(used)));
 }
 
 void FSelTest::failedCheckAsksRetryThenClosesAsCancelled_data() {
@@ -434,30 +467,113 @@ void FSelTest::overwriteWritesTheCurrentSlotWithoutIndex() {
 void FSelTest::unreadableIndexIsNeverWrittenOver_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("open") << int(SelMode::Open) << true;
-    QTest::newRow("save") << int(SelMode::Save) << false;
-    QTest::newRow("overwrite") << int(SelMode::Overwrite) << false;
+    QTest::addColumn<bool>("directory"); // else a file without read permission
+    for (const bool directory : {true, false}) {
+        const char* kind = directory ? "directory" : "no read permission";
+        QTest::addRow("open, %s", kind) << int(SelMode::Open) << true << directory;
+        QTest::addRow("save, %s", kind) << int(SelMode::Save) << false << directory;
+        QTest::addRow("overwrite, %s", kind) << int(SelMode::Overwrite) << false << directory;
+    }
 }
 
 void FSelTest::unreadableIndexIsNeverWrittenOver() {
     QFETCH(int, mode);
     QFETCH(bool, listed);
-    std::filesystem::create_directory(dir->File("INDEX.DAT"));
+    QFETCH(bool, directory);
+    const std::string index = dir->File("INDEX.DAT");
+    if (directory) {
+        std::filesystem::create_directory(index);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root reads a file without read permission; run as an ordinary user");
+        WriteBytes(index, Fixture("index_slot5.dat"));
+        QCOMPARE(::chmod(index.c_str(), 0200), 0);
+    }
     state.CurFileNo = "001";
     ScriptedDialogs dialogs({Answer(ModalResult::OK)});
     auto d = Dialog(static_cast<SelMode>(mode));
     d->show();
     QCOMPARE(d->SelReady(), listed);
     QCOMPARE(List(*d)->count(), listed ? 100 : 0);
-    QCOMPARE(dialogs.Asked().size(), std::size_t(listed ? 0 : 1));
+    // Reported in every mode; opening goes on with the slots as empty rows.
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{QStringLiteral("インデックスファイル %1 を読み込めません。")
+                             .arg(QString::fromStdString(index))});
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
     if (listed)
         return;
-    QCOMPARE(dialogs.AskedTexts()[0], QStringLiteral("インデックスファイル %1 を読み込めません。")
-                                          .arg(QString::fromStdString(dir->File("INDEX.DAT"))));
     QVERIFY(!d->OverwriteSelected());
     QTRY_VERIFY(!d->isVisible());
-    QVERIFY(std::filesystem::is_directory(dir->File("INDEX.DAT")));
     QVERIFY(!std::filesystem::exists(dir->File("SAVE001.DAT")));
+    if (directory)
+        QVERIFY(std::filesystem::is_directory(index));
+    else
+        QCOMPARE(std::filesystem::file_size(index), std::uintmax_t(8000));
+}
+
+void FSelTest::damagedIndexIsRebuiltOnlyWhenTheUserAgrees_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("rebuild");
+    QTest::newRow("open, rebuilt") << int(SelMode::Open) << true;
+    QTest::newRow("open, kept") << int(SelMode::Open) << false;
+    QTest::newRow("save, rebuilt") << int(SelMode::Save) << true;
+    QTest::newRow("save, kept") << int(SelMode::Save) << false;
+    QTest::newRow("overwrite, kept") << int(SelMode::Overwrite) << false;
+}
+
+// An index with line feeds only is reported; it is rebuilt from the rows
+// found by their slot number only on Yes, the old file kept as INDEX.DAT.bak.
+// Without the rebuild only opening goes on, from the rows that could be read.
+void FSelTest::damagedIndexIsRebuiltOnlyWhenTheUserAgrees() {
+    QFETCH(int, mode);
+    QFETCH(bool, rebuild);
+    WriteBytes(dir->File("INDEX.DAT"), Fixture("index_lf.dat"));
+    state.Document = FixtureDocument();
+    state.CurFileNo = "005";
+    std::optional<ScriptedDialogs> dialogs;
+    dialogs.emplace(std::deque{Answer(rebuild ? ModalResult::Yes : ModalResult::No)});
+    auto d = Dialog(static_cast<SelMode>(mode));
+    d->show();
+    QCOMPARE(dialogs->AskedTexts(),
+             QStringList{QStringLiteral("インデックスファイル %1 が壊れています。\n"
+                                        "読み取れた行からインデックスファイルを作り直しますか？\n"
+                                        "（元のファイルは INDEX.DAT.bak として残します。）")
+                             .arg(QString::fromStdString(dir->File("INDEX.DAT")))});
+    QCOMPARE(dialogs->Asked()[0].icon, MsgIcon::Warning);
+    QCOMPARE(dialogs->Asked()[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(ReadBytes(dir->File("INDEX.DAT")),
+             Fixture(rebuild ? "index_recovered.dat" : "index_lf.dat"));
+    QCOMPARE(ReadBytes(dir->File("INDEX.DAT.bak")), rebuild ? Fixture("index_lf.dat") : "");
+    const bool listed = rebuild || mode == int(SelMode::Open);
+    QCOMPARE(d->SelReady(), listed);
+    if (!listed) {
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QVERIFY(!d->OverwriteSelected());
+        QVERIFY(!std::filesystem::exists(dir->File("SAVE005.DAT")));
+        return;
+    }
+    QCOMPARE(List(*d)->count(), 100);
+    QCOMPARE(List(*d)->currentRow(), 4);
+    QCOMPARE(List(*d)->item(2)->text(), QStringLiteral("003  2026/01/03  山田商店　見積"));
+    for (int k = 1; k <= 100; ++k)
+        QCOMPARE(d->Rows()[static_cast<std::size_t>(k - 1)].substr(0, 3), indexfile::SlotNumber(k));
+    if (mode != int(SelMode::Save))
+        return;
+    // The next save writes the rebuilt rows, the chosen slot changed.
+    dialogs.reset();
+    dialogs.emplace(std::deque{Typed(QStringLiteral("新しい"))});
+    KeyToRow(*d, 1);
+    Click(*d, "BitBtn1");
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    std::string expected = Fixture("index_recovered.dat");
+    expected.replace(4 * 80 + 49, 1, " ");
+    expected.replace(
+        80, 80,
+        indexfile::BuildIndex({indexfile::SavedRow("002", indexfile::TodayText(), Sj("新しい"))}, 0)
+            .substr(0, 80));
+    QCOMPARE(ReadBytes(dir->File("INDEX.DAT")), expected);
+    QCOMPARE(ReadBytes(dir->File("SAVE002.DAT")), Fixture("filled.dat"));
 }
 
 void FSelTest::inputDialogTakesTypedTextUpTo32Bytes() {

@@ -15,6 +15,7 @@
 #include "files/IndexFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/widgets/QtText.h"
 #include "settings/OptionsPage.h"
@@ -164,12 +165,16 @@ class FileCommandsTest final : public QObject {
     void overwriteOnWriteProtectedDirectoryWritesNothing();
     void faultySaveLosesNothing_data();
     void faultySaveLosesNothing();
+    void saveThatDidNotHappenStopsNewAndOpen_data();
+    void saveThatDidNotHappenStopsNewAndOpen();
     void failedSaveStopsNewAndOpen_data();
     void failedSaveStopsNewAndOpen();
     void slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew();
     void dataDirectoryControls();
     void optionsPageFallsBackToTheProgramDirectory();
     void directoryChooserSetsTheDataPath();
+    void defaultDataDirectoryUnderAHomeCodePage932CannotHold();
+    void chosenDirectoryCodePage932CannotHoldIsRefused();
 };
 
 void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
@@ -199,10 +204,10 @@ void FileCommandsTest::changeQuestionAndItsAnswers_data() {
     const QString load = QStringLiteral("データファイルの読込");
     QTest::newRow("new, cancel") << false << int(ModalResult::Cancel) << QStringList{} << false;
     QTest::newRow("new, no") << false << int(ModalResult::No) << QStringList{} << true;
-    QTest::newRow("new, yes") << false << int(ModalResult::Yes) << QStringList{save} << true;
+    QTest::newRow("new, yes") << false << int(ModalResult::Yes) << QStringList{save} << false;
     QTest::newRow("open, cancel") << true << int(ModalResult::Cancel) << QStringList{} << false;
     QTest::newRow("open, no") << true << int(ModalResult::No) << QStringList{load} << false;
-    QTest::newRow("open, yes") << true << int(ModalResult::Yes) << QStringList{save, load} << false;
+    QTest::newRow("open, yes") << true << int(ModalResult::Yes) << QStringList{save} << false;
 }
 
 void FileCommandsTest::changeQuestionAndItsAnswers() {
@@ -360,6 +365,57 @@ void FileCommandsTest::faultySaveLosesNothing() {
     QVERIFY(!main->Action("OverWrite")->isEnabled());
 }
 
+void FileCommandsTest::saveThatDidNotHappenStopsNewAndOpen_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("how");
+    for (const bool open : {false, true}) {
+        const char* command = open ? "open" : "new";
+        for (const char* how : {"slot dialog cancelled", "comment cancelled", "directory missing",
+                                "directory write-protected"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(command, how)))
+                << open << QString::fromLatin1(how);
+    }
+}
+
+// A Yes to the change question whose save the user then called off (or could
+// not carry out) keeps the document, as closing the window does.
+void FileCommandsTest::saveThatDidNotHappenStopsNewAndOpen() {
+    QFETCH(bool, open);
+    QFETCH(QString, how);
+    auto main = NewMain();
+    main->SetCaption("old");
+    Change(*main);
+    std::deque<ScriptedAnswer> answers{Answer(ModalResult::Yes)};
+    std::deque<Step> steps{CancelDialog()};
+    QString lastAsked = QStringLiteral("データが変更されています。保存しますか？");
+    if (how == QLatin1String("comment cancelled")) {
+        answers.push_back(ScriptedAnswer{ModalResult::Cancel, std::nullopt, std::nullopt});
+        steps = {ChooseRow(4)};
+        lastAsked = QStringLiteral("データファイルの保存");
+    } else if (how == QLatin1String("directory missing")) {
+        main->State().DataPath = dir->File("gone");
+        answers.push_back(Answer(ModalResult::Cancel));
+        lastAsked = QStringLiteral("指定されたパスが見つかりません");
+    } else if (how == QLatin1String("directory write-protected")) {
+        datadir::SetProbeHook([](const std::string&) { return EROFS; });
+        answers.push_back(Answer(ModalResult::Cancel));
+        lastAsked = QStringLiteral("書込み禁止エラーです");
+    }
+    ScriptedDialogs script(answers);
+    FileDialogDriver driver(steps);
+    if (open)
+        main->LoadFileClick();
+    else
+        main->NewFileClick();
+    QCOMPARE(script.AskedTexts().size(), int(answers.size()));
+    QCOMPARE(script.AskedTexts().back(), lastAsked);
+    QVERIFY(!driver.captions.contains(QStringLiteral("データファイルの読込")));
+    QCOMPARE(ToQt(main->State().Document.Doc.Head.Atena1.str()), QStringLiteral("変更した宛名"));
+    QVERIFY(Changed(*main));
+    QCOMPARE(main->windowTitle(), Caption("old"));
+    QVERIFY(!std::filesystem::exists(dir->File("SAVE005.DAT")));
+}
+
 void FileCommandsTest::failedSaveStopsNewAndOpen_data() {
     QTest::addColumn<bool>("open");
     QTest::addColumn<bool>("indexUnreadable"); // else the data file write fails
@@ -407,7 +463,7 @@ void FileCommandsTest::failedSaveStopsNewAndOpen() {
 void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
     const TDocument typed = ReadFixture();
     std::unique_ptr<TfmMain> main;
-    SaveOutcome outcome = SaveOutcome::Cancelled;
+    bool saved = false;
     QString message;
     const auto save = [&](bool errorExpected) {
         WriteBytes(dir->File("SAVE005.DAT"), Fixture("empty.dat"));
@@ -420,7 +476,7 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
             answers.push_back(Answer(ModalResult::OK));
         ScriptedDialogs script(answers);
         FileDialogDriver driver({ChooseRow(4)});
-        outcome = main->SaveFileClick();
+        saved = main->SaveFileClick();
         atomicfile::SetFaultHook({});
         QCOMPARE(script.Asked().size(), answers.size());
         message = script.AskedTexts().value(2);
@@ -432,7 +488,7 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
         newData = ReadBytes(dir->File("SAVE005.DAT"));
         newIndex = ReadBytes(dir->File("INDEX.DAT"));
     });
-    QCOMPARE(outcome, SaveOutcome::Saved);
+    QVERIFY(saved);
     QVERIFY(newData != Fixture("empty.dat") && newIndex != Fixture("index_slot5.dat"));
     QVERIFY(steps.size() >= 10);
     int bothOld = 0;
@@ -441,7 +497,7 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
         const QByteArray label = QByteArray::number(qulonglong(n)) + " " + steps[n - 1].c_str();
         FailStep(n);
         save(true);
-        QVERIFY2(outcome == SaveOutcome::Failed, label);
+        QVERIFY2(!saved, label);
         TDocument reread;
         reread.ClearDocument();
         QVERIFY2(datafile::ReadDataFile(reread, dir->Path(), "005").status ==
@@ -535,6 +591,59 @@ void FileCommandsTest::directoryChooserSetsTheDataPath() {
         emit main->Options()->ChooseDataDirRequested();
     }
     QCOMPARE(main->State().DataPath, dir->File("sub"));
+}
+
+// The documents folder of a user whose home is ".../müller": the default data
+// directory there is used, shown and saved as the file system names it.
+void FileCommandsTest::defaultDataDirectoryUnderAHomeCodePage932CannotHold() {
+    const std::string documents = dir->File("m\xC3\xBCller/Documents");
+    std::filesystem::create_directories(documents);
+    const TEnvOverride env("XDG_DOCUMENTS_DIR", documents);
+    const std::string dataPath = documents + "/Kestrin";
+    const QString shown = QString::fromUtf8(dataPath.c_str());
+    {
+        ScriptedDialogs startup({Answer(ModalResult::Yes)}); // the first-run notice
+        TfmMain main;
+        QCOMPARE(main.State().DataPath, dataPath);
+        QCOMPARE(Find<QLineEdit>(&main, "FileDir")->text(), shown);
+        ScriptedDialogs script;
+        FileDialogDriver driver({[&shown](TfmFSel& d) {
+            QCOMPARE(d.windowTitle(),
+                     QStringLiteral("データファイルの保存　[パス：%1]").arg(shown));
+            QTest::mouseClick(Find<QPushButton>(&d, "BitBtn2"), Qt::LeftButton);
+        }});
+        main.SaveFileClick();
+        QCOMPARE(driver.captions.size(), 1);
+        QVERIFY(script.Asked().empty());
+        QVERIFY(std::filesystem::is_directory(dataPath));
+        QTest::mouseClick(Find<QPushButton>(&main, "Button1"), Qt::LeftButton); // この設定を記憶
+        QVERIFY(script.Asked().empty());
+        QVERIFY(main.close());
+    }
+    QVERIFY(ReadBytes(SettingsFilePath()).find("\r\nDrive=\r\n") != std::string::npos);
+    ScriptedDialogs script({Answer(ModalResult::Yes)}); // no company name yet
+    TfmMain again;
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("オプション画面を設定／記憶して下さい。")});
+    QCOMPARE(again.State().DataPath, dataPath);
+    QVERIFY(again.close());
+}
+
+void FileCommandsTest::chosenDirectoryCodePage932CannotHoldIsRefused() {
+    auto main = NewMain();
+    const std::string chosen = dir->File("m\xC3\xBCller");
+    std::filesystem::create_directories(chosen);
+    ScriptedDialogs script(
+        {ScriptedAnswer{ModalResult::OK, std::nullopt, QString::fromUtf8(chosen.c_str())},
+         Answer(ModalResult::OK)});
+    emit main->Options()->ChooseDataDirRequested();
+    QCOMPARE(script.AskedTexts().value(1),
+             QStringLiteral("フォルダ %1 の名前には、設定ファイルに記録できない文字があります。\n"
+                            "別のフォルダを選んで下さい。")
+                 .arg(QString::fromStdString(dir->File("m〓ller"))));
+    QCOMPARE(script.Asked()[1].icon, MsgIcon::Warning);
+    QCOMPARE(main->State().DataPath, dir->Path());
+    QCOMPARE(Find<QLineEdit>(main.get(), "FileDir")->text(), QString::fromStdString(dir->Path()));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(FileCommandsTest)

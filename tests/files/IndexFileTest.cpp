@@ -104,18 +104,92 @@ TEST(IndexFileTest, ShortIndexIsCompletedWithTheMissingSlots) {
         EXPECT_EQ(written.substr(static_cast<std::size_t>(k - 1) * 80, 3), SlotNumber(k));
 }
 
-TEST(IndexFileTest, ShortIndexSkipsSlotsItAlreadyLists) {
-    std::string image = Record("050", "fifty", "2026/02/02") + Record("001", "", "");
-    const List list = ParseIndex(image, "050");
-    ASSERT_EQ(list.rows.size(), 100u);
-    EXPECT_EQ(list.rows[0], "050  2026/02/02  fifty");
-    EXPECT_EQ(list.preselected, 0);
-    std::vector<std::string> slots;
-    for (const auto& row : list.rows)
-        slots.push_back(RowSlot(row));
-    std::sort(slots.begin(), slots.end());
-    for (int k = 1; k <= kSlotCount; ++k)
-        EXPECT_EQ(slots[static_cast<std::size_t>(k - 1)], SlotNumber(k));
+// Damaged indexes, byte-exact: line feeds only; a comment one byte too long
+// that shifts every later record; a record that is not its slot's. Each is
+// read line by line, the rows found by their slot number and put in slot
+// order.
+TEST(IndexFileTest, DamagedIndexIsReadByItsSlotNumbers) {
+    std::string moved = Record("050", "fifty", "2026/02/02") + Record("001", "", "");
+    const struct {
+        const char* what;
+        std::string image;
+    } cases[] = {
+        {"line feeds", Fixture("index_lf.dat")},
+        {"shifted records", Fixture("index_shifted.dat")},
+        {"record out of place", moved},
+    };
+    for (const auto& c : cases) {
+        const List list = ParseIndex(c.image, "");
+        EXPECT_TRUE(list.damaged) << c.what;
+        ASSERT_EQ(list.rows.size(), 100u) << c.what;
+        for (int k = 1; k <= kSlotCount; ++k)
+            EXPECT_EQ(RowSlot(list.rows[static_cast<std::size_t>(k - 1)]), SlotNumber(k)) << c.what;
+    }
+    const List lf = ParseIndex(Fixture("index_lf.dat"), "");
+    EXPECT_EQ(lf.rows[2], DatedRow("003", "2026/01/03", Sj("山田商店　見積")));
+    EXPECT_EQ(lf.rows[4], DatedRow("005", "2026/02/05", "Sato invoice"));
+    EXPECT_EQ(lf.rows[98], DatedRow("099", "2026/03/09", "last slot"));
+    EXPECT_EQ(lf.rows[0], DatedRow("001", "", ""));
+    EXPECT_EQ(lf.starred, 4);
+    EXPECT_EQ(lf.preselected, 4);
+    EXPECT_EQ(ParseIndex(Fixture("index_lf.dat"), "099").preselected, 98);
+
+    const List shifted = ParseIndex(Fixture("index_shifted.dat"), "");
+    EXPECT_EQ(RowComment(shifted.rows[2]), Sj("山田商店　見積"));
+    EXPECT_EQ(shifted.rows[4], lf.rows[4]);
+    EXPECT_EQ(shifted.rows[98], lf.rows[98]);
+
+    const List out = ParseIndex(moved, "050");
+    EXPECT_EQ(out.rows[49], DatedRow("050", "2026/02/02", "fifty"));
+    EXPECT_EQ(out.rows[1], EmptyRow("002"));
+    EXPECT_EQ(out.preselected, 49);
+}
+
+TEST(IndexFileTest, IndexesTheProgramWritesAreNotDamaged) {
+    EXPECT_FALSE(ParseIndex(Fixture("index_slot5.dat"), "").damaged);
+    EXPECT_FALSE(ParseIndex(Fixture("index_recovered.dat"), "").damaged);
+    EXPECT_FALSE(ParseIndex(IndexImage(5).substr(0, 10 * 80 + 40), "").damaged); // cut short
+    EXPECT_FALSE(ParseIndex("", "").damaged);
+}
+
+TEST(IndexFileTest, RebuildKeepsTheDamagedFileAsBak) {
+    TempDir dir;
+    WriteBytes(dir.File("INDEX.DAT"), Fixture("index_lf.dat"));
+    const List list = ReadIndexFile(dir.Path(), "");
+    ASSERT_TRUE(list.damaged);
+    EXPECT_EQ(RebuildIndexFile(dir.Path(), list.rows, list.starred), "");
+    EXPECT_EQ(ReadBytes(dir.File("INDEX.DAT")), Fixture("index_recovered.dat"));
+    EXPECT_EQ(ReadBytes(dir.File("INDEX.DAT.bak")), Fixture("index_lf.dat"));
+    EXPECT_FALSE(ReadIndexFile(dir.Path(), "").damaged);
+}
+
+TEST(IndexFileTest, RebuildThatCannotKeepTheOldFileWritesNothing) {
+    TempDir dir;
+    WriteBytes(dir.File("INDEX.DAT"), Fixture("index_lf.dat"));
+    const List list = ReadIndexFile(dir.Path(), "");
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::string(step) == "write" ? ENOSPC : 0; });
+    const std::string error = RebuildIndexFile(dir.Path(), list.rows, list.starred);
+    atomicfile::SetFaultHook({});
+    EXPECT_NE(error.find(dir.File("INDEX.DAT.bak")), std::string::npos) << cp932::ToUtf8(error);
+    EXPECT_EQ(ReadBytes(dir.File("INDEX.DAT")), Fixture("index_lf.dat"));
+}
+
+// No record, and no data file, ever names a slot that is not "001".."100".
+TEST(IndexFileTest, RowsThatAreNotTheSlotsInOrderAreNeverWritten) {
+    Rows filler = EmptyList().rows;
+    filler[2] = FillerRow();
+    Rows sorted = EmptyList().rows;
+    std::swap(sorted[0], sorted[1]);
+    for (const Rows& rows : {filler, sorted, Rows(99, EmptyRow("001"))}) {
+        TempDir dir;
+        EXPECT_NE(WriteIndexFile(dir.Path(), rows, 0), "");
+        EXPECT_FALSE(ReadBytes(dir.File("INDEX.DAT")).size());
+    }
+    for (const char* slot : {"   ", "000", "101", "1", "01 "})
+        EXPECT_FALSE(IsSlotNumber(slot)) << slot;
+    EXPECT_TRUE(IsSlotNumber("001"));
+    EXPECT_TRUE(IsSlotNumber("100"));
 }
 
 TEST(IndexFileTest, SearchKeepsMatchesFirstAndFillsTheRest) {

@@ -74,6 +74,23 @@ TEST_F(SlotSave, WritesTheDataFileAndTheIndex) {
     EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}));
 }
 
+// A row that is no slot (a search filler, a damaged index's garbled row)
+// never becomes "SAVE   .DAT", and rows out of slot order never become an
+// index: nothing is written, and the message says so.
+TEST_F(SlotSave, RowsThatAreNoSlotsWriteNothing) {
+    indexfile::Rows rows = indexfile::ReadIndexFile(m_dir.Path(), "").rows;
+    const slotsave::Result filler = slotsave::SaveSlot(m_doc, m_dir.Path(), "   ", rows, 4);
+    std::swap(rows[0], rows[1]);
+    const slotsave::Result sorted = slotsave::SaveSlot(m_doc, m_dir.Path(), "005", rows, 4);
+    for (const slotsave::Result& result : {filler, sorted}) {
+        EXPECT_FALSE(result.filesNew);
+        EXPECT_NE(result.message.find(Sj("番号が正しくありません")), std::string::npos)
+            << cp932::ToUtf8(result.message);
+    }
+    EXPECT_TRUE(BothOld());
+    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}));
+}
+
 // The index is the file that fails: the data file already renamed gets its
 // old document back, and the message names the index and says so.
 TEST_F(SlotSave, FailedIndexPutsTheOldDocumentBack) {

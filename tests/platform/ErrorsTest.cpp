@@ -2,6 +2,8 @@
 
 #include "platform/Cp932.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,31 @@ TEST(Errors, WriteErrorNamesTheFile) {
     } catch (const EWriteError& e) {
         EXPECT_EQ(std::string(e.what()),
                   Sj("ファイル /tmp/設定/Kestrin.INI に書き込めません。\n理由"));
+    }
+}
+
+// The reasons shown to the user are Japanese, never the system's English
+// texts ("Is a directory"), and an errno without a text of its own is named
+// by its number.
+TEST(Errors, ErrnoTextsAreJapanese) {
+    for (int error = 1; error < 134; ++error) {
+        const std::string text = cp932::ToUtf8(ErrnoText(error));
+        EXPECT_EQ(text.find(std::strerror(error)), std::string::npos) << error << " " << text;
+        for (const char c : text)
+            EXPECT_FALSE(c >= 'a' && c <= 'z') << error << " " << text;
+    }
+    EXPECT_EQ(cp932::ToUtf8(ErrnoText(EISDIR)),
+              "同じ名前のディレクトリがあるため、ファイルとして使えません。");
+    EXPECT_EQ(cp932::ToUtf8(ErrnoText(EPROTO)), "不明なエラーが発生しました（エラー番号 71）。");
+}
+
+TEST(Errors, WriteErrorShowsANameWithoutACodePage932FormReadably) {
+    try {
+        ThrowWriteError("/home/m\xC3\xBCller/Kestrin.INI", Sj("理由"));
+        FAIL() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(cp932::ToUtf8(e.what()),
+                  "ファイル /home/m〓ller/Kestrin.INI に書き込めません。\n理由");
     }
 }
 

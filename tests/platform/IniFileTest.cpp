@@ -82,6 +82,23 @@ TEST(IniFile, ReadsFilesWithLineFeedsOnly) {
     EXPECT_EQ(ini.ReadString("S", "B", ""), "2");
 }
 
+// The file is read at the first read of an object and kept: a change on
+// disk after it reaches the next object, not this one.
+TEST(IniFile, IsReadOnceAtTheFirstReadOfTheObject) {
+    TempDir dir;
+    const std::string path = dir.File("once.ini");
+    WriteBytes(path, "[S]\r\nA=1\r\nB=2\r\n");
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
+    WriteBytes(path, "[S]\r\nA=3\r\nB=4\r\nC=5\r\n");
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "2");
+    EXPECT_EQ(ini.ReadString("S", "C", "none"), "none");
+    EXPECT_EQ(ini.ReadString("s", "a", ""), "1");
+    const TIniFile next(path);
+    EXPECT_EQ(next.ReadString("S", "B", ""), "4");
+    EXPECT_EQ(next.ReadString("S", "C", ""), "5");
+}
+
 class IniWrite : public testing::Test {
   protected:
     void SetUp() override {
@@ -115,6 +132,23 @@ TEST_F(IniWrite, OneKeyChangesInPlaceEveryOtherByteKept) {
                                           Sj("Meisyo=\"株式会社ソ表\""), Sj("Meisyo=有限会社ソ")));
     EXPECT_EQ(ini.ReadString("Option", "Meisyo", ""), Sj("有限会社ソ"));
     EXPECT_EQ(ini.ReadString("Position", "Top", ""), "  30 ");
+}
+
+// A read after a write of the same object sees the file as written, keys
+// changed on disk before the write included; after a failed write, the file
+// as it stayed.
+TEST_F(IniWrite, ReadAfterWriteSeesTheFileAsWritten) {
+    TIniFile ini(m_path);
+    EXPECT_EQ(ini.ReadString("Position", "Left", ""), "12");
+    WriteBytes(m_path, Changed("\r\nleft=12\r\n", "\r\nleft=13\r\n"));
+    ini.WriteString("Position", "Top", "7");
+    EXPECT_EQ(ini.ReadString("Position", "Top", ""), "7");
+    EXPECT_EQ(ini.ReadString("Position", "Left", ""), "13");
+
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
+    EXPECT_THROW(ini.WriteString("Position", "Top", "8"), EWriteError);
+    EXPECT_EQ(ini.ReadString("Position", "Top", ""), "7");
 }
 
 TEST_F(IniWrite, MissingKeyGoesAfterTheLastLineOfItsSection) {
@@ -179,6 +213,86 @@ TEST_F(IniWrite, UnreadableFileIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// What is not a regular file of sane size is never read: a FIFO would block
+// the start, a link to /dev/zero would read without end. Each reads as empty,
+// tells why, and is not written over.
+struct NotReadCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    std::string problem;
+};
+
+void PrintTo(const NotReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniNotRead : public testing::TestWithParam<NotReadCase> {};
+
+TEST_P(IniNotRead, ReadsAsEmptyTellsWhyAndIsKept) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    GetParam().make(path);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", "3"), "3");
+    EXPECT_EQ(cp932::ToUtf8(ini.ReadProblem()), cp932::ToUtf8(GetParam().problem));
+    EXPECT_THROW(ini.WriteString("Option", "Syohi", "5"), EWriteError);
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+}
+
+const std::string kSettings = "[Option]\r\nSyohi=8\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    IniFile, IniNotRead,
+    testing::Values(
+        NotReadCase{"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                    Sj("通常のファイルではありません。")},
+        NotReadCase{"LinkToDevZero",
+                    [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+                    // Some machines keep /dev/zero from ordinary users.
+                    ::access("/dev/zero", R_OK) == 0 ? Sj("通常のファイルではありません。")
+                                                     : Sj("アクセスが拒否されました。")},
+        NotReadCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+                    Sj("通常のファイルではありません。")},
+        NotReadCase{"TwoMiB",
+                    [](const std::string& p) {
+                        WriteBytes(p, kSettings + std::string(2 << 20, ';') + "\r\n");
+                    },
+                    Sj("ファイルが大きすぎます（1 MiB を超えています）。")}));
+
+TEST(IniFile, FileOfExactlyTheBoundIsRead) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    const std::string padding = "\r\n;" + std::string(kMaxIniFileBytes, ';');
+    WriteBytes(path, (kSettings + padding).substr(0, kMaxIniFileBytes));
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadProblem(), "");
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", "3"), "8");
+}
+
+TEST(IniFile, MissingFileHasNoReadProblem) {
+    EXPECT_EQ(TIniFile("/nonexistent/dir/Kestrin.INI").ReadProblem(), "");
+}
+
+// Root reads a file without read permission: runs as an ordinary user only.
+TEST(IniFileAsOrdinaryUser, FileWithoutReadPermissionTellsWhy) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file without read permission; run as an ordinary user";
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, kSettings);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", "3"), "3");
+    EXPECT_EQ(cp932::ToUtf8(ini.ReadProblem()), "アクセスが拒否されました。");
+    EXPECT_THROW(ini.WriteString("Option", "Syohi", "5"), EWriteError);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadBytes(path), kSettings);
+}
 TEST_F(IniWrite, ReadOnlyFileIsRefusedNamingIt) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write any file; the test runs again as an ordinary user";
@@ -238,7 +352,7 @@ const std::vector<TIniEntry> kPrintKeys = {
 const std::vector<TIniEntry> kMixedKeys = {
     {"NEW", "a", "1"},         {"new", "A", "2"}, // the section made by the first, then the key
     {"option2", "INFO1", ""},  {"Foreign", "X", "="},
-    {"Option", "Syohi", "5"},  {" ソーン ", "名前", Sj("値")},
+    {"Option", "Syohi", "5"},  {Sj(" ソーン "), Sj("名前"), Sj("値")},
     {"Position", "Top", "  "}, {"NEW", "b", "3"}};
 
 class IniBatch : public testing::TestWithParam<BatchCase> {};
@@ -283,3 +397,63 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{"odd line ends, mixed", kNoLineEnds, kMixedKeys}));
 
 } // namespace
+
+// Files that someone saved as UTF-8 in an editor.
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    IniEncoding encoding;
+    std::string meisyo; // code page 932, as read
+};
+
+class IniEncodingTest : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(IniEncodingTest, UnicodeFilesAreDetectedAndReadAsCodePage932) {
+    const EncodingCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, c.bytes);
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.Encoding(), c.encoding);
+    EXPECT_EQ(ini.ReadString("Option", "Meisyo", kDefault), c.meisyo);
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", kDefault), "10");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniEncodingTest,
+    testing::Values(
+        EncodingCase{"Utf8WithBom", "\xEF\xBB\xBF[Option]\r\nMeisyo=北風商会\r\nSyohi=10\r\n",
+                     IniEncoding::Utf8, Sj("北風商会")},
+        EncodingCase{"Utf8WithLineFeeds", "[Option]\nMeisyo=北風商会 ¥\nSyohi=10\n",
+                     IniEncoding::Utf8, Sj("北風商会 ¥")},
+        EncodingCase{"Utf8WithAnEmoji", "\xEF\xBB\xBF[Option]\r\nMeisyo=北風😀\r\nSyohi=10\r\n",
+                     IniEncoding::Utf8NotConvertible, Sj("北風？")},
+        EncodingCase{"ShiftJis", Sj("[Option]\r\nMeisyo=北風商会\r\nSyohi=10\r\n"),
+                     IniEncoding::Cp932, Sj("北風商会")},
+        EncodingCase{"Ascii", "[Option]\r\nMeisyo=Kita\r\nSyohi=10\r\n", IniEncoding::Cp932,
+                     "Kita"},
+        // A half-width katakana and a long vowel mark whose bytes also read as UTF-8 "Á[".
+        EncodingCase{"ShiftJisThatIsAlsoUtf8", Sj("[Option]\r\nMeisyo=ﾃー\r\nSyohi=10\r\n"),
+                     IniEncoding::Cp932, Sj("ﾃー")}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+TEST(IniFile, WritingAUtf8FileRewritesItWholeInCodePage932WithCrLf) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, "\xEF\xBB\xBF[ExeMode]\nReduce=お値引き\n; メモ\n[Option]\nMeisyo=北風\n");
+    TIniFile ini(path);
+    ini.WriteString("Option", "Syohi", "10");
+    EXPECT_EQ(ReadBytes(path),
+              Sj("[ExeMode]\r\nReduce=お値引き\r\n; メモ\r\n[Option]\r\nMeisyo=北風\r\nSyohi=10\r\n"));
+    EXPECT_EQ(ini.Encoding(), IniEncoding::Cp932);
+}
+
+TEST(IniFile, AUtf8FileWithCharactersOutsideCodePage932IsNeverWritten) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    const std::string original = "[Option]\r\nMeisyo=北風😀\r\n";
+    WriteBytes(path, original);
+    TIniFile ini(path);
+    EXPECT_THROW(ini.WriteString("Option", "Syohi", "10"), EWriteError);
+    EXPECT_EQ(ReadBytes(path), original);
+}

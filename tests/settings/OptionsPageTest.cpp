@@ -172,6 +172,8 @@ class OptionsPageTest final : public QObject {
     void keepCopiesSettingIsReadAndKeptOnSave();
     void longCompanyNameIsShownWholeAndStoredCut();
     void badIntegerKeysAreReportedOnceAndLoadingGoesOn();
+    void aSettingsFileInUtf8IsReportedAndReadConverted();
+    void companyFieldsEndWhereTypingStops();
     void dataDirectoryAtTheRoot();
     void offsetsAreNormalisedOnEnterAndOnLeaving();
     void enterStoresAndSelectsWithoutMovingTheFocus();
@@ -186,6 +188,8 @@ class OptionsPageTest final : public QObject {
     void failedWriteShowsTheWriteErrorAndNoSaveOk();
     void saveFailingAtAnyStepLeavesTheFileWholeOldOrNew();
     void settingsSurviveARestartOfTheProgram();
+    void pageNotShownYetHoldsTheSettings_data();
+    void pageNotShownYetHoldsTheSettings();
 };
 
 void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods_data() {
@@ -425,6 +429,45 @@ void OptionsPageTest::longCompanyNameIsShownWholeAndStoredCut() {
     QCOMPARE(w.state.Options.Company1.Meisyo.str(), name.substr(0, 40));
 }
 
+void OptionsPageTest::aSettingsFileInUtf8IsReportedAndReadConverted() {
+    WriteFile(SettingsFile(), "\xEF\xBB\xBF[Option]\nMeisyo=株式会社　北風\nSyohi=10\n"
+                              "Gengo=令和\n");
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    PageWindow w;
+    w.page->LoadOptions();
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{U("Kestrin.INI は UTF-8 で書かれています。Shift-JIS に読み替えて使い、"
+                           "次に保存するときに Shift-JIS (CR LF) で書き直します。")});
+    QCOMPARE(dialogs.Asked().front().icon, MsgIcon::Warning);
+    QCOMPARE(w.Text("O_meisyo"), U("株式会社　北風"));
+    QCOMPARE(w.Text("O_syohi"), U("10"));
+    QCOMPARE(w.Text("O_gengo"), U("令和"));
+
+    w.Show();
+    w.Click("Button1");
+    const QByteArray saved = ReadFile(SettingsFile());
+    QVERIFY(saved.startsWith(QByteArray::fromStdString(Sj("[Option]\r\nMeisyo=株式会社　北風\r\n"))));
+    QVERIFY(!saved.contains("\n\n") && !saved.contains(QByteArray("\xEF\xBB\xBF")));
+}
+
+void OptionsPageTest::companyFieldsEndWhereTypingStops() {
+    PageWindow w;
+    w.Show();
+    for (const char* name : {"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2"}) {
+        w.Type(name, QString(20, QChar(0x5317))); // 北
+        ByteEdit* edit = w.Edit(name);
+        QCOMPARE(edit->text(), QString(17, QChar(0x5317)));
+        // The whole text shows, and the field ends little after it.
+        const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+        const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(cursor.right() <= edit->contentsRect().right(), name);
+        QVERIFY2(edit->width() <= text + 30, qPrintable(QStringLiteral("%1: %2 px for %3 px")
+                                                            .arg(QLatin1String(name))
+                                                            .arg(edit->width())
+                                                            .arg(text)));
+    }
+}
+
 void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
     WriteFile(SettingsFile(), "[ExeMode]\r\nTabNote=yes\r\n[Option]\r\nSyohi=x\r\nMeisai=2-\r\n"
                               "Goukei=3\r\nSkip21=1-2\r\n");
@@ -436,10 +479,14 @@ void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
 
     const QStringList asked = dialogs.AskedTexts();
     QCOMPARE(asked.size(), 5);
-    QVERIFY2(asked[0].startsWith(U("'yes'")), qPrintable(asked[0]));
-    QVERIFY2(asked[1].startsWith(U("'x'")), qPrintable(asked[1]));
-    QVERIFY2(asked[2].startsWith(U("'1-2'")), qPrintable(asked[2]));
-    QVERIFY2(asked[3].startsWith(U("'2-'")), qPrintable(asked[3]));
+    QCOMPARE(asked[0], U("Kestrin.INI の [ExeMode] TabNote の値「yes」は整数ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[1], U("Kestrin.INI の [Option] Syohi の値「x」は整数ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[2], U("Kestrin.INI の [Option] Skip21 の値「1-2」は数値ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[3], U("Kestrin.INI の [Option] Meisai の値「2-」は整数ではありません。"
+                         "既定値を使います。"));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(dialogs.Asked()[i].icon, MsgIcon::Error);
     QCOMPARE(asked[4], U("オプション画面を設定／記憶して下さい。"));
@@ -842,6 +889,57 @@ void OptionsPageTest::settingsSurviveARestartOfTheProgram() {
     QCOMPARE(Find<ByteEdit>(main.Options(), "O_syohi")->text(), U("10"));
     QCOMPARE(QString::fromStdString(main.State().DataPath), data);
     QVERIFY(ReadFile(SettingsFile()).contains("\r\nSyohi=10\r\n"));
+}
+
+void OptionsPageTest::pageNotShownYetHoldsTheSettings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("hand-written") << Fixture("hand_written.ini");
+    QTest::newRow("lists and offsets")
+        << QByteArray::fromStdString("[Option]\r\nMeisyo=" + Sj("南風") + "\r\nSyohi=10\r\nGengo=" +
+                                     Sj("令和") + "\r\nKeisyo=" + Sj("様") +
+                                     "\r\nSkip21=1.26\r\nSkip22=x\r\nMeisai=2\r\n"
+                                     "Goukei=3\r\nPrnPos=1\r\nHasu=2\r\nTourokuno=T7123456789012"
+                                     "\r\nDrive=/srv\r\n");
+}
+
+// The page makes its controls when it is first shown. Until then it holds
+// what it read: the settings in memory, a save and the controls made later
+// are those of a page that had its controls from the start.
+void OptionsPageTest::pageNotShownYetHoldsTheSettings() {
+    QFETCH(QByteArray, file);
+    WriteFile(SettingsFile(), file);
+    PageWindow early;
+    early.page->EnsureBuilt();
+    PageWindow late;
+    {
+        ScriptedDialogs dialogs;
+        early.page->LoadOptions();
+        late.page->LoadOptions();
+    }
+    QVERIFY(!late.page->findChild<ByteEdit*>("O_meisyo"));
+    const TOptionRec& a = early.state.Options;
+    const TOptionRec& b = late.state.Options;
+    QCOMPARE(b.Company1, a.Company1);
+    QCOMPARE(b.Syohi, a.Syohi);
+    QCOMPARE(b.Gengo.str(), a.Gengo.str());
+    QCOMPARE(b.Keisyo.str(), a.Keisyo.str());
+    QCOMPARE(b.Skip21, a.Skip21);
+    QCOMPARE(b.Skip22, a.Skip22);
+    QCOMPARE(b.Meisai, a.Meisai);
+    QCOMPARE(b.Goukei, a.Goukei);
+    QCOMPARE(b.PrnPos, a.PrnPos);
+    QCOMPARE(b.Hasu, a.Hasu);
+    QCOMPARE(late.state.LastSyohi, early.state.LastSyohi);
+    QCOMPARE(late.page->GengoText(), early.page->GengoText());
+
+    late.page->O_syohiExit(); // as printing runs it: no change, no note
+    late.page->SaveOptions();
+    QVERIFY(!late.page->findChild<ByteEdit*>("O_meisyo"));
+    const QByteArray savedLate = ReadFile(SettingsFile());
+    WriteFile(SettingsFile(), file);
+    early.page->SaveOptions();
+    QCOMPARE(savedLate, ReadFile(SettingsFile()));
+    QCOMPARE(PageTexts(late), PageTexts(early));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(OptionsPageTest)

@@ -1,8 +1,10 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
+#include "doc/ContentsPage.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/QtText.h"
+#include "settings/OptionsPage.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -109,6 +111,19 @@ std::unique_ptr<TfmMain> NewMainWindow()
 {
     ScriptedDialogs firstRun({Answer(ModalResult::Yes)});
     return std::make_unique<TfmMain>();
+}
+
+void MakePageControls(const QObject* root)
+{
+    auto* object = const_cast<QObject*>(root);
+    if (auto* page = qobject_cast<ContentsPage*>(object))
+        page->EnsureBuilt();
+    if (auto* page = qobject_cast<OptionsPage*>(object))
+        page->EnsureBuilt();
+    for (ContentsPage* page : object->findChildren<ContentsPage*>())
+        page->EnsureBuilt();
+    for (OptionsPage* page : object->findChildren<OptionsPage*>())
+        page->EnsureBuilt();
 }
 
 } // namespace kestrintest

@@ -61,9 +61,17 @@ ScriptedAnswer Typed(const QString& text);
 // answered if it comes.
 std::unique_ptr<TfmMain> NewMainWindow();
 
+// The contents and options pages make their controls when first shown; a
+// control looked for in a window is made there as a look at its page would.
+void MakePageControls(const QObject* root);
+
 template <typename T> T* Find(const QObject* root, const char* name)
 {
-    return root->findChild<T*>(QString::fromLatin1(name));
+    const QString objectName = QString::fromLatin1(name);
+    if (T* found = root->findChild<T*>(objectName))
+        return found;
+    MakePageControls(root);
+    return root->findChild<T*>(objectName);
 }
 
 } // namespace kestrintest

@@ -6,16 +6,22 @@
 #include "platform/Errors.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
+#include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/QtText.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,6 +55,14 @@ class PlatformWidgetsTest final : public QObject {
     void errorInARepeatingButtonsPressEndsThePress();
     void messageOnLeavingEndsTheClickThatLeft();
     void scriptRecordsAndAnswers();
+    void commasOfAnAmountDoNotCount_data();
+    void commasOfAnAmountDoNotCount();
+    void helpKeywordReading_data();
+    void helpKeywordReading();
+    void helpContentsFollowTheBook();
+    void everyHelpKeywordInKanjiHasItsReading();
+    void helpKeywordsInReadingOrder();
+    void helpKeywordsAreFoundByTheirReading();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -526,6 +540,123 @@ void PlatformWidgetsTest::scriptRecordsAndAnswers()
              (QStringList{QStringLiteral("書込み禁止エラーです"), QStringLiteral("データファイルの保存")}));
     QCOMPARE(dialogs.Asked().front().buttons, MsgButtons::RetryCancel);
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount_data()
+{
+    QTest::addColumn<bool>("uncounted");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a million") << true << "1,000,000" << "1,000,000";
+    QTest::newRow("eight digits") << true << "99,999,999" << "99,999,999";
+    QTest::newRow("nine digits stop at eight") << true << "123456789" << "12345678";
+    QTest::newRow("digits after eight stop") << true << "99,999,999,9" << "99,999,999,";
+    QTest::newRow("counted where not asked") << false << "1,000,000" << "1,000,00";
+}
+
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount()
+{
+    QFETCH(bool, uncounted);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QWidget window;
+    ByteEdit edit("Zenkai", 205, 8, ImeMode::Disabled, &window);
+    edit.SetCommasUncounted(uncounted);
+    window.show();
+    edit.setFocus();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), kept);
+}
+
+void PlatformWidgetsTest::helpKeywordReading_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("kanji with reading") << "目次（もくじ）" << "目次" << "もくじ";
+    QTest::newRow("blanks around") << " 値引き（ねびき） " << "値引き" << "ねびき";
+    QTest::newRow("katakana reads as hiragana") << "コピー" << "コピー" << "こぴー";
+    QTest::newRow("half-width katakana") << "ｺﾋﾟｰ" << "ｺﾋﾟｰ" << "こぴー";
+    QTest::newRow("latin") << "F11" << "F11" << "F11";
+}
+
+void PlatformWidgetsTest::helpKeywordReading()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, word);
+    QFETCH(QString, reading);
+    const HelpKeyword keyword = ParseHelpKeyword(entry);
+    QCOMPARE(keyword.word, word);
+    QCOMPARE(keyword.reading, reading);
+}
+
+void PlatformWidgetsTest::helpContentsFollowTheBook()
+{
+    const QStringList topics = HelpWindow::Instance().Topics();
+    HelpWindow::Quit();
+    QCOMPARE(topics, (QStringList{"目次", "メイン画面の使い方", "宛名情報の入力", "内容入力",
+                                  "データファイルの保存と読込", "内容編集",
+                                  "値引き額／調整額の入力", "帳票の印字", "発行済み書類の控え",
+                                  "オプション画面", "日本語入力について", "ヘルプの使い方"}));
+}
+
+void PlatformWidgetsTest::everyHelpKeywordInKanjiHasItsReading()
+{
+    const QRegularExpression keywords(QStringLiteral("name=\"keywords\" content=\"([^\"]*)\""));
+    const QRegularExpression kanji(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"));
+    const QDir dir(HelpDirectory());
+    for (const QString& page : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(dir.filePath(page));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QString list = keywords.match(html).captured(1);
+        for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const HelpKeyword keyword = ParseHelpKeyword(entry);
+            QVERIFY2(!keyword.reading.contains(kanji),
+                     qPrintable(page + QStringLiteral(": ") + entry + QStringLiteral(" has no reading")));
+        }
+    }
+}
+
+void PlatformWidgetsTest::helpKeywordsInReadingOrder()
+{
+    const QStringList words = HelpWindow::Instance().Keywords();
+    HelpWindow::Quit();
+    // Each keyword comes before the next in あいうえお順 of its reading; a
+    // voiced kana sorts with its plain one (げんごう before けんさく).
+    const QStringList order{"宛名", "移動",  "印字",  "上書き", "オプション", "金額", "敬称",
+                            "元号", "検索",  "コピー", "消費税", "消費税率",   "値引き",
+                            "目次", "読込", "率計算"};
+    qsizetype last = -1;
+    for (const QString& word : order) {
+        const qsizetype at = words.indexOf(word);
+        QVERIFY2(at > last, qPrintable(word + QStringLiteral(" out of order in ") +
+                                       words.join(QLatin1Char(','))));
+        last = at;
+    }
+}
+
+void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
+{
+    HelpWindow& help = HelpWindow::Instance();
+    auto* search = help.findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
+    auto* list = help.findChild<QListWidget*>(QStringLiteral("HelpKeywords"));
+    QVERIFY(search && list);
+    const auto shown = [list] {
+        QStringList words;
+        for (int row = 0; row < list->count(); ++row)
+            if (!list->item(row)->isHidden())
+                words << list->item(row)->text();
+        return words;
+    };
+    for (const QString& typed : {QStringLiteral("もくじ"), QStringLiteral("モクジ"),
+                                 QStringLiteral("目次")}) {
+        search->setText(typed);
+        QCOMPARE(shown(), QStringList{QStringLiteral("目次")});
+    }
+    search->setText(QStringLiteral("ねび"));
+    QCOMPARE(shown(), QStringList{QStringLiteral("値引き")});
+    HelpWindow::Quit();
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)

@@ -84,8 +84,9 @@ std::string ByteEdit::Bytes() const
     return FromQt(text()).value_or(std::string());
 }
 
-bool ByteEdit::Fits(const QString& text, bool shownWider) const
+bool ByteEdit::Fits(const QString& edited, bool shownWider) const
 {
+    const QString text = m_commasUncounted ? QString(edited).remove(QLatin1Char(',')) : edited;
     const int bytes = Cp932Length(text);
     if (bytes < 0)
         return false;
@@ -195,7 +196,7 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cu
 
     const QString kept = edited.left(head);
     const QString after = edited.right(tail);
-    const bool shownWider = m_byteLimit > 0 && Cp932Length(before) > m_byteLimit;
+    const bool shownWider = m_byteLimit > 0 && !Fits(before, false);
     const auto admitted = [&](qsizetype length) {
         return TAdmitted{kept + inserted.left(length) + after, static_cast<int>(head + length),
                          length < inserted.size()};

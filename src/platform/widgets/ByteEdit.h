@@ -37,6 +37,9 @@ class ByteEdit final : public QLineEdit {
     // still arrive (pasted, or from an input method that stayed on) into
     // their half-width forms.
     void SetHalfWidth(bool halfWidth) { m_halfWidth = halfWidth; }
+    // Commas (thousands separators of an amount) do not count against the
+    // limit, so a field of 8 bytes takes "1,000,000".
+    void SetCommasUncounted(bool uncounted) { m_commasUncounted = uncounted; }
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
@@ -84,5 +87,6 @@ class ByteEdit final : public QLineEdit {
     std::optional<TAdmitted> m_admitted; // what it leaves instead of its edit
     bool m_settingBytes = false;
     bool m_halfWidth = false;
+    bool m_commasUncounted = false;
     ImeMode m_ime = ImeMode::Closed;
 };

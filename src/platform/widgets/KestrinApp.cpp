@@ -108,7 +108,20 @@ void SetHelpContext(QWidget* window, int context)
     window->setProperty(kHelpContext, context);
 }
 
-KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv) {}
+QFont ProgramFont()
+{
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(20);
+    return font;
+}
+
+KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Menus and dialogs are windows of their own and do not take the main
+    // window's font; the application's font reaches them all.
+    setFont(ProgramFont());
+}
 
 bool KestrinApp::notify(QObject* receiver, QEvent* event)
 {

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 
 #include <exception>
+
+// The program's one font, "ＭＳ ゴシック" 20 pixels high: the main window,
+// its menus and its dialogs all use it (set for the whole application).
+QFont ProgramFont();
 
 // The help context of a window, read by F1.
 void SetHelpContext(QWidget* window, int context);

@@ -2,6 +2,8 @@
 
 #include "platform/Cp932.h"
 
+#include <QList>
+
 QString ToQt(const std::string& cp932)
 {
     return QString::fromStdString(cp932::ToUtf8(cp932));
@@ -16,6 +18,23 @@ int Cp932Length(const QString& text)
 {
     const auto bytes = FromQt(text);
     return bytes ? static_cast<int>(bytes->size()) : -1;
+}
+
+QString CutToBytes(const QString& text, int capacity)
+{
+    QString cut;
+    int used = 0;
+    const QList<uint> codes = text.toUcs4();
+    for (const uint code : codes) {
+        const char32_t point = code;
+        const QString character = QString::fromUcs4(&point, 1);
+        const int length = Cp932Length(character);
+        used += length < 0 ? 2 : length;
+        if (used > capacity)
+            break;
+        cut += character;
+    }
+    return cut;
 }
 
 QString HalfWidthAscii(QString text)

@@ -13,6 +13,9 @@ QString ToQt(const std::string& cp932);
 std::optional<std::string> FromQt(const QString& text);
 // Byte length of `text` in code page 932 (-1 when it cannot be encoded).
 int Cp932Length(const QString& text);
+// The first characters of `text` that take at most `capacity` bytes in code
+// page 932; a character without a code page 932 form counts two.
+QString CutToBytes(const QString& text, int capacity);
 // `text` with the full-width forms of the ASCII characters (U+FF01..U+FF5E)
 // and the ideographic space turned into their half-width forms, as NFKC
 // does for them; every other character stays.

@@ -183,7 +183,7 @@ void InjiTest::controlsAndTextsOnShow() {
     QCOMPARE(Child<QStatusBar>(dialog, "StsBar")->currentMessage(), status);
     QVERIFY(!Child<QStatusBar>(dialog, "StsBar")->isEnabled());
     QCOMPARE(Child<QLineEdit>(dialog, "edLType")->text(), formType);
-    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF ファイル"));
     for (const char* name : {"edPrinter", "edLType"}) {
         QVERIFY(Child<QLineEdit>(dialog, name)->isReadOnly());
         QCOMPARE(Child<QLineEdit>(dialog, name)->focusPolicy(), Qt::NoFocus);
@@ -272,7 +272,7 @@ void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk() {
     const QStringList lines = SectionLines(section);
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.mid(0, 5),
-             (QStringList{"DeviceName=PDF", QStringLiteral("PaperSize=%1").arg(paper),
+             (QStringList{U("DeviceName=PDF ファイル"), QStringLiteral("PaperSize=%1").arg(paper),
                           QStringLiteral("PaperWidth=%1").arg(width),
                           QStringLiteral("PaperLength=%1").arg(length), "Orientation=1"}));
     QVERIFY(lines[5].startsWith("DefaultSource="));
@@ -320,23 +320,24 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName_data() {
     QTest::addColumn<int>("index");
     QTest::newRow("a short name selects the first longer one") << "X" << 1;
     QTest::newRow("the whole name") << "X1" << 2;
-    QTest::newRow("the PDF printer") << "PDF" << 3;
+    QTest::newRow("the PDF printer") << "PDF ファイル" << 4;
+    QTest::newRow("a CUPS queue called PDF") << "PDF" << 3;
     QTest::newRow("no match keeps the current printer") << "Epson" << 0;
 }
 
 void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
     QFETCH(QString, stored);
     QFETCH(int, index);
-    ResetPrinter(std::make_unique<TPrinter>(QStringList{"Canon LBP3000", "XPS Writer", "X1"},
-                                            "Canon LBP3000"));
+    ResetPrinter(std::make_unique<TPrinter>(
+        QStringList{"Canon LBP3000", "XPS Writer", "X1", "PDF"}, "Canon LBP3000"));
     // A user paper that holds the B5 slip turned to landscape (257 x 364 mm).
-    StorePrint1(stored.toStdString(), "256", "3640", "2570", "2", "4", "-3");
+    StorePrint1(FromQt(stored).value(), "256", "3640", "2570", "2", "4", "-3");
     TMainState state = StateFor(1, 0, 0);
     TfmInji dialog(state);
     ShowAndWait(dialog);
     QCOMPARE(Printer().PrinterIndex(), index);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), stored);
-    const TDevMode expected{stored.toStdString(), 2, 256, 2570, 3640, 4, -3, kMonochrome};
+    const TDevMode expected{FromQt(stored).value(), 2, 256, 2570, 3640, 4, -3, kMonochrome};
     QCOMPARE(Printer().DevMode(), expected);
 }
 
@@ -400,7 +401,7 @@ void InjiTest::setupButtonOpensTheSystemPrinterDialog() {
     QCOMPARE(title, U("ﾌﾟﾘﾝﾀの設定"));
     QCOMPARE(okText, U("ＯＫ"));
     QCOMPARE(Printer().DevMode(), before);
-    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF ファイル"));
 }
 
 void InjiTest::aPdfFileThatCannotBeWrittenIsReported() {

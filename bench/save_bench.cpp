@@ -1,0 +1,170 @@
+// Saving, beside the least a durable save must do. A slot (its data file and
+// INDEX.DAT, the program's own save) against a bare save of the same bytes:
+// each file written to a new file beside it and flushed, both renamed over
+// the old ones, then the folder flushed once. The settings ("この設定を記憶")
+// against one such write of the same bytes. The two alternate, run by run;
+// one line each gives the ratio of the medians, and the medians with their
+// min-max.
+//
+//   save_bench [runs]     (default 41 of each; the files go to TMPDIR)
+#include "Median.h"
+
+#include "SampleDocument.h"
+
+#include "app/MainState.h"
+#include "files/DataFile.h"
+#include "files/IndexFile.h"
+#include "files/SlotSave.h"
+#include "platform/IniFile.h"
+#include "settings/OptionsPage.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct File {
+    std::string path;
+    std::string bytes;
+};
+
+// The bare durable save: new files written and flushed, renamed in order,
+// the folder flushed once. Ends the program on any failure.
+void BareSave(const std::vector<File>& files, const std::string& folder)
+{
+    std::vector<std::string> temps;
+    for (const File& file : files) {
+        const std::string temp = file.path + ".bare";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 ||
+            ::write(fd, file.bytes.data(), file.bytes.size()) !=
+                static_cast<ssize_t>(file.bytes.size()) ||
+            ::fsync(fd) != 0 || ::close(fd) != 0) {
+            std::perror(temp.c_str());
+            std::exit(1);
+        }
+        temps.push_back(temp);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
+            std::perror(files[i].path.c_str());
+            std::exit(1);
+        }
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0) {
+        std::perror(folder.c_str());
+        std::exit(1);
+    }
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+double Milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+std::string Spread(const std::vector<double>& values)
+{
+    const auto [min, max] = std::minmax_element(values.begin(), values.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f ms [%.2f-%.2f]", Median(values), *min, *max);
+    return text;
+}
+
+// Runs `real` and `bare` in turns, the one first that went second before,
+// and prints their line.
+void Compare(const char* name, int runs, const std::function<void()>& real,
+             const std::function<void()>& bare)
+{
+    real(); // the first save makes the files and clears the folder
+    bare();
+    std::vector<double> realMs, bareMs;
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            realMs.push_back(Milliseconds(real));
+            bareMs.push_back(Milliseconds(bare));
+        } else {
+            bareMs.push_back(Milliseconds(bare));
+            realMs.push_back(Milliseconds(real));
+        }
+    }
+    std::printf("save %s: ratio %.2f  kestrin %s  bare %s  (%d runs)\n", name,
+                Median(realMs) / Median(bareMs), Spread(realMs).c_str(), Spread(bareMs).c_str(),
+                runs);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 41;
+    const auto home = std::filesystem::temp_directory_path() /
+                      ("kestrin-save-bench-" + std::to_string(getpid()));
+    const std::string data = home / "data";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(home / ".config/kestrin");
+    std::filesystem::create_directories(home / "run");
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    // A slot: the sample document as slot 7, the index with it starred.
+    const TDocument doc = SampleDocument(kLineCount);
+    indexfile::Rows rows = indexfile::EmptyList().rows;
+    rows[6] = indexfile::SavedRow("007", "2026/12/20", "bench");
+    const std::vector<File> slotFiles = {
+        {datafile::DataFileName(data, "007"), datafile::BuildImage(doc).bytes},
+        {indexfile::IndexFileName(data), indexfile::BuildIndex(rows, 6)}};
+    Compare(
+        "slot", runs,
+        [&] {
+            const slotsave::Result result = slotsave::SaveSlot(doc, data, "007", rows, 6);
+            if (!result.message.empty()) {
+                std::fprintf(stderr, "the slot could not be saved\n");
+                std::exit(1);
+            }
+        },
+        [&] { BareSave(slotFiles, data); });
+
+    // The settings, saved from the options page as the button saves them.
+    QApplication app(argc, argv);
+    const std::string ini = SettingsFilePath();
+    std::ofstream(ini, std::ios::binary) << "[Option]\r\nMeisyo=Bench\r\nSyohi=10\r\n";
+    TMainState state;
+    OptionsPage page(state, nullptr);
+    page.LoadOptions();
+    page.SaveOptions();
+    const std::vector<File> settingsFile = {{ini, ReadAll(ini)}};
+    Compare(
+        "options", runs, [&] { page.SaveOptions(); },
+        [&] { BareSave(settingsFile, std::filesystem::path(ini).parent_path()); });
+
+    std::filesystem::remove_all(home);
+    return 0;
+}
