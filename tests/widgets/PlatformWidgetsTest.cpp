@@ -337,13 +337,6 @@ void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection_da
     QTest::newRow("over a blank and a digit") << "  1234" << 1 << 2 << "5" << " 5234";
     QTest::newRow("before the blanks") << "  1234" << 0 << 0 << "5" << "  1234";
     QTest::newRow("over a separator") << "1,234" << 1 << 1 << "5" << "1,234";
-    // Separators show the number; they do not count against its digits.
-    QTest::newRow("over its last digit") << "1,234" << 4 << 1 << "5"
-                                         << "1,235";
-    QTest::newRow("last digit again after Backspace") << "1,234" << 5 << 0 << "\b5"
-                                                      << "1,235";
-    QTest::newRow("a fifth digit after a separator") << "1,234" << 5 << 0 << "5"
-                                                     << "1,234";
     QTest::newRow("into the blanks of nothing") << "     " << 5 << 0 << "123456" << "     1234";
 }
 

@@ -93,18 +93,12 @@ bool ByteEdit::Fits(const QString& edited, bool shownWider) const
     if (m_byteLimit <= 0 || bytes <= m_byteLimit)
         return true;
     // A number shown wider than the limit (padded, with separators) takes
-    // typing while what it holds besides its outer blanks stays within the
-    // limit; in a half-width field the thousands separators of a number do
-    // not count.
+    // typing while what it holds besides its outer blanks stays within the limit.
+    if (!shownWider)
+        return false;
     const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
     const qsizetype last = text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]")));
-    QString held = first < 0 ? QString() : text.mid(first, last - first + 1);
-    static const QRegularExpression separated(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+$"));
-    if (m_halfWidth && separated.match(held).hasMatch())
-        held.remove(QLatin1Char(','));
-    else if (!shownWider)
-        held = text;
-    return Cp932Length(held) <= m_byteLimit;
+    return first < 0 || Cp932Length(text.mid(first, last - first + 1)) <= m_byteLimit;
 }
 
 QValidator::State ByteEdit::Validate(QString& input, int& pos) {
