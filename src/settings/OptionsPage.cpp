@@ -590,6 +590,9 @@ void OptionsPage::O_syohiExit() {
 // refused; one whose check digit does not agree is kept only when the user
 // says so. Either way the focus goes back to the field to mend it.
 bool OptionsPage::O_tourokunoExit() {
+    if (!m_body) {
+        return true; // never shown: the number is the one read, kept when it was saved
+    }
     const std::string number = NormaliseTourokuno(m_tourokuno->Bytes());
     if (m_tourokuno->Bytes() != number) {
         m_tourokuno->SetBytes(number);
