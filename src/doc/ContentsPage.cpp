@@ -138,8 +138,10 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
     auto* field = new ByteEdit(objectName.c_str(), kHinmeiTag + column, gridColumn.byteLimit,
                                gridColumn.ime, m_body);
     field->setGeometry(gridColumn.x, kGridTop + row * kRowPitch, gridColumn.width, kRowHeight);
-    if (column > 0)
+    if (column > 0) {
         field->setAlignment(Qt::AlignRight);
+        field->SetCommasUncounted(true); // a number shown with separators
+    }
     field->installEventFilter(this);
     focustracker::OnLeave(field, [this] { NaiyoExit(); });
     return field;
