@@ -139,8 +139,10 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
     auto* field = new ByteEdit(objectName.c_str(), kHinmeiTag + column, gridColumn.byteLimit,
                                gridColumn.ime, m_body);
     field->setGeometry(gridColumn.x, kGridTop + row * kRowPitch, gridColumn.width, kRowHeight);
-    if (column > 0)
+    if (column > 0) {
         field->setAlignment(Qt::AlignRight);
+        field->SetCommasUncounted(true); // a number shown with separators
+    }
     field->installEventFilter(this);
     focustracker::OnLeave(field, [this] { NaiyoExit(); });
     return field;
@@ -225,6 +227,7 @@ void ContentsPage::CreateAccountPanel() {
     LayOutAccounts(labels, widths);
     m_rateTotals = new QLabel(m_body);
     m_rateTotals->setObjectName(QStringLiteral("RateTotals"));
+    m_rateTotals->setFont(amountFont); // both rates' widest amounts side by side
     m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
     m_rateTotals->hide();
 }
@@ -351,9 +354,12 @@ void ContentsPage::ScrBar1Scroll(int action) {
 }
 
 void ContentsPage::KeigenClick(int row) {
-    ReadLines();
     TDocument& document = m_state.Document;
     TLineRec& line = document.Doc.Lines[static_cast<std::size_t>(document.TopLine + row)];
+    // A clicked toggle has turned itself already; it shows the line's rate
+    // until the rows are read, which a conversion error may end.
+    m_rowCtl[static_cast<std::size_t>(row)].Keigen->setChecked(line.Keigen);
+    ReadLines();
     line.Keigen = !line.Keigen;
     ShowLines(document.TopLine);
     Recalc();
