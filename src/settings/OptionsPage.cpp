@@ -589,7 +589,10 @@ void OptionsPage::O_syohiExit() {
 // The registration number is shown normalised. One of the wrong form is
 // refused; one whose check digit does not agree is kept only when the user
 // says so. Either way the focus goes back to the field to mend it.
-void OptionsPage::O_tourokunoExit() {
+bool OptionsPage::O_tourokunoExit() {
+    if (!m_body) {
+        return true; // never shown: the number is the one read, kept when it was saved
+    }
     const std::string number = NormaliseTourokuno(m_tourokuno->Bytes());
     if (m_tourokuno->Bytes() != number) {
         m_tourokuno->SetBytes(number);
@@ -597,7 +600,7 @@ void OptionsPage::O_tourokunoExit() {
     switch (CheckTourokuno(number)) {
     case TourokunoCheck::Empty:
     case TourokunoCheck::Valid:
-        return;
+        return true;
     case TourokunoCheck::BadForm:
         ShowMessage(TourokunoFormMessage(number), MsgIcon::Error, MsgButtons::OK, this);
         break;
@@ -606,7 +609,7 @@ void OptionsPage::O_tourokunoExit() {
             ShowMessage(TourokunoCheckDigitQuestion(number), MsgIcon::Confirmation,
                         MsgButtons::YesNo, this) == ModalResult::Yes) {
             m_keptTourokuno = number;
-            return;
+            return true;
         }
         break;
     }
@@ -614,6 +617,7 @@ void OptionsPage::O_tourokunoExit() {
         m_tourokuno->setFocus();
         m_tourokuno->selectAll();
     }
+    return false;
 }
 
 // The edits and the lists take the page keys.

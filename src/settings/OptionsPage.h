@@ -38,6 +38,10 @@ class OptionsPage final : public QWidget {
     void SaveOptions();
     // Leave check of the tax-rate field; also run before printing.
     void O_syohiExit();
+    // Leave check of the registration number; also run before printing.
+    // False while the number is of the wrong form, or its check digit does
+    // not agree and the user did not keep it.
+    bool O_tourokunoExit();
     // Texts of O_gengo and O_Keisyo (code page 932).
     std::string GengoText() const;
     std::string KeisyoText() const;
@@ -78,7 +82,6 @@ class OptionsPage final : public QWidget {
     void O_goukeiChange();
     void O_PrnPosClick();
     void O_syohiEnter();
-    void O_tourokunoExit();
 
     void NormaliseOffsets();
     // The list's item `index`, none when out of its `count` items; `held`

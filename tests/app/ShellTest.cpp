@@ -416,7 +416,8 @@ void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote()
     QCOMPARE(tabs->focusPolicy() == Qt::TabFocus, tabNote == QStringLiteral("1"));
     const auto clickTab = [&](int index) {
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        RunFocusTimer(main);
+        if (!FocusStepDone(main))
+            return QStringLiteral("(focus step not run)");
         QWidget* focused = QApplication::focusWidget();
         return focused ? focused->objectName() : QString();
     };
@@ -451,11 +452,11 @@ void ShellTest::newDocumentStartsInTheCustomerCode()
     for (int page = 0; page < main.PageCtrl()->count(); ++page)
         if (main.PageCtrl()->widget(page)->isAncestorOf(field))
             main.PageCtrl()->setCurrentIndex(page);
-    RunFocusTimer(main);
+    QVERIFY(FocusStepDone(main));
     field->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
-    RunFocusTimer(main);
+    QVERIFY(FocusStepDone(main));
     QCOMPARE(main.PageCtrl()->currentIndex(), 0);
     QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("K_code"));

@@ -84,7 +84,7 @@ void InputMethodTest::EnterField(const QString& name) {
     for (QWidget* widget = field; widget; widget = widget->parentWidget())
         if (const int index = pages->indexOf(widget); index >= 0)
             pages->setCurrentIndex(index);
-    RunFocusTimer(Main()); // the page's own first focus comes before ours
+    QVERIFY(FocusStepDone(Main())); // the page's own first focus comes before ours
     field->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(entrytest::FocusedName(), name);
 }

@@ -127,12 +127,10 @@ void MakePageControls(const QObject* root)
         page->EnsureBuilt();
 }
 
-void RunFocusTimer(const TfmMain& main)
+bool FocusStepDone(const TfmMain& main)
 {
     const auto* timer = main.findChild<QTimer*>(QStringLiteral("Timer1"));
-    QVERIFY(timer);
-    QTest::qWait(20); // the events the change posted besides
-    QTRY_VERIFY(!timer->isActive());
+    return QTest::qWaitFor([timer] { return !timer->isActive(); });
 }
 
 } // namespace kestrintest

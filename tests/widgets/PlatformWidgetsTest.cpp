@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -46,10 +47,13 @@ class PlatformWidgetsTest final : public QObject {
     void whatDoesNotFitIsCutOnACharacterBoundary();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection_data();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection();
+    void undoBringsBackWhatTheFieldHeld_data();
+    void undoBringsBackWhatTheFieldHeld();
     void wholeSelectionStaysWhenTheProgramSetsTheText();
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
     void errorInARepeatingButtonsPressEndsThePress();
+    void messageOnLeavingEndsTheClickThatLeft();
     void scriptRecordsAndAnswers();
     void commasOfAnAmountDoNotCount_data();
     void commasOfAnAmountDoNotCount();
@@ -144,8 +148,8 @@ void PlatformWidgetsTest::inputMethodModes()
 namespace {
 
 // How text arrives in a field: typed keys, a paste, an input-method commit
-// alone or after the text was composed in the field.
-enum class Arrival { Typed, Pasted, Committed, Composed };
+// alone or after the text was composed in the field, a drop at its end.
+enum class Arrival { Typed, Pasted, Committed, Composed, Dropped };
 
 void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
 {
@@ -169,6 +173,16 @@ void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(edit, &commit);
+        break;
+    }
+    case Arrival::Dropped: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint end(edit->width() - 3, edit->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
         break;
     }
     }
@@ -339,6 +353,56 @@ void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
     QVERIFY(field.edit.text().trimmed().remove(QLatin1Char(',')).size() <= 4);
 }
 
+// Ctrl+Z after an edit that was cut or turned half-width gives back the text
+// before it, and redo the edit as it was admitted; a padded number comes back
+// whole.
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("arrival");
+    QTest::addColumn<QString>("arrived");
+    QTest::addColumn<QString>("kept");
+    const int open = int(ImeMode::Open);
+    const int disabled = int(ImeMode::Disabled);
+    const int paste = int(Arrival::Pasted);
+    QTest::newRow("padded number typed over")
+        << 4 << disabled << "  1234" << 0 << 6 << int(Arrival::Typed) << "5"
+        << "5";
+    QTest::newRow("paste cut at the end") << 4 << open << "ab" << 2 << 0 << paste << "cdef"
+                                          << "abcd";
+    QTest::newRow("paste cut over a selection")
+        << 4 << open << "山田" << 0 << 2 << paste << "株式会社"
+        << "株式";
+    QTest::newRow("commit cut") << 8 << open << "abcdef" << 6 << 0 << int(Arrival::Committed)
+                                << "たちつ"
+                                << "abcdefた";
+    QTest::newRow("full-width digits made half")
+        << 4 << disabled << "" << 0 << 0 << int(Arrival::Committed) << "１２"
+        << "12";
+}
+
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld() {
+    QFETCH(int, limit);
+    QFETCH(int, mode);
+    QFETCH(QString, initial);
+    QFETCH(int, start);
+    QFETCH(int, selected);
+    QFETCH(int, arrival);
+    QFETCH(QString, arrived);
+    QFETCH(QString, kept);
+    FocusedField field(limit, static_cast<ImeMode>(mode), initial, start, selected);
+    Deliver(&field.edit, static_cast<Arrival>(arrival), arrived);
+    QCOMPARE(field.edit.text(), kept);
+    QTest::keyClick(&field.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field.edit.text(), initial);
+    const QKeyCombination redo = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
+    QTest::keyClick(&field.edit, redo.key(), redo.keyboardModifiers());
+    QCOMPARE(field.edit.text(), kept);
+}
+
 void PlatformWidgetsTest::wholeSelectionStaysWhenTheProgramSetsTheText()
 {
     FocusedField field(2, ImeMode::Disabled, QStringLiteral("ab"), 0, 2);
@@ -429,6 +493,34 @@ void PlatformWidgetsTest::errorInARepeatingButtonsPressEndsThePress()
     QCOMPARE(dialogs.Asked().size(), std::size_t{1});
     QCOMPARE(runs, 1);
     QVERIFY(!button->isDown());
+}
+
+// A click on a button that moves the focus out of a field whose check shows
+// a message ends with the message, as on the desktop, where the box takes the
+// release: the button is not left pressed and is not clicked.
+void PlatformWidgetsTest::messageOnLeavingEndsTheClickThatLeft() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new ByteEdit("Field", 0, 8, ImeMode::Open);
+    auto* button = new QPushButton(QStringLiteral("記憶"));
+    layout->addWidget(field);
+    layout->addWidget(button);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    focustracker::OnLeave(field, [&] {
+        ShowMessage(Sj("登録番号を確かめて下さい。"), MsgIcon::Error, MsgButtons::OK, &window);
+        field->setFocus();
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!button->isDown());
+    QCOMPARE(clicks, 0);
 }
 
 void PlatformWidgetsTest::scriptRecordsAndAnswers()

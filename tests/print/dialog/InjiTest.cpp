@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -143,6 +144,8 @@ class InjiTest final : public QObject {
     void setupButtonOpensTheSystemPrinterDialog();
     void previewShowsOnePageOfTheChosenPaper();
     void printCommandOpensTheDialogOverTheMainWindow();
+    void registrationNumberTypedJustBeforeIsCheckedFirst_data();
+    void registrationNumberTypedJustBeforeIsCheckedFirst();
 };
 
 void InjiTest::controlsAndTextsOnShow_data() {
@@ -590,6 +593,57 @@ void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
     QCOMPARE(status, U("合計請求書をプリンターに印字します。"));
     QCOMPARE(placed, expected);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// F5 in the registration number field, which it does not leave: the number
+// is checked first; one to be mended opens no print dialog and keeps the
+// focus, one kept or good prints with it.
+void InjiTest::registrationNumberTypedJustBeforeIsCheckedFirst_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("prints");
+    const QString question = U("登録番号[T6123456789012]のチェックデジットが一致しません。") +
+                             "\r" + U("このまま使いますか？");
+    const int ok = static_cast<int>(ModalResult::OK);
+    QTest::newRow("good") << U("T7123456789012") << QString() << ok << true;
+    QTest::newRow("12 digits") << U("T712345678901")
+                               << U("登録番号[T712345678901]は「T」と13桁の数字で入力して下さい。")
+                               << ok << false;
+    QTest::newRow("check digit, kept")
+        << U("T6123456789012") << question << static_cast<int>(ModalResult::Yes) << true;
+    QTest::newRow("check digit, to mend")
+        << U("T6123456789012") << question << static_cast<int>(ModalResult::No) << false;
+}
+
+void InjiTest::registrationNumberTypedJustBeforeIsCheckedFirst() {
+    QFETCH(QString, typed);
+    QFETCH(QString, asked);
+    QFETCH(int, answer);
+    QFETCH(bool, prints);
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
+    ShowAndWait(main);
+    QApplication::setActiveWindow(&main);
+    main.PageCtrl()->setCurrentIndex(2);
+    auto* field = Find<QLineEdit>(&main, "O_tourokuno");
+    field->setFocus(Qt::TabFocusReason);
+    TypeText(field, typed);
+    bool printDialog = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget())) {
+            printDialog = true;
+            dialog->reject();
+        }
+    });
+    ScriptedDialogs dialogs(asked.isEmpty() ? std::deque<ScriptedAnswer>{}
+                                            : std::deque{Answer(static_cast<ModalResult>(answer))});
+    QTest::keyClick(field, Qt::Key_F5);
+    QCOMPARE(dialogs.AskedTexts(), asked.isEmpty() ? QStringList{} : QStringList{asked});
+    QCOMPARE(printDialog, prints);
+    QCOMPARE(ToQt(main.State().Options.Company1.Tourokuno.str()), prints ? typed : QString());
+    if (!prints)
+        QCOMPARE(QApplication::focusWidget(), field);
 }
 
 KESTRIN_WIDGET_TEST_MAIN(InjiTest)
