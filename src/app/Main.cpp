@@ -353,12 +353,7 @@ void TfmMain::SetEditMenuEnabled(bool enabled)
 
 void TfmMain::PlaceOver(QWidget* dialog) const
 {
-    dialog->adjustSize();
-    const QRect main = frameGeometry();
-    // A dialog not shown yet has no frame; it will get one like the main window's.
-    const QSize size = dialog->size() + (main.size() - this->size());
-    dialog->move(main.left() + main.width() / 2 - size.width() / 2,
-                 main.top() + main.height() / 2 - size.height() / 2);
+    CentreOver(dialog, *this);
 }
 
 void TfmMain::PageCtrlChange(int index)

@@ -291,11 +291,20 @@ void EditDialogTest::bothDialogsAreCentredOnTheMainWindow() {
     const QRect main = m_main->frameGeometry();
     for (const char* command : {"EditCopy", "EditReduce"}) {
         QRect placed;
-        OnNextModal([&](QDialog* dialog) { placed = dialog->frameGeometry(); });
+        const auto centred = [&](QSize frame) {
+            return QPoint(main.left() + main.width() / 2 - frame.width() / 2,
+                          main.top() + main.height() / 2 - frame.height() / 2);
+        };
+        OnNextModal([&](QDialog* dialog) {
+            // With a window manager the dialog gets its frame once it is mapped.
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTRY_COMPARE(dialog->frameGeometry().topLeft(),
+                         centred(dialog->frameGeometry().size()));
+            placed = dialog->frameGeometry();
+        });
         m_main->Action(command)->trigger();
         QVERIFY2(!placed.isNull(), command);
-        QCOMPARE(placed.topLeft(), QPoint(main.left() + main.width() / 2 - placed.width() / 2,
-                                          main.top() + main.height() / 2 - placed.height() / 2));
+        QCOMPARE(placed.topLeft(), centred(placed.size()));
     }
 }
 
