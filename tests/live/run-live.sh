@@ -3,7 +3,10 @@
 # manager, on Qt's xcb platform, so that windows are really mapped, activated
 # and given keys and mouse buttons through the X server.
 #
-#   run-live.sh [--input-method] program [arguments...]
+#   run-live.sh [--input-method] [--undecorated-dialogs] program [arguments...]
+#
+# With --undecorated-dialogs openbox frames dialogs otherwise than the main
+# window: it gives them no decoration.
 #
 # With --input-method the program runs as an unprivileged user (nobody when
 # started as root) on a private D-Bus session with fcitx5 and Mozc running and
@@ -18,11 +21,19 @@ skip() {
 }
 
 input_method=
-if [ "${1:-}" = "--input-method" ]; then
-  input_method=1
+undecorated_dialogs=
+while :; do
+  case "${1:-}" in
+  --input-method) input_method=1 ;;
+  --undecorated-dialogs) undecorated_dialogs=1 ;;
+  *) break ;;
+  esac
   shift
-fi
-[ $# -ge 1 ] || { echo "usage: $0 [--input-method] program [arguments...]" >&2; exit 2; }
+done
+[ $# -ge 1 ] || {
+  echo "usage: $0 [--input-method] [--undecorated-dialogs] program [arguments...]" >&2
+  exit 2
+}
 
 for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -59,7 +70,17 @@ DISPLAY=:$(cat "$work/display" 2>/dev/null)
 export DISPLAY
 xprop -root >/dev/null 2>&1 || { cat "$work/xvfb.log" >&2; skip "Xvfb did not start"; }
 
-# Openbox's own settings (Alt+F4 closes a window), not a user's.
+# Openbox's own settings (Alt+F4 closes a window), not a user's; with
+# --undecorated-dialogs, dialogs get no frame while other windows keep theirs.
+if [ -n "$undecorated_dialogs" ]; then
+  rc=/etc/xdg/openbox/rc.xml
+  [ -f "$rc" ] || skip "$rc is not installed (openbox)"
+  mkdir -p "$work/config/openbox"
+  sed 's|^<applications>$|&<application type="dialog"><decor>no</decor></application>|' "$rc" \
+    >"$work/config/openbox/rc.xml"
+  grep -q '<decor>no</decor></application>' "$work/config/openbox/rc.xml" ||
+    skip "$rc has no applications section to add to"
+fi
 HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do

@@ -581,14 +581,15 @@ void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
         auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         // With a window manager the dialog gets its frame once it is mapped.
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
         const QRect frame = main.frameGeometry();
         const auto centred = [&] {
             const QSize size = dialog->frameGeometry().size();
             return QPoint(frame.left() + frame.width() / 2 - size.width() / 2,
                           frame.top() + frame.height() / 2 - size.height() / 2);
         };
-        QTRY_COMPARE(dialog->pos(), centred());
+        // The comparison below tells where it was placed.
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return dialog->isActiveWindow() && dialog->pos() == centred(); }));
         expected = centred();
         placed = dialog->pos();
         status = Child<QStatusBar>(*dialog, "StsBar")->currentMessage();
