@@ -25,15 +25,6 @@
 
 namespace {
 
-TDocument FixtureDocument() {
-    TempDir dir;
-    WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
-    TDocument doc;
-    doc.ClearDocument();
-    datafile::ReadDataFile(doc, dir.Path(), "001");
-    return doc;
-}
-
 std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -61,7 +52,7 @@ class SlotSave : public testing::Test {
     }
 
     TempDir m_dir;
-    TDocument m_doc = FixtureDocument();
+    TDocument m_doc = ReadFilledFixture();
 };
 
 TEST_F(SlotSave, WritesTheDataFileAndTheIndex) {
