@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/widgets/HelpWindow.h"
+#include "platform/widgets/KestrinStyle.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QAbstractButton>
@@ -95,7 +96,10 @@ void SetHelpContext(QWidget* window, int context)
     window->setProperty(kHelpContext, context);
 }
 
-KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv) {}
+KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setStyle(new KestrinStyle(style()));
+}
 
 bool KestrinApp::notify(QObject* receiver, QEvent* event)
 {
