@@ -8,6 +8,7 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   poppler-utils xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

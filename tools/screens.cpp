@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -95,6 +96,10 @@ void SaveMainPages(TfmMain& main)
         main.PageCtrl()->setCurrentIndex(page); // as a click on the tab
         Save(main, QString::fromLatin1(names[page]));
     }
+    // A drop-down menu is a window of its own, with the font of the program.
+    auto* print = main.findChild<QMenu*>(QStringLiteral("PrintGrp"));
+    Save(*print, QStringLiteral("main-menu-print"));
+    print->hide();
 }
 
 void SaveDialogs(TfmMain& main)
@@ -133,6 +138,8 @@ void SaveDialogs(TfmMain& main)
     }
     HelpWindow::Instance().ShowContents();
     Save(HelpWindow::Instance(), QStringLiteral("help-contents"));
+    HelpWindow::Instance().ShowKeywordIndex();
+    Save(HelpWindow::Instance(), QStringLiteral("help-keywords"));
     HelpWindow::Instance().ShowContext(210);
     Save(HelpWindow::Instance(), QStringLiteral("help-main"));
     HelpWindow::Quit();

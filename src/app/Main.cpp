@@ -83,13 +83,12 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setPixelSize(20);
-    setFont(font);
+    setFont(ProgramFont());
     SetHelpContext(this, kMainHelpContext);
     PressFocusedButtonOnEnter(this); // the buttons of the options page
 
     m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setSingleShot(true);
     connect(m_timer1, &QTimer::timeout, this, &TfmMain::Timer1Timer);
     m_timer2 = new QTimer(this);

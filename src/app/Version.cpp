@@ -43,9 +43,6 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fmVersion"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     SetFixedDialogFrame(this, 342, 158);
-    QFont small = font();
-    small.setPixelSize(14);
-    setFont(small);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -59,22 +56,22 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
     icon->setPixmap(QApplication::windowIcon().isNull()
                         ? style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32)
                         : QApplication::windowIcon().pixmap(32, 32));
-    MakeLabel(panel, "ProductName", QStringLiteral("見積／請求明細作成・印字"), {60, 8, 260, 22});
-    QLabel* version = MakeLabel(panel, "Version", QStringLiteral("Norda"), {60, 34, 120, 22});
+    MakeLabel(panel, "ProductName", QStringLiteral("見積／請求明細作成・印字"), {60, 6, 262, 24});
+    QLabel* version = MakeLabel(panel, "Version", QStringLiteral("Norda"), {60, 32, 120, 24});
     QFont boldItalic = version->font();
     boldItalic.setBold(true);
     boldItalic.setItalic(true);
     version->setFont(boldItalic);
     version->setStyleSheet(QStringLiteral("color: navy"));
-    QLabel* number = MakeLabel(panel, "Label1", QStringLiteral("Ver 2.10"), {60, 58, 120, 22});
+    QLabel* number =
+        MakeLabel(panel, "Label1", QStringLiteral("Ver " KESTRIN_VERSION), {60, 58, 120, 24});
     QFont italic = number->font();
     italic.setItalic(true);
     number->setFont(italic);
 
-    auto* tool = new ClickLabel(QStringLiteral("Built with Qt %1").arg(QLatin1String(qVersion())),
-                                panel);
+    auto* tool = new ClickLabel(QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())), panel);
     tool->setObjectName(QStringLiteral("Label2"));
-    tool->setGeometry(60, 82, 260, 18);
+    tool->setGeometry(60, 84, 262, 18);
     QFont bold = tool->font();
     bold.setBold(true);
     bold.setPixelSize(12);

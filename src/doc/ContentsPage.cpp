@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
@@ -138,8 +139,10 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
     auto* field = new ByteEdit(objectName.c_str(), kHinmeiTag + column, gridColumn.byteLimit,
                                gridColumn.ime, m_body);
     field->setGeometry(gridColumn.x, kGridTop + row * kRowPitch, gridColumn.width, kRowHeight);
-    if (column > 0)
+    if (column > 0) {
         field->setAlignment(Qt::AlignRight);
+        field->SetCommasUncounted(true); // a number shown with separators
+    }
     field->installEventFilter(this);
     focustracker::OnLeave(field, [this] { NaiyoExit(); });
     return field;
@@ -155,7 +158,8 @@ QPushButton* ContentsPage::AddKeigenToggle(int row) {
                                          "QPushButton:checked { color: black; font-weight: bold;"
                                          " background-color: #ffe080; }"));
     toggle->setGeometry(kKeigenX, kGridTop + row * kRowPitch, kKeigenWidth, kRowHeight);
-    connect(toggle, &QPushButton::clicked, this, [this, row] { KeigenClick(row); });
+    connect(toggle, &QPushButton::clicked, this,
+            [this, row] { RunHandler([this, row] { KeigenClick(row); }); });
     return toggle;
 }
 
@@ -178,7 +182,8 @@ void ContentsPage::CreateRows() {
     m_scrollBar1->setPageStep(1);
     m_scrollBar1->setFocusPolicy(Qt::NoFocus);
     m_scrollBar1->setGeometry(kScrollBarX, kGridTop, 18, kVisibleRows * kRowPitch - 2);
-    connect(m_scrollBar1, &QScrollBar::actionTriggered, this, &ContentsPage::ScrBar1Scroll);
+    connect(m_scrollBar1, &QScrollBar::actionTriggered, this,
+            [this](int action) { RunHandler([this, action] { ScrBar1Scroll(action); }); });
 }
 
 void ContentsPage::CreateAccountPanel() {
@@ -200,6 +205,7 @@ void ContentsPage::CreateAccountPanel() {
         labels[i]->setAlignment(Qt::AlignCenter);
         const bool typed = tag <= kZenkaiTag + 1;
         auto* field = new ByteEdit(accounts[i].name, tag, typed ? 8 : 0, ImeMode::Disabled, m_body);
+        field->SetCommasUncounted(typed);
         field->setFont(amountFont);
         field->setAlignment(Qt::AlignRight);
         widths[i] = AccountWidth(field, labels[i], ToQt(Amount(kWidestAccounts[i])).trimmed());
@@ -221,6 +227,7 @@ void ContentsPage::CreateAccountPanel() {
     LayOutAccounts(labels, widths);
     m_rateTotals = new QLabel(m_body);
     m_rateTotals->setObjectName(QStringLiteral("RateTotals"));
+    m_rateTotals->setFont(amountFont); // both rates' widest amounts side by side
     m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
     m_rateTotals->hide();
 }
@@ -347,9 +354,12 @@ void ContentsPage::ScrBar1Scroll(int action) {
 }
 
 void ContentsPage::KeigenClick(int row) {
-    ReadLines();
     TDocument& document = m_state.Document;
     TLineRec& line = document.Doc.Lines[static_cast<std::size_t>(document.TopLine + row)];
+    // A clicked toggle has turned itself already; it shows the line's rate
+    // until the rows are read, which a conversion error may end.
+    m_rowCtl[static_cast<std::size_t>(row)].Keigen->setChecked(line.Keigen);
+    ReadLines();
     line.Keigen = !line.Keigen;
     ShowLines(document.TopLine);
     Recalc();

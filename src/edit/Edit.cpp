@@ -21,8 +21,10 @@ constexpr int kRowHeight = 24;
 constexpr int kRowWidth = 640; // 63 half-width characters and the bevel
 constexpr int kDialogWidth = kRowLeft + kRowWidth + 8;
 constexpr int kButtonTop = kRowTop + kLineCount * kRowPitch + 8;
+constexpr int kButtonWidth = 120;
 constexpr int kStatusTop = kButtonTop + 40;
-constexpr int kDialogHeight = kStatusTop + 22;
+constexpr int kStatusHeight = 30;
+constexpr int kDialogHeight = kStatusTop + kStatusHeight;
 
 // A bevelled row that reports a click of the left button.
 class EditPanel final : public QLabel {
@@ -39,13 +41,6 @@ class EditPanel final : public QLabel {
     }
 };
 
-QFont RowFont() {
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(20);
-    return font;
-}
-
 void SetPanelColor(QLabel* panel, const QColor& color) {
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, color);
@@ -55,7 +50,7 @@ void SetPanelColor(QLabel* panel, const QColor& color) {
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, kButtonTop, 90, 30);
+    button->setGeometry(left, kButtonTop, kButtonWidth, 32);
     return button;
 }
 
@@ -69,22 +64,17 @@ TfmEdit::TfmEdit(LineClipboard& clip, std::int32_t& clipCount, QWidget* parent)
 void TfmEdit::FormCreate() {
     setObjectName(QStringLiteral("fmEdit"));
     SetFixedDialogFrame(this, kDialogWidth, kDialogHeight);
-    QFont small = font();
-    small.setPixelSize(14);
-    setFont(small);
 
     for (int row = 1; row <= kLineCount; ++row) {
         const int top = kRowTop + (row - 1) * kRowPitch;
         auto* label = new QLabel(QString::asprintf("%2d", row), this);
         label->setObjectName(QStringLiteral("Label%1").arg(row));
-        label->setFont(RowFont());
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(8, top, kRowLeft - 12, kRowHeight);
 
         auto* panel = new EditPanel(this);
         panel->setObjectName(QString::asprintf("Panel%02d", row));
         panel->setProperty("Tag", row);
-        panel->setFont(RowFont());
         panel->setTextFormat(Qt::PlainText);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -94,13 +84,13 @@ void TfmEdit::FormCreate() {
         m_panels[row - 1] = panel;
     }
 
-    m_ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), kDialogWidth - 3 * 98);
+    m_ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), kDialogWidth - 3 * (kButtonWidth + 8));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     QPushButton* cancel =
-        MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), kDialogWidth - 2 * 98);
+        MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), kDialogWidth - 2 * (kButtonWidth + 8));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    QPushButton* retry = MakeButton(this, "BitBtn3", QStringLiteral("再試行"), kDialogWidth - 98);
+    QPushButton* retry = MakeButton(this, "BitBtn3", QStringLiteral("再試行"), kDialogWidth - (kButtonWidth + 8));
     connect(retry, &QPushButton::clicked, this, [this] { done(kRetryResult); });
 
     // The status bar only carries the prompts; it takes no input.
@@ -108,7 +98,7 @@ void TfmEdit::FormCreate() {
     m_stsBar->setObjectName(QStringLiteral("StsBar"));
     m_stsBar->setSizeGripEnabled(false);
     m_stsBar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_stsBar->setGeometry(0, kStatusTop, kDialogWidth, 22);
+    m_stsBar->setGeometry(0, kStatusTop, kDialogWidth, kStatusHeight);
 }
 
 void TfmEdit::SetRows(const RowTexts& rows) {

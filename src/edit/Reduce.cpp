@@ -21,14 +21,11 @@ namespace {
 
 constexpr int kReduceHelpContext = 215;
 constexpr int kFirstRowTop = 84;
-constexpr int kRowPitch = 26;
-
-QFont FixedFont() {
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(14);
-    return font;
-}
+constexpr int kRowPitch = 30;
+constexpr int kRowHeight = 26;
+constexpr int kAmountWidth = 120; // "%8.0N" of the largest amounts
+constexpr int kBeforeLeft = 106;
+constexpr int kAfterLeft = 264;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* label = new QLabel(text, parent);
@@ -40,8 +37,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 // An amount label of the before or after column, row 0..2.
 QLabel* MakeAmount(QWidget* parent, const char* name, int left, int row) {
     QLabel* label =
-        MakeLabel(parent, name, QString(), {left, kFirstRowTop + row * kRowPitch, 100, 22});
-    label->setFont(FixedFont());
+        MakeLabel(parent, name, QString(), {left, kFirstRowTop + row * kRowPitch, kAmountWidth,
+                                            kRowHeight});
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -59,36 +56,32 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 TfmReduce::TfmReduce(TMainState& state, QWidget* parent) : QDialog(parent), m_state(state) {
     setObjectName(QStringLiteral("fmReduce"));
     setWindowTitle(QStringLiteral("値引き額/調整額の入力"));
-    SetFixedDialogFrame(this, 370, 222);
-    QFont small = font();
-    small.setPixelSize(14);
-    setFont(small);
+    SetFixedDialogFrame(this, 420, 240);
     SetHelpContext(this, kReduceHelpContext);
     CreateControls();
 }
 
 void TfmReduce::CreateControls() {
     m_notice =
-        MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 12, 330, 20});
+        MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 10, 388, 26});
 
     m_inpGaku = new ByteEdit("InpGaku", 0, 7, ImeMode::Closed, this);
     m_inpGaku->SetHalfWidth(true); // an amount or a rate
-    m_inpGaku->setFont(FixedFont());
-    m_inpGaku->setGeometry(16, 40, 100, 26);
+    m_inpGaku->setGeometry(16, 42, 110, 30);
     m_inpGaku->SetBytes("      0");
     m_inpGaku->installEventFilter(this);
 
-    QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {130, 40, 70, 26});
+    QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {134, 42, 80, 30});
     connect(rate, &QPushButton::clicked, this, &TfmReduce::Button1Click);
 
     // Shown only for a discount in a document with both rates.
     m_rates = new QButtonGroup(this);
     m_rateHyojun = new QRadioButton(this);
     m_rateHyojun->setObjectName(QStringLiteral("RateHyojun"));
-    m_rateHyojun->setGeometry(208, 40, 82, 26);
+    m_rateHyojun->setGeometry(222, 42, 96, 30);
     m_rateKeigen = new QRadioButton(this);
     m_rateKeigen->setObjectName(QStringLiteral("RateKeigen"));
-    m_rateKeigen->setGeometry(292, 40, 74, 26);
+    m_rateKeigen->setGeometry(320, 42, 92, 30);
     for (QRadioButton* button : {m_rateHyojun, m_rateKeigen}) {
         m_rates->addButton(button);
         button->hide();
@@ -102,23 +95,24 @@ void TfmReduce::CreateControls() {
     const char* const names[] = {"Label2", "Label3", "Label4"};
     for (int row = 0; row < 3; ++row)
         MakeLabel(this, names[row], QString::fromUtf8(captions[row]),
-                  {16, kFirstRowTop + row * kRowPitch, 70, 22});
-    m_syokei1 = MakeAmount(this, "lbSyokei1", 90, 0);
-    m_syohi1 = MakeAmount(this, "lbSyohi1", 90, 1);
-    m_goukei1 = MakeAmount(this, "lbGoukei1", 90, 2);
-    MakeLabel(this, "Label11", QStringLiteral("⇒"), {206, kFirstRowTop + kRowPitch, 24, 22})
+                  {16, kFirstRowTop + row * kRowPitch, 90, kRowHeight});
+    m_syokei1 = MakeAmount(this, "lbSyokei1", kBeforeLeft, 0);
+    m_syohi1 = MakeAmount(this, "lbSyohi1", kBeforeLeft, 1);
+    m_goukei1 = MakeAmount(this, "lbGoukei1", kBeforeLeft, 2);
+    MakeLabel(this, "Label11", QStringLiteral("⇒"),
+              {kBeforeLeft + kAmountWidth + 6, kFirstRowTop + kRowPitch, 26, kRowHeight})
         ->setAlignment(Qt::AlignCenter);
-    m_syokei2 = MakeAmount(this, "lbSyokei2", 236, 0);
-    m_syohi2 = MakeAmount(this, "lbSyohi2", 236, 1);
-    m_goukei2 = MakeAmount(this, "lbGoukei2", 236, 2);
+    m_syokei2 = MakeAmount(this, "lbSyokei2", kAfterLeft, 0);
+    m_syohi2 = MakeAmount(this, "lbSyohi2", kAfterLeft, 1);
+    m_goukei2 = MakeAmount(this, "lbGoukei2", kAfterLeft, 2);
 
-    QPushButton* ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), {90, 176, 90, 30});
+    QPushButton* ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), {80, 190, 110, 34});
     connect(ok, &QPushButton::clicked, this, [this] {
         if (BitBtn1Click())
             accept();
     });
     QPushButton* cancel =
-        MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), {190, 176, 90, 30});
+        MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), {200, 190, 110, 34});
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -48,47 +48,45 @@ QPushButton* Button(const char* name, const char* text, QRect geometry, QWidget*
 TfmFSel::TfmFSel(TMainState& state, SelMode mode, QAction* overWrite, QWidget* parent)
     : QDialog(parent), m_state(state), m_mode(mode), m_overWrite(overWrite) {
     setObjectName(QStringLiteral("fmFSel"));
-    SetFixedDialogFrame(this, 600, 412);
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setPixelSize(16);
-    setFont(font);
+    SetFixedDialogFrame(this, 600, 420);
 
+    // Over the columns of the rows, 10 pixels a byte.
     Heading("Label1", "No", 16, this);
-    Heading("Label2", "保存日付", 58, this);
-    Heading("Label3", "データファイルのコメント", 154, this);
+    Heading("Label2", "保存日付", 66, this);
+    Heading("Label3", "データファイルのコメント", 186, this);
 
     m_listBox = new QListWidget(this);
     m_listBox->setObjectName(QStringLiteral("ListBox"));
-    m_listBox->setGeometry(10, 30, 580, 290);
+    m_listBox->setGeometry(10, 32, 580, 286);
     m_listBox->setUniformItemSizes(true);
     connect(m_listBox, &QListWidget::itemDoubleClicked, this, [this] { BitBtn1Click(); });
 
     m_radioGrp = new QGroupBox(QStringLiteral("表示順序"), this);
     m_radioGrp->setObjectName(QStringLiteral("RadioGrp"));
-    m_radioGrp->setGeometry(10, 326, 230, 54);
+    m_radioGrp->setGeometry(10, 324, 230, 58);
     m_byNumber = new QRadioButton(QStringLiteral("番号順"), m_radioGrp);
     m_byNumber->setObjectName(QStringLiteral("RadioGrpNumber"));
-    m_byNumber->setGeometry(12, 22, 100, 24);
+    m_byNumber->setGeometry(12, 26, 100, 26);
     m_byDate = new QRadioButton(QStringLiteral("日付順"), m_radioGrp);
     m_byDate->setObjectName(QStringLiteral("RadioGrpDate"));
-    m_byDate->setGeometry(120, 22, 100, 24);
+    m_byDate->setGeometry(120, 26, 100, 26);
     m_byNumber->setChecked(true);
     for (QRadioButton* item : {m_byNumber, m_byDate})
         connect(item, &QRadioButton::clicked, this, &TfmFSel::RadioGrpClick);
 
-    m_button1 = Button("Button1", "検索", QRect(252, 340, 80, 30), this);
+    m_button1 = Button("Button1", "検索", QRect(252, 342, 80, 32), this);
     connect(m_button1, &QPushButton::clicked, this, &TfmFSel::Button1Click);
-    m_bitBtn1 = Button("BitBtn1", "OK", QRect(392, 340, 90, 30), this);
+    m_bitBtn1 = Button("BitBtn1", "OK", QRect(362, 342, 100, 32), this);
     m_bitBtn1->setDefault(true);
     connect(m_bitBtn1, &QPushButton::clicked, this, &TfmFSel::BitBtn1Click);
-    m_bitBtn2 = Button("BitBtn2", "キャンセル", QRect(492, 340, 90, 30), this);
+    m_bitBtn2 = Button("BitBtn2", "キャンセル", QRect(472, 342, 116, 32), this);
     connect(m_bitBtn2, &QPushButton::clicked, this, &TfmFSel::BitBtn2Click);
 
     m_stsBar = new QStatusBar(this);
     m_stsBar->setObjectName(QStringLiteral("StsBar"));
     m_stsBar->setSizeGripEnabled(false);
     m_stsBar->setEnabled(false);
-    m_stsBar->setGeometry(0, 386, 600, 26);
+    m_stsBar->setGeometry(0, 388, 600, 32);
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));

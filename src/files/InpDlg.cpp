@@ -17,30 +17,27 @@ constexpr int kTextLimit = 32;
 
 TfmInpDlg::TfmInpDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmInpDlg"));
-    SetFixedDialogFrame(this, 380, 130);
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setPixelSize(16);
-    setFont(font);
+    SetFixedDialogFrame(this, 380, 136);
 
     m_edit = new ByteEdit("Edit", 0, kTextLimit, ImeMode::Open, this);
-    m_edit->setGeometry(16, 14, 348, 28);
+    m_edit->setGeometry(16, 12, 348, 32);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setGeometry(96, 54, 90, 30);
+    ok->setGeometry(76, 54, 110, 32);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
-    cancel->setGeometry(196, 54, 90, 30);
+    cancel->setGeometry(196, 54, 116, 32);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_stsBar = new QStatusBar(this);
     m_stsBar->setObjectName(QStringLiteral("StsBar"));
     m_stsBar->setSizeGripEnabled(false);
     m_stsBar->setEnabled(false);
-    m_stsBar->setGeometry(0, 100, 380, 30);
+    m_stsBar->setGeometry(0, 102, 380, 34);
 }
 
 void TfmInpDlg::SetCaption(const std::string& caption) {

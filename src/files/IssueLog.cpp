@@ -306,6 +306,9 @@ TIssueLogRead ReadIssueLog(std::string log) {
         text.remove_prefix(kBom.size());
     read.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     std::optional<Layout> layout;
+    // Rows are written with CR LF; a bare line feed in such a file is the one
+    // an append put after a row cut short.
+    bool crLfFile = false;
     std::vector<std::string_view> fields;
     int lineNo = 0;
     std::size_t start = 0;
@@ -315,18 +318,21 @@ TIssueLogRead ReadIssueLog(std::string log) {
         const bool ended = newline != std::string_view::npos;
         std::string_view line = text.substr(start, (ended ? newline : text.size()) - start);
         start = ended ? newline + 1 : text.size();
-        if (!line.empty() && line.back() == '\r')
+        const bool crLf = !line.empty() && line.back() == '\r';
+        if (crLf)
             line.remove_suffix(1);
         if (line.empty() && ended)
             continue;
         const bool split = SplitLine(line, fields, stored->unquoted);
         if (!layout) {
+            crLfFile = crLf;
             layout = LayoutOf(split ? fields : std::vector<std::string_view>());
             if (layout->firstLineIsHeader)
                 continue;
         }
         read.rows.emplace_back();
-        if (!ended || !split || !FillRow(fields, *layout, read.rows.back())) {
+        if (!ended || (crLfFile && !crLf) || !split ||
+            !FillRow(fields, *layout, read.rows.back())) {
             read.rows.pop_back();
             read.damagedLines.push_back(lineNo);
         }

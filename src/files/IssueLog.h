@@ -88,8 +88,9 @@ struct TIssueLogRead {
 
 // Reads a log. A line with an unclosed quote, the wrong number of fields or a
 // number column that holds no number is skipped and listed, and so is a last
-// line without its line end (a row whose write was cut short). The rows view
-// `text`, which the result keeps.
+// line without its line end (a row whose write was cut short) and, in a file
+// of CR LF lines, a line ended by a line feed alone (such a row, ended by the
+// next append). The rows view `text`, which the result keeps.
 TIssueLogRead ReadIssueLog(std::string text);
 
 // The message about skipped lines of the log file `path` (both code page 932).

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <random>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -157,12 +158,16 @@ std::string TempName(const std::string& path) {
 }
 
 // A new file beside `path`, created exclusively; -1 and `error` on failure.
+// It starts with the permissions of `path` where that exists, so that no one
+// may open it who may not open the file it will replace.
 int CreateTemporary(const std::string& path, std::string& tempPath, int& error) {
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 0777 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = TempName(path);
         int fd = -1;
         error = Step("open", [&] {
-            fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             return fd;
         });
         if (error == 0)
@@ -206,14 +211,19 @@ int SyncDirectory(const std::string& directory) {
     return error == EINVAL ? 0 : error;
 }
 
-// Flushes and closes `fd`; the file is closed either way.
-int SyncAndClose(int fd, int error) {
-    if (error == 0)
-        error = Step("fsync", [&] { return ::fsync(fd); });
+// Closes `fd`; the first error stays.
+int Close(int fd, int error) {
     const int closed = ::close(fd);
     if (error == 0 && closed != 0 && errno != EINTR)
         error = errno;
     return error;
+}
+
+// Flushes and closes `fd`; the file is closed either way.
+int SyncAndClose(int fd, int error) {
+    if (error == 0)
+        error = Step("fsync", [&] { return ::fsync(fd); });
+    return Close(fd, error);
 }
 
 // A temporary file beside `target` holding `contents`, written and flushed;
@@ -263,6 +273,11 @@ struct Staged {
     bool renamed = false;
 };
 
+// The errno of a link that the file system cannot make at all.
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK;
+}
+
 // Keeps the old file under a temporary name: a second link to it, or a copy
 // where the file system has no links. Nothing when there is no old file.
 int KeepOldFile(Staged& file) {
@@ -276,7 +291,7 @@ int KeepOldFile(Staged& file) {
     file.backup.clear();
     if (error == ENOENT)
         return 0;
-    if (error != EPERM && error != EOPNOTSUPP && error != EMLINK)
+    if (!NoHardLinks(error))
         return error;
     error = 0;
     const std::string old = ReadWhole(file.target, error);
@@ -363,7 +378,9 @@ bool EndsWith(int fd, std::string_view trailer) {
 }
 
 // Puts the finished temporary file in place under a name no file has yet.
-// File systems without the no-replace rename get a hard link instead.
+// File systems without the no-replace rename get a hard link instead, and
+// those without hard links too get the name taken by an empty file of this
+// save's own, which the rename then replaces.
 int RenameNoReplace(const std::string& tempPath, const std::string& path) {
     const int error = Step("rename", [&] {
         return ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
@@ -373,15 +390,40 @@ int RenameNoReplace(const std::string& tempPath, const std::string& path) {
     const int linked = Step("rename", [&] { return ::link(tempPath.c_str(), path.c_str()); });
     if (linked == 0)
         ::unlink(tempPath.c_str());
-    return linked;
+    if (!NoHardLinks(linked))
+        return linked;
+    int fd = -1;
+    int taken = Step("open", [&] {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd;
+    });
+    if (taken != 0)
+        return taken;
+    ::close(fd);
+    taken = Step("rename", [&] { return ::rename(tempPath.c_str(), path.c_str()); });
+    if (taken != 0)
+        ::unlink(path.c_str());
+    return taken;
 }
 
-// The last byte of the open file of `size` bytes, or a newline when empty.
-char LastByte(int fd, off_t size) {
-    char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1)
-        last = '\n';
-    return last;
+// Whether the open file of `size` bytes (some) ends in a newline. A last byte
+// that cannot be read counts as none: an empty line more harms no reader, a
+// record run on from a cut one is lost.
+bool EndsInNewline(int fd, off_t size) {
+    char last = 0;
+    return Step("read", [&] { return ::pread(fd, &last, 1, size - 1); }) == 0 && last == '\n';
+}
+
+// Makes the appends of other processes wait, so that the length a failed
+// append takes the file back to is the length just before its record. A file
+// system without locks, or a lock not given within five seconds (a shared
+// folder's stale one), leaves it to chance rather than hang the program.
+void LockForAppend(int fd) {
+    for (int wait = 0; wait < 500; ++wait) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            return;
+        ::usleep(10000);
+    }
 }
 
 // The reason of a failure after the new file was put in place, saying so.
@@ -455,18 +497,25 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     });
     if (error != 0)
         return ErrnoText(error);
+    LockForAppend(fd);
     struct stat info {};
-    const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    error = Step("stat", [&] { return ::fstat(fd, &info); });
+    if (error != 0)
+        return ErrnoText(Close(fd, error));
+    const off_t size = info.st_size;
     std::string bytes;
     if (size == 0)
         bytes = header;
-    else if (LastByte(fd, size) != '\n')
+    else if (!EndsInNewline(fd, size))
         bytes = "\n";
     bytes += record;
     error = WriteAll(fd, bytes);
+    if (error == 0)
+        error = Step("fsync", [&] { return ::fsync(fd); });
+    // Neither a half record nor one that may not be on disk stays behind.
     if (error != 0)
-        (void)::ftruncate(fd, size); // no half record stays behind
-    error = SyncAndClose(fd, error);
+        (void)::ftruncate(fd, size);
+    error = Close(fd, error);
     if (error == 0 && size == 0)
         error = SyncDirectory(DirectoryOf(path));
     return error == 0 ? std::string() : ErrnoText(error);

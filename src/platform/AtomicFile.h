@@ -86,7 +86,7 @@ int CreateNew(const std::string& path, const std::string& contents);
 // Appends `record` (whole lines, ending in a newline) to the file `path`,
 // which is created when missing; a new or empty file gets `header` first. When
 // the file does not end in a newline (a record cut short by a crash), the
-// record starts on a new line. A failed write takes the file back to its old
+// record starts on a new line. A failed write or flush takes the file back to its old
 // length. Returns an empty text on success, otherwise the reason.
 std::string AppendRecord(const std::string& path, const std::string& header,
                          const std::string& record);
@@ -99,7 +99,7 @@ std::string ReasonOf(int error);
 // kept until a save of several files is done, "rename", then "dirsync" for
 // the folder; "rename" or "unlink" again when a failed save is rolled back;
 // a new file's "open", "write", "fsync", "rename" and "dirsync"; an append's
-// "open", "write" and "fsync");
+// "open", "stat" (its length), "read" (its last byte), "write" and "fsync");
 // returning an errno value makes that step fail with it. A failed "dirsync"
 // is reported although the new files are already in place, since they may
 // not survive a crash.

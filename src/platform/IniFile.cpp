@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -83,6 +84,62 @@ Image ReadImage(const std::string& path) {
             return Problem(TooLarge());
     }
     return image;
+}
+
+const std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The length of the UTF-8 sequence at the start of `bytes`; 0 when none.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    // No overlong forms, surrogates or code points beyond U+10FFFF.
+    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) ||
+        (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
+        return 0;
+    return length;
+}
+
+// UTF-8 to code page 932, a character without a code page 932 form as "？".
+std::string Utf8ToCp932Replacing(std::string_view utf8, bool& replaced) {
+    if (auto whole = cp932::FromUtf8(utf8))
+        return *std::move(whole);
+    std::string out;
+    while (!utf8.empty()) {
+        const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(utf8));
+        if (auto one = cp932::FromUtf8(utf8.substr(0, length))) {
+            out += *one;
+        } else {
+            out += "\x81\x48"; // ？
+            replaced = true;
+        }
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+// The file's text in code page 932, whatever it was written in.
+std::string Cp932Image(std::string bytes) {
+    if (DetectIniEncoding(bytes) == IniEncoding::Cp932)
+        return bytes;
+    std::string_view utf8 = bytes;
+    if (utf8.starts_with(kUtf8Bom))
+        utf8.remove_prefix(kUtf8Bom.size());
+    bool replaced = false;
+    return Utf8ToCp932Replacing(utf8, replaced);
 }
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -257,14 +314,47 @@ bool IsRegularFile(const std::string& path) {
 
 } // namespace
 
+IniEncoding DetectIniEncoding(std::string_view bytes) {
+    // Without a byte-order mark, a file is taken for UTF-8 only when all of it
+    // is UTF-8 and it holds Japanese characters (U+3000 to U+9FFF, U+FF00 to
+    // U+FFEF, three bytes each): code page 932 text hardly ever reads so.
+    const bool bom = bytes.starts_with(kUtf8Bom);
+    bool japanese = false;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t length = Utf8SequenceLength(rest);
+        if (length == 0)
+            return bom ? IniEncoding::Utf8NotConvertible : IniEncoding::Cp932;
+        if (length == 3) {
+            const unsigned lead = static_cast<unsigned char>(rest[0]);
+            const unsigned next = static_cast<unsigned char>(rest[1]);
+            japanese =
+                japanese || (lead >= 0xE3 && lead <= 0xE9) ||
+                (lead == 0xEF && (next == 0xBC || next == 0xBD || next == 0xBE || next == 0xBF));
+        }
+        rest.remove_prefix(length);
+    }
+    if (!bom && !japanese)
+        return IniEncoding::Cp932; // ASCII reads the same either way
+    bool replaced = false;
+    Utf8ToCp932Replacing(bytes.substr(bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0), replaced);
+    return replaced ? IniEncoding::Utf8NotConvertible : IniEncoding::Utf8;
+}
+
 TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
 
 const TIniFile::Contents& TIniFile::Read() const {
     if (!m_read) {
         Image image = ReadImage(m_path);
-        m_read = Contents{SplitLines(image.bytes), std::move(image.problem)};
+        const IniEncoding encoding = DetectIniEncoding(image.bytes);
+        m_read = Contents{SplitLines(Cp932Image(std::move(image.bytes))), std::move(image.problem),
+                          encoding};
     }
     return *m_read;
+}
+
+IniEncoding TIniFile::Encoding() const {
+    return Read().encoding;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -291,7 +381,16 @@ void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
     const Image image = ReadImage(m_path);
     if (!image.problem.empty())
         ThrowWriteError(m_path, Sj("ファイルを読み込めません。") + "\n" + image.problem);
-    std::vector<Line> lines = SplitLines(image.bytes);
+    const IniEncoding encoding = DetectIniEncoding(image.bytes);
+    if (encoding == IniEncoding::Utf8NotConvertible)
+        ThrowWriteError(m_path,
+                        Sj("UTF-8 で書かれ、Shift-JIS にない文字を含むため書き換えません。"));
+    std::vector<Line> lines = SplitLines(Cp932Image(image.bytes));
+    if (encoding == IniEncoding::Utf8) {
+        for (Line& line : lines)
+            if (!line.end.empty())
+                line.end = kCrLf;
+    }
     for (const TIniEntry& entry : entries)
         SetKey(lines, entry);
     MakeParentDirectories(m_path);
@@ -300,7 +399,7 @@ void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
     m_read.reset();
     if (!reason.empty())
         ThrowWriteError(m_path, reason);
-    m_read = Contents{std::move(lines), {}};
+    m_read = Contents{std::move(lines), {}, IniEncoding::Cp932};
 }
 
 std::string TIniFile::ReadProblem() const {

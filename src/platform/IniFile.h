@@ -5,17 +5,26 @@
 // without its trailing blanks. The file is read once, at the first read of the
 // object; a write reads it afresh and keeps what it wrote. Writing a key
 // changes that one line in place and keeps every other line; a missing section
-// or key is appended. Each write replaces the file atomically (creating its
-// folder when missing); a failed write raises EWriteError naming the file.
-// Only a regular file of at most 1 MiB is read; any other reads as empty and
-// is never written over.
+// or key is appended (see IniEncoding for a file in UTF-8). Each write
+// replaces the file atomically (creating its folder when missing); a failed
+// write raises EWriteError naming the file. Only a regular file of at most
+// 1 MiB is read; any other reads as empty and is never written over.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// How the bytes of a settings file are written. A file that someone saved as
+// UTF-8 (with or without a byte-order mark) is read converted to code page
+// 932; the next write rewrites it whole in code page 932 with CR LF. One with
+// a character that code page 932 cannot hold is read with "？" in its place
+// and never written, so that nothing of it is lost.
+enum class IniEncoding { Cp932, Utf8, Utf8NotConvertible };
+IniEncoding DetectIniEncoding(std::string_view bytes);
 
 constexpr std::size_t kMaxIniFileBytes = std::size_t{1} << 20;
 
@@ -36,6 +45,7 @@ class TIniFile final {
     explicit TIniFile(std::string path);
 
     const std::string& FileName() const { return m_path; }
+    IniEncoding Encoding() const;
     // Why the file exists but cannot be read (code page 932): not a regular
     // file, larger than kMaxIniFileBytes, or the system's reason. Empty when
     // it can be read or does not exist.
@@ -52,6 +62,7 @@ class TIniFile final {
     struct Contents {
         std::vector<Line> lines;
         std::string problem;
+        IniEncoding encoding = IniEncoding::Cp932;
     };
     const Contents& Read() const;
 

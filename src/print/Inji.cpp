@@ -12,6 +12,7 @@
 #include "platform/widgets/QtText.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
+#include "print/PdfInfo.h"
 #include "print/PdfCopy.h"
 #include "print/PdfOutput.h"
 #include "print/Printer.h"
@@ -47,7 +48,8 @@ QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
     edit->setObjectName(name);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setMinimumWidth(260);
+    // The longest form type, "HISAGO GB1147 (210mm×297mm)", shows whole.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('0'))));
     return edit;
 }
 
@@ -276,7 +278,7 @@ void TfmInji::PrintOn(QPrinter& device) {
     const TPrintJob job = MakeJob(device);
     const DrawList list = DrawPrintJob(job);
     if (Printer().IsPdf()) {
-        PrintPdf(device, list);
+        PrintPdf(device, list, PdfInfoOf(job));
     } else if (PaintFailure(device, list)) {
         const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
         throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));

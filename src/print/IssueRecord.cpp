@@ -20,19 +20,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-const char* KindName(int prnKind) {
-    switch (prnKind) {
-    case 1:
-        return "見積明細書";
-    case 2:
-        return "納品明細書";
-    case 3:
-        return "請求明細書";
-    default:
-        return "合計請求書";
-    }
-}
-
 // The form type as the options page names it: the dialog's description
 // without its paper size.
 std::string FormName(const TPrintJob& job) {
@@ -77,11 +64,24 @@ void SetRates(const TPrintJob& job, TIssueRow& row) {
 
 } // namespace
 
+const char* PrintKindName(int prnKind) {
+    switch (prnKind) {
+    case 1:
+        return "見積明細書";
+    case 2:
+        return "納品明細書";
+    case 3:
+        return "請求明細書";
+    default:
+        return "合計請求書";
+    }
+}
+
 TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
     const THeadRec& head = job.Document->Doc.Head;
     TIssueRow row;
     row.IssuedAt = LocalTime(issuedAt);
-    row.Kind = KindName(job.PrnKind);
+    row.Kind = PrintKindName(job.PrnKind);
     row.Form = FormName(job);
     row.TaxShown = TaxIncluded(job) ? kTaxShownIncluded : kTaxShownExcluded;
     row.Seiri = Utf8(Trim(head.Seiri));

@@ -9,6 +9,9 @@
 #include <ctime>
 #include <string>
 
+// The name of a print kind (UTF-8): 見積明細書, 納品明細書, 請求明細書 or 合計請求書.
+const char* PrintKindName(int prnKind);
+
 // The log row of a job printed at `issuedAt` (local time) from slot `slot`
 // ("001".."100", empty when the document was never saved); CopyFile is left
 // empty for the keeper to fill.

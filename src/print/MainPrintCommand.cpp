@@ -11,6 +11,10 @@
 
 void TfmMain::PrintProcClick(QAction* sender) {
     Options()->O_syohiExit();
+    // A registration number typed just before is checked as on leaving it;
+    // one the user is to mend prints nothing yet.
+    if (!Options()->O_tourokunoExit())
+        return;
     Address()->ReadHeader();
     Contents()->ReadLines();
     Options()->StoreOptionPage();

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "print/IssueRecord.h"
+#include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
 #include "print/PrintJob.h"
 #include "print/Printer.h"
@@ -121,8 +122,8 @@ void KeepCopy(const TPrintJob& job, const std::string& dataPath, const std::stri
 
 void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
-    const TStoredSettings settings = ReadStoredSettings(ini, [&err](const EConvertError& error) {
-        err << "kestrin: " << Utf8(error.what()) << '\n';
+    const TStoredSettings settings = ReadStoredSettings(ini, [&err](const std::string& message) {
+        err << "kestrin: " << Utf8(message) << '\n';
     });
     const TDocument doc = LoadDocument(settings, slot.toStdString());
     const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
@@ -138,7 +139,7 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
     job.CompanyChoice = kFirstCompany;
     job.DpiX = device->resolution();
     job.DpiY = device->resolution();
-    PrintPdf(*device, DrawPrintJob(job));
+    PrintPdf(*device, DrawPrintJob(job), PdfInfoOf(job));
     KeepCopy(job, settings.DataPath, slot.toStdString(), device->outputFileName(), err);
 }
 

@@ -17,13 +17,35 @@ const char* PaintFailure(QPrinter& device, const DrawList& list) {
     return painter.end() ? nullptr : "PDF ファイルを書き終えられません。";
 }
 
-void PrintPdf(QPrinter& device, const DrawList& list) {
+namespace {
+
+// Appends the document properties to the finished PDF at `path`; the reason
+// (UTF-8) when that failed.
+const char* AddProperties(const QString& path, const TPdfInfo& info) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return "PDF ファイルを書き終えられません。";
+    const QByteArray pdf = file.readAll();
+    const auto update = PdfInfoUpdate(std::string_view(pdf.constData(), pdf.size()), info);
+    if (!update)
+        return "PDF ファイルを書き終えられません。";
+    const auto size = static_cast<qint64>(update->size());
+    if (file.write(update->data(), size) != size || !file.flush())
+        return "PDF ファイルを書き終えられません。";
+    return nullptr;
+}
+
+} // namespace
+
+void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info) {
     const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
     atomicfile::PendingFile pdf(target);
     if (!pdf.Error().empty())
         ThrowWriteError(target, pdf.Error());
     device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
     if (const char* reason = PaintFailure(device, list))
+        ThrowWriteError(target, Sj(reason));
+    if (const char* reason = AddProperties(device.outputFileName(), info))
         ThrowWriteError(target, Sj(reason));
     const std::string reason = pdf.Commit("%%EOF");
     if (!reason.empty())

@@ -194,7 +194,9 @@ TDevMode ReadDevMode(const QPrinter& printer) {
 }
 
 QString TPrinter::PdfName() {
-    return QStringLiteral("PDF");
+    // A CUPS queue name has no blank, so no queue (cups-pdf's is called
+    // "PDF") takes the settings stored under this name.
+    return QStringLiteral("PDF ファイル");
 }
 
 TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault)

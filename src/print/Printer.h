@@ -36,7 +36,8 @@ void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options);
 
 class TPrinter final {
   public:
-    // The name under which the PDF printer is listed.
+    // The name under which the PDF printer is listed and its set-up stored;
+    // no CUPS queue can have it.
     static QString PdfName();
 
     // The installed printers: `cupsPrinters` and the PDF printer after them.

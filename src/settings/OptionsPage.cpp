@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <cassert>
@@ -58,6 +60,23 @@ QComboBox* MakeList(const char* objectName, int tag, QWidget* parent) {
     list->setObjectName(objectName);
     list->setProperty("Tag", tag);
     return list;
+}
+
+// The width of an edit that shows `bytes` bytes of full-width characters
+// (two bytes each) with its frame, so the field ends where typing stops.
+int FullWidthFieldWidth(const QLineEdit* edit, int bytes) {
+    const QString widest(bytes / 2, QChar(0x3000)); // the ideographic blank
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    const int text = edit->fontMetrics().horizontalAdvance(widest) +
+                     (bytes % 2) * edit->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // Room for QLineEdit's inner margin of two pixels a side and the cursor
+    // after the last character.
+    const QSize contents(text + margins.left() + margins.right() + 2 * 2 + 6,
+                         edit->sizeHint().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
 }
 
 bool IsEnterKey(int qtKey) {
@@ -216,23 +235,27 @@ void OptionsPage::LayOutControls() {
     for (ByteEdit* edit : {m_syohi, m_syohi2, m_gengo, m_skip1v, m_skip1h, m_skip2v, m_skip2h}) {
         edit->setFixedWidth(byteWidth * (edit->ByteLimit() + 3));
     }
+    for (ByteEdit* edit : {m_meisyo, m_adrs1, m_adrs2, m_telno, m_furi1, m_furi2}) {
+        edit->setFixedWidth(FullWidthFieldWidth(edit, edit->ByteLimit()));
+    }
     m_tourokuno->setFixedWidth(byteWidth * 17);
 
     auto* grid = new QGridLayout;
     grid->addWidget(Caption("自社の名称"), 0, 0);
     auto* name = new QHBoxLayout;
-    name->addWidget(m_meisyo, 1);
+    name->addWidget(m_meisyo);
     name->addSpacing(12);
     name->addWidget(Caption("登録番号"));
     name->addWidget(m_tourokuno);
+    name->addStretch();
     grid->addLayout(name, 0, 1, 1, 3);
     grid->addWidget(Caption("自社の住所"), 1, 0);
-    grid->addWidget(m_adrs1, 1, 1, 1, 3);
-    grid->addWidget(m_adrs2, 2, 1, 1, 3);
-    grid->addWidget(m_telno, 3, 1, 1, 3);
+    grid->addWidget(m_adrs1, 1, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_adrs2, 2, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_telno, 3, 1, 1, 3, Qt::AlignLeft);
     grid->addWidget(Caption("振込先指定"), 4, 0);
-    grid->addWidget(m_furi1, 4, 1, 1, 3);
-    grid->addWidget(m_furi2, 5, 1, 1, 3);
+    grid->addWidget(m_furi1, 4, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_furi2, 5, 1, 1, 3, Qt::AlignLeft);
 
     auto* rate = new QHBoxLayout;
     rate->addWidget(m_syohi);
@@ -332,10 +355,13 @@ void OptionsPage::LoadOptions() {
     {
         const TIniFile ini(SettingsFilePath());
         problem = ini.ReadProblem();
-        if (!problem.empty())
+        if (!problem.empty()) {
             problem = SettingsUnreadableMessage(ini.FileName(), problem);
+        } else if (const auto note = EncodingMessage(ini.FileName(), ini.Encoding())) {
+            ShowMessage(*note, MsgIcon::Warning, MsgButtons::OK, this);
+        }
         const TSettingsReader reader(
-            ini, [this](const EConvertError& error) { ReportConversionError(error); });
+            ini, [this](const std::string& message) { ReportBadSetting(message); });
         m_state.Run = ReadRunOptions(reader);
         for (const TextField& field : kTextFields) {
             SetText(field.key, reader.Text(field.key));
@@ -476,8 +502,8 @@ void OptionsPage::SetText(SettingKey key, const std::string& text) {
     }
 }
 
-void OptionsPage::ReportConversionError(const EConvertError& error) {
-    ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, this);
+void OptionsPage::ReportBadSetting(const std::string& message) {
+    ShowMessage(message, MsgIcon::Error, MsgButtons::OK, this);
 }
 
 // --- Event handlers ----------------------------------------------------------
@@ -563,7 +589,10 @@ void OptionsPage::O_syohiExit() {
 // The registration number is shown normalised. One of the wrong form is
 // refused; one whose check digit does not agree is kept only when the user
 // says so. Either way the focus goes back to the field to mend it.
-void OptionsPage::O_tourokunoExit() {
+bool OptionsPage::O_tourokunoExit() {
+    if (!m_body) {
+        return true; // never shown: the number is the one read, kept when it was saved
+    }
     const std::string number = NormaliseTourokuno(m_tourokuno->Bytes());
     if (m_tourokuno->Bytes() != number) {
         m_tourokuno->SetBytes(number);
@@ -571,7 +600,7 @@ void OptionsPage::O_tourokunoExit() {
     switch (CheckTourokuno(number)) {
     case TourokunoCheck::Empty:
     case TourokunoCheck::Valid:
-        return;
+        return true;
     case TourokunoCheck::BadForm:
         ShowMessage(TourokunoFormMessage(number), MsgIcon::Error, MsgButtons::OK, this);
         break;
@@ -580,7 +609,7 @@ void OptionsPage::O_tourokunoExit() {
             ShowMessage(TourokunoCheckDigitQuestion(number), MsgIcon::Confirmation,
                         MsgButtons::YesNo, this) == ModalResult::Yes) {
             m_keptTourokuno = number;
-            return;
+            return true;
         }
         break;
     }
@@ -588,6 +617,7 @@ void OptionsPage::O_tourokunoExit() {
         m_tourokuno->setFocus();
         m_tourokuno->selectAll();
     }
+    return false;
 }
 
 // The edits and the lists take the page keys.

@@ -17,7 +17,6 @@
 
 struct TMainState;
 class ByteEdit;
-class EConvertError;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +38,10 @@ class OptionsPage final : public QWidget {
     void SaveOptions();
     // Leave check of the tax-rate field; also run before printing.
     void O_syohiExit();
+    // Leave check of the registration number; also run before printing.
+    // False while the number is of the wrong form, or its check digit does
+    // not agree and the user did not keep it.
+    bool O_tourokunoExit();
     // Texts of O_gengo and O_Keisyo (code page 932).
     std::string GengoText() const;
     std::string KeisyoText() const;
@@ -79,7 +82,6 @@ class OptionsPage final : public QWidget {
     void O_goukeiChange();
     void O_PrnPosClick();
     void O_syohiEnter();
-    void O_tourokunoExit();
 
     void NormaliseOffsets();
     // The list's item `index`, none when out of its `count` items; `held`
@@ -91,7 +93,7 @@ class OptionsPage final : public QWidget {
     std::string Text(SettingKey key) const;
     void SetText(SettingKey key, const std::string& text);
     std::string PageValue(SettingKey key, const std::string& iniPath) const;
-    void ReportConversionError(const EConvertError& error);
+    void ReportBadSetting(const std::string& message);
     bool IsOptionEdit(QObject* object) const;
     std::vector<QWidget*> KeyDownWidgets() const;
 

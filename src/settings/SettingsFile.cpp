@@ -11,6 +11,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -107,6 +108,12 @@ std::string YenToBackslash(const std::string& utf8) {
     return out;
 }
 
+// The file name of a settings file, code page 932.
+std::string ShownFileName(const std::string& iniPath) {
+    const std::string file = std::filesystem::path(iniPath).filename().string();
+    return cp932::FromUtf8(file).value_or(file);
+}
+
 } // namespace
 
 std::span<const TSettingKey> SettingKeys() {
@@ -127,15 +134,41 @@ std::string TSettingsReader::Text(SettingKey id) const {
     std::string text = m_ini.ReadString(key.section, key.name, key.defaultText());
     try {
         CheckConverts(key.kind, text);
-    } catch (const EConvertError& error) {
-        m_report(error);
+    } catch (const EConvertError&) {
+        m_report(BadSettingMessage(m_ini.FileName(), key, text));
         return key.defaultText();
     }
     return text;
 }
 
+std::string BadSettingMessage(const std::string& iniPath, const TSettingKey& key,
+                              const std::string& text) {
+    const std::string file = ShownFileName(iniPath);
+    const char* what =
+        key.kind == SettingKind::Integer ? "」は整数ではありません。" : "」は数値ではありません。";
+    return file + Sj(" の [") + key.section + "] " + key.name + Sj(" の値「") + text + Sj(what) +
+           Sj("既定値を使います。");
+}
+
 std::int32_t TSettingsReader::Integer(SettingKey id) const {
     return StrToInt(Text(id));
+}
+
+std::optional<std::string> EncodingMessage(const std::string& iniPath, IniEncoding encoding) {
+    const std::string file = ShownFileName(iniPath);
+    switch (encoding) {
+    case IniEncoding::Cp932:
+        return std::nullopt;
+    case IniEncoding::Utf8:
+        return file +
+               Sj(" は UTF-8 で書かれています。Shift-JIS に読み替えて使い、次に保存するときに "
+                  "Shift-JIS (CR LF) で書き直します。");
+    case IniEncoding::Utf8NotConvertible:
+        return file +
+               Sj(" は UTF-8 で書かれ、Shift-JIS にない文字を含みます。その文字は「？」として"
+                  "読み、このファイルには保存しません。Shift-JIS (CR LF) で保存し直して下さい。");
+    }
+    return std::nullopt;
 }
 
 TRunOptions ReadRunOptions(const TSettingsReader& reader) {

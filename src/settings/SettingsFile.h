@@ -3,6 +3,7 @@
 // and saving both walk this table, so a key and its default live in one place.
 #pragma once
 
+#include "platform/IniFile.h"
 #include "settings/OptionRec.h"
 
 #include <cstdint>
@@ -11,8 +12,6 @@
 #include <span>
 #include <string>
 
-class TIniFile;
-class EConvertError;
 
 // In the order the keys are read at start; the saved ones are written in the
 // same order.
@@ -70,11 +69,11 @@ std::span<const TSettingKey> SettingKeys();
 const TSettingKey& Setting(SettingKey id);
 
 // Reads keys from one open settings file. A stored integer or real text that
-// does not convert is handed to `report` as the run time's conversion error,
-// once, and the key's default stands in for it.
+// does not convert is reported once, naming the file, the section, the key and
+// the text (BadSettingMessage), and the key's default stands in for it.
 class TSettingsReader final {
   public:
-    using ConversionReport = std::function<void(const EConvertError&)>;
+    using ConversionReport = std::function<void(const std::string& message)>;
     TSettingsReader(const TIniFile& ini, ConversionReport report);
 
     // The stored text, or the default when the key is missing. Integer and
@@ -86,6 +85,15 @@ class TSettingsReader final {
     const TIniFile& m_ini;
     ConversionReport m_report;
 };
+
+// "Kestrin.INI の [Option] Skip1v の値「x」は数値ではありません。既定値を使います。"
+// (code page 932) for the file at `iniPath`.
+std::string BadSettingMessage(const std::string& iniPath, const TSettingKey& key,
+                              const std::string& text);
+
+// The note shown at start for a settings file written in UTF-8 (code page
+// 932); nothing for one in code page 932.
+std::optional<std::string> EncodingMessage(const std::string& iniPath, IniEncoding encoding);
 
 // Section "ExeMode".
 TRunOptions ReadRunOptions(const TSettingsReader& reader);

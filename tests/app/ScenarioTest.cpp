@@ -335,7 +335,7 @@ void ScenarioTest::taxRateTypedOnTheOptionsPageIsPrintedWithItsTax() {
     // The rate lowered to 8 and the invoice slip printed from the rate field.
     main->PageCtrl()->setCurrentIndex(2);
     QApplication::setActiveWindow(main.get());
-    QTest::qWait(50); // the page's focus step
+    QVERIFY(FocusStepDone(*main));
     ByteEdit* rate = Field(*main, "O_syohi");
     rate->setFocus();
     QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
@@ -849,7 +849,7 @@ void ScenarioTest::printWithARateThatIsNoNumber() {
     QVERIFY(main);
     main->PageCtrl()->setCurrentIndex(2);
     QApplication::setActiveWindow(main.get());
-    QTest::qWait(50); // the page's focus step
+    QVERIFY(FocusStepDone(*main));
     ByteEdit* rate = Field(*main, "O_syohi");
     rate->setFocus();
     QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);

@@ -8,6 +8,10 @@
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "doc/AddressPage.h"
+#include "edit/Edit.h"
+#include "edit/Reduce.h"
+#include "files/FSel.h"
+#include "files/InpDlg.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -95,6 +99,7 @@ class ShellTest final : public QObject {
     void helpFromAModalDialogTakesInputBesideIt();
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
+    void oneFontForTheWindowItsMenusAndItsDialogs();
 };
 
 void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
@@ -432,7 +437,8 @@ void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote()
     QCOMPARE(tabs->focusPolicy() == Qt::TabFocus, tabNote == QStringLiteral("1"));
     const auto clickTab = [&](int index) {
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        QTest::qWait(20); // the focus timer
+        if (!FocusStepDone(main))
+            return QStringLiteral("(focus step not run)");
         QWidget* focused = QApplication::focusWidget();
         return focused ? focused->objectName() : QString();
     };
@@ -467,11 +473,11 @@ void ShellTest::newDocumentStartsInTheCustomerCode()
     for (int page = 0; page < main.PageCtrl()->count(); ++page)
         if (main.PageCtrl()->widget(page)->isAncestorOf(field))
             main.PageCtrl()->setCurrentIndex(page);
-    QTest::qWait(20); // the focus timer of the page change
+    QVERIFY(FocusStepDone(main));
     field->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
-    QTest::qWait(20);
+    QVERIFY(FocusStepDone(main));
     QCOMPARE(main.PageCtrl()->currentIndex(), 0);
     QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("K_code"));
@@ -636,7 +642,10 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     QCOMPARE(box.size(), QSize(342, 158));
     QCOMPARE(Find<QLabel>(&box, "ProductName")->text(), QStringLiteral("見積／請求明細作成・印字"));
     QCOMPARE(Find<QLabel>(&box, "Version")->text(), QStringLiteral("Norda"));
-    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver 2.10"));
+    QCOMPARE(Find<QLabel>(&box, "Label1")->text(), QStringLiteral("Ver " KESTRIN_PROJECT_VERSION));
+    // Japanese throughout: the tool's name and version are the only Latin text.
+    QCOMPARE(Find<QLabel>(&box, "Label2")->text(),
+             QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())));
     const std::size_t before = dialogs.Asked().size();
     QTest::mouseClick(Find<QLabel>(&box, "Label2"), Qt::LeftButton);
     QCOMPARE(dialogs.Asked().size(), before + 1);
@@ -645,6 +654,38 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     CloseNextModal();
     main.Action("About1")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    const QFont font = main.font();
+    QCOMPARE(font.pixelSize(), 20);
+    const auto sameFont = [&font](const QWidget* widget) {
+        const QString what = widget->metaObject()->className() + QStringLiteral(" ") +
+                             widget->objectName() + QStringLiteral(": ") +
+                             widget->font().toString();
+        QVERIFY2(widget->font().family() == font.family() &&
+                     widget->font().pixelSize() == font.pixelSize(),
+                 qPrintable(what));
+    };
+    for (const char* menu : {"FileGrp", "EditGrp", "PrintGrp", "HelpGrp"})
+        sameFont(Find<QMenu>(&main, menu));
+
+    TfmReduce reduce(main.State(), &main);
+    TfmEdit edit(main.State().LineClip, main.State().LineClipCount, &main);
+    TfmFSel open(main.State(), SelMode::Open, main.Action("OverWrite"), &main);
+    TfmInpDlg comment(&main);
+    TfmVersion about(&main);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&reduce, &edit, &open, &comment, &about}) {
+        sameFont(dialog);
+        for (const QWidget* child : dialog->findChildren<QWidget*>()) {
+            // The about box names the tool in a small bold label.
+            if (child->objectName() != QStringLiteral("Label2") || dialog != &about)
+                sameFont(child);
+        }
+    }
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ShellTest)

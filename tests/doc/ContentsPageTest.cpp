@@ -92,12 +92,16 @@ class ContentsPageTest final : public QObject {
     void fullWidthDigitsFromAnInputMethodLeftOnCountAsNumbers();
     void ctrlDeleteEmptiesGridAndAccountFields();
     void shownQuantityWiderThanItsLimitCanBeTypedOver();
+    void digitOfASeparatedNumberCanBeTypedAgain_data();
+    void digitOfASeparatedNumberCanBeTypedAgain();
     void typingIntoAWiderShownTextKeepsTheLimit();
     void fieldsTakeTheirByteLimits_data();
     void fieldsTakeTheirByteLimits();
     void reducedRateToggleByKeyAndClick_data();
     void reducedRateToggleByKeyAndClick();
+    void reducedRateToggleStaysWithItsLineAfterAConversionError();
     void roadOfOneInvoice();
+    void rateTotalsShowTheirWidestAmountsWhole();
     void pageMadeWhenFirstShownShowsTheDocument();
 
   private:
@@ -192,6 +196,11 @@ void ContentsPageTest::accountFieldsShowTheCalculation_data() {
         << ""
         << "-1999" << QStringList{Amount("0"),      Amount("0"),   Amount("0"),
                                   Amount("-1,999"), Amount("-99"), Amount("-2,098")};
+    QTest::newRow("amounts typed with their commas")
+        << "1,000,000"
+        << "-9,999,999"
+        << "" << QStringList{Amount("1,000,000"),  Amount("-9,999,999"), Amount("10,999,999"),
+                             Amount("0"),          Amount("0"),          Amount("10,999,999")};
     QTest::newRow("payment above the previous invoice")
         << "1000"
         << "3000"
@@ -386,9 +395,9 @@ void ContentsPageTest::productBeyondTheAmountColumnIsRefused() {
 void ContentsPageTest::conversionErrorWhileThePageChangesKeepsThePagesInStep() {
     ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
     QTabBar* tabs = Main().PageCtrl()->tabBar();
-    const auto clickTab = [tabs](int index) {
+    const auto clickTab = [this, tabs](int index) {
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        QTest::qWait(20); // the focus timer
+        QVERIFY(FocusStepDone(Main()));
     };
     const auto editMenu = [this] { return Main().EditGrp()->menuAction()->isEnabled(); };
     ToContentsPage();
@@ -696,6 +705,41 @@ void ContentsPageTest::reducedRateToggleByKeyAndClick() {
     QVERIFY(!Document().AccHasKeigen);
 }
 
+// A quantity that is no integer ends the change of rate with the error; the
+// toggle clicked still shows the rate its line has.
+void ContentsPageTest::reducedRateToggleStaysWithItsLineAfterAConversionError() {
+    ToContentsPage();
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("1-2"));
+    auto* toggle = Main().findChild<QPushButton*>(QStringLiteral("Keigen2"));
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{QStringLiteral("'1-2' は有効な整数値ではありません。")});
+    QVERIFY(!Document().Doc.Lines[1].Keigen);
+    QVERIFY(!toggle->isChecked());
+}
+
+// The sales and tax of both rates show whole beside each other, for the
+// largest amounts fifteen lines can hold.
+void ContentsPageTest::rateTotalsShowTheirWidestAmountsWhole() {
+    Main().State().Options.Syohi = 10;
+    Main().State().Options.Syohi2 = 8;
+    ToContentsPage();
+    auto& lines = Main().State().Document.Doc.Lines;
+    for (int n = 0; n < kLineCount; ++n) {
+        lines[n] = Line("A", 0, 0, 99999999);
+        lines[n].Keigen = n >= 11;
+    }
+    Main().Contents()->ShowLines(0);
+    Main().Contents()->Recalc();
+    auto* totals = Main().findChild<QLabel*>(QStringLiteral("RateTotals"));
+    QVERIFY(totals->isVisible());
+    QVERIFY(totals->text().contains(QStringLiteral("消費税 ¥31,999,999")));
+    QVERIFY(QFontMetrics(totals->font()).horizontalAdvance(totals->text()) <=
+            totals->contentsRect().width());
+}
+
 void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {
     ToContentsPage();
     Press(Qt::Key_Return);
@@ -705,6 +749,46 @@ void ContentsPageTest::shownQuantityWiderThanItsLimitCanBeTypedOver() {
     Press(Qt::Key_Left, Qt::ControlModifier); // entering selects the text
     Type(QStringLiteral("5"));
     QCOMPARE(Text(Main(), "Suryo1"), QStringLiteral("5"));
+}
+
+// The last digit of a number the grid shows with separators is mended in
+// place: typed over, or typed again after Backspace; the separators do not
+// count against the column's digits, a digit more still does.
+void ContentsPageTest::digitOfASeparatedNumberCanBeTypedAgain_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");  // shown as "1,234" etc.
+    QTest::addColumn<bool>("backspace"); // else the last digit is selected
+    QTest::addColumn<QString>("mended");
+    QTest::newRow("quantity, over the digit") << "Suryo1"
+                                              << "1234" << false << "1,235";
+    QTest::newRow("quantity, after Backspace") << "Suryo1"
+                                               << "1234" << true << "1,235";
+    QTest::newRow("unit price") << "Tanka1"
+                                << "1234567" << true << "1,234,565";
+    QTest::newRow("amount") << "Kingaku1"
+                            << "12345678" << false << "12,345,675";
+}
+
+void ContentsPageTest::digitOfASeparatedNumberCanBeTypedAgain() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, backspace);
+    QFETCH(QString, mended);
+    ToContentsPage();
+    ByteEdit* edit = Field(Main(), field);
+    edit->setFocus(Qt::TabFocusReason);
+    Type(typed);
+    Press(Qt::Key_Return); // shown with separators
+    edit->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_End);
+    if (backspace)
+        Press(Qt::Key_Backspace);
+    else
+        Press(Qt::Key_Left, Qt::ShiftModifier);
+    Type(QStringLiteral("5"));
+    QCOMPARE(edit->text().trimmed(), mended);
+    Type(QStringLiteral("9")); // a digit more than the column holds
+    QCOMPARE(edit->text().trimmed(), mended);
 }
 
 void ContentsPageTest::typingIntoAWiderShownTextKeepsTheLimit() {

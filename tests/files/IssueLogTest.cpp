@@ -135,6 +135,38 @@ TEST(IssueLogAppend, AfterACrashTruncatedRowTheNextRowStartsOnItsOwnLine) {
     EXPECT_EQ(ReadBytes(path).rfind(IssueLogHeader(), 0), 0u) << "one header, at the start";
 }
 
+// A row cut short in its last field, or right after its last comma, still has
+// every field; once the next append has ended its line it must not pass for
+// a whole row (with a copy file name cut short or lost).
+TEST(IssueLogAppend, ARowCutInItsLastFieldIsStillSkippedAfterTheNextAppend) {
+    const TIssueRow first = Row("2026-12-20 10:00:00", "", "C1", "山田", "100", "91");
+    const TIssueRow second = Row("2026-12-20 11:00:00", "", "C2", "佐藤", "200", "182");
+    const std::string line = IssueLogLine(second);
+    const std::size_t lastField = line.rfind(',') + 1;
+    for (const std::size_t cut : {lastField, lastField + 3, line.size() - 2}) {
+        TempDir dir;
+        const std::string path = dir.File("issued.csv");
+        ASSERT_EQ(atomicfile::AppendRecord(path, IssueLogHeader(), IssueLogLine(first)), "");
+        WriteBytes(path, ReadBytes(path) + line.substr(0, cut));
+        ASSERT_EQ(atomicfile::AppendRecord(path, IssueLogHeader(), line), "");
+
+        const TIssueLogRead read = ReadIssueLog(ReadBytes(path));
+        EXPECT_EQ(read.damagedLines, std::vector<int>{3}) << cut;
+        ASSERT_EQ(read.rows.size(), 2u) << cut;
+        EXPECT_EQ(RowOf(read.rows[1]), second) << cut;
+    }
+}
+
+TEST(IssueLogFormat, AFileOfLineFeedsAloneIsReadWhole) {
+    const TIssueRow row = Row("2026-12-20 10:00:00", "", "C1", "山田", "100", "91");
+    std::string text = IssueLogHeader() + IssueLogLine(row) + IssueLogLine(row);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    const TIssueLogRead read = ReadIssueLog(text);
+    EXPECT_TRUE(read.damagedLines.empty());
+    EXPECT_EQ(read.rows.size(), 2u);
+}
+
 // --- Search ------------------------------------------------------------------
 
 std::vector<TIssueRow> SearchRows() {

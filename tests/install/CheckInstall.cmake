@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that the program, its help
 # pages, the desktop entry and the icon land where a desktop finds them.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -16,7 +16,8 @@ foreach(path
     share/kestrin/help/issued.html
     share/applications/kestrin.desktop
     share/icons/hicolor/scalable/apps/kestrin.svg
-    share/icons/hicolor/64x64/apps/kestrin.png)
+    share/icons/hicolor/64x64/apps/kestrin.png
+    share/metainfo/${APP_ID}.metainfo.xml)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

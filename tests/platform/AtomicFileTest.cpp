@@ -5,12 +5,15 @@
 #include "platform/Cp932.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +52,29 @@ TEST_F(AtomicReplace, KeepsThePermissionsOfTheReplacedFile) {
     struct stat info {};
     ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// No one may open the new contents who may not open the old file: the
+// temporary file is never more open than the file it replaces, from the start.
+TEST_F(AtomicReplace, TemporaryFileIsNeverMoreOpenThanTheReplacedFile) {
+    WriteBytes(m_path, "private");
+    ::chmod(m_path.c_str(), 0600);
+    const mode_t umaskBefore = ::umask(022);
+    std::vector<mode_t> modes;
+    atomicfile::SetFaultHook([&](const char* step) {
+        if (std::strcmp(step, "write") == 0) {
+            for (const std::string& name : Names(m_dir.Path())) {
+                struct stat info {};
+                if (name.front() == '.' && ::stat(m_dir.File(name).c_str(), &info) == 0)
+                    modes.push_back(info.st_mode & 07777);
+            }
+        }
+        return 0;
+    });
+    const std::string reason = atomicfile::Replace(m_path, "new private");
+    ::umask(umaskBefore);
+    ASSERT_EQ(reason, "");
+    EXPECT_EQ(modes, std::vector<mode_t>{0600});
 }
 
 class AtomicFault : public AtomicReplace, public testing::WithParamInterface<const char*> {};
@@ -335,6 +361,38 @@ TEST_F(CreateNewFile, FailedStepLeavesNothingBehind) {
     }
 }
 
+// A file system without the no-replace rename (it says EINVAL) and without
+// hard links (EPERM): the seam fails the first two renames so, and then the
+// third with `then`; `meanwhile` runs at the second.
+void NoNoReplaceRenameNorLinks(int then, std::function<void()> meanwhile = nullptr) {
+    atomicfile::SetFaultHook([=, renames = 0](const char* step) mutable {
+        if (std::strcmp(step, "rename") != 0)
+            return 0;
+        ++renames;
+        if (renames == 2 && meanwhile)
+            meanwhile();
+        return renames == 1 ? EINVAL : renames == 2 ? EPERM : then;
+    });
+}
+
+TEST_F(CreateNewFile, WorksWithoutNoReplaceRenameAndHardLinks) {
+    NoNoReplaceRenameNorLinks(0);
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "first"), 0);
+    EXPECT_EQ(ReadBytes(m_path), "first");
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+
+    std::filesystem::remove(m_path);
+    NoNoReplaceRenameNorLinks(0, [&] { WriteBytes(m_path, "taken meanwhile"); });
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "second"), EEXIST);
+    EXPECT_EQ(ReadBytes(m_path), "taken meanwhile");
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+
+    std::filesystem::remove(m_path);
+    NoNoReplaceRenameNorLinks(EIO);
+    EXPECT_EQ(atomicfile::CreateNew(m_path, "third"), EIO);
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{});
+}
+
 class AppendRecord : public AtomicReplace {};
 
 TEST_F(AppendRecord, HeaderOnceThenRecordsInOrder) {
@@ -349,16 +407,90 @@ TEST_F(AppendRecord, ARecordCutShortGetsItsLineEndedFirst) {
     EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2,hal\n3\r\n");
 }
 
+TEST_F(AppendRecord, ALastByteThatCannotBeReadCountsAsARecordCutShort) {
+    for (const std::string before : {"h\r\n1\r\n2,hal", "h\r\n1\r\n"}) {
+        WriteBytes(m_path, before);
+        atomicfile::SetFaultHook(
+            [](const char* step) { return std::strcmp(step, "read") ? 0 : EIO; });
+        EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "3\r\n"), "");
+        EXPECT_EQ(ReadBytes(m_path), before + "\n3\r\n");
+    }
+}
+
 TEST_F(AppendRecord, FailedWriteLeavesTheFileAsItWas) {
     WriteBytes(m_path, "h\r\n1\r\n");
-    for (const char* failing : {"open", "write"}) {
+    for (const char* failing : {"open", "write", "fsync"}) {
         atomicfile::SetFaultHook(
             [&](const char* step) { return std::strcmp(failing, step) == 0 ? ENOSPC : 0; });
         EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "") << failing;
         EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n") << failing;
     }
     atomicfile::SetFaultHook([](const char* step) { return std::strcmp(step, "fsync") ? 0 : EIO; });
-    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "") << "an unsynced row is no success";
+    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "")
+        << "an unsynced row is no success";
+}
+
+// A log whose length cannot be told is left alone: taking a failed write back
+// to a length it never knew would empty it.
+TEST_F(AppendRecord, LogOfUnknownLengthIsNotWritten) {
+    WriteBytes(m_path, "h\r\n1\r\n");
+    atomicfile::SetFaultHook([](const char* step) {
+        return std::strcmp(step, "stat") == 0 ? EIO : std::strcmp(step, "write") == 0 ? ENOSPC : 0;
+    });
+    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n");
+}
+
+// Another process (a print from the command line) appends while this one's
+// append is on its way and then fails: taking the file back to its old length
+// must not take the other's record, which was reported written, with it.
+TEST_F(AppendRecord, AFailedAppendNeverTakesAnotherProcesssRecord) {
+    WriteBytes(m_path, "h\r\n1\r\n");
+    const pid_t self = ::getpid();
+    pid_t other = -1;
+    atomicfile::SetFaultHook([&](const char* step) {
+        if (::getpid() != self || std::strcmp(step, "write") != 0 || other != -1)
+            return 0;
+        other = ::fork();
+        if (other == 0) {
+            ::close_range(3, ~0U, 0); // a process of its own holds none of this one's files
+            ::_exit(atomicfile::AppendRecord(m_path, "h\r\n", "other\r\n").empty() ? 0 : 1);
+        }
+        // The other append runs now, unless it has to wait for this one.
+        for (int wait = 0; wait < 50 && ::waitpid(other, nullptr, WNOHANG) == 0; ++wait)
+            ::usleep(10000);
+        return ENOSPC;
+    });
+    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    atomicfile::SetFaultHook(nullptr);
+    ASSERT_GT(other, 0);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\nother\r\n");
+}
+
+// A lock that another process never gives back (a shared folder's stale one)
+// delays the append by seconds, but never hangs the program.
+TEST_F(AppendRecord, ALockNeverGivenBackDoesNotHangTheAppend) {
+    WriteBytes(m_path, "h\r\n1\r\n");
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(m_path.c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(locked[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(locked[0], &byte, 1), 1);
+    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2\r\n");
 }
 
 } // namespace

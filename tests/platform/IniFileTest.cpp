@@ -352,7 +352,7 @@ const std::vector<TIniEntry> kPrintKeys = {
 const std::vector<TIniEntry> kMixedKeys = {
     {"NEW", "a", "1"},         {"new", "A", "2"}, // the section made by the first, then the key
     {"option2", "INFO1", ""},  {"Foreign", "X", "="},
-    {"Option", "Syohi", "5"},  {" ソーン ", "名前", Sj("値")},
+    {"Option", "Syohi", "5"},  {Sj(" ソーン "), Sj("名前"), Sj("値")},
     {"Position", "Top", "  "}, {"NEW", "b", "3"}};
 
 class IniBatch : public testing::TestWithParam<BatchCase> {};
@@ -397,3 +397,63 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{"odd line ends, mixed", kNoLineEnds, kMixedKeys}));
 
 } // namespace
+
+// Files that someone saved as UTF-8 in an editor.
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    IniEncoding encoding;
+    std::string meisyo; // code page 932, as read
+};
+
+class IniEncodingTest : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(IniEncodingTest, UnicodeFilesAreDetectedAndReadAsCodePage932) {
+    const EncodingCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, c.bytes);
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.Encoding(), c.encoding);
+    EXPECT_EQ(ini.ReadString("Option", "Meisyo", kDefault), c.meisyo);
+    EXPECT_EQ(ini.ReadString("Option", "Syohi", kDefault), "10");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniEncodingTest,
+    testing::Values(
+        EncodingCase{"Utf8WithBom", "\xEF\xBB\xBF[Option]\r\nMeisyo=北風商会\r\nSyohi=10\r\n",
+                     IniEncoding::Utf8, Sj("北風商会")},
+        EncodingCase{"Utf8WithLineFeeds", "[Option]\nMeisyo=北風商会 ¥\nSyohi=10\n",
+                     IniEncoding::Utf8, Sj("北風商会 ¥")},
+        EncodingCase{"Utf8WithAnEmoji", "\xEF\xBB\xBF[Option]\r\nMeisyo=北風😀\r\nSyohi=10\r\n",
+                     IniEncoding::Utf8NotConvertible, Sj("北風？")},
+        EncodingCase{"ShiftJis", Sj("[Option]\r\nMeisyo=北風商会\r\nSyohi=10\r\n"),
+                     IniEncoding::Cp932, Sj("北風商会")},
+        EncodingCase{"Ascii", "[Option]\r\nMeisyo=Kita\r\nSyohi=10\r\n", IniEncoding::Cp932,
+                     "Kita"},
+        // A half-width katakana and a long vowel mark whose bytes also read as UTF-8 "Á[".
+        EncodingCase{"ShiftJisThatIsAlsoUtf8", Sj("[Option]\r\nMeisyo=ﾃー\r\nSyohi=10\r\n"),
+                     IniEncoding::Cp932, Sj("ﾃー")}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+TEST(IniFile, WritingAUtf8FileRewritesItWholeInCodePage932WithCrLf) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    WriteBytes(path, "\xEF\xBB\xBF[ExeMode]\nReduce=お値引き\n; メモ\n[Option]\nMeisyo=北風\n");
+    TIniFile ini(path);
+    ini.WriteString("Option", "Syohi", "10");
+    EXPECT_EQ(ReadBytes(path),
+              Sj("[ExeMode]\r\nReduce=お値引き\r\n; メモ\r\n[Option]\r\nMeisyo=北風\r\nSyohi=10\r\n"));
+    EXPECT_EQ(ini.Encoding(), IniEncoding::Cp932);
+}
+
+TEST(IniFile, AUtf8FileWithCharactersOutsideCodePage932IsNeverWritten) {
+    TempDir dir;
+    const std::string path = dir.File("Kestrin.INI");
+    const std::string original = "[Option]\r\nMeisyo=北風😀\r\n";
+    WriteBytes(path, original);
+    TIniFile ini(path);
+    EXPECT_THROW(ini.WriteString("Option", "Syohi", "10"), EWriteError);
+    EXPECT_EQ(ReadBytes(path), original);
+}

@@ -172,6 +172,8 @@ class OptionsPageTest final : public QObject {
     void keepCopiesSettingIsReadAndKeptOnSave();
     void longCompanyNameIsShownWholeAndStoredCut();
     void badIntegerKeysAreReportedOnceAndLoadingGoesOn();
+    void aSettingsFileInUtf8IsReportedAndReadConverted();
+    void companyFieldsEndWhereTypingStops();
     void dataDirectoryAtTheRoot();
     void offsetsAreNormalisedOnEnterAndOnLeaving();
     void enterStoresAndSelectsWithoutMovingTheFocus();
@@ -427,6 +429,45 @@ void OptionsPageTest::longCompanyNameIsShownWholeAndStoredCut() {
     QCOMPARE(w.state.Options.Company1.Meisyo.str(), name.substr(0, 40));
 }
 
+void OptionsPageTest::aSettingsFileInUtf8IsReportedAndReadConverted() {
+    WriteFile(SettingsFile(), "\xEF\xBB\xBF[Option]\nMeisyo=株式会社　北風\nSyohi=10\n"
+                              "Gengo=令和\n");
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    PageWindow w;
+    w.page->LoadOptions();
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{U("Kestrin.INI は UTF-8 で書かれています。Shift-JIS に読み替えて使い、"
+                           "次に保存するときに Shift-JIS (CR LF) で書き直します。")});
+    QCOMPARE(dialogs.Asked().front().icon, MsgIcon::Warning);
+    QCOMPARE(w.Text("O_meisyo"), U("株式会社　北風"));
+    QCOMPARE(w.Text("O_syohi"), U("10"));
+    QCOMPARE(w.Text("O_gengo"), U("令和"));
+
+    w.Show();
+    w.Click("Button1");
+    const QByteArray saved = ReadFile(SettingsFile());
+    QVERIFY(saved.startsWith(QByteArray::fromStdString(Sj("[Option]\r\nMeisyo=株式会社　北風\r\n"))));
+    QVERIFY(!saved.contains("\n\n") && !saved.contains(QByteArray("\xEF\xBB\xBF")));
+}
+
+void OptionsPageTest::companyFieldsEndWhereTypingStops() {
+    PageWindow w;
+    w.Show();
+    for (const char* name : {"O_meisyo", "O_adrs1", "O_adrs2", "O_telno", "O_furi1", "O_furi2"}) {
+        w.Type(name, QString(20, QChar(0x5317))); // 北
+        ByteEdit* edit = w.Edit(name);
+        QCOMPARE(edit->text(), QString(17, QChar(0x5317)));
+        // The whole text shows, and the field ends little after it.
+        const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+        const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(cursor.right() <= edit->contentsRect().right(), name);
+        QVERIFY2(edit->width() <= text + 30, qPrintable(QStringLiteral("%1: %2 px for %3 px")
+                                                            .arg(QLatin1String(name))
+                                                            .arg(edit->width())
+                                                            .arg(text)));
+    }
+}
+
 void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
     WriteFile(SettingsFile(), "[ExeMode]\r\nTabNote=yes\r\n[Option]\r\nSyohi=x\r\nMeisai=2-\r\n"
                               "Goukei=3\r\nSkip21=1-2\r\n");
@@ -438,10 +479,14 @@ void OptionsPageTest::badIntegerKeysAreReportedOnceAndLoadingGoesOn() {
 
     const QStringList asked = dialogs.AskedTexts();
     QCOMPARE(asked.size(), 5);
-    QVERIFY2(asked[0].startsWith(U("'yes'")), qPrintable(asked[0]));
-    QVERIFY2(asked[1].startsWith(U("'x'")), qPrintable(asked[1]));
-    QVERIFY2(asked[2].startsWith(U("'1-2'")), qPrintable(asked[2]));
-    QVERIFY2(asked[3].startsWith(U("'2-'")), qPrintable(asked[3]));
+    QCOMPARE(asked[0], U("Kestrin.INI の [ExeMode] TabNote の値「yes」は整数ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[1], U("Kestrin.INI の [Option] Syohi の値「x」は整数ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[2], U("Kestrin.INI の [Option] Skip21 の値「1-2」は数値ではありません。"
+                         "既定値を使います。"));
+    QCOMPARE(asked[3], U("Kestrin.INI の [Option] Meisai の値「2-」は整数ではありません。"
+                         "既定値を使います。"));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(dialogs.Asked()[i].icon, MsgIcon::Error);
     QCOMPARE(asked[4], U("オプション画面を設定／記憶して下さい。"));

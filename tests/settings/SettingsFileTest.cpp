@@ -50,7 +50,7 @@ class SettingsFileTest : public ::testing::Test {
     // Reads keys, recording each conversion error reported.
     std::string Read(const TIniFile& ini, SettingKey key) {
         const TSettingsReader reader(
-            ini, [this](const EConvertError& error) { m_reported.push_back(error.what()); });
+            ini, [this](const std::string& message) { m_reported.push_back(message); });
         return reader.Text(key);
     }
 
@@ -114,7 +114,7 @@ TEST_F(SettingsFileTest, RunOptionsAndSecondCompanyFromAHandWrittenFile) {
     WriteBytes(IniPath(), Fixture("hand_written.ini"));
     const TIniFile ini(IniPath());
     const TSettingsReader reader(
-        ini, [this](const EConvertError& e) { m_reported.push_back(e.what()); });
+        ini, [this](const std::string& message) { m_reported.push_back(message); });
 
     const TRunOptions run = ReadRunOptions(reader);
     EXPECT_EQ(run.Reduce, Sj("お値引き"));
@@ -147,7 +147,7 @@ TEST_F(SettingsFileTest, SecondSetRegistrationNumberIsNormalisedOrDropped) {
     for (const auto& c : cases) {
         WriteBytes(IniPath(), "[Option2]\r\nTourokuno=" + Sj(c.stored) + "\r\n");
         const TIniFile ini(IniPath());
-        const TSettingsReader reader(ini, [](const EConvertError&) { FAIL(); });
+        const TSettingsReader reader(ini, [](const std::string&) { FAIL(); });
         TOptionRec options;
         ReadCompany2(reader, options);
         EXPECT_EQ(options.Company2.Tourokuno.str(), c.kept) << c.stored;
@@ -159,7 +159,7 @@ TEST_F(SettingsFileTest, TextsInSecondSetAreCutToTheirCapacity) {
     const std::string longName = Sj("ながいながいながいながいながいながいながいながい");
     WriteBytes(IniPath(), "[Option2]\r\nMeisyo=" + longName + "\r\nInfo1=" + longName + "X\r\n");
     const TIniFile ini(IniPath());
-    const TSettingsReader reader(ini, [](const EConvertError&) { FAIL(); });
+    const TSettingsReader reader(ini, [](const std::string&) { FAIL(); });
     TOptionRec options;
     ReadCompany2(reader, options);
     EXPECT_EQ(options.Company2.Meisyo.str(), longName.substr(0, 40));
@@ -170,14 +170,29 @@ struct BadKeyCase {
     const char* line;
     SettingKey key;
     const char* fallback;
+    const char* message; // UTF-8
 };
 
 TEST_F(SettingsFileTest, ATextThatDoesNotConvertIsReportedOnceAndTheDefaultStands) {
     const BadKeyCase cases[] = {
-        {"OW_Check=x", SettingKey::OW_Check, "1"}, {"TabNote=", SettingKey::TabNote, "0"},
-        {"K_code=1-2", SettingKey::K_code, "1"},   {"Syohi=a", SettingKey::Syohi, "3"},
-        {"Meisai=-", SettingKey::Meisai, "0"},     {"Goukei=2.5", SettingKey::Goukei, "0"},
-        {"PrnPos=U", SettingKey::PrnPos, " 0"},    {"Skip1v=1-2", SettingKey::Skip1v, " 0"},
+        {"OW_Check=x", SettingKey::OW_Check, "1",
+         "Kestrin.INI の [ExeMode] OW_Check の値「x」は整数ではありません。既定値を使います。"},
+        {"TabNote=", SettingKey::TabNote, "0",
+         "Kestrin.INI の [ExeMode] TabNote の値「」は整数ではありません。既定値を使います。"},
+        {"K_code=1-2", SettingKey::K_code, "1",
+         "Kestrin.INI の [ExeMode] K_code の値「1-2」は整数ではありません。既定値を使います。"},
+        {"Syohi=a", SettingKey::Syohi, "3",
+         "Kestrin.INI の [Option] Syohi の値「a」は整数ではありません。既定値を使います。"},
+        {"Meisai=-", SettingKey::Meisai, "0",
+         "Kestrin.INI の [Option] Meisai の値「-」は整数ではありません。既定値を使います。"},
+        {"Goukei=2.5", SettingKey::Goukei, "0",
+         "Kestrin.INI の [Option] Goukei の値「2.5」は整数ではありません。既定値を使います。"},
+        {"PrnPos=U", SettingKey::PrnPos, " 0",
+         "Kestrin.INI の [Option] PrnPos の値「U」は整数ではありません。既定値を使います。"},
+        {"Skip22=.", SettingKey::Skip22, " 0",
+         "Kestrin.INI の [Option] Skip22 の値「.」は数値ではありません。既定値を使います。"},
+        {"skip1v=1-2", SettingKey::Skip1v, " 0",
+         "Kestrin.INI の [Option] Skip1v の値「1-2」は数値ではありません。既定値を使います。"},
     };
     for (const BadKeyCase& c : cases) {
         const TSettingKey& key = Setting(c.key);
@@ -186,11 +201,10 @@ TEST_F(SettingsFileTest, ATextThatDoesNotConvertIsReportedOnceAndTheDefaultStand
         m_reported.clear();
         const TIniFile ini(IniPath());
         const TSettingsReader reader(
-            ini, [this](const EConvertError& e) { m_reported.push_back(e.what()); });
+            ini, [this](const std::string& message) { m_reported.push_back(message); });
         EXPECT_EQ(reader.Text(c.key), c.fallback) << c.line;
         ASSERT_EQ(m_reported.size(), 1u) << c.line;
-        const std::string value = std::strchr(c.line, '=') + 1;
-        EXPECT_NE(m_reported[0].find("'" + value + "'"), std::string::npos) << m_reported[0];
+        EXPECT_EQ(cp932::ToUtf8(m_reported[0]), c.message);
     }
 }
 
@@ -198,7 +212,7 @@ TEST_F(SettingsFileTest, LoadingGoesOnAfterABadIntegerKey) {
     WriteBytes(IniPath(), "[ExeMode]\r\nOW_Check=no\r\nTabNote=1\r\nK_code=0\r\n");
     const TIniFile ini(IniPath());
     int reports = 0;
-    const TSettingsReader reader(ini, [&](const EConvertError&) { ++reports; });
+    const TSettingsReader reader(ini, [&](const std::string&) { ++reports; });
     const TRunOptions run = ReadRunOptions(reader);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(run.OW_Check, 1);

@@ -80,7 +80,7 @@ class StoredSettingsTest final : public QObject {
         }
         int reports = 0;
         const TStoredSettings stored = ReadStoredSettings(
-            TIniFile(SettingsFilePath()), [&reports](const EConvertError&) { ++reports; });
+            TIniFile(SettingsFilePath()), [&reports](const std::string&) { ++reports; });
 
         // The page also warns once when no company name is set.
         QCOMPARE(reports, boxes - (state.Options.Company1.Meisyo.empty() ? 1 : 0));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -124,6 +125,12 @@ void MakePageControls(const QObject* root)
         page->EnsureBuilt();
     for (OptionsPage* page : object->findChildren<OptionsPage*>())
         page->EnsureBuilt();
+}
+
+bool FocusStepDone(const TfmMain& main)
+{
+    const auto* timer = main.findChild<QTimer*>(QStringLiteral("Timer1"));
+    return QTest::qWaitFor([timer] { return !timer->isActive(); });
 }
 
 } // namespace kestrintest

@@ -61,6 +61,10 @@ ScriptedAnswer Typed(const QString& text);
 // answered if it comes.
 std::unique_ptr<TfmMain> NewMainWindow();
 
+// Waits until the main window's focus step (its timer after a page change)
+// has run; a fixed wait is too short on a busy machine.
+bool FocusStepDone(const TfmMain& main);
+
 // The contents and options pages make their controls when first shown; a
 // control looked for in a window is made there as a look at its page would.
 void MakePageControls(const QObject* root);

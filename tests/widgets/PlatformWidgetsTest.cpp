@@ -6,15 +6,22 @@
 #include "platform/Errors.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
+#include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/QtText.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,11 +47,22 @@ class PlatformWidgetsTest final : public QObject {
     void whatDoesNotFitIsCutOnACharacterBoundary();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection_data();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection();
+    void undoBringsBackWhatTheFieldHeld_data();
+    void undoBringsBackWhatTheFieldHeld();
     void wholeSelectionStaysWhenTheProgramSetsTheText();
     void leavingRunsOnlyForFocusWithinTheWindow();
     void messageBoxesHaveJapaneseButtons();
     void errorInARepeatingButtonsPressEndsThePress();
+    void messageOnLeavingEndsTheClickThatLeft();
     void scriptRecordsAndAnswers();
+    void commasOfAnAmountDoNotCount_data();
+    void commasOfAnAmountDoNotCount();
+    void helpKeywordReading_data();
+    void helpKeywordReading();
+    void helpContentsFollowTheBook();
+    void everyHelpKeywordInKanjiHasItsReading();
+    void helpKeywordsInReadingOrder();
+    void helpKeywordsAreFoundByTheirReading();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -130,8 +148,8 @@ void PlatformWidgetsTest::inputMethodModes()
 namespace {
 
 // How text arrives in a field: typed keys, a paste, an input-method commit
-// alone or after the text was composed in the field.
-enum class Arrival { Typed, Pasted, Committed, Composed };
+// alone or after the text was composed in the field, a drop at its end.
+enum class Arrival { Typed, Pasted, Committed, Composed, Dropped };
 
 void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
 {
@@ -155,6 +173,16 @@ void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(edit, &commit);
+        break;
+    }
+    case Arrival::Dropped: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint end(edit->width() - 3, edit->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
         break;
     }
     }
@@ -325,6 +353,56 @@ void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
     QVERIFY(field.edit.text().trimmed().remove(QLatin1Char(',')).size() <= 4);
 }
 
+// Ctrl+Z after an edit that was cut or turned half-width gives back the text
+// before it, and redo the edit as it was admitted; a padded number comes back
+// whole.
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("arrival");
+    QTest::addColumn<QString>("arrived");
+    QTest::addColumn<QString>("kept");
+    const int open = int(ImeMode::Open);
+    const int disabled = int(ImeMode::Disabled);
+    const int paste = int(Arrival::Pasted);
+    QTest::newRow("padded number typed over")
+        << 4 << disabled << "  1234" << 0 << 6 << int(Arrival::Typed) << "5"
+        << "5";
+    QTest::newRow("paste cut at the end") << 4 << open << "ab" << 2 << 0 << paste << "cdef"
+                                          << "abcd";
+    QTest::newRow("paste cut over a selection")
+        << 4 << open << "山田" << 0 << 2 << paste << "株式会社"
+        << "株式";
+    QTest::newRow("commit cut") << 8 << open << "abcdef" << 6 << 0 << int(Arrival::Committed)
+                                << "たちつ"
+                                << "abcdefた";
+    QTest::newRow("full-width digits made half")
+        << 4 << disabled << "" << 0 << 0 << int(Arrival::Committed) << "１２"
+        << "12";
+}
+
+void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld() {
+    QFETCH(int, limit);
+    QFETCH(int, mode);
+    QFETCH(QString, initial);
+    QFETCH(int, start);
+    QFETCH(int, selected);
+    QFETCH(int, arrival);
+    QFETCH(QString, arrived);
+    QFETCH(QString, kept);
+    FocusedField field(limit, static_cast<ImeMode>(mode), initial, start, selected);
+    Deliver(&field.edit, static_cast<Arrival>(arrival), arrived);
+    QCOMPARE(field.edit.text(), kept);
+    QTest::keyClick(&field.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field.edit.text(), initial);
+    const QKeyCombination redo = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
+    QTest::keyClick(&field.edit, redo.key(), redo.keyboardModifiers());
+    QCOMPARE(field.edit.text(), kept);
+}
+
 void PlatformWidgetsTest::wholeSelectionStaysWhenTheProgramSetsTheText()
 {
     FocusedField field(2, ImeMode::Disabled, QStringLiteral("ab"), 0, 2);
@@ -417,6 +495,34 @@ void PlatformWidgetsTest::errorInARepeatingButtonsPressEndsThePress()
     QVERIFY(!button->isDown());
 }
 
+// A click on a button that moves the focus out of a field whose check shows
+// a message ends with the message, as on the desktop, where the box takes the
+// release: the button is not left pressed and is not clicked.
+void PlatformWidgetsTest::messageOnLeavingEndsTheClickThatLeft() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new ByteEdit("Field", 0, 8, ImeMode::Open);
+    auto* button = new QPushButton(QStringLiteral("記憶"));
+    layout->addWidget(field);
+    layout->addWidget(button);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    focustracker::OnLeave(field, [&] {
+        ShowMessage(Sj("登録番号を確かめて下さい。"), MsgIcon::Error, MsgButtons::OK, &window);
+        field->setFocus();
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!button->isDown());
+    QCOMPARE(clicks, 0);
+}
+
 void PlatformWidgetsTest::scriptRecordsAndAnswers()
 {
     ScriptedDialogs dialogs({Answer(ModalResult::Retry), Typed(QStringLiteral("見積"))});
@@ -427,6 +533,123 @@ void PlatformWidgetsTest::scriptRecordsAndAnswers()
              (QStringList{QStringLiteral("書込み禁止エラーです"), QStringLiteral("データファイルの保存")}));
     QCOMPARE(dialogs.Asked().front().buttons, MsgButtons::RetryCancel);
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
+}
+
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount_data()
+{
+    QTest::addColumn<bool>("uncounted");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a million") << true << "1,000,000" << "1,000,000";
+    QTest::newRow("eight digits") << true << "99,999,999" << "99,999,999";
+    QTest::newRow("nine digits stop at eight") << true << "123456789" << "12345678";
+    QTest::newRow("digits after eight stop") << true << "99,999,999,9" << "99,999,999,";
+    QTest::newRow("counted where not asked") << false << "1,000,000" << "1,000,00";
+}
+
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount()
+{
+    QFETCH(bool, uncounted);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QWidget window;
+    ByteEdit edit("Zenkai", 205, 8, ImeMode::Disabled, &window);
+    edit.SetCommasUncounted(uncounted);
+    window.show();
+    edit.setFocus();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), kept);
+}
+
+void PlatformWidgetsTest::helpKeywordReading_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("kanji with reading") << "目次（もくじ）" << "目次" << "もくじ";
+    QTest::newRow("blanks around") << " 値引き（ねびき） " << "値引き" << "ねびき";
+    QTest::newRow("katakana reads as hiragana") << "コピー" << "コピー" << "こぴー";
+    QTest::newRow("half-width katakana") << "ｺﾋﾟｰ" << "ｺﾋﾟｰ" << "こぴー";
+    QTest::newRow("latin") << "F11" << "F11" << "F11";
+}
+
+void PlatformWidgetsTest::helpKeywordReading()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, word);
+    QFETCH(QString, reading);
+    const HelpKeyword keyword = ParseHelpKeyword(entry);
+    QCOMPARE(keyword.word, word);
+    QCOMPARE(keyword.reading, reading);
+}
+
+void PlatformWidgetsTest::helpContentsFollowTheBook()
+{
+    const QStringList topics = HelpWindow::Instance().Topics();
+    HelpWindow::Quit();
+    QCOMPARE(topics, (QStringList{"目次", "メイン画面の使い方", "宛名情報の入力", "内容入力",
+                                  "データファイルの保存と読込", "内容編集",
+                                  "値引き額／調整額の入力", "帳票の印字", "発行済み書類の控え",
+                                  "オプション画面", "日本語入力について", "ヘルプの使い方"}));
+}
+
+void PlatformWidgetsTest::everyHelpKeywordInKanjiHasItsReading()
+{
+    const QRegularExpression keywords(QStringLiteral("name=\"keywords\" content=\"([^\"]*)\""));
+    const QRegularExpression kanji(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"));
+    const QDir dir(HelpDirectory());
+    for (const QString& page : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(dir.filePath(page));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QString list = keywords.match(html).captured(1);
+        for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const HelpKeyword keyword = ParseHelpKeyword(entry);
+            QVERIFY2(!keyword.reading.contains(kanji),
+                     qPrintable(page + QStringLiteral(": ") + entry + QStringLiteral(" has no reading")));
+        }
+    }
+}
+
+void PlatformWidgetsTest::helpKeywordsInReadingOrder()
+{
+    const QStringList words = HelpWindow::Instance().Keywords();
+    HelpWindow::Quit();
+    // Each keyword comes before the next in あいうえお順 of its reading; a
+    // voiced kana sorts with its plain one (げんごう before けんさく).
+    const QStringList order{"宛名", "移動",  "印字",  "上書き", "オプション", "金額", "敬称",
+                            "元号", "検索",  "コピー", "消費税", "消費税率",   "値引き",
+                            "目次", "読込", "率計算"};
+    qsizetype last = -1;
+    for (const QString& word : order) {
+        const qsizetype at = words.indexOf(word);
+        QVERIFY2(at > last, qPrintable(word + QStringLiteral(" out of order in ") +
+                                       words.join(QLatin1Char(','))));
+        last = at;
+    }
+}
+
+void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
+{
+    HelpWindow& help = HelpWindow::Instance();
+    auto* search = help.findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
+    auto* list = help.findChild<QListWidget*>(QStringLiteral("HelpKeywords"));
+    QVERIFY(search && list);
+    const auto shown = [list] {
+        QStringList words;
+        for (int row = 0; row < list->count(); ++row)
+            if (!list->item(row)->isHidden())
+                words << list->item(row)->text();
+        return words;
+    };
+    for (const QString& typed : {QStringLiteral("もくじ"), QStringLiteral("モクジ"),
+                                 QStringLiteral("目次")}) {
+        search->setText(typed);
+        QCOMPARE(shown(), QStringList{QStringLiteral("目次")});
+    }
+    search->setText(QStringLiteral("ねび"));
+    QCOMPARE(shown(), QStringList{QStringLiteral("値引き")});
+    HelpWindow::Quit();
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)

@@ -8,30 +8,21 @@
 #include <QValidator>
 
 #include <algorithm>
-
-namespace {
+#include <utility>
 
 // Lets an edit leave only what the field admits: the inserted text is cut
 // to what fits, with a beep; an edit of which nothing fits is refused.
-class ByteLimitValidator final : public QValidator {
+class ByteEdit::Validator final : public QValidator {
   public:
-    explicit ByteLimitValidator(const ByteEdit* edit) : QValidator(nullptr), m_edit(edit) {}
+    explicit Validator(ByteEdit* edit) : QValidator(edit), m_edit(edit) {}
 
-    State validate(QString& input, int& pos) const override
-    {
-        const auto admitted = m_edit->Admit(input, pos);
-        if (!admitted || admitted->cut)
-            QApplication::beep();
-        if (!admitted)
-            return Invalid;
-        input = admitted->text;
-        pos = admitted->cursor;
-        return Acceptable;
-    }
+    State validate(QString& input, int& pos) const override { return m_edit->Validate(input, pos); }
 
   private:
-    const ByteEdit* m_edit;
+    ByteEdit* m_edit;
 };
+
+namespace {
 
 // The length of the character that starts at `at` (a surrogate pair is one).
 qsizetype CharLength(const QString& text, qsizetype at)
@@ -51,11 +42,12 @@ void SetImeMode(QWidget* widget, ImeMode mode)
 
 ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent)
 {
-    auto* validator = new ByteLimitValidator(this);
-    validator->setParent(this);
-    setValidator(validator);
+    setValidator(new Validator(this));
     SetIme(m_ime);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) { m_lastText = now; });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        m_lastText = now;
+        m_heldTexts.insert(now);
+    });
 }
 
 ByteEdit::ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime, QWidget* parent)
@@ -92,8 +84,9 @@ std::string ByteEdit::Bytes() const
     return FromQt(text()).value_or(std::string());
 }
 
-bool ByteEdit::Fits(const QString& text, bool shownWider) const
+bool ByteEdit::Fits(const QString& edited, bool shownWider) const
 {
+    const QString text = m_commasUncounted ? QString(edited).remove(QLatin1Char(',')) : edited;
     const int bytes = Cp932Length(text);
     if (bytes < 0)
         return false;
@@ -108,9 +101,71 @@ bool ByteEdit::Fits(const QString& text, bool shownWider) const
     return first < 0 || Cp932Length(text.mid(first, last - first + 1)) <= m_byteLimit;
 }
 
+QValidator::State ByteEdit::Validate(QString& input, int& pos) {
+    const auto admitted = Admit(input, pos);
+    if (!admitted || admitted->cut)
+        QApplication::beep();
+    if (!admitted)
+        return QValidator::Invalid;
+    if (admitted->text != input && m_handlingEdit) {
+        // Refused as it came; the running handler makes the admitted edit.
+        m_admitted = admitted;
+        return QValidator::Invalid;
+    }
+    input = admitted->text;
+    pos = admitted->cursor;
+    return QValidator::Acceptable;
+}
+
+template <typename Handler> void ByteEdit::AdmitEdit(Handler handler) {
+    struct Handling {
+        explicit Handling(ByteEdit& edit) : edit(edit) { edit.m_handlingEdit = true; }
+        ~Handling() { edit.m_handlingEdit = false; }
+        ByteEdit& edit;
+    };
+    m_admitted.reset();
+    {
+        const Handling handling(*this);
+        handler();
+    }
+    const auto admitted = std::exchange(m_admitted, std::nullopt);
+    if (!admitted)
+        return;
+    // The same edit again, as the field admits it: the part that differs
+    // from the text now replaced by the admitted one.
+    const QString now = text();
+    const QString& wanted = admitted->text;
+    const qsizetype shorter = std::min(now.size(), wanted.size());
+    qsizetype head = 0;
+    while (head < shorter && now[head] == wanted[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+        ++tail;
+    setSelection(static_cast<int>(head), static_cast<int>(now.size() - head - tail));
+    insert(wanted.mid(head, wanted.size() - head - tail));
+    setCursorPosition(admitted->cursor);
+}
+
+void ByteEdit::keyPressEvent(QKeyEvent* event) {
+    AdmitEdit([&] { QLineEdit::keyPressEvent(event); });
+}
+
+void ByteEdit::inputMethodEvent(QInputMethodEvent* event) {
+    AdmitEdit([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+void ByteEdit::mouseReleaseEvent(QMouseEvent* event) {
+    AdmitEdit([&] { QLineEdit::mouseReleaseEvent(event); });
+}
+
+void ByteEdit::dropEvent(QDropEvent* event) {
+    AdmitEdit([&] { QLineEdit::dropEvent(event); });
+}
+
 std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cursor) const
 {
-    if (m_settingBytes)
+    if (m_settingBytes || m_heldTexts.contains(edited))
         return TAdmitted{edited, cursor, false};
     // The edit as one replacement: before = head + removed + tail and
     // edited = head + inserted + tail, on whole characters.
@@ -135,7 +190,7 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cu
 
     const QString kept = edited.left(head);
     const QString after = edited.right(tail);
-    const bool shownWider = m_byteLimit > 0 && Cp932Length(before) > m_byteLimit;
+    const bool shownWider = m_byteLimit > 0 && !Fits(before, false);
     const auto admitted = [&](qsizetype length) {
         return TAdmitted{kept + inserted.left(length) + after, static_cast<int>(head + length),
                          length < inserted.size()};
@@ -160,6 +215,7 @@ void ByteEdit::SetBytes(const std::string& cp932)
     m_settingBytes = true;
     setText(ToQt(cp932));
     m_settingBytes = false;
+    m_heldTexts = {text()};
     if (allSelected)
         selectAll();
 }

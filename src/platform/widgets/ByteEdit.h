@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QSet>
+#include <QValidator>
 
 #include <optional>
 #include <string>
@@ -35,6 +37,9 @@ class ByteEdit final : public QLineEdit {
     // still arrive (pasted, or from an input method that stayed on) into
     // their half-width forms.
     void SetHalfWidth(bool halfWidth) { m_halfWidth = halfWidth; }
+    // Commas (thousands separators of an amount) do not count against the
+    // limit, so a field of 8 bytes takes "1,000,000".
+    void SetCommasUncounted(bool uncounted) { m_commasUncounted = uncounted; }
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
@@ -46,7 +51,8 @@ class ByteEdit final : public QLineEdit {
     // What an edit that turns the field's text into `edited` leaves: the
     // text before it with the inserted part cut to what fits (whole
     // characters of code page 932 within the limit), and the cursor after
-    // what was kept. Nothing when none of the inserted text fits.
+    // what was kept. Nothing when none of the inserted text fits. A text the
+    // field held before (brought back by undo or redo) is admitted whole.
     struct TAdmitted {
         QString text;
         int cursor = 0;
@@ -56,13 +62,31 @@ class ByteEdit final : public QLineEdit {
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+  protected:
+    // Typing, pasting, input-method commits and drops: an edit that must be
+    // cut or changed is refused as it came and made again as admitted, so
+    // that it is one step of the undo history like any other.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
   private:
+    class Validator;
+    QValidator::State Validate(QString& input, int& pos);
     bool Fits(const QString& text, bool shownWider) const;
+    template <typename Handler> void AdmitEdit(Handler handler);
 
     int m_tag = 0;
     int m_byteLimit = 0;
     QString m_lastText; // the text before the running edit
+    // Every text the field has held since the program set it: undo and redo
+    // bring back one of them whole.
+    QSet<QString> m_heldTexts;
+    bool m_handlingEdit = false;         // one of the handlers above is running
+    std::optional<TAdmitted> m_admitted; // what it leaves instead of its edit
     bool m_settingBytes = false;
     bool m_halfWidth = false;
+    bool m_commasUncounted = false;
     ImeMode m_ime = ImeMode::Closed;
 };

@@ -1,6 +1,7 @@
 #include "platform/widgets/HelpWindow.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,7 +31,55 @@ QString MetaContent(const QString& html, const QString& name)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// The pages in the order of the book: the contents page, the pages it links to
+// in the order of its links, then any other page by file name.
+QStringList BookOrder(const QString& contentsHtml, const QStringList& pages)
+{
+    QStringList order{kContentsPage};
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]+\\.html)"));
+    for (auto it = link.globalMatch(contentsHtml); it.hasNext();) {
+        const QString page = it.next().captured(1);
+        if (pages.contains(page) && !order.contains(page))
+            order.append(page);
+    }
+    for (const QString& page : pages)
+        if (!order.contains(page))
+            order.append(page);
+    return order;
+}
+
+// Hiragana for katakana, full- and half-width: the reading of a keyword
+// written in kana needs no reading of its own.
+QString Hiragana(const QString& text)
+{
+    QString out = text.normalized(QString::NormalizationForm_KC);
+    for (QChar& c : out)
+        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6)
+            c = QChar(c.unicode() - 0x60);
+    return out;
+}
+
 } // namespace
+
+HelpKeyword ParseHelpKeyword(const QString& entry)
+{
+    static const QRegularExpression withReading(QStringLiteral("^(.+)（(.+)）$"));
+    const QString trimmed = entry.trimmed();
+    const auto match = withReading.match(trimmed);
+    if (match.hasMatch())
+        return {match.captured(1).trimmed(), match.captured(2).trimmed()};
+    return {trimmed, Hiragana(trimmed)};
+}
+
+void SortByReading(std::vector<HelpKeyword>& keywords)
+{
+    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
+    std::stable_sort(keywords.begin(), keywords.end(),
+                     [&collator](const HelpKeyword& a, const HelpKeyword& b) {
+                         const int order = collator.compare(a.reading, b.reading);
+                         return order != 0 ? order < 0 : collator.compare(a.word, b.word) < 0;
+                     });
+}
 
 QString HelpDirectory()
 {
@@ -65,7 +116,7 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Norda ヘルプ"));
-    resize(820, 560);
+    resize(900, 600);
 
     m_tabs = new QTabWidget;
     m_contents = new QListWidget;
@@ -82,7 +133,7 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
     indexLayout->addWidget(m_search);
     indexLayout->addWidget(m_keywords);
     m_tabs->addTab(index, QStringLiteral("キーワード"));
-    m_tabs->setMaximumWidth(260);
+    m_tabs->setMaximumWidth(300);
 
     m_browser = new QTextBrowser;
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -135,28 +186,42 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString HelpWindow::ReadPage(const QString& page) const
+{
+    QFile file(m_dir + QLatin1Char('/') + page);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 void HelpWindow::LoadPages()
 {
     const QStringList pages = QDir(m_dir).entryList({QStringLiteral("*.html")}, QDir::Files,
                                                     QDir::Name);
     const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
-    for (const QString& page : pages) {
-        QFile file(m_dir + QLatin1Char('/') + page);
-        if (!file.open(QIODevice::ReadOnly))
+    std::vector<HelpKeyword> keywords;
+    for (const QString& page : BookOrder(ReadPage(kContentsPage), pages)) {
+        const QString html = ReadPage(page);
+        if (html.isEmpty())
             continue;
-        const QString html = QString::fromUtf8(file.readAll());
         auto* topic = new QListWidgetItem(title.match(html).captured(1), m_contents);
         topic->setData(Qt::UserRole, page);
         bool ok = false;
         const int context = MetaContent(html, QStringLiteral("context")).toInt(&ok);
         if (ok)
             m_contextPages.insert(context, page);
-        const QStringList words = MetaContent(html, QStringLiteral("keywords"))
-                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& word : words)
-            m_keywordPages.insert(word.trimmed(), page);
+        const QStringList entries = MetaContent(html, QStringLiteral("keywords"))
+                                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& entry : entries) {
+            const HelpKeyword keyword = ParseHelpKeyword(entry);
+            if (!m_keywordPages.contains(keyword.word))
+                keywords.push_back(keyword);
+            m_keywordPages.insert(keyword.word, page);
+        }
     }
-    m_keywords->addItems(m_keywordPages.keys());
+    SortByReading(keywords);
+    for (const HelpKeyword& keyword : keywords) {
+        auto* item = new QListWidgetItem(keyword.word, m_keywords);
+        item->setData(Qt::UserRole, keyword.reading);
+    }
 }
 
 void HelpWindow::ShowPage(const QString& fileName)
@@ -199,14 +264,27 @@ QString HelpWindow::CurrentPage() const
 
 QStringList HelpWindow::Keywords() const
 {
-    return m_keywordPages.keys();
+    QStringList words;
+    for (int row = 0; row < m_keywords->count(); ++row)
+        words.append(m_keywords->item(row)->text());
+    return words;
+}
+
+QStringList HelpWindow::Topics() const
+{
+    QStringList titles;
+    for (int row = 0; row < m_contents->count(); ++row)
+        titles.append(m_contents->item(row)->text());
+    return titles;
 }
 
 void HelpWindow::FilterKeywords(const QString& text)
 {
     for (int row = 0; row < m_keywords->count(); ++row) {
         QListWidgetItem* item = m_keywords->item(row);
-        item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+        const bool matches = item->text().contains(text, Qt::CaseInsensitive) ||
+                             item->data(Qt::UserRole).toString().contains(Hiragana(text));
+        item->setHidden(!matches);
     }
     for (int row = 0; row < m_keywords->count(); ++row) {
         if (!m_keywords->item(row)->isHidden()) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -29,9 +31,11 @@ class HelpWindow final : public QWidget {
     void ShowHelpOnHelp();
     void ShowContext(int context);
 
-    // The page shown now (file name), and the keywords of the index.
+    // The page shown now (file name), the keywords of the index in their
+    // order, and the titles of the contents list in theirs.
     QString CurrentPage() const;
     QStringList Keywords() const;
+    QStringList Topics() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +46,7 @@ class HelpWindow final : public QWidget {
     // Makes the window belong to `owner` (a modal dialog), or stand on its
     // own for no owner, keeping where it is and whether it is shown.
     void AttachTo(QWidget* owner);
+    QString ReadPage(const QString& page) const;
     void LoadPages();
     void ShowPage(const QString& fileName);
     void FilterKeywords(const QString& text);
@@ -56,6 +61,16 @@ class HelpWindow final : public QWidget {
     QListWidget* m_keywords = nullptr;
     QTextBrowser* m_browser = nullptr;
 };
+
+// A keyword of the index. A page lists its keywords as "word（reading）" in
+// its keywords meta tag; a word in kana alone may leave out its reading.
+struct HelpKeyword {
+    QString word;
+    QString reading; // hiragana
+};
+HelpKeyword ParseHelpKeyword(const QString& entry);
+// In the order of a Japanese index (あいうえお順) by reading.
+void SortByReading(std::vector<HelpKeyword>& keywords);
 
 // Where the help pages are: installed beside the program, at the install
 // prefix, or in the source tree for a build that was not installed.

@@ -19,6 +19,10 @@ constexpr const char* kHelpContext = "kestrinHelpContext";
 
 // The widgets whose own mouse, wheel or timer handling is running, innermost last.
 std::vector<QPointer<QWidget>> g_pressHandlers;
+// How many times the running presses were ended for a message box.
+unsigned g_pressesEnded = 0;
+
+void EndPress(QWidget* widget);
 
 bool IsPressHandling(QEvent::Type type)
 {
@@ -44,16 +48,24 @@ class PressHandling final {
         if (m_recorded)
             g_pressHandlers.emplace_back(widget);
     }
+    // A box shown during the press took its release: a widget that took the
+    // press only after the box (a button whose click moved the focus out of
+    // a field with a check) has its press ended too.
     ~PressHandling()
     {
-        if (m_recorded)
-            g_pressHandlers.pop_back();
+        if (!m_recorded)
+            return;
+        const QPointer<QWidget> widget = g_pressHandlers.back();
+        g_pressHandlers.pop_back();
+        if (g_pressesEnded != m_endedBefore && widget)
+            EndPress(widget);
     }
     PressHandling(const PressHandling&) = delete;
     PressHandling& operator=(const PressHandling&) = delete;
 
   private:
     bool m_recorded = false;
+    unsigned m_endedBefore = g_pressesEnded;
 };
 
 void EndPress(QWidget* widget)
@@ -81,6 +93,7 @@ void EndPress(QWidget* widget)
 
 void EndRunningPresses()
 {
+    ++g_pressesEnded;
     for (const QPointer<QWidget>& widget : g_pressHandlers)
         if (widget)
             EndPress(widget);
@@ -96,9 +109,20 @@ void SetHelpContext(QWidget* window, int context)
     window->setProperty(kHelpContext, context);
 }
 
+QFont ProgramFont()
+{
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(20);
+    return font;
+}
+
 KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Menus and dialogs are windows of their own and do not take the main
+    // window's font; the application's font reaches them all.
     setStyle(new KestrinStyle(style()));
+    setFont(ProgramFont());
 }
 
 bool KestrinApp::notify(QObject* receiver, QEvent* event)

@@ -4,15 +4,39 @@
 // opens the help topic of the active window.
 #pragma once
 
+#include "platform/Errors.h"
+
 #include <QApplication>
+#include <QFont>
 
 #include <exception>
+
+// The program's one font, "ＭＳ ゴシック" 20 pixels high: the main window,
+// its menus and its dialogs all use it (set for the whole application).
+QFont ProgramFont();
 
 // The help context of a window, read by F1.
 void SetHelpContext(QWidget* window, int context);
 
 // The standard error box with the error's message.
 void ShowStandardError(const std::exception& error);
+
+// Runs a handler that a widget's signal calls from inside the widget's own
+// mouse or timer handling (a scroll bar's action, a button's click). Its
+// standard error is shown here and ends the handler: an exception must not
+// unwind through Qt's own frames, which are built without exception cleanup
+// and would leak what they hold (the scroll bar's style option, its palette).
+template <class Handler>
+void RunHandler(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const EConvertError& error) {
+        ShowStandardError(error);
+    } catch (const EWriteError& error) {
+        ShowStandardError(error);
+    }
+}
 
 // Ends the press of each widget whose own mouse, wheel or timer handling is
 // running now (a pressed button, a scroll bar's arrow and its repeat timer).

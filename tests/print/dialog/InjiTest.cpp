@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -143,6 +144,8 @@ class InjiTest final : public QObject {
     void setupButtonOpensTheSystemPrinterDialog();
     void previewShowsOnePageOfTheChosenPaper();
     void printCommandOpensTheDialogOverTheMainWindow();
+    void registrationNumberTypedJustBeforeIsCheckedFirst_data();
+    void registrationNumberTypedJustBeforeIsCheckedFirst();
 };
 
 void InjiTest::controlsAndTextsOnShow_data() {
@@ -180,7 +183,7 @@ void InjiTest::controlsAndTextsOnShow() {
     QCOMPARE(Child<QStatusBar>(dialog, "StsBar")->currentMessage(), status);
     QVERIFY(!Child<QStatusBar>(dialog, "StsBar")->isEnabled());
     QCOMPARE(Child<QLineEdit>(dialog, "edLType")->text(), formType);
-    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF ファイル"));
     for (const char* name : {"edPrinter", "edLType"}) {
         QVERIFY(Child<QLineEdit>(dialog, name)->isReadOnly());
         QCOMPARE(Child<QLineEdit>(dialog, name)->focusPolicy(), Qt::NoFocus);
@@ -269,7 +272,7 @@ void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk() {
     const QStringList lines = SectionLines(section);
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.mid(0, 5),
-             (QStringList{"DeviceName=PDF", QStringLiteral("PaperSize=%1").arg(paper),
+             (QStringList{U("DeviceName=PDF ファイル"), QStringLiteral("PaperSize=%1").arg(paper),
                           QStringLiteral("PaperWidth=%1").arg(width),
                           QStringLiteral("PaperLength=%1").arg(length), "Orientation=1"}));
     QVERIFY(lines[5].startsWith("DefaultSource="));
@@ -317,23 +320,24 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName_data() {
     QTest::addColumn<int>("index");
     QTest::newRow("a short name selects the first longer one") << "X" << 1;
     QTest::newRow("the whole name") << "X1" << 2;
-    QTest::newRow("the PDF printer") << "PDF" << 3;
+    QTest::newRow("the PDF printer") << "PDF ファイル" << 4;
+    QTest::newRow("a CUPS queue called PDF") << "PDF" << 3;
     QTest::newRow("no match keeps the current printer") << "Epson" << 0;
 }
 
 void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
     QFETCH(QString, stored);
     QFETCH(int, index);
-    ResetPrinter(std::make_unique<TPrinter>(QStringList{"Canon LBP3000", "XPS Writer", "X1"},
-                                            "Canon LBP3000"));
+    ResetPrinter(std::make_unique<TPrinter>(
+        QStringList{"Canon LBP3000", "XPS Writer", "X1", "PDF"}, "Canon LBP3000"));
     // A user paper that holds the B5 slip turned to landscape (257 x 364 mm).
-    StorePrint1(stored.toStdString(), "256", "3640", "2570", "2", "4", "-3");
+    StorePrint1(FromQt(stored).value(), "256", "3640", "2570", "2", "4", "-3");
     TMainState state = StateFor(1, 0, 0);
     TfmInji dialog(state);
     ShowAndWait(dialog);
     QCOMPARE(Printer().PrinterIndex(), index);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), stored);
-    const TDevMode expected{stored.toStdString(), 2, 256, 2570, 3640, 4, -3, kMonochrome};
+    const TDevMode expected{FromQt(stored).value(), 2, 256, 2570, 3640, 4, -3, kMonochrome};
     QCOMPARE(Printer().DevMode(), expected);
 }
 
@@ -397,7 +401,7 @@ void InjiTest::setupButtonOpensTheSystemPrinterDialog() {
     QCOMPARE(title, U("ﾌﾟﾘﾝﾀの設定"));
     QCOMPARE(okText, U("ＯＫ"));
     QCOMPARE(Printer().DevMode(), before);
-    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF"));
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("PDF ファイル"));
 }
 
 void InjiTest::aPdfFileThatCannotBeWrittenIsReported() {
@@ -589,6 +593,57 @@ void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
     QCOMPARE(status, U("合計請求書をプリンターに印字します。"));
     QCOMPARE(placed, expected);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// F5 in the registration number field, which it does not leave: the number
+// is checked first; one to be mended opens no print dialog and keeps the
+// focus, one kept or good prints with it.
+void InjiTest::registrationNumberTypedJustBeforeIsCheckedFirst_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("prints");
+    const QString question = U("登録番号[T6123456789012]のチェックデジットが一致しません。") +
+                             "\r" + U("このまま使いますか？");
+    const int ok = static_cast<int>(ModalResult::OK);
+    QTest::newRow("good") << U("T7123456789012") << QString() << ok << true;
+    QTest::newRow("12 digits") << U("T712345678901")
+                               << U("登録番号[T712345678901]は「T」と13桁の数字で入力して下さい。")
+                               << ok << false;
+    QTest::newRow("check digit, kept")
+        << U("T6123456789012") << question << static_cast<int>(ModalResult::Yes) << true;
+    QTest::newRow("check digit, to mend")
+        << U("T6123456789012") << question << static_cast<int>(ModalResult::No) << false;
+}
+
+void InjiTest::registrationNumberTypedJustBeforeIsCheckedFirst() {
+    QFETCH(QString, typed);
+    QFETCH(QString, asked);
+    QFETCH(int, answer);
+    QFETCH(bool, prints);
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
+    ShowAndWait(main);
+    QApplication::setActiveWindow(&main);
+    main.PageCtrl()->setCurrentIndex(2);
+    auto* field = Find<QLineEdit>(&main, "O_tourokuno");
+    field->setFocus(Qt::TabFocusReason);
+    TypeText(field, typed);
+    bool printDialog = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TfmInji*>(QApplication::activeModalWidget())) {
+            printDialog = true;
+            dialog->reject();
+        }
+    });
+    ScriptedDialogs dialogs(asked.isEmpty() ? std::deque<ScriptedAnswer>{}
+                                            : std::deque{Answer(static_cast<ModalResult>(answer))});
+    QTest::keyClick(field, Qt::Key_F5);
+    QCOMPARE(dialogs.AskedTexts(), asked.isEmpty() ? QStringList{} : QStringList{asked});
+    QCOMPARE(printDialog, prints);
+    QCOMPARE(ToQt(main.State().Options.Company1.Tourokuno.str()), prints ? typed : QString());
+    if (!prints)
+        QCOMPARE(QApplication::focusWidget(), field);
 }
 
 KESTRIN_WIDGET_TEST_MAIN(InjiTest)

@@ -15,6 +15,7 @@
 #include "print/Printer.h"
 #include "print/PrnSetting.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -289,6 +290,47 @@ class PrintPdfTest final : public QObject {
         stored.PaperWidth = now.PaperWidth;
         stored.PaperLength = now.PaperLength;
         QVERIFY(now == stored);
+    }
+
+    void pdfPropertiesNameTheDocumentAndTheCompany_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("company");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("author");
+        QTest::newRow("estimate of the first company")
+            << 1 << 0 << "見積明細書 A-1024" << "有限会社ケストリン";
+        QTest::newRow("total invoice of the second company")
+            << 4 << 1 << "合計請求書 A-1024" << "株式会社ケストリン大阪";
+    }
+
+    void pdfPropertiesNameTheDocumentAndTheCompany() {
+        QFETCH(int, kind);
+        QFETCH(int, company);
+        QFETCH(QString, title);
+        QFETCH(QString, author);
+        TMainState state = FilledState(kind, 0, 0, 0);
+        state.Options.Company2.Meisyo = Sj("株式会社ケストリン大阪");
+        const QString pdf = HomeDir() + QStringLiteral("/Documents/properties.pdf");
+        TfmInji dialog(state);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Find<QComboBox>(&dialog, "cbAdres")->setCurrentIndex(company);
+        QCOMPARE(dialog.CompanyChoice(), company);
+        {
+            ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+            QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+        }
+        const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}));
+        const auto hasLine = [&info](const QString& key, const QString& value) {
+            return info.contains(QRegularExpression(QStringLiteral("(?m)^%1:\\s+%2$")
+                                                        .arg(key, QRegularExpression::escape(value))));
+        };
+        QVERIFY2(hasLine("Title", title), qPrintable(info));
+        QVERIFY2(hasLine("Author", author), qPrintable(info));
+        QVERIFY2(hasLine("Creator", "Kestrin"), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        // The page itself is unchanged by the added properties.
+        QVERIFY(QString::fromUtf8(Run("pdftotext", {pdf, "-"})).contains(QStringLiteral("A-1024")));
     }
 
     // F2 on a new document: the estimate dialog, and OK prints an estimate

@@ -2,6 +2,7 @@
 // list with the PDF printer, and what a set-up dialog changes.
 #include "WidgetTestSupport.h"
 
+#include "platform/Cp932.h"
 #include "print/Printer.h"
 
 #include <QPageLayout>
@@ -84,7 +85,7 @@ class PrinterTest final : public QObject {
         const TPrinter printer({}, {});
         QCOMPARE(printer.Printers(), QStringList{TPrinter::PdfName()});
         QVERIFY(printer.IsPdf());
-        QCOMPARE(printer.DevMode().dmDeviceName, std::string("PDF"));
+        QCOMPARE(printer.DevMode().dmDeviceName, Sj("PDF ファイル"));
         const auto device = printer.MakeDevice();
         QCOMPARE(device->outputFormat(), QPrinter::PdfFormat);
         QVERIFY(!device->fullPage());
@@ -100,7 +101,7 @@ class PrinterTest final : public QObject {
         QCOMPARE(printer.DevMode().dmDeviceName, std::string("Label Writer"));
         printer.SetPrinterIndex(2);
         QVERIFY(printer.IsPdf());
-        QCOMPARE(printer.DevMode().dmDeviceName, std::string("PDF"));
+        QCOMPARE(printer.DevMode().dmDeviceName, Sj("PDF ファイル"));
     }
 
     void longPrinterNamesAreCutToTheDeviceModeField() {
