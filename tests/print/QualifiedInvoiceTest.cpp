@@ -185,6 +185,27 @@ TEST(SlipRates, TheNoteAndRowsCarryTheRatesOfTheSettings) {
     EXPECT_TRUE(HasText(list, Sj("10%対象 \\1,200 消費税 \\120")));
 }
 
+// A name that fills its 40 bytes leaves no room for the mark at the slip's
+// size: the name and mark print smaller, inside the name column.
+TEST(SlipRates, TheMarkOfAFullLengthNameStaysInTheNameColumn) {
+    for (const int meisai : {0, 1, 2, 3}) {
+        SCOPED_TRACE(meisai);
+        TestJob t(3);
+        FillMixedRates(t);
+        t.options.Meisai = meisai;
+        auto& lines = t.document.Doc.Lines;
+        lines[3] = Line(Sj("軽減税率対象の長い品名を四十バイトまで書"), 99, 9999, 989901);
+        lines[3].Keigen = true;
+        lines[5] = Line("1234567890123456789012345678901234567890", 1, 1, 1);
+        lines[5].Keigen = true;
+        const DrawList list = t.Draw();
+        ExpectClear(list, {Sj("軽減税率対象の長い品名を四十バイトまで書※"),
+                           Sj("1234567890123456789012345678901234567890※"), Sj("お茶※")});
+        // A name that leaves room keeps the size of the other lines.
+        EXPECT_EQ(TextsEqual(list, Sj("お茶※")).front().font, (DrawFont{FontFace::Mincho, 12}));
+    }
+}
+
 TEST(SlipRates, OnlyReducedLinesBringTheRows) {
     TestJob t(3);
     FillMixedRates(t);
