@@ -67,8 +67,18 @@ struct Failure {
     std::string message;
 };
 
+// A message of the program in UTF-8, its line breaks (a carriage return, as
+// the message boxes take them) made line feeds for a terminal or a log.
 std::string Utf8(const std::string& cp932) {
-    return cp932::ToUtf8(cp932);
+    std::string text = cp932::ToUtf8(cp932);
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            lines += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
 }
 
 // The document of the slot with its account worked out, as the main window
@@ -122,9 +132,8 @@ void KeepCopy(const TPrintJob& job, const std::string& dataPath, const std::stri
 
 void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
-    const TStoredSettings settings = ReadStoredSettings(ini, [&err](const std::string& message) {
-        err << "kestrin: " << Utf8(message) << '\n';
-    });
+    const TStoredSettings settings = ReadStoredSettings(
+        ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
     const TDocument doc = LoadDocument(settings, slot.toStdString());
     const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
     const auto device = printer.MakeDevice();

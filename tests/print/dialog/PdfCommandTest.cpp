@@ -317,6 +317,24 @@ class PdfCommandTest final : public QObject {
                      .exists());
     }
 
+    // The PDF stands and the command succeeds; the message tells on lines of
+    // its own that the copy was not kept, with no carriage return that would
+    // let a terminal write its lines over each other.
+    void copyNotKeptIsToldOnLinesOfTheirOwn() {
+        QFile blocker(DataDir() + QStringLiteral("/Issued")); // a file where the folder goes
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "told.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/told.pdf")));
+        QVERIFY2(!run.err.contains(QLatin1Char('\r')), qPrintable(run.err));
+        const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 3, qPrintable(run.err));
+        QCOMPARE(lines[0], QStringLiteral(
+                               "kestrin: 印字は済みましたが、控えの PDF を保存できませんでした。"));
+        QVERIFY2(lines[1].startsWith(DataDir() + QStringLiteral("/Issued")), qPrintable(lines[1]));
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
