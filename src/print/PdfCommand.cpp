@@ -8,6 +8,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "print/IssueRecord.h"
 #include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
@@ -132,6 +133,10 @@ void KeepCopy(const TPrintJob& job, const std::string& dataPath, const std::stri
 
 void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
+    // The defaults have no issuer: the slot is not printed without its settings.
+    if (const std::string problem = ini.ReadProblem(); !problem.empty())
+        throw Failure{Utf8(Sj("設定ファイル ") + paths::ForMessage(ini.FileName()) +
+                           Sj(" を読み込めません。\r") + problem)};
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
     const TDocument doc = LoadDocument(settings, slot.toStdString());

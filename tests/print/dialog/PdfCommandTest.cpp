@@ -335,6 +335,25 @@ class PdfCommandTest final : public QObject {
         QVERIFY2(lines[1].startsWith(DataDir() + QStringLiteral("/Issued")), qPrintable(lines[1]));
     }
 
+    // Settings that cannot be read would print the slot without the issuer
+    // and its registration number: the command prints nothing and says why.
+    void unreadableSettingsPrintNothing() {
+        QDir defaultData(HomeDir() + QStringLiteral("/Documents/Kestrin"));
+        QVERIFY(defaultData.mkpath(QStringLiteral(".")));
+        QVERIFY(datafile::WriteDataFile(MixedDocument(),
+                                        QFile::encodeName(defaultData.path()).toStdString(), "001")
+                    .empty());
+        QVERIFY(QFile::remove(SettingsFile()));
+        QVERIFY(QDir().mkpath(SettingsFile())); // a folder where the file goes
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "unset.pdf"});
+        QVERIFY(QDir().rmdir(SettingsFile()));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("kestrin: 設定ファイル ") + SettingsFile() +
+                                    QStringLiteral(" を読み込めません。")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/unset.pdf")));
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
