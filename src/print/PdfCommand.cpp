@@ -15,7 +15,9 @@
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 #include "print/PrnSetting.h"
+#include "settings/SettingsFile.h"
 #include "settings/StoredSettings.h"
+#include "settings/Tourokuno.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +84,15 @@ std::string Utf8(const std::string& cp932) {
     return lines;
 }
 
+// A registration number of the wrong form would be left off the paper: as
+// the window's print commands do, the command prints nothing until it is mended.
+void CheckTourokunoForm(const TIniFile& ini) {
+    const TSettingsReader reader(ini, [](const std::string&) {});
+    const std::string number = NormaliseTourokuno(reader.Text(SettingKey::Tourokuno));
+    if (CheckTourokuno(number) == TourokunoCheck::BadForm)
+        throw Failure{Utf8(TourokunoFormMessage(number))};
+}
+
 // The document of the slot with its account worked out, as the main window
 // holds it when the print command starts.
 TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot) {
@@ -139,6 +150,7 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
                            Sj(" を読み込めません。\r") + problem)};
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
+    CheckTourokunoForm(ini);
     const TDocument doc = LoadDocument(settings, slot.toStdString());
     const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
     const auto device = printer.MakeDevice();

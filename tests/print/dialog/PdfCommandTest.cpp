@@ -354,6 +354,24 @@ class PdfCommandTest final : public QObject {
         QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/unset.pdf")));
     }
 
+    // As the print commands of the window: a registration number of the
+    // wrong form is mended before anything prints, never silently left off.
+    void malformedRegistrationNumberPrintsNothing() {
+        QFile ini(SettingsFile());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll().replace("T7123456789012", "T12345");
+        ini.close();
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+        ini.close();
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "wrong.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("登録番号[T12345]は「T」と13桁の数字で入力して下さい。")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/wrong.pdf")));
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
