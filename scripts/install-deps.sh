@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   poppler-utils xvfb xauth
   dpkg-dev lintian desktop-file-utils appstream
+  openbox xdotool x11-utils dbus
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6
 )
 
 missing=()

@@ -340,9 +340,12 @@ void ContentsPage::ScrollTo(int top) {
 }
 
 void ContentsPage::ScrBar1Scroll(int action) {
-    ReadLines();
-    // The bar has taken its own step already; a page step takes one more.
+    // The bar has taken its own step already; it waits at its value until
+    // the rows are read, so that a conversion error leaves it there.
     int position = m_scrollBar1->sliderPosition();
+    m_scrollBar1->setSliderPosition(m_scrollBar1->value());
+    ReadLines();
+    // A page step takes one more.
     if (action == QAbstractSlider::SliderPageStepSub)
         --position;
     else if (action == QAbstractSlider::SliderPageStepAdd)

@@ -596,6 +596,7 @@ void ContentsPageTest::barArrowOverABadQuantityShowsOneMessage() {
     QCOMPARE(dialogs.AskedTexts(), QStringList{message});
     QCOMPARE(dialogs.Asked().front().icon, MsgIcon::Error);
     QCOMPARE(Document().TopLine, topLine);
+    QCOMPARE(bar->value(), topLine); // the bar in step with the grid
     QVERIFY(!bar->isSliderDown());
 
     // The page goes on: the quantity is typed over, the page keys scroll.
