@@ -151,6 +151,11 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
     CheckTourokunoForm(ini);
+    // A form type outside the options page's lists would draw an empty page.
+    if (!FormTypeText(prnKind, settings.Options))
+        throw Failure{Utf8(Sj("設定ファイルの [Option] ") +
+                           (prnKind == 4 ? "Goukei" : "Meisai") +
+                           Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
     const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
     const auto device = printer.MakeDevice();

@@ -372,6 +372,27 @@ class PdfCommandTest final : public QObject {
         QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/wrong.pdf")));
     }
 
+    void formTypeNotChosenPrintsNothing_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("no total invoice form") << QByteArray("Goukei=-1") << "goukei" << "Goukei";
+        QTest::newRow("no such detail slip form") << QByteArray("Meisai=7") << "nouhin" << "Meisai";
+    }
+
+    void formTypeNotChosenPrintsNothing() {
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        WriteSettings(setting + "\r\n");
+        const Outcome run = RunKestrin({"--pdf", "001", kind, "empty.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("[Option] %1 に使える様式がない").arg(key)),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/empty.pdf")));
+        QVERIFY(!QDir(DataDir() + QStringLiteral("/Issued")).exists());
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
