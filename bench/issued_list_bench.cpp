@@ -22,8 +22,11 @@ constexpr int kRows = 50000;
 const char* const kNames[] = {"株式会社北星商事", "有限会社　南風", "北星運輸", "山田工務店",
                               "ケストリン電機株式会社"};
 
+// One folder per process: two runs at once must not remove each other's log.
 std::string DataDir() {
-    return QDir::tempPath().toStdString() + "/kestrin_issued_bench";
+    static const std::string dir = QDir::tempPath().toStdString() + "/kestrin_issued_bench." +
+                                   std::to_string(QCoreApplication::applicationPid());
+    return dir;
 }
 
 // Seven years of documents, about twenty a working day.

@@ -10,5 +10,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   args=(-DCMAKE_BUILD_TYPE=Debug -DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_BENCH=OFF)
 fi
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+# The build's own output (compiler errors included) goes to standard error,
+# so callers that read the folder name from standard output still show it.
+cmake --build "$dir" -j"$(nproc)" >&2
 echo "$dir"

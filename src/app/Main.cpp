@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -259,7 +260,13 @@ void TfmMain::StorePosition()
     const TIniEntry entries[] = {{kPosition, "Size", std::to_string(ScreenWidth())},
                                  {kPosition, "Left", std::to_string(x())},
                                  {kPosition, "Top", std::to_string(y())}};
-    ini.WriteStrings(entries);
+    // A position already stored is not written again: the write replaces the
+    // file and waits for the disk.
+    const auto stored = [&ini](const TIniEntry& entry) {
+        return ini.ReadString(entry.section, entry.key, "") == entry.value;
+    };
+    if (!std::all_of(std::begin(entries), std::end(entries), stored))
+        ini.WriteStrings(entries);
 }
 
 void TfmMain::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #include "files/FileBytes.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,21 +10,6 @@
 namespace filebytes {
 
 namespace {
-
-class Fd final {
-  public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
 
 Contents Failed(Status status, int error) {
     Contents c;
@@ -34,7 +21,7 @@ Contents Failed(Status status, int error) {
 } // namespace
 
 Contents ReadPrefix(const std::string& path, std::size_t limit) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return Failed(errno == ENOENT ? Status::Missing : Status::Unreadable, errno);
     struct stat st {};

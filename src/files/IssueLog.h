@@ -107,7 +107,8 @@ struct TIssueFilter {
     std::optional<std::string> DocTo;
     std::optional<std::int64_t> AmountMin; // on PrintedAmount, both ends included
     std::optional<std::int64_t> AmountMax;
-    std::string Customer; // UTF-8: the customer code, or part of an addressee line or name
+    std::string Customer; // UTF-8: the customer code, or part of an addressee line or name;
+                          // half-width and full-width forms of a character match
 };
 
 bool Matches(const TIssueFilter& filter, const TIssueRowView& row);

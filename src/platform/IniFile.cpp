@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
@@ -32,21 +33,6 @@ struct Image {
     std::string problem; // code page 932
 };
 
-class Fd final {
-  public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
 Image Problem(std::string text) {
     return Image{{}, std::move(text)};
 }
@@ -59,7 +45,7 @@ std::string TooLarge() {
 // Regular files only: a FIFO would block the open or the read, a device such
 // as /dev/zero would never end. Opened without blocking, then checked.
 Image ReadImage(const std::string& path) {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? Image{} : Problem(ErrnoText(errno));
     struct stat info {};

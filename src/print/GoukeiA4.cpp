@@ -105,14 +105,18 @@ void PrintGoukeiA4(TPrintCanvas& canvas, const TPrintJob& job) {
     PrintAddressee(canvas, job);
     PrintCompany(canvas, ChosenCompany(job));
     PrintAccount(canvas, job);
-    // The sales and tax of each rate go under the boxes, the remark below.
+    // The sales and tax of each rate go under the boxes, the remark below. The
+    // boxes name no rate and show no tax when it is excluded, so a registered
+    // issuer's invoice gives the row of the standard rate also without
+    // reduced lines.
     float remarkY = 87;
-    if (ShowsRates(job)) {
-        const TDocument& doc = *job.Document;
-        Mincho(canvas, 12, RateRow(job, doc.AccHyojun), 25, 86);
-        Mincho(canvas, 12, RateRow(job, doc.AccKeigen), 115, 86);
+    const bool rates = ShowsRates(job);
+    if (rates || !TourokunoLine(ChosenCompany(job)).empty()) {
+        Mincho(canvas, 12, RateRow(job, HyojunTotal(job)), 25, 86);
         remarkY = 92;
     }
+    if (rates)
+        Mincho(canvas, 12, RateRow(job, job.Document->AccKeigen), 115, 86);
     Underlined(canvas, Format(Sj("備考：%-75s"), {job.Document->Doc.Head.Biko2.str()}), 25,
                remarkY);
     PrintLabels(canvas);

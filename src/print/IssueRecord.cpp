@@ -52,14 +52,9 @@ void SetRate(const TRateTotal& total, std::string& rate, std::string& uriage, st
 // A document without reduced lines has the one rate of the settings and the
 // account's sales and tax; one with them, each rate's own figures.
 void SetRates(const TPrintJob& job, TIssueRow& row) {
-    const TDocument& doc = *job.Document;
-    if (!doc.AccHasKeigen) {
-        SetRate({job.Options->Syohi, doc.AccUriage, doc.AccSyohi}, row.HyojunRate, row.HyojunUriage,
-                row.HyojunSyohi);
-        return;
-    }
-    SetRate(doc.AccHyojun, row.HyojunRate, row.HyojunUriage, row.HyojunSyohi);
-    SetRate(doc.AccKeigen, row.KeigenRate, row.KeigenUriage, row.KeigenSyohi);
+    SetRate(HyojunTotal(job), row.HyojunRate, row.HyojunUriage, row.HyojunSyohi);
+    if (job.Document->AccHasKeigen)
+        SetRate(job.Document->AccKeigen, row.KeigenRate, row.KeigenUriage, row.KeigenSyohi);
 }
 
 } // namespace

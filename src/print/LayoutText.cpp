@@ -109,3 +109,10 @@ std::string RateRow(const TPrintJob& job, const TRateTotal& total) {
 bool ShowsRates(const TPrintJob& job) {
     return job.Document->AccHasKeigen;
 }
+
+TRateTotal HyojunTotal(const TPrintJob& job) {
+    const TDocument& doc = *job.Document;
+    if (doc.AccHasKeigen)
+        return doc.AccHyojun;
+    return {job.Options->Syohi, doc.AccUriage, doc.AccSyohi};
+}

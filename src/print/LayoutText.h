@@ -56,3 +56,6 @@ std::string RateRow(const TPrintJob& job, const TRateTotal& total);
 // True when the document has lines at the reduced rate: the totals show
 // each rate.
 bool ShowsRates(const TPrintJob& job);
+// The sales and tax of the standard rate; without reduced lines, those of the
+// whole account at the rate of the settings.
+TRateTotal HyojunTotal(const TPrintJob& job);

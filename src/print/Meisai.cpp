@@ -29,6 +29,12 @@ KindTexts TextsOf(int prnKind) {
 
 constexpr FontFace kMincho = FontFace::Mincho;
 constexpr int kRateRowHeight = 6;
+// The name column holds 40 half-width characters at 12 pt; a name that fills
+// them and carries the reduced-rate mark prints at 11 pt so the mark stays
+// inside the column.
+constexpr std::size_t kNameColumnBytes = 40;
+constexpr double kLinePoints = 12;
+constexpr double kLongNamePoints = 11;
 constexpr bool kUnderlined = true;
 
 void Text(TPrintCanvas& canvas, double points, bool underline, const std::string& text, float x,
@@ -137,7 +143,14 @@ void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
 
 void PrintItemLine(TPrintCanvas& canvas, const TLineRec& line, int row) {
     const float y = 98 + 6 * row;
-    canvas.PrnText(ItemName(line), 3, y);
+    const std::string name = ItemName(line);
+    if (name.size() > kNameColumnBytes) {
+        canvas.SetFont(kMincho, kLongNamePoints);
+        canvas.PrnText(name, 3, y);
+        canvas.SetFont(kMincho, kLinePoints);
+    } else {
+        canvas.PrnText(name, 3, y);
+    }
     if (line.Suryo != 0)
         canvas.PrnText(FormatAmount("%4.0n", line.Suryo), 93, y);
     if (line.Tanka != 0)
@@ -181,7 +194,7 @@ void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job) {
         PrintConditions(canvas, head);
     PrintStampBox(canvas);
     PrintColumnHeads(canvas);
-    canvas.SetFont(kMincho, 12);
+    canvas.SetFont(kMincho, kLinePoints);
     for (int row = 0; row < kLineCount; ++row)
         PrintItemLine(canvas, job.Document->Doc.Lines[row], row);
     PrintTotals(canvas, job, adj);

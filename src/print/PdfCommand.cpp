@@ -8,13 +8,16 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "print/IssueRecord.h"
 #include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 #include "print/PrnSetting.h"
+#include "settings/SettingsFile.h"
 #include "settings/StoredSettings.h"
+#include "settings/Tourokuno.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,8 +70,27 @@ struct Failure {
     std::string message;
 };
 
+// A message of the program in UTF-8, its line breaks (a carriage return, as
+// the message boxes take them) made line feeds for a terminal or a log.
 std::string Utf8(const std::string& cp932) {
-    return cp932::ToUtf8(cp932);
+    std::string text = cp932::ToUtf8(cp932);
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            lines += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
+// A registration number of the wrong form would be left off the paper: as
+// the window's print commands do, the command prints nothing until it is mended.
+void CheckTourokunoForm(const TIniFile& ini) {
+    const TSettingsReader reader(ini, [](const std::string&) {});
+    const std::string number = NormaliseTourokuno(reader.Text(SettingKey::Tourokuno));
+    if (CheckTourokuno(number) == TourokunoCheck::BadForm)
+        throw Failure{Utf8(TourokunoFormMessage(number))};
 }
 
 // The document of the slot with its account worked out, as the main window
@@ -122,9 +144,18 @@ void KeepCopy(const TPrintJob& job, const std::string& dataPath, const std::stri
 
 void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
-    const TStoredSettings settings = ReadStoredSettings(ini, [&err](const std::string& message) {
-        err << "kestrin: " << Utf8(message) << '\n';
-    });
+    // The defaults have no issuer: the slot is not printed without its settings.
+    if (const std::string problem = ini.ReadProblem(); !problem.empty())
+        throw Failure{Utf8(Sj("設定ファイル ") + paths::ForMessage(ini.FileName()) +
+                           Sj(" を読み込めません。\r") + problem)};
+    const TStoredSettings settings = ReadStoredSettings(
+        ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
+    CheckTourokunoForm(ini);
+    // A form type outside the options page's lists would draw an empty page.
+    if (!FormTypeText(prnKind, settings.Options))
+        throw Failure{Utf8(Sj("設定ファイルの [Option] ") +
+                           (prnKind == 4 ? "Goukei" : "Meisai") +
+                           Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
     const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
     const auto device = printer.MakeDevice();

@@ -10,6 +10,7 @@
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
+#include "settings/StoredSettings.h"
 #include "settings/Tourokuno.h"
 
 #include <QComboBox>
@@ -360,34 +361,23 @@ void OptionsPage::LoadOptions() {
         } else if (const auto note = EncodingMessage(ini.FileName(), ini.Encoding())) {
             ShowMessage(*note, MsgIcon::Warning, MsgButtons::OK, this);
         }
-        const TSettingsReader reader(
+        const TStoredSettings stored = ReadStoredSettings(
             ini, [this](const std::string& message) { ReportBadSetting(message); });
-        m_state.Run = ReadRunOptions(reader);
+        m_state.Run = stored.Run;
+        m_state.Options = stored.Options;
+        m_state.DataPath = stored.DataPath;
         for (const TextField& field : kTextFields) {
-            SetText(field.key, reader.Text(field.key));
+            SetText(field.key, stored.Texts.at(field.key));
         }
         m_state.LastSyohi = StrToInt(Text(SettingKey::Syohi));
         // A stored number was kept when it was saved: no question for it.
         m_keptTourokuno = NormaliseTourokuno(Text(SettingKey::Tourokuno));
-        ReadCompany2(reader, m_state.Options);
-
-        m_state.DataPath = DataPathFromDrive(reader.Text(SettingKey::Drive));
         SetFileDir(m_state.DataPath);
-
-        SelectItem(m_meisai, m_meisaiIndex, std::size(kMeisaiItems),
-                   reader.Integer(SettingKey::Meisai));
-        SelectItem(m_goukei, m_goukeiIndex, std::size(kGoukeiItems),
-                   reader.Integer(SettingKey::Goukei));
+        SelectItem(m_meisai, m_meisaiIndex, std::size(kMeisaiItems), stored.Options.Meisai);
+        SelectItem(m_goukei, m_goukeiIndex, std::size(kGoukeiItems), stored.Options.Goukei);
         O_goukeiChange();
-
-        // The button steps the stored value back up and sets its caption.
-        const std::int32_t stored = reader.Integer(SettingKey::PrnPos);
-        m_state.Options.PrnPos = static_cast<std::int32_t>(static_cast<std::uint32_t>(stored) - 1u);
-        O_PrnPosClick();
-
-        NormaliseOffsets();
-        SelectItem(m_hasu, m_hasuIndex, std::size(kHasuItems), reader.Integer(SettingKey::Hasu));
-        m_state.Options.Hikae = reader.Integer(SettingKey::Hikae);
+        ShowPrnPos();
+        SelectItem(m_hasu, m_hasuIndex, std::size(kHasuItems), stored.Options.Hasu);
     }
     m_state.SettingsUnreadable = !problem.empty();
     if (m_state.SettingsUnreadable) {
@@ -401,21 +391,7 @@ void OptionsPage::LoadOptions() {
 
 void OptionsPage::StoreOptionPage() {
     TOptionRec& options = m_state.Options;
-    options.Company1.Meisyo = Text(SettingKey::Meisyo);
-    options.Company1.Adrs1 = Text(SettingKey::Adrs1);
-    options.Company1.Adrs2 = Text(SettingKey::Adrs2);
-    options.Company1.Telno = Text(SettingKey::Telno);
-    options.Company1.Furi1 = Text(SettingKey::Furi1);
-    options.Company1.Furi2 = Text(SettingKey::Furi2);
-    options.Company1.Tourokuno = UsableTourokuno(Text(SettingKey::Tourokuno));
-    options.Syohi = StrToInt(Text(SettingKey::Syohi));
-    options.Syohi2 = StrToInt(Text(SettingKey::Syohi2));
-    options.Gengo = GengoText();
-    options.Keisyo = KeisyoText();
-    options.Skip1v = static_cast<float>(ParseReal(Text(SettingKey::Skip1v)));
-    options.Skip1h = static_cast<float>(ParseReal(Text(SettingKey::Skip1h)));
-    options.Skip21 = static_cast<float>(ParseReal(Text(SettingKey::Skip21)));
-    options.Skip22 = static_cast<float>(ParseReal(Text(SettingKey::Skip22)));
+    StoreOptionTexts([this](SettingKey key) { return Text(key); }, options);
     options.Meisai = Selected(m_meisai, m_meisaiIndex);
     options.Goukei = Selected(m_goukei, m_goukeiIndex);
     options.Hasu = Selected(m_hasu, m_hasuIndex);
@@ -561,6 +537,10 @@ void OptionsPage::O_goukeiChange() {
 
 void OptionsPage::O_PrnPosClick() {
     m_state.Options.PrnPos = NextPrnPos(m_state.Options.PrnPos);
+    ShowPrnPos();
+}
+
+void OptionsPage::ShowPrnPos() {
     if (const auto caption = PrnPosCaption(m_state.Options.PrnPos)) {
         m_prnPosCaption = *caption;
         if (m_body) {

@@ -81,6 +81,8 @@ class OptionsPage final : public QWidget {
     void O_skipExit();
     void O_goukeiChange();
     void O_PrnPosClick();
+    // The parts button's caption for the value held.
+    void ShowPrnPos();
     void O_syohiEnter();
 
     void NormaliseOffsets();

@@ -13,8 +13,8 @@
 #include <string>
 
 
-// In the order the keys are read at start; the saved ones are written in the
-// same order.
+// In the order of the key table; the saved ones are written in this order.
+// ReadStoredSettings gives the order they are read in at start.
 enum class SettingKey {
     Reduce,
     OW_Check,

@@ -81,6 +81,7 @@ class ShellTest final : public QObject {
     void storedPositionUsedOnlyOnTheSameScreenWidth_data();
     void storedPositionUsedOnlyOnTheSameScreenWidth();
     void closingStoresThePosition();
+    void positionAlreadyStoredIsNotWrittenAgain();
     void closeQuestionComesBackUntilAnswered();
     void conversionErrorInTheCloseQuestionKeepsTheWindowOpen();
     void failedPositionWriteStillCloses();
@@ -256,6 +257,26 @@ void ShellTest::closingStoresThePosition()
     QCOMPARE(ini.ReadString("Position", "Size", ""), ScreenWidthText());
     QCOMPARE(ini.ReadString("Position", "Left", ""), std::string("23"));
     QCOMPARE(ini.ReadString("Position", "Top", ""), std::string("29"));
+}
+
+void ShellTest::positionAlreadyStoredIsNotWrittenAgain()
+{
+    // A first-run notice at each start, if any.
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes), Answer(ModalResult::Yes)});
+    WritePosition(ScreenWidthText(), "23", "29");
+    const auto closeAt = [](int left, int top) {
+        return RecordSteps([left, top] {
+            TfmMain main;
+            main.show();
+            main.move(left, top);
+            QVERIFY(main.close());
+        });
+    };
+    const std::vector<std::string> same = closeAt(23, 29);
+    QCOMPARE(std::count(same.begin(), same.end(), "rename"), 0);
+    const std::vector<std::string> moved = closeAt(23, 31);
+    QCOMPARE(std::count(moved.begin(), moved.end(), "rename"), 1);
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Position", "Top", ""), std::string("31"));
 }
 
 void ShellTest::closeQuestionComesBackUntilAnswered()

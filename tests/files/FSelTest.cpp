@@ -36,20 +36,10 @@ using namespace kestrintest;
 
 namespace {
 
-// The filled document of the data file fixture, as the reader gives it.
-TDocument ReadFixture() {
-    TempDir dir;
-    WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
-    TDocument doc;
-    doc.ClearDocument();
-    datafile::ReadDataFile(doc, dir.Path(), "001");
-    return doc;
-}
-
 // The document whose data file is the fixture: the reader cuts the long
 // item name of line 5 to 40 bytes.
 TDocument FixtureDocument() {
-    TDocument doc = ReadFixture();
+    TDocument doc = ReadFilledFixture();
     doc.Doc.Lines[4].Hinmei = Sj("値　引　き値　引　き値　引　き値　引　き値");
     return doc;
 }
@@ -361,7 +351,7 @@ void FSelTest::openReadsTheChosenSlot() {
     QTest::mouseClick(List(*d)->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List(*d)->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(d->result(), int(QDialog::Accepted));
-    QCOMPARE(state.Document.Doc, ReadFixture().Doc);
+    QCOMPARE(state.Document.Doc, ReadFilledFixture().Doc);
     QCOMPARE(state.Document.Adjust, -1500);
     QCOMPARE(state.CurFileNo, std::string("005"));
     QCOMPARE(Utf8(state.CurComment), QStringLiteral("山田商店　見積"));

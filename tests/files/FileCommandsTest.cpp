@@ -96,11 +96,7 @@ Step CancelDialog() {
 // the one line that the contents page would refuse (its product is out of
 // range) made typeable.
 TDocument ReadFixture() {
-    TempDir dir;
-    WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
-    TDocument doc;
-    doc.ClearDocument();
-    datafile::ReadDataFile(doc, dir.Path(), "001");
+    TDocument doc = ReadFilledFixture();
     TLineRec& line = doc.Doc.Lines[5];
     line.Suryo = 9;
     line.Tanka = 999;

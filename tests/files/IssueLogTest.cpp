@@ -253,6 +253,36 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"combined_customer_day_amount", Combined(), {2, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Names typed in half-width katakana, as the fixed-width fields of the data
+// file often hold them, and codes typed with the input method on are found
+// whichever width the search or the document has.
+TEST(SearchWidths, HalfAndFullWidthFormsFindEachOther) {
+    TIssueRow half = Row("2026-06-01 09:00:00", "", "K020", "ｷｯｻ ﾎｼｿﾞﾗ", "500", "455");
+    half.Atena1 = "ﾊﾟﾝ工房 ｳﾞｨﾗ";
+    TIssueRow full = Row("2026-06-02 09:00:00", "", "Ｋ０３０", "ＡＢＣ商会", "500", "455");
+    const struct {
+        const char* typed;
+        bool half;
+        bool full;
+    } cases[] = {
+        {"ホシゾラ", true, false},
+        {"ｷｯｻ", true, false},
+        {"キッサ ホシ", true, false},
+        {"ホシソラ", false, false},
+        {"パン工房 ヴィラ", true, false},
+        {"ﾊﾝ", false, false},
+        {"Ｋ０２０", true, false},
+        {"K030", false, true},
+        {"ABC", false, true},
+        {"ＡＢＣ商会", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(Matches(Customer(c.typed), ViewOf(half)), c.half);
+        EXPECT_EQ(Matches(Customer(c.typed), ViewOf(full)), c.full);
+    }
+}
+
 // --- Typed days and amounts --------------------------------------------------
 
 struct DayCase {

@@ -25,23 +25,6 @@
 
 namespace {
 
-TDocument FixtureDocument() {
-    TempDir dir;
-    WriteBytes(dir.File("SAVE001.DAT"), Fixture("filled.dat"));
-    TDocument doc;
-    doc.ClearDocument();
-    datafile::ReadDataFile(doc, dir.Path(), "001");
-    return doc;
-}
-
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class SlotSave : public testing::Test {
   protected:
     void SetUp() override {
@@ -61,7 +44,7 @@ class SlotSave : public testing::Test {
     }
 
     TempDir m_dir;
-    TDocument m_doc = FixtureDocument();
+    TDocument m_doc = ReadFilledFixture();
 };
 
 TEST_F(SlotSave, WritesTheDataFileAndTheIndex) {
@@ -71,7 +54,7 @@ TEST_F(SlotSave, WritesTheDataFileAndTheIndex) {
     EXPECT_EQ(ReadBytes(m_dir.File("SAVE005.DAT")), datafile::BuildImage(m_doc).bytes);
     const indexfile::List list = indexfile::ReadIndexFile(m_dir.Path(), "");
     EXPECT_EQ(indexfile::RowComment(list.rows[4]), "new");
-    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}));
+    EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}));
 }
 
 // A row that is no slot (a search filler, a damaged index's garbled row)
@@ -88,7 +71,7 @@ TEST_F(SlotSave, RowsThatAreNoSlotsWriteNothing) {
             << cp932::ToUtf8(result.message);
     }
     EXPECT_TRUE(BothOld());
-    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}));
+    EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}));
 }
 
 // The index is the file that fails: the data file already renamed gets its
@@ -143,7 +126,7 @@ TEST_F(SlotSave, LinkedDataFileStaysALink) {
     ASSERT_TRUE(Save(m_doc, "new").filesNew);
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir.File("SAVE005.DAT")));
     EXPECT_EQ(ReadBytes(m_dir.File("store/real.dat")), datafile::BuildImage(m_doc).bytes);
-    EXPECT_EQ(Names(m_dir.File("store")), std::vector<std::string>{"real.dat"});
+    EXPECT_EQ(FileNames(m_dir.File("store")), std::vector<std::string>{"real.dat"});
 }
 
 // Child processes save over and over and are killed at random moments; after
@@ -174,12 +157,12 @@ TEST_F(SlotSave, SavesKilledAtRandomLeaveReadableFilesAndNoLitter) {
         ASSERT_FALSE(list.unreadable);
         ASSERT_EQ(indexfile::RowSlot(list.rows[4]), "005");
     }
-    const std::vector<std::string> left = Names(m_dir.Path());
+    const std::vector<std::string> left = FileNames(m_dir.Path());
     const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     for (const std::string& name : left)
         ::utimensat(AT_FDCWD, m_dir.File(name).c_str(), hourAgo, 0);
     ASSERT_TRUE(Save(m_doc, "after").filesNew);
-    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}))
+    EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE005.DAT"}))
         << left.size() - 2 << " files left by the kills";
 }
 

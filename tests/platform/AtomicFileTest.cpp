@@ -18,14 +18,6 @@
 
 namespace {
 
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class AtomicReplace : public testing::Test {
   protected:
     void TearDown() override { atomicfile::SetFaultHook(nullptr); }
@@ -42,7 +34,7 @@ TEST_F(AtomicReplace, WritesANewFileAndReplacesAnOldOne) {
     EXPECT_EQ(ReadBytes(m_path), big);
     EXPECT_EQ(atomicfile::Replace(m_path, ""), "");
     EXPECT_EQ(ReadBytes(m_path), "");
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
 }
 
 TEST_F(AtomicReplace, KeepsThePermissionsOfTheReplacedFile) {
@@ -63,7 +55,7 @@ TEST_F(AtomicReplace, TemporaryFileIsNeverMoreOpenThanTheReplacedFile) {
     std::vector<mode_t> modes;
     atomicfile::SetFaultHook([&](const char* step) {
         if (std::strcmp(step, "write") == 0) {
-            for (const std::string& name : Names(m_dir.Path())) {
+            for (const std::string& name : FileNames(m_dir.Path())) {
                 struct stat info {};
                 if (name.front() == '.' && ::stat(m_dir.File(name).c_str(), &info) == 0)
                     modes.push_back(info.st_mode & 07777);
@@ -86,7 +78,7 @@ TEST_P(AtomicFault, FailedStepLeavesTheOldFileWholeAndNoTemporaryFile) {
     atomicfile::SetFaultHook([&](const char* step) { return failing == step ? ENOSPC : 0; });
     EXPECT_NE(atomicfile::Replace(m_path, std::string(100000, 'n')), "");
     EXPECT_EQ(ReadBytes(m_path), old);
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, AtomicFault, testing::Values("open", "write", "fsync", "rename"));
@@ -97,7 +89,7 @@ TEST_F(AtomicReplace, FailedDirectorySyncIsReportedAfterTheFileIsInPlace) {
         [](const char* step) { return std::strcmp(step, "dirsync") == 0 ? EIO : 0; });
     EXPECT_NE(atomicfile::Replace(m_path, "new"), "");
     EXPECT_EQ(ReadBytes(m_path), "new");
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
 }
 
 TEST_F(AtomicReplace, MissingDirectoryIsAFailure) {
@@ -148,7 +140,7 @@ TEST_F(AtomicPair, ReplacesBothFilesAndLeavesNoTemporaryFile) {
     const atomicfile::Result result = Save();
     EXPECT_TRUE(result.Ok()) << result.reason;
     EXPECT_EQ(State(), "new");
-    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}));
+    EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}));
 }
 
 // Every step of the save fails once, in turn: the files are both old or both
@@ -165,7 +157,7 @@ TEST_F(AtomicPair, EachFailedStepLeavesBothOldOrBothNew) {
         EXPECT_FALSE(result.Ok()) << label;
         EXPECT_EQ(Name(result.left), State()) << label;
         EXPECT_EQ(State(), steps[n - 1] == "dirsync" ? "new" : "old") << label;
-        EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
+        EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
             << label;
     }
 }
@@ -179,7 +171,7 @@ TEST_F(AtomicPair, FailedIndexRenameRemovesADataFileThatWasNew) {
     const atomicfile::Result result = Save();
     EXPECT_EQ(result.left, atomicfile::Left::Old);
     EXPECT_EQ(result.failed, 1u);
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"INDEX.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"INDEX.DAT"});
 }
 
 // Where the file system has no hard links the old data file is kept as a copy.
@@ -193,7 +185,7 @@ TEST_F(AtomicPair, OldDataFileComesBackFromACopyWithoutHardLinks) {
     const atomicfile::Result result = Save();
     EXPECT_EQ(result.left, atomicfile::Left::Old);
     EXPECT_EQ(State(), "old");
-    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}));
+    EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}));
 }
 
 TEST_F(AtomicPair, DataFileThatCannotBePutBackIsReportedAsMixed) {
@@ -217,7 +209,7 @@ TEST_F(AtomicReplace, ReplacesTheFileASymbolicLinkPointsTo) {
     std::vector<std::string> tempFolder;
     atomicfile::SetFaultHook([&](const char* step) {
         if (std::strcmp(step, "fsync") == 0) {
-            tempFolder = Names(m_dir.File("real"));
+            tempFolder = FileNames(m_dir.File("real"));
         }
         return 0;
     });
@@ -226,7 +218,7 @@ TEST_F(AtomicReplace, ReplacesTheFileASymbolicLinkPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir.File("middle")));
     EXPECT_EQ(ReadBytes(target), "new");
     EXPECT_EQ(tempFolder.size(), 2u) << "the temporary file is made beside the target";
-    EXPECT_EQ(Names(m_dir.File("real")), std::vector<std::string>{"Kestrin.INI"});
+    EXPECT_EQ(FileNames(m_dir.File("real")), std::vector<std::string>{"Kestrin.INI"});
 }
 
 TEST_F(AtomicReplace, LinkToAFileNotYetMadeCreatesIt) {
@@ -249,7 +241,7 @@ TEST_F(AtomicReplace, FileTheUserMayNotWriteIsRefused) {
     ::chmod(m_path.c_str(), 0444);
     EXPECT_EQ(atomicfile::Replace(m_path, "new"), Sj("アクセスが拒否されました。"));
     EXPECT_EQ(ReadBytes(m_path), "old");
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
 }
 
 TEST_F(AtomicReplace, RefusedCheckWritesNothing) {
@@ -291,7 +283,7 @@ TEST_F(AtomicReplace, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave) {
     expected.push_back("SAVE001.DAT");
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(atomicfile::Replace(m_path, "new"), "");
-    EXPECT_EQ(Names(m_dir.Path()), expected);
+    EXPECT_EQ(FileNames(m_dir.Path()), expected);
 }
 
 class PendingPdf : public AtomicReplace {
@@ -303,11 +295,11 @@ TEST_F(PendingPdf, CompleteFileReplacesTheTarget) {
     WriteBytes(m_pdf, "old");
     atomicfile::PendingFile file(m_pdf);
     ASSERT_EQ(file.Error(), "");
-    EXPECT_EQ(Names(m_dir.Path()).size(), 2u);
+    EXPECT_EQ(FileNames(m_dir.Path()).size(), 2u);
     WriteBytes(file.TempPath(), "%PDF-1.4\n...\n%%EOF\n");
     EXPECT_EQ(file.Commit("%%EOF"), "");
     EXPECT_EQ(ReadBytes(m_pdf), "%PDF-1.4\n...\n%%EOF\n");
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
 }
 
 TEST_F(PendingPdf, TruncatedOrEmptyFileIsRefusedAndRemoved) {
@@ -318,7 +310,7 @@ TEST_F(PendingPdf, TruncatedOrEmptyFileIsRefusedAndRemoved) {
         WriteBytes(file.TempPath(), written);
         EXPECT_NE(file.Commit("%%EOF"), "") << written;
         EXPECT_EQ(ReadBytes(m_pdf), "old");
-        EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
+        EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
     }
 }
 
@@ -327,7 +319,7 @@ TEST_F(PendingPdf, FileNeverCommittedLeavesNothing) {
         atomicfile::PendingFile file(m_pdf);
         WriteBytes(file.TempPath(), "%PDF-1.4\n%%EOF");
     }
-    EXPECT_TRUE(Names(m_dir.Path()).empty());
+    EXPECT_TRUE(FileNames(m_dir.Path()).empty());
 }
 
 TEST_F(PendingPdf, UnwritableTargetIsReportedBeforeAnythingIsMade) {
@@ -336,7 +328,7 @@ TEST_F(PendingPdf, UnwritableTargetIsReportedBeforeAnythingIsMade) {
     atomicfile::PendingFile file(m_pdf);
     EXPECT_EQ(file.Error(), Sj("アクセスが拒否されました。"));
     EXPECT_NE(file.Commit("%%EOF"), "");
-    EXPECT_TRUE(Names(m_dir.Path()).empty());
+    EXPECT_TRUE(FileNames(m_dir.Path()).empty());
 }
 
 } // namespace
@@ -349,7 +341,7 @@ TEST_F(CreateNewFile, WritesANewFileButNeverReplacesOne) {
     EXPECT_EQ(atomicfile::CreateNew(m_path, "first"), 0);
     EXPECT_EQ(atomicfile::CreateNew(m_path, "second"), EEXIST);
     EXPECT_EQ(ReadBytes(m_path), "first");
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
 }
 
 TEST_F(CreateNewFile, FailedStepLeavesNothingBehind) {
@@ -357,7 +349,7 @@ TEST_F(CreateNewFile, FailedStepLeavesNothingBehind) {
         atomicfile::SetFaultHook(
             [&](const char* step) { return std::strcmp(failing, step) == 0 ? EIO : 0; });
         EXPECT_EQ(atomicfile::CreateNew(m_path, "x"), EIO) << failing;
-        EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{}) << failing;
+        EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{}) << failing;
     }
 }
 
@@ -379,18 +371,18 @@ TEST_F(CreateNewFile, WorksWithoutNoReplaceRenameAndHardLinks) {
     NoNoReplaceRenameNorLinks(0);
     EXPECT_EQ(atomicfile::CreateNew(m_path, "first"), 0);
     EXPECT_EQ(ReadBytes(m_path), "first");
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
 
     std::filesystem::remove(m_path);
     NoNoReplaceRenameNorLinks(0, [&] { WriteBytes(m_path, "taken meanwhile"); });
     EXPECT_EQ(atomicfile::CreateNew(m_path, "second"), EEXIST);
     EXPECT_EQ(ReadBytes(m_path), "taken meanwhile");
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"SAVE001.DAT"});
 
     std::filesystem::remove(m_path);
     NoNoReplaceRenameNorLinks(EIO);
     EXPECT_EQ(atomicfile::CreateNew(m_path, "third"), EIO);
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{});
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{});
 }
 
 class AppendRecord : public AtomicReplace {};

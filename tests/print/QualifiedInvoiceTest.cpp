@@ -185,6 +185,27 @@ TEST(SlipRates, TheNoteAndRowsCarryTheRatesOfTheSettings) {
     EXPECT_TRUE(HasText(list, Sj("10%対象 \\1,200 消費税 \\120")));
 }
 
+// A name that fills its 40 bytes leaves no room for the mark at the slip's
+// size: the name and mark print smaller, inside the name column.
+TEST(SlipRates, TheMarkOfAFullLengthNameStaysInTheNameColumn) {
+    for (const int meisai : {0, 1, 2, 3}) {
+        SCOPED_TRACE(meisai);
+        TestJob t(3);
+        FillMixedRates(t);
+        t.options.Meisai = meisai;
+        auto& lines = t.document.Doc.Lines;
+        lines[3] = Line(Sj("軽減税率対象の長い品名を四十バイトまで書"), 99, 9999, 989901);
+        lines[3].Keigen = true;
+        lines[5] = Line("1234567890123456789012345678901234567890", 1, 1, 1);
+        lines[5].Keigen = true;
+        const DrawList list = t.Draw();
+        ExpectClear(list, {Sj("軽減税率対象の長い品名を四十バイトまで書※"),
+                           Sj("1234567890123456789012345678901234567890※"), Sj("お茶※")});
+        // A name that leaves room keeps the size of the other lines.
+        EXPECT_EQ(TextsEqual(list, Sj("お茶※")).front().font, (DrawFont{FontFace::Mincho, 12}));
+    }
+}
+
 TEST(SlipRates, OnlyReducedLinesBringTheRows) {
     TestJob t(3);
     FillMixedRates(t);
@@ -318,5 +339,38 @@ INSTANTIATE_TEST_SUITE_P(
     TaxChoice, A4Rates,
     testing::Values(A4Case{0, "10%対象 \\1,200 消費税 \\120", "8%対象 \\2,580 消費税 \\206"},
                     A4Case{1, "10%対象 \\1,320 消費税 \\120", "8%対象 \\2,786 消費税 \\206"}));
+
+// The boxes name no rate, and "税  別" leaves the tax box empty: a registered
+// issuer's invoice with standard lines only gives its rate and tax in the
+// row of that rate.
+TEST(A4Rates, ARegisteredIssuerShowsTheOneRateOfStandardLines) {
+    for (const auto& [taxChoice, row] : {std::pair{0, "10%対象 \\1,200 消費税 \\120"},
+                                         std::pair{1, "10%対象 \\1,320 消費税 \\120"}}) {
+        SCOPED_TRACE(taxChoice);
+        TestJob t(4);
+        FillMixedRates(t);
+        for (TLineRec& line : t.document.Doc.Lines)
+            line.Keigen = false;
+        t.document.Doc.Lines[1] = TLineRec{};
+        t.document.Doc.Lines[2] = TLineRec{};
+        t.document.TakeAccount(ComputeAccount(0, 0, t.document.Doc.Lines, TaxRuleOf(t.options), 0));
+        FillCompanies(t);
+        t.job.TaxChoice = taxChoice;
+        DrawList list = t.Draw();
+        for (const int s : {0, 1050}) {
+            EXPECT_EQ(TextOr(list, 50, 860 + s), Sj(row));
+            EXPECT_EQ(TextOr(list, 50, 920 + s).rfind(Sj("備考："), 0), 0u);
+        }
+        for (const TextOp& op : TextsOf(list))
+            EXPECT_EQ(Utf8(op.text).find("8%"), std::string::npos) << Utf8(op.text);
+        ExpectClear(list, {Sj(row)});
+
+        // Without a registration number the sheet is today's.
+        t.options.Company1.Tourokuno = "";
+        list = t.Draw();
+        EXPECT_FALSE(HasText(list, Sj(row)));
+        EXPECT_EQ(TextOr(list, 50, 870).rfind(Sj("備考："), 0), 0u);
+    }
+}
 
 } // namespace

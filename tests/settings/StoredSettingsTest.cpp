@@ -6,6 +6,7 @@
 #include "app/MainState.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/widgets/QtText.h"
 #include "settings/OptionsPage.h"
 #include "settings/StoredSettings.h"
 
@@ -58,6 +59,10 @@ class StoredSettingsTest final : public QObject {
             << QByteArray("[ExeMode]\r\nTabNote=yes\r\n[Option]\r\nSyohi=x\r\nMeisai=2-\r\n"
                           "Goukei=3\r\nSkip21=1-2\r\n")
             << 5;
+        QTest::newRow("no numbers, every kind")
+            << QByteArray("[ExeMode]\r\nK_code=-\r\n[Option]\r\nMeisyo=X\r\nHikae=a\r\n"
+                          "Hasu=b\r\nSyohi2=c\r\nPrnPos=d\r\nSkip1h=1-2\r\nSyohi=f\r\n")
+            << 7;
     }
 
     void holdsWhatThePageHolds() {
@@ -73,17 +78,26 @@ class StoredSettingsTest final : public QObject {
         QWidget window;
         auto* page = new OptionsPage(
             state, [](int) { return false; }, &window);
+        QStringList shown;
         {
             ScriptedDialogs dialogs(std::deque<ScriptedAnswer>(static_cast<std::size_t>(boxes),
                                                                Answer(ModalResult::OK)));
             page->LoadOptions();
+            shown = dialogs.AskedTexts();
         }
-        int reports = 0;
-        const TStoredSettings stored = ReadStoredSettings(
-            TIniFile(SettingsFilePath()), [&reports](const std::string&) { ++reports; });
+        QStringList reports;
+        const TStoredSettings stored =
+            ReadStoredSettings(TIniFile(SettingsFilePath()), [&reports](const std::string& text) {
+                reports << ToQt(text);
+            });
 
-        // The page also warns once when no company name is set.
-        QCOMPARE(reports, boxes - (state.Options.Company1.Meisyo.empty() ? 1 : 0));
+        // The same reports in the same order; the page also warns once when
+        // no company name is set.
+        QCOMPARE(shown.size(), boxes);
+        if (state.Options.Company1.Meisyo.empty()) {
+            shown.removeLast();
+        }
+        QCOMPARE(reports, shown);
         const TOptionRec& o = stored.Options;
         const TOptionRec& p = state.Options;
         CompareCompany(o.Company1, p.Company1);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // A temporary directory for one test, removed with everything in it.
 class TempDir final {
@@ -36,3 +37,5 @@ class TEnvOverride final {
 // The whole file, or nothing when it cannot be read.
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The names of the entries of the folder `dir`, sorted.
+std::vector<std::string> FileNames(const std::string& dir);

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/widgets/HelpWindow.h"
+#include "platform/widgets/KestrinStyle.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QAbstractButton>
@@ -120,6 +121,7 @@ KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Menus and dialogs are windows of their own and do not take the main
     // window's font; the application's font reaches them all.
+    setStyle(new KestrinStyle(style()));
     setFont(ProgramFont());
 }
 

@@ -317,6 +317,82 @@ class PdfCommandTest final : public QObject {
                      .exists());
     }
 
+    // The PDF stands and the command succeeds; the message tells on lines of
+    // its own that the copy was not kept, with no carriage return that would
+    // let a terminal write its lines over each other.
+    void copyNotKeptIsToldOnLinesOfTheirOwn() {
+        QFile blocker(DataDir() + QStringLiteral("/Issued")); // a file where the folder goes
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "told.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/told.pdf")));
+        QVERIFY2(!run.err.contains(QLatin1Char('\r')), qPrintable(run.err));
+        const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 3, qPrintable(run.err));
+        QCOMPARE(lines[0], QStringLiteral(
+                               "kestrin: 印字は済みましたが、控えの PDF を保存できませんでした。"));
+        QVERIFY2(lines[1].startsWith(DataDir() + QStringLiteral("/Issued")), qPrintable(lines[1]));
+    }
+
+    // Settings that cannot be read would print the slot without the issuer
+    // and its registration number: the command prints nothing and says why.
+    void unreadableSettingsPrintNothing() {
+        QDir defaultData(HomeDir() + QStringLiteral("/Documents/Kestrin"));
+        QVERIFY(defaultData.mkpath(QStringLiteral(".")));
+        QVERIFY(datafile::WriteDataFile(MixedDocument(),
+                                        QFile::encodeName(defaultData.path()).toStdString(), "001")
+                    .empty());
+        QVERIFY(QFile::remove(SettingsFile()));
+        QVERIFY(QDir().mkpath(SettingsFile())); // a folder where the file goes
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "unset.pdf"});
+        QVERIFY(QDir().rmdir(SettingsFile()));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("kestrin: 設定ファイル ") + SettingsFile() +
+                                    QStringLiteral(" を読み込めません。")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/unset.pdf")));
+    }
+
+    // As the print commands of the window: a registration number of the
+    // wrong form is mended before anything prints, never silently left off.
+    void malformedRegistrationNumberPrintsNothing() {
+        QFile ini(SettingsFile());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll().replace("T7123456789012", "T12345");
+        ini.close();
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+        ini.close();
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "wrong.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("登録番号[T12345]は「T」と13桁の数字で入力して下さい。")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/wrong.pdf")));
+    }
+
+    void formTypeNotChosenPrintsNothing_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("no total invoice form") << QByteArray("Goukei=-1") << "goukei" << "Goukei";
+        QTest::newRow("no such detail slip form") << QByteArray("Meisai=7") << "nouhin" << "Meisai";
+    }
+
+    void formTypeNotChosenPrintsNothing() {
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        WriteSettings(setting + "\r\n");
+        const Outcome run = RunKestrin({"--pdf", "001", kind, "empty.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("[Option] %1 に使える様式がない").arg(key)),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/empty.pdf")));
+        QVERIFY(!QDir(DataDir() + QStringLiteral("/Issued")).exists());
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
