@@ -574,6 +574,9 @@ void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
     const auto mainWindow = NewMainWindow();
     TfmMain& main = *mainWindow;
     ShowAndWait(main);
+    // F5 is a shortcut of the main window: it needs the window to be active,
+    // which a window manager makes it only after it is shown.
+    QVERIFY(QTest::qWaitForWindowActive(&main));
     QPoint expected;
     QPoint placed;
     QString status;
