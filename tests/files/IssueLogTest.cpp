@@ -76,6 +76,10 @@ struct DamageCase {
     std::size_t rows;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DamagedLines : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedLines, AreSkippedAndListed) {
@@ -184,6 +188,10 @@ struct SearchCase {
     TIssueFilter filter;
     std::vector<int> expected; // indexes of SearchRows
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Search : public testing::TestWithParam<SearchCase> {};
 

@@ -406,6 +406,10 @@ struct EncodingCase {
     std::string meisyo; // code page 932, as read
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IniEncodingTest : public testing::TestWithParam<EncodingCase> {};
 
 TEST_P(IniEncodingTest, UnicodeFilesAreDetectedAndReadAsCodePage932) {

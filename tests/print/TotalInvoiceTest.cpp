@@ -199,6 +199,10 @@ struct FieldCase {
     const char* expected;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HisagoFields : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(HisagoFields, PrintsTheAmountInItsBox) {
