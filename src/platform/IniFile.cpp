@@ -117,15 +117,43 @@ std::string Utf8ToCp932Replacing(std::string_view utf8, bool& replaced) {
     return out;
 }
 
-// The file's text in code page 932, whatever it was written in.
-std::string Cp932Image(std::string bytes) {
-    if (DetectIniEncoding(bytes) == IniEncoding::Cp932)
-        return bytes;
-    std::string_view utf8 = bytes;
-    if (utf8.starts_with(kUtf8Bom))
-        utf8.remove_prefix(kUtf8Bom.size());
+// The file's text in code page 932, whatever it was written in, and the
+// encoding it was written in.
+struct Decoded {
+    std::string text;
+    IniEncoding encoding = IniEncoding::Cp932;
+};
+
+Decoded Decode(std::string bytes) {
+    // Without a byte-order mark, a file is taken for UTF-8 only when all of it
+    // is UTF-8 and it holds Japanese characters (U+3000 to U+9FFF, U+FF00 to
+    // U+FFEF, three bytes each): code page 932 text hardly ever reads so.
+    const bool bom = bytes.starts_with(kUtf8Bom);
+    bool valid = true;
+    bool japanese = false;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t length = Utf8SequenceLength(rest);
+        if (length == 0) {
+            valid = false;
+            break;
+        }
+        if (length == 3) {
+            const unsigned lead = static_cast<unsigned char>(rest[0]);
+            const unsigned next = static_cast<unsigned char>(rest[1]);
+            japanese =
+                japanese || (lead >= 0xE3 && lead <= 0xE9) ||
+                (lead == 0xEF && (next == 0xBC || next == 0xBD || next == 0xBE || next == 0xBF));
+        }
+        rest.remove_prefix(length);
+    }
+    if (!bom && (!valid || !japanese))
+        return Decoded{std::move(bytes), IniEncoding::Cp932}; // ASCII reads the same either way
     bool replaced = false;
-    return Utf8ToCp932Replacing(utf8, replaced);
+    std::string text =
+        Utf8ToCp932Replacing(std::string_view(bytes).substr(bom ? kUtf8Bom.size() : 0), replaced);
+    return Decoded{std::move(text),
+                   valid && !replaced ? IniEncoding::Utf8 : IniEncoding::Utf8NotConvertible};
 }
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -300,41 +328,13 @@ bool IsRegularFile(const std::string& path) {
 
 } // namespace
 
-IniEncoding DetectIniEncoding(std::string_view bytes) {
-    // Without a byte-order mark, a file is taken for UTF-8 only when all of it
-    // is UTF-8 and it holds Japanese characters (U+3000 to U+9FFF, U+FF00 to
-    // U+FFEF, three bytes each): code page 932 text hardly ever reads so.
-    const bool bom = bytes.starts_with(kUtf8Bom);
-    bool japanese = false;
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const std::size_t length = Utf8SequenceLength(rest);
-        if (length == 0)
-            return bom ? IniEncoding::Utf8NotConvertible : IniEncoding::Cp932;
-        if (length == 3) {
-            const unsigned lead = static_cast<unsigned char>(rest[0]);
-            const unsigned next = static_cast<unsigned char>(rest[1]);
-            japanese =
-                japanese || (lead >= 0xE3 && lead <= 0xE9) ||
-                (lead == 0xEF && (next == 0xBC || next == 0xBD || next == 0xBE || next == 0xBF));
-        }
-        rest.remove_prefix(length);
-    }
-    if (!bom && !japanese)
-        return IniEncoding::Cp932; // ASCII reads the same either way
-    bool replaced = false;
-    Utf8ToCp932Replacing(bytes.substr(bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0), replaced);
-    return replaced ? IniEncoding::Utf8NotConvertible : IniEncoding::Utf8;
-}
-
 TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {}
 
 const TIniFile::Contents& TIniFile::Read() const {
     if (!m_read) {
         Image image = ReadImage(m_path);
-        const IniEncoding encoding = DetectIniEncoding(image.bytes);
-        m_read = Contents{SplitLines(Cp932Image(std::move(image.bytes))), std::move(image.problem),
-                          encoding};
+        const Decoded decoded = Decode(std::move(image.bytes));
+        m_read = Contents{SplitLines(decoded.text), std::move(image.problem), decoded.encoding};
     }
     return *m_read;
 }
@@ -364,15 +364,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 
 void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
     // A file that exists but cannot be read must not be replaced by a few keys.
-    const Image image = ReadImage(m_path);
+    Image image = ReadImage(m_path);
     if (!image.problem.empty())
         ThrowWriteError(m_path, Sj("ファイルを読み込めません。") + "\n" + image.problem);
-    const IniEncoding encoding = DetectIniEncoding(image.bytes);
-    if (encoding == IniEncoding::Utf8NotConvertible)
+    const Decoded decoded = Decode(std::move(image.bytes));
+    if (decoded.encoding == IniEncoding::Utf8NotConvertible)
         ThrowWriteError(m_path,
                         Sj("UTF-8 で書かれ、Shift-JIS にない文字を含むため書き換えません。"));
-    std::vector<Line> lines = SplitLines(Cp932Image(image.bytes));
-    if (encoding == IniEncoding::Utf8) {
+    std::vector<Line> lines = SplitLines(decoded.text);
+    if (decoded.encoding == IniEncoding::Utf8) {
         for (Line& line : lines)
             if (!line.end.empty())
                 line.end = kCrLf;

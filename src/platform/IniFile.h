@@ -24,7 +24,6 @@
 // a character that code page 932 cannot hold is read with "？" in its place
 // and never written, so that nothing of it is lost.
 enum class IniEncoding { Cp932, Utf8, Utf8NotConvertible };
-IniEncoding DetectIniEncoding(std::string_view bytes);
 
 constexpr std::size_t kMaxIniFileBytes = std::size_t{1} << 20;
 
