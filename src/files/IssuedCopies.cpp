@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 
 #include <cerrno>
 #include <fstream>
@@ -127,9 +128,9 @@ std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std
     if (copy.error != 0 && !copy.relative.empty())
         message = Sj("印字は済みましたが、控えの PDF "
                      "がディスクに書き込まれたか確かめられませんでした。\r") +
-                  Shown(copy.path) + "\r" + atomicfile::ReasonOf(copy.error);
+                  Shown(copy.path) + "\r" + ErrnoText(copy.error);
     else if (copy.error != 0)
-        message = CopyNotKeptMessage(copy.path, atomicfile::ReasonOf(copy.error));
+        message = CopyNotKeptMessage(copy.path, ErrnoText(copy.error));
     if (!logReason.empty()) {
         if (message.empty())
             message = Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") +

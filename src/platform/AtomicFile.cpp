@@ -521,10 +521,6 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     return error == 0 ? std::string() : ErrnoText(error);
 }
 
-std::string ReasonOf(int error) {
-    return ErrnoText(error);
-}
-
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
     int error = PrepareTarget(m_target);
     if (error == 0) {

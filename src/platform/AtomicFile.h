@@ -80,7 +80,7 @@ class PendingFile final {
 
 // Writes `contents` as the new file `path`, never replacing a file of that
 // name. Returns 0 on success, EEXIST when the name is taken (nothing is
-// written), otherwise the errno of the failed step; ReasonOf tells it.
+// written), otherwise the errno of the failed step; ErrnoText tells it.
 int CreateNew(const std::string& path, const std::string& contents);
 
 // Appends `record` (whole lines, ending in a newline) to the file `path`,
@@ -90,9 +90,6 @@ int CreateNew(const std::string& path, const std::string& contents);
 // length. Returns an empty text on success, otherwise the reason.
 std::string AppendRecord(const std::string& path, const std::string& header,
                          const std::string& record);
-
-// The reason (code page 932) for the errno of a failed step.
-std::string ReasonOf(int error);
 
 // Fault seam for tests: called before each step ("check" the target may be
 // written, "open" a temporary file, "write", "fsync", "link" the old file
