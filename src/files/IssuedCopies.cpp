@@ -70,10 +70,6 @@ Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::
     return written;
 }
 
-std::string Shown(const std::string& path) {
-    return paths::ForMessage(path);
-}
-
 } // namespace
 
 std::string IssuedDir(const std::string& dataPath) {
@@ -104,18 +100,19 @@ TLoadedIssueLog LoadIssueLog(const std::string& dataPath) {
         text.resize(static_cast<std::size_t>(file.tellg()));
     if (!file || !file.seekg(0).read(text.data(), static_cast<std::streamsize>(text.size()))) {
         if (filebytes::Exists(path))
-            loaded.message = Sj("発行済み書類の記録 ") + Shown(path) + Sj(" を読み込めません。");
+            loaded.message =
+                Sj("発行済み書類の記録 ") + paths::ForMessage(path) + Sj(" を読み込めません。");
         return loaded;
     }
     loaded.log = ReadIssueLog(std::move(text));
     if (!loaded.log.damagedLines.empty())
-        loaded.message = DamagedLinesMessage(Shown(path), loaded.log.damagedLines);
+        loaded.message = DamagedLinesMessage(paths::ForMessage(path), loaded.log.damagedLines);
     return loaded;
 }
 
 std::string CopyNotKeptMessage(const std::string& path, const std::string& reason) {
-    return Sj("印字は済みましたが、控えの PDF を保存できませんでした。\r") + Shown(path) + "\r" +
-           reason;
+    return Sj("印字は済みましたが、控えの PDF を保存できませんでした。\r") +
+           paths::ForMessage(path) + "\r" + reason;
 }
 
 std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf) {
@@ -128,17 +125,17 @@ std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std
     if (copy.error != 0 && !copy.relative.empty())
         message = Sj("印字は済みましたが、控えの PDF "
                      "がディスクに書き込まれたか確かめられませんでした。\r") +
-                  Shown(copy.path) + "\r" + ErrnoText(copy.error);
+                  paths::ForMessage(copy.path) + "\r" + ErrnoText(copy.error);
     else if (copy.error != 0)
         message = CopyNotKeptMessage(copy.path, ErrnoText(copy.error));
     if (!logReason.empty()) {
         if (message.empty())
             message = Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") +
-                      Shown(logPath) + "\r" + logReason + Sj("\r控えの PDF は ") +
-                      Shown(copy.path) + Sj(" に保存しました。");
+                      paths::ForMessage(logPath) + "\r" + logReason + Sj("\r控えの PDF は ") +
+                      paths::ForMessage(copy.path) + Sj(" に保存しました。");
         else
-            message +=
-                Sj("\r発行済み書類の記録 ") + Shown(logPath) + Sj(" にも書き込めませんでした。");
+            message += Sj("\r発行済み書類の記録 ") + paths::ForMessage(logPath) +
+                       Sj(" にも書き込めませんでした。");
     }
     return message;
 }
