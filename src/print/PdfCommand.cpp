@@ -86,9 +86,8 @@ std::string Utf8(const std::string& cp932) {
 
 // A registration number of the wrong form would be left off the paper: as
 // the window's print commands do, the command prints nothing until it is mended.
-void CheckTourokunoForm(const TIniFile& ini) {
-    const TSettingsReader reader(ini, [](const std::string&) {});
-    const std::string number = NormaliseTourokuno(reader.Text(SettingKey::Tourokuno));
+void CheckTourokunoForm(const TStoredSettings& settings) {
+    const std::string number = NormaliseTourokuno(settings.Texts.at(SettingKey::Tourokuno));
     if (CheckTourokuno(number) == TourokunoCheck::BadForm)
         throw Failure{Utf8(TourokunoFormMessage(number))};
 }
@@ -150,7 +149,7 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
                            Sj(" を読み込めません。\r") + problem)};
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
-    CheckTourokunoForm(ini);
+    CheckTourokunoForm(settings);
     // A form type outside the options page's lists would draw an empty page.
     if (!FormTypeText(prnKind, settings.Options))
         throw Failure{Utf8(Sj("設定ファイルの [Option] ") +
