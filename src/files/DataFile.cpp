@@ -189,11 +189,18 @@ Image BuildImage(const TDocument& doc) {
     return image;
 }
 
+std::string RefuseSlot(const std::string& dataPath, const std::string& slot) {
+    if (indexfile::IsSlotNumber(slot)) // no "SAVE   .DAT" from a row that is no slot
+        return {};
+    return WriteFailed(DataFileName(dataPath, slot),
+                       Sj("データファイルの番号が正しくありません。"));
+}
+
 std::string WriteDataFile(const TDocument& doc, const std::string& dataPath,
                           const std::string& slot) {
+    if (std::string refused = RefuseSlot(dataPath, slot); !refused.empty())
+        return refused;
     const std::string path = DataFileName(dataPath, slot);
-    if (!indexfile::IsSlotNumber(slot)) // no "SAVE   .DAT" from a row that is no slot
-        return WriteFailed(path, Sj("データファイルの番号が正しくありません。"));
     const Image image = BuildImage(doc);
     if (!image.error.empty())
         return WriteFailed(path, image.error);

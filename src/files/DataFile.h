@@ -29,6 +29,10 @@ Image BuildImage(const TDocument& doc);
 // "データファイル <path> に書き込めません。" and the reason.
 std::string WriteFailed(const std::string& path, const std::string& reason);
 
+// Empty when `slot` is one of "001".."100", else the message refusing to
+// write its file.
+std::string RefuseSlot(const std::string& dataPath, const std::string& slot);
+
 // Writes the file of `slot` ("001".."100", any other is refused). Returns an
 // empty text on success, otherwise the message (code page 932) naming the
 // file and the reason; the old file is then left whole.

@@ -92,6 +92,16 @@ List RecoverIndex(std::string_view image, const std::string& curFileNo) {
     return list;
 }
 
+// Whether the rows are the 100 slots "001".."100" in order.
+bool InSlotOrder(const Rows& rows) {
+    if (rows.size() != static_cast<std::size_t>(kSlotCount))
+        return false;
+    for (int k = 1; k <= kSlotCount; ++k)
+        if (RowSlot(rows[static_cast<std::size_t>(k - 1)]) != SlotNumber(k))
+            return false;
+    return true;
+}
+
 void AddMissingSlots(Rows& rows, const std::set<int>& listed) {
     for (int k = 1; k <= kSlotCount && static_cast<int>(rows.size()) < kSlotCount; ++k)
         if (!listed.count(k))
@@ -218,20 +228,17 @@ std::string WriteFailed(const std::string& path, const std::string& reason) {
                   {paths::ForMessage(path), reason});
 }
 
-bool InSlotOrder(const Rows& rows) {
-    if (rows.size() != static_cast<std::size_t>(kSlotCount))
-        return false;
-    for (int k = 1; k <= kSlotCount; ++k)
-        if (RowSlot(rows[static_cast<std::size_t>(k - 1)]) != SlotNumber(k))
-            return false;
-    return true;
+std::string RefuseRows(const std::string& dataPath, const Rows& rows) {
+    if (InSlotOrder(rows))
+        return {};
+    return WriteFailed(IndexFileName(dataPath), Sj("インデックスの行の番号が正しくありません。"));
 }
 
 std::string WriteIndexFile(const std::string& dataPath, const Rows& rows, int selIndex) {
+    if (std::string refused = RefuseRows(dataPath, rows); !refused.empty())
+        return refused;
     const std::string path = IndexFileName(dataPath);
-    const std::string reason = InSlotOrder(rows)
-                                   ? atomicfile::Replace(path, BuildIndex(rows, selIndex))
-                                   : Sj("インデックスの行の番号が正しくありません。");
+    const std::string reason = atomicfile::Replace(path, BuildIndex(rows, selIndex));
     return reason.empty() ? std::string() : WriteFailed(path, reason);
 }
 

@@ -61,11 +61,11 @@ List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo);
 
 // The 100 records of the rows, the row at `selIndex` starred.
 std::string BuildIndex(const Rows& rows, int selIndex);
-// Whether the rows are the 100 slots "001".."100" in order, as every index
-// written must be.
-bool InSlotOrder(const Rows& rows);
 // "インデックスファイル <path> に書き込めません。" and the reason.
 std::string WriteFailed(const std::string& path, const std::string& reason);
+// Empty when the rows are the 100 slots "001".."100" in order, as every index
+// written must be; else the message refusing to write INDEX.DAT.
+std::string RefuseRows(const std::string& dataPath, const Rows& rows);
 // Writes INDEX.DAT. Empty on success, else the message (code page 932) naming
 // the file; the old file is then left whole. Rows that are not the slots
 // "001".."100" in order are refused, so no record ever names another slot.

@@ -27,15 +27,11 @@ Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::st
                 const indexfile::Rows& rows, int selIndex) {
     const std::string dataName = datafile::DataFileName(dataPath, slot);
     // No "SAVE   .DAT" from a row that is no slot, no record naming another slot.
-    if (!indexfile::IsSlotNumber(slot))
-        return Result{
-            false, datafile::WriteFailed(dataName, Sj("データファイルの番号が正しくありません。")) +
-                       "\n" + Outcome(atomicfile::Left::Old)};
-    if (!indexfile::InSlotOrder(rows))
-        return Result{false,
-                      indexfile::WriteFailed(indexfile::IndexFileName(dataPath),
-                                             Sj("インデックスの行の番号が正しくありません。")) +
-                          "\n" + Outcome(atomicfile::Left::Old)};
+    std::string refused = datafile::RefuseSlot(dataPath, slot);
+    if (refused.empty())
+        refused = indexfile::RefuseRows(dataPath, rows);
+    if (!refused.empty())
+        return Result{false, refused + "\n" + Outcome(atomicfile::Left::Old)};
     const datafile::Image image = datafile::BuildImage(doc);
     if (!image.error.empty())
         return Result{false, datafile::WriteFailed(dataName, image.error) + "\n" +
