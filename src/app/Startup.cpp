@@ -30,7 +30,8 @@ class IconAfterFirstPaint final : public QObject {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
-                            deleteLater();
+                QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestrin.png")));
+                deleteLater();
             });
         }
         return QObject::eventFilter(watched, event);

@@ -286,28 +286,20 @@ void TfmInji::PrintOn(QPrinter& device) {
     KeepCopy(job, list, device);
 }
 
-// The printed PDF file's bytes, or the same list painted into a PDF for paper.
+// The printed PDF file, or the same list painted into a PDF for paper.
 void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
     if (job.Options->Hikae == 0)
         return;
-    QByteArray pdf;
-    const bool toFile = Printer().IsPdf();
-    if (toFile) {
-        QFile printed(device.outputFileName());
-        if (printed.open(QIODevice::ReadOnly))
-            pdf = printed.readAll();
-    } else {
-        pdf = PdfOfDrawList(list, device);
-    }
-    if (pdf.isEmpty()) {
-        const std::string source = toFile ? QFile::encodeName(device.outputFileName()).toStdString()
-                                          : IssuedDir(m_state.DataPath);
-        ShowCopyNotKept(CopyNotKeptMessage(
-            source, Sj(toFile ? "印字した PDF を読み込めません。" : "控えの PDF を作れません。")));
+    if (Printer().IsPdf()) {
+        ShowCopyNotKept(
+            KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, device.outputFileName()));
         return;
     }
-    ShowCopyNotKept(KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo, pdf.toStdString(),
-                                    std::time(nullptr)));
+    const QByteArray pdf = PdfOfDrawList(list, device);
+    ShowCopyNotKept(pdf.isEmpty() ? CopyNotKeptMessage(IssuedDir(m_state.DataPath),
+                                                       Sj("控えの PDF を作れません。"))
+                                  : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,
+                                                    pdf.toStdString(), std::time(nullptr)));
 }
 
 void TfmInji::ShowCopyNotKept(const std::string& message) {

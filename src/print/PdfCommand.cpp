@@ -4,12 +4,11 @@
 #include "doc/Document.h"
 #include "doc/NumText.h"
 #include "files/DataFile.h"
-#include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "print/IssueRecord.h"
+#include "print/PdfCopy.h"
 #include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
 #include "print/PrintJob.h"
@@ -20,11 +19,9 @@
 #include "settings/Tourokuno.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPrinter>
 
 #include <array>
-#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -86,9 +83,8 @@ std::string Utf8(const std::string& cp932) {
 
 // A registration number of the wrong form would be left off the paper: as
 // the window's print commands do, the command prints nothing until it is mended.
-void CheckTourokunoForm(const TIniFile& ini) {
-    const TSettingsReader reader(ini, [](const std::string&) {});
-    const std::string number = NormaliseTourokuno(reader.Text(SettingKey::Tourokuno));
+void CheckTourokunoForm(const TStoredSettings& settings) {
+    const std::string number = NormaliseTourokuno(settings.Texts.at(SettingKey::Tourokuno));
     if (CheckTourokuno(number) == TourokunoCheck::BadForm)
         throw Failure{Utf8(TourokunoFormMessage(number))};
 }
@@ -125,23 +121,6 @@ TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options)
     return printer;
 }
 
-// The written PDF kept as the copy of an issued document, with its log row,
-// as after a print from the dialog. The PDF itself stands: a copy that could
-// not be kept is reported, and the command still succeeds.
-void KeepCopy(const TPrintJob& job, const std::string& dataPath, const std::string& slot,
-              const QString& pdfFile, std::ostream& err) {
-    if (job.Options->Hikae == 0)
-        return;
-    QFile printed(pdfFile);
-    const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
-    const std::string message =
-        pdf.isEmpty() ? CopyNotKeptMessage(QFile::encodeName(pdfFile).toStdString(),
-                                           Sj("印字した PDF を読み込めません。"))
-                      : KeepPrintedCopy(job, dataPath, slot, pdf.toStdString(), std::time(nullptr));
-    if (!message.empty())
-        err << "kestrin: " << Utf8(message) << '\n';
-}
-
 void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
     // The defaults have no issuer: the slot is not printed without its settings.
@@ -150,7 +129,7 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
                            Sj(" を読み込めません。\r") + problem)};
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
-    CheckTourokunoForm(ini);
+    CheckTourokunoForm(settings);
     // A form type outside the options page's lists would draw an empty page.
     if (!FormTypeText(prnKind, settings.Options))
         throw Failure{Utf8(Sj("設定ファイルの [Option] ") +
@@ -171,7 +150,12 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
     job.DpiX = device->resolution();
     job.DpiY = device->resolution();
     PrintPdf(*device, DrawPrintJob(job), PdfInfoOf(job));
-    KeepCopy(job, settings.DataPath, slot.toStdString(), device->outputFileName(), err);
+    // The PDF itself stands: a copy that could not be kept is reported, and
+    // the command still succeeds.
+    if (const std::string message = KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(),
+                                                       device->outputFileName());
+        !message.empty())
+        err << "kestrin: " << Utf8(message) << '\n';
 }
 
 } // namespace

@@ -1,11 +1,19 @@
 #include "print/PdfCopy.h"
 
+#include "files/IssuedCopies.h"
+#include "platform/Cp932.h"
 #include "print/DrawListPainter.h"
+#include "print/IssueRecord.h"
+#include "print/PrintJob.h"
+#include "settings/OptionRec.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+
+#include <ctime>
 
 QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device) {
     QBuffer buffer;
@@ -23,4 +31,16 @@ QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device) {
             return {};
     }
     return buffer.data();
+}
+
+std::string KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,
+                               const std::string& slot, const QString& pdfFile) {
+    if (job.Options->Hikae == 0)
+        return {};
+    QFile printed(pdfFile);
+    const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
+    if (pdf.isEmpty())
+        return CopyNotKeptMessage(QFile::encodeName(pdfFile).toStdString(),
+                                  Sj("印字した PDF を読み込めません。"));
+    return KeepPrintedCopy(job, dataPath, slot, pdf.toStdString(), std::time(nullptr));
 }

@@ -1,13 +1,24 @@
-// The PDF of a drawing list on the page a printer was set up for: the kept
-// copy of a document printed on paper.
+// The kept copy of an issued document: the PDF of a drawing list on the page
+// a printer was set up for (a document printed on paper), or the PDF file
+// the document was printed to.
 #pragma once
 
 #include "print/DrawList.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <string>
 
 class QPrinter;
+struct TPrintJob;
 
 // Paints `list` with the same painter function as the printer, on a PDF page
 // of the device's size, margins and resolution. Empty when painting failed.
 QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device);
+
+// Keeps the PDF file `pdfFile` the job was printed to as the copy of the
+// issued document with its log row, when the settings keep copies. The
+// message for a copy that could not be kept, else empty.
+std::string KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,
+                               const std::string& slot, const QString& pdfFile);
