@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -38,21 +37,6 @@ QString Seq(const TfmMain& main, int row) {
 
 void EnterField(const TfmMain& main, const QString& name) {
     Field(main, name)->setFocus(Qt::TabFocusReason);
-}
-
-// The middle of a part of the scroll bar (page area, arrow).
-QPoint BarPart(QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.subControls = QStyle::SC_All;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
 }
 
 void ClickBar(QScrollBar* bar, QStyle::SubControl part) {

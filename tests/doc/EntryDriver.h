@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +61,21 @@ inline ByteEdit* Field(const TfmMain& main, const QString& name) {
 inline QString Text(const TfmMain& main, const QString& name) {
     ByteEdit* field = Field(main, name);
     return field ? field->text() : QStringLiteral("(no field %1)").arg(name);
+}
+
+// The middle of a part of the scroll bar (page area, arrow).
+inline QPoint BarPart(const QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
 }
 
 } // namespace entrytest

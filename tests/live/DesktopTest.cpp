@@ -15,7 +15,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTimer>
 
@@ -25,19 +24,7 @@ namespace {
 
 // Where the arrow at the bottom of the bar is.
 QPoint DownArrow(const QScrollBar* bar) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.subControls = QStyle::SC_All;
-    return bar->style()
-        ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar)
-        .center();
+    return entrytest::BarPart(bar, QStyle::SC_ScrollBarAddLine);
 }
 
 // Counts the message boxes shown and answers each with a real Enter once it

@@ -8,6 +8,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 // Lets an edit leave only what the field admits: the inserted text is cut
@@ -30,6 +31,20 @@ qsizetype CharLength(const QString& text, qsizetype at)
     return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
                ? 2
                : 1;
+}
+
+// How long two texts are alike from their start, and then from their end in
+// what is left.
+std::pair<qsizetype, qsizetype> CommonEnds(const QString& a, const QString& b)
+{
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype head = 0;
+    while (head < shorter && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    return {head, tail};
 }
 
 } // namespace
@@ -135,13 +150,7 @@ template <typename Handler> void ByteEdit::AdmitEdit(Handler handler) {
     // from the text now replaced by the admitted one.
     const QString now = text();
     const QString& wanted = admitted->text;
-    const qsizetype shorter = std::min(now.size(), wanted.size());
-    qsizetype head = 0;
-    while (head < shorter && now[head] == wanted[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && now[now.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
-        ++tail;
+    const auto [head, tail] = CommonEnds(now, wanted);
     setSelection(static_cast<int>(head), static_cast<int>(now.size() - head - tail));
     insert(wanted.mid(head, wanted.size() - head - tail));
     setCursorPosition(admitted->cursor);
@@ -170,14 +179,9 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cu
     // The edit as one replacement: before = head + removed + tail and
     // edited = head + inserted + tail, on whole characters.
     const QString& before = m_lastText;
-    const qsizetype shorter = std::min(before.size(), edited.size());
     qsizetype head = 0;
-    while (head < shorter && before[head] == edited[head])
-        ++head;
     qsizetype tail = 0;
-    while (tail < shorter - head &&
-           before[before.size() - 1 - tail] == edited[edited.size() - 1 - tail])
-        ++tail;
+    std::tie(head, tail) = CommonEnds(before, edited);
     if (head > 0 && edited[head - 1].isHighSurrogate())
         --head;
     if (tail > 0 && edited[edited.size() - tail].isLowSurrogate())

@@ -1,6 +1,5 @@
 #include "platform/widgets/FocusTracker.h"
 
-#include "platform/Errors.h"
 #include "platform/widgets/KestrinApp.h"
 
 #include <QApplication>
@@ -41,13 +40,7 @@ void FocusChanged(QWidget* old, QWidget* now)
     if (FieldHandlers* handlers = HandlersOf(old); handlers && handlers->onLeave) {
         // A standard error ends the leave handling here, not the focus move
         // (nor a page change) that is still running inside the toolkit.
-        try {
-            handlers->onLeave();
-        } catch (const EConvertError& error) {
-            ShowStandardError(error);
-        } catch (const EWriteError& error) {
-            ShowStandardError(error);
-        }
+        RunHandler(handlers->onLeave);
     }
     // The leave handling may have moved the focus on; enter only the field
     // that still has it.

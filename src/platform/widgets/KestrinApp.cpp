@@ -1,6 +1,5 @@
 #include "platform/widgets/KestrinApp.h"
 
-#include "platform/Errors.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinStyle.h"
 #include "platform/widgets/MessageBox.h"
@@ -129,16 +128,9 @@ bool KestrinApp::notify(QObject* receiver, QEvent* event)
 {
     // Held while the error box is shown, so that the box ends the press too.
     const PressHandling pressHandling(receiver, event);
-    try {
-        if (HandleHelpKey(event))
-            return true;
-        return QApplication::notify(receiver, event);
-    } catch (const EConvertError& error) {
-        ShowStandardError(error);
-    } catch (const EWriteError& error) {
-        ShowStandardError(error);
-    }
-    return false;
+    bool handled = false;
+    RunHandler([&] { handled = HandleHelpKey(event) || QApplication::notify(receiver, event); });
+    return handled;
 }
 
 bool KestrinApp::HandleHelpKey(QEvent* event)

@@ -21,11 +21,12 @@ void SetHelpContext(QWidget* window, int context);
 // The standard error box with the error's message.
 void ShowStandardError(const std::exception& error);
 
-// Runs a handler that a widget's signal calls from inside the widget's own
-// mouse or timer handling (a scroll bar's action, a button's click). Its
-// standard error is shown here and ends the handler: an exception must not
-// unwind through Qt's own frames, which are built without exception cleanup
-// and would leak what they hold (the scroll bar's style option, its palette).
+// Runs a handler and shows its standard error, which ends only that handler.
+// The event boundary uses it, and so does a handler that a widget's signal
+// calls from inside the widget's own mouse or timer handling (a scroll bar's
+// action, a button's click) or a focus move: an exception must not unwind
+// through Qt's own frames, which are built without exception cleanup and
+// would leak what they hold (the scroll bar's style option, its palette).
 template <class Handler>
 void RunHandler(Handler&& handler)
 {
