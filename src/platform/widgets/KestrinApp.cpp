@@ -113,6 +113,11 @@ QFont ProgramFont()
     QFont font(QStringLiteral("IPAGothic"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(20);
+    // Drawn with the font's own TrueType hints: strokes sharp in both
+    // directions, as the Windows fonts of the forms were, and FreeType's
+    // auto-hinter, which first scans every character the font has, is not
+    // started.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
