@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Main.h"
+#include "app/ProgramIcon.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-// Decoding the program's icon and handing it to the window system takes a
-// while, so it is done once the main window has painted itself for the first
+// Handing the program's icon to the window system takes a while, so it is done once the main window has painted itself for the first
 // time: the window shows sooner, and the icon follows at once.
 class IconAfterFirstPaint final : public QObject {
   public:
@@ -30,7 +30,7 @@ class IconAfterFirstPaint final : public QObject {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
-                QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestrin.png")));
+                QApplication::setWindowIcon(ProgramIcon());
                 deleteLater();
             });
         }

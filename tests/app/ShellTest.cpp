@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,6 +102,7 @@ class ShellTest final : public QObject {
     void conversionErrorIsShownAndTheProgramGoesOn();
     void aboutBoxShowsVersionAndRecommendsTheTool();
     void oneFontForTheWindowItsMenusAndItsDialogs();
+    void windowGetsTheInstalledIconOnceShown();
 };
 
 void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
@@ -654,6 +657,37 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
     CloseNextModal();
     main.Action("About1")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The icon compiled into the program is the one installed for the desktop.
+void ShellTest::windowGetsTheInstalledIconOnceShown()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // the first-run notice
+    QApplication::setWindowIcon(QIcon());
+    QImage shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (QApplication::windowIcon().isNull())
+            return;
+        shown = QApplication::windowIcon().pixmap(64, 64).toImage();
+        QApplication::exit(0);
+    });
+    poll.start(5);
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] { QApplication::exit(99); });
+    stuck.start(5000);
+    QCOMPARE(RunKestrin(), 0);
+    const QImage installed(QStringLiteral(KESTRIN_SOURCE_DIR "/data/kestrin.png"));
+    QCOMPARE(installed.size(), QSize(64, 64));
+    // Eight bits a channel, as the desktop shows it; the pixels alone (the
+    // file also names its colour space).
+    const auto pixels = [](const QImage& image) {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32)
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return QByteArray(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes());
+    };
+    QCOMPARE(pixels(shown), pixels(installed));
 }
 
 void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
