@@ -56,8 +56,8 @@ void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("clip");
     QTest::newRow("main window's page control") << QSize(745, 392) << QRect();
-    QTest::newRow("one band") << QSize(300, 40) << QRect();
-    QTest::newRow("one row past a band") << QSize(300, 41) << QRect();
+    QTest::newRow("one band") << QSize(300, 90) << QRect();
+    QTest::newRow("one row past a band") << QSize(300, 91) << QRect();
     QTest::newRow("odd height") << QSize(120, 197) << QRect();
     QTest::newRow("painter's own clip kept") << QSize(745, 392) << QRect(100, 30, 200, 250);
 }

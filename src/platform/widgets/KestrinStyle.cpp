@@ -12,7 +12,7 @@ namespace {
 
 // A one-pixel side of a frame is one span per row; Qt's raster engine splits
 // a fill of 96 spans or more over its worker threads.
-constexpr int kBandRows = 40;
+constexpr int kBandRows = 90;
 
 // An icon of the style's own that is made when it is first needed.
 class DeferredStandardIcon final : public QIconEngine {
