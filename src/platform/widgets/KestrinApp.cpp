@@ -118,6 +118,9 @@ QFont ProgramFont()
     // auto-hinter, which first scans every character the font has, is not
     // started.
     font.setHintingPreference(QFont::PreferFullHinting);
+    // Its Japanese and Latin texts need no shaping (no kerning, no
+    // ligatures): glyphs are looked up directly, without HarfBuzz.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
