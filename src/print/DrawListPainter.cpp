@@ -137,7 +137,10 @@ QFont QtFontOf(const DrawFont& font, int dpi) {
     qfont.setBold(font.bold);
     qfont.setUnderline(font.underline);
     qfont.setKerning(false);
+    // Set here, not taken from the window font: a page is the same whichever
+    // application paints it (the window, the print preview, --pdf).
     qfont.setHintingPreference(QFont::PreferNoHinting);
+    qfont.setStyleStrategy(QFont::PreferDefault);
     return qfont;
 }
 
