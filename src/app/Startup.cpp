@@ -16,8 +16,9 @@
 
 namespace {
 
-// Handing the program's icon to the window system takes a while, so it is done once the main window has painted itself for the first
-// time: the window shows sooner, and the icon follows at once.
+// Handing the program's icon to the window system takes a while, so it is
+// done once the main window has painted itself for the first time: the window
+// shows sooner, and the icon follows at once.
 class IconAfterFirstPaint final : public QObject {
   public:
     explicit IconAfterFirstPaint(QWidget* window) : QObject(window)
