@@ -61,8 +61,8 @@ struct AccountCase {
 };
 
 void PrintTo(const AccountCase& c, std::ostream* os) {
-    *os << "previous " << c.zenkai << ", payment " << c.nyukin << ", rate " << c.rate
-        << ", adjustment " << c.adjust;
+    *os << "previous " << c.zenkai << ", payment " << c.nyukin << ", sales " << c.expected.Uriage
+        << ", rate " << c.rate << ", adjustment " << c.adjust;
 }
 
 class AccountTest : public testing::TestWithParam<AccountCase> {};
@@ -143,7 +143,8 @@ struct RateCase {
 };
 
 void PrintTo(const RateCase& c, std::ostream* os) {
-    *os << c.what << ", rounding " << c.hasu;
+    *os << c.what << ", rounding " << c.hasu << ", " << c.lines[0].Kingaku << " and "
+        << c.lines[1].Kingaku;
 }
 
 class AccountPerRateTest : public testing::TestWithParam<RateCase> {};
@@ -253,6 +254,10 @@ struct TaxCase {
     std::int32_t rate, hasu;
     std::int64_t tax;
 };
+
+void PrintTo(const TaxCase& c, std::ostream* os) {
+    *os << c.amount << " at " << c.rate << "%, rounding " << c.hasu;
+}
 
 class RoundedTaxTest : public testing::TestWithParam<TaxCase> {};
 

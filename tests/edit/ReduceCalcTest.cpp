@@ -42,6 +42,10 @@ struct RateDiscountCase {
     ReduceTotals after;
 };
 
+void PrintTo(const RateDiscountCase& c, std::ostream* os) {
+    *os << (c.keigen ? "reduced" : "standard") << " rate, rounding " << c.hasu;
+}
+
 class ReduceDialogRates : public testing::TestWithParam<RateDiscountCase> {};
 
 TEST_P(ReduceDialogRates, DiscountLowersTheTaxOfItsRateAndTheContentsPageAgrees) {

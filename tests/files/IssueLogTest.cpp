@@ -298,6 +298,10 @@ struct DayCase {
     std::optional<std::string> day;
 };
 
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << "typed '" << c.typed << "'";
+}
+
 class TypedDays : public testing::TestWithParam<DayCase> {};
 
 TEST_P(TypedDays, ReadAsGregorianDays) {

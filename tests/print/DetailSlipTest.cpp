@@ -29,6 +29,10 @@ struct KindCase {
     const char* headline;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << "kind " << c.prnKind << ", tax " << c.taxChoice;
+}
+
 class DetailSlipKind : public testing::TestWithParam<KindCase> {};
 
 TEST_P(DetailSlipKind, DrawsTitleLeadAndHeadline) {

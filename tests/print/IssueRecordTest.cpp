@@ -52,6 +52,10 @@ struct RowCase {
     const char* excluded;
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << "kind " << c.kind << ", tax " << c.taxChoice;
+}
+
 class IssueRowCases : public IssueRecordTest, public testing::WithParamInterface<RowCase> {};
 
 TEST_P(IssueRowCases, KindFormAndAmountsAsPrinted) {

@@ -15,6 +15,11 @@ struct YenCase {
     const char* expected; // 0x5C is the yen sign
 };
 
+void PrintTo(const YenCase& c, std::ostream* os) {
+    *os << "style " << c.style << ", invoice " << c.seikyu << ", tax " << c.syohi << ", choice "
+        << c.taxChoice;
+}
+
 class YenTextCases : public testing::TestWithParam<YenCase> {};
 
 TEST_P(YenTextCases, PutsTheYenSignBeforeTheNumber) {

@@ -25,6 +25,11 @@ struct TextPlaceCase {
     int deviceY;
 };
 
+void PrintTo(const TextPlaceCase& c, std::ostream* os) {
+    *os << "kind " << c.prnKind << ", paper " << c.meisai << ", pixel " << c.deviceX << " "
+        << c.deviceY;
+}
+
 class TextPlace : public testing::TestWithParam<TextPlaceCase> {};
 
 TEST_P(TextPlace, LandsOnTheDevicePixel) {

@@ -103,6 +103,10 @@ struct SlipCase {
     const char* reducedRow;
 };
 
+void PrintTo(const SlipCase& c, std::ostream* os) {
+    *os << "kind " << c.prnKind << ", paper " << c.meisai << ", tax " << c.taxChoice;
+}
+
 class SlipRates : public testing::TestWithParam<SlipCase> {};
 
 TEST_P(SlipRates, ShowMarksNoteAndEachRateClearOfTheRest) {
@@ -137,6 +141,10 @@ struct RowsCase {
     int meisai;
     int adj;
 };
+
+void PrintTo(const RowsCase& c, std::ostream* os) {
+    *os << "paper " << c.meisai << ", adjustment " << c.adj;
+}
 
 class SlipRateRows : public testing::TestWithParam<RowsCase> {};
 
@@ -257,6 +265,10 @@ struct FormCase {
     int y; // layout Y of the number, tenths of a millimetre
 };
 
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << "form " << c.goukei;
+}
+
 class InvoiceTourokuno : public testing::TestWithParam<FormCase> {};
 
 // Total invoice forms: layout (X, Y) lands at ((X − 20) × 10, (Y + SectionY) × 10).
@@ -314,6 +326,10 @@ struct A4Case {
     const char* standardRow;
     const char* reducedRow;
 };
+
+void PrintTo(const A4Case& c, std::ostream* os) {
+    *os << "tax " << c.taxChoice;
+}
 
 class A4Rates : public testing::TestWithParam<A4Case> {};
 

@@ -45,6 +45,10 @@ struct A4Case {
     const char* invoiced;
 };
 
+void PrintTo(const A4Case& c, std::ostream* os) {
+    *os << "tax " << c.taxChoice;
+}
+
 class PlainA4 : public testing::TestWithParam<A4Case> {};
 
 TEST_P(PlainA4, DrawsTwoCopiesWithTheTaxChoice) {
@@ -136,6 +140,10 @@ struct PartsCase {
     int seiriX;
     std::vector<int> seiriYs; // one per part drawn, top to bottom
 };
+
+void PrintTo(const PartsCase& c, std::ostream* os) {
+    *os << "form " << c.goukei << ", parts " << c.prnPos;
+}
 
 class HisagoParts : public testing::TestWithParam<PartsCase> {};
 

@@ -11,6 +11,10 @@ struct NormaliseCase {
     const char* normalised;
 };
 
+void PrintTo(const NormaliseCase& c, std::ostream* os) {
+    *os << "typed '" << c.typed << "'";
+}
+
 class NormaliseTourokunoTest : public testing::TestWithParam<NormaliseCase> {};
 
 TEST_P(NormaliseTourokunoTest, MakesDigitsAndTheLetterHalfWidthUpperCase) {
@@ -32,6 +36,10 @@ struct CheckCase {
     const char* number;
     TourokunoCheck expected;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << "number '" << c.number << "'";
+}
 
 class CheckTourokunoTest : public testing::TestWithParam<CheckCase> {};
 
