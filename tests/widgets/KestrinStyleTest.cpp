@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,53 @@ QImage Pixels(const QIcon& icon, const QSize& size)
     return icon.pixmap(size).toImage();
 }
 
+// A paint device that keeps the texts drawn on it and nothing else.
+class TextRecorder final : public QPaintDevice {
+  public:
+    std::vector<QString> texts;
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+  private:
+    class Engine final : public QPaintEngine {
+      public:
+        explicit Engine(std::vector<QString>& texts) : m_texts(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            m_texts.push_back(item.text());
+        }
+        Type type() const override { return User; }
+
+      private:
+        std::vector<QString>& m_texts;
+    };
+    mutable Engine m_engine{texts};
+};
+
 } // namespace
 
 class KestrinStyleTest final : public QObject {
@@ -49,6 +99,8 @@ class KestrinStyleTest final : public QObject {
     void tabFrameIsDrawnAsTheBaseStyleDrawsIt();
     void overflowButtonIconIsTheBaseStylesIcon();
     void menuBarThatOverflowsShowsTheIcon();
+    void menuItemsShowTheirWholeCaption_data();
+    void menuItemsShowTheirWholeCaption();
 };
 
 void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt_data()
@@ -103,6 +155,39 @@ void KestrinStyleTest::menuBarThatOverflowsShowsTheIcon()
     const QSize size = overflow->iconSize();
     QCOMPARE(Pixels(overflow->icon(), size),
              Pixels(base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), size));
+}
+
+void KestrinStyleTest::menuItemsShowTheirWholeCaption_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("edit menu, widest without a shortcut")
+        << QStringList{QStringLiteral("コピー(&C)..."), QStringLiteral("貼り付け(&P)..."),
+                       QStringLiteral("値引き(&R)...")};
+    QTest::newRow("help menu")
+        << QStringList{QStringLiteral("目次(&C)"), QStringLiteral("キーワードで検索(&T)..."),
+                       QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)...")};
+    QTest::newRow("an item without a mnemonic")
+        << QStringList{QStringLiteral("貼り付け..."), QStringLiteral("移動(&M)...")};
+}
+
+// Every item of a menu in the program's font is drawn with its whole
+// caption, none shortened with "…".
+void KestrinStyleTest::menuItemsShowTheirWholeCaption()
+{
+    QFETCH(QStringList, captions);
+    QVERIFY(qobject_cast<KestrinStyle*>(QApplication::style()));
+    QMenu menu;
+    for (const QString& caption : captions)
+        menu.addAction(caption);
+    menu.ensurePolished();
+    menu.resize(menu.sizeHint());
+    TextRecorder recorder;
+    menu.render(&recorder);
+    QString drawn; // an item's text comes in runs (script, underlined mnemonic)
+    for (const QString& text : recorder.texts)
+        drawn += text;
+    for (const QString& caption : captions)
+        QVERIFY2(drawn.contains(QString(caption).remove(QLatin1Char('&'))), qPrintable(drawn));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(KestrinStyleTest)

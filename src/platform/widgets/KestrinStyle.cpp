@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -95,4 +96,18 @@ void KestrinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         painter->restore();
     }
+}
+
+QSize KestrinStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                     const QSize& size, const QWidget* widget) const
+{
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || !item || !item->text.contains(QLatin1Char('&')))
+        return result;
+    const QString text = item->text.section(QLatin1Char('\t'), 0, 0);
+    const QFontMetrics& metrics = item->fontMetrics;
+    const int shown = metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, text).width();
+    result.rwidth() += std::max(0, metrics.horizontalAdvance(text) - shown);
+    return result;
 }

@@ -1,5 +1,6 @@
 // The program's widget style: the style Qt chose for the platform, drawing
-// exactly what it draws, with two changes that only save time at start-up.
+// exactly what it draws, with two changes that only save time at start-up
+// and room for the whole text of a menu item.
 #pragma once
 
 #include <QProxyStyle>
@@ -22,4 +23,11 @@ class KestrinStyle final : public QProxyStyle {
     // frame's sides are drawn on this thread; every pixel is the same.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+
+    // A menu item is measured without the '&' of its mnemonic, but Qt's
+    // styles shorten its text to fit the item measuring the '&' too: the
+    // widest item of a menu without shortcuts showed "貼り付け…)...". The
+    // item gets the width of what the '&' adds.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override;
 };
