@@ -8,6 +8,7 @@
 #include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinApp.h"
+#include "platform/widgets/MenuKeys.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 #include "settings/OptionsPage.h"
@@ -111,6 +112,7 @@ void TfmMain::CreateMenus()
                                 std::initializer_list<MenuItem> items) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
         menu->setObjectName(QString::fromLatin1(name));
+        menukeys::AcceptHalfWidthMnemonics(menu); // 保存(&Ａ)
         for (const MenuItem& item : items) {
             if (!*item.caption) {
                 menu->addSeparator();

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -80,6 +81,7 @@ class ShellTest final : public QObject {
     void captionAndPagesInOrder();
     void windowCannotBeResized();
     void pageKeysSwitchPagesAndTheEditMenu();
+    void saveIsChosenInTheFileMenuWithTheKeyA();
     void storedPositionUsedOnlyOnTheSameScreenWidth_data();
     void storedPositionUsedOnlyOnTheSameScreenWidth();
     void closingStoresThePosition();
@@ -202,6 +204,23 @@ void ShellTest::pageKeysSwitchPagesAndTheEditMenu()
     QVERIFY(!main.EditGrp()->menuAction()->isEnabled());
     QVERIFY(!main.PageKey(Qt::Key_A));
     QVERIFY(!main.PageKey(Qt::Key_Return));
+}
+
+// Its caption's mnemonic is the full-width "Ａ".
+void ShellTest::saveIsChosenInTheFileMenuWithTheKeyA()
+{
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+    TfmMain main;
+    QAction* save = main.Action("SaveFile");
+    QCOMPARE(save->text(), QStringLiteral("保存(&Ａ)..."));
+    disconnect(save, &QAction::triggered, nullptr, nullptr); // the save itself is tested elsewhere
+    QSignalSpy triggered(save, &QAction::triggered);
+    auto* file = main.findChild<QMenu*>(QStringLiteral("FileGrp"));
+    QVERIFY(file);
+    file->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    QTest::keyClick(file, Qt::Key_A);
+    QTRY_COMPARE(triggered.count(), 1);
 }
 
 void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth_data()

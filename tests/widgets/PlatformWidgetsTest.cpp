@@ -7,6 +7,7 @@
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/HelpWindow.h"
+#include "platform/widgets/MenuKeys.h"
 #include "platform/widgets/QtText.h"
 
 #include <QClipboard>
@@ -18,10 +19,12 @@
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,6 +66,8 @@ class PlatformWidgetsTest final : public QObject {
     void everyHelpKeywordInKanjiHasItsReading();
     void helpKeywordsInReadingOrder();
     void helpKeywordsAreFoundByTheirReading();
+    void fullWidthMnemonicTakesItsHalfWidthKey_data();
+    void fullWidthMnemonicTakesItsHalfWidthKey();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -650,6 +655,47 @@ void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
     search->setText(QStringLiteral("ねび"));
     QCOMPARE(shown(), QStringList{QStringLiteral("値引き")});
     HelpWindow::Quit();
+}
+
+void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<bool>("lastEnabled");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("chosen"); // empty: none
+    const QStringList file{"新規作成(&N)", "開く(&O)...", "保存(&Ａ)..."};
+    QTest::newRow("a chooses 保存(&Ａ)") << file << true << int(Qt::Key_A) << "保存(&Ａ)...";
+    QTest::newRow("half-width items keep their keys")
+        << file << true << int(Qt::Key_O) << "開く(&O)...";
+    QTest::newRow("full-width digit") << QStringList{"一(&１)", "二(&２)"} << true
+                                      << int(Qt::Key_2) << "二(&２)";
+    QTest::newRow("a half-width mnemonic comes first")
+        << QStringList{"調整額(&A)...", "保存(&Ａ)..."} << true << int(Qt::Key_A)
+        << "調整額(&A)...";
+    QTest::newRow("disabled item is not chosen") << file << false << int(Qt::Key_A) << "";
+}
+
+void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(bool, lastEnabled);
+    QFETCH(int, key);
+    QFETCH(QString, chosen);
+    QMenu menu;
+    for (const QString& caption : captions)
+        menu.addAction(caption);
+    menu.actions().back()->setEnabled(lastEnabled);
+    menukeys::AcceptHalfWidthMnemonics(&menu);
+    QSignalSpy triggered(&menu, &QMenu::triggered);
+    menu.popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, static_cast<Qt::Key>(key));
+    if (chosen.isEmpty()) {
+        QCOMPARE(triggered.count(), 0);
+        return;
+    }
+    QTRY_COMPARE(triggered.count(), 1);
+    QCOMPARE(triggered.at(0).at(0).value<QAction*>()->text(), chosen);
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)
