@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -36,6 +37,7 @@ class AddressPageTest final : public QObject {
     void dateParts_data();
     void dateParts();
     void dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead();
+    void emptyDatePartsTakeDigitsTypedAfterAClick();
     void lettersInADatePartGiveTheIntegerMessage();
     void minusAfterADigitInADatePartKeepsTheHeader();
     void datePartCanBeTypedOverAfterTheIntegerMessage_data();
@@ -213,6 +215,25 @@ void AddressPageTest::dateParts() {
     QCOMPARE(ToQt(Head().Date_yy), shownYear);
     QCOMPARE(ToQt(Head().Date_mm), shownMonth);
     QCOMPARE(ToQt(Head().Date_dd), shownDay);
+}
+
+// A new document's date parts are two blanks each; a click puts the cursor
+// among them, and the digits typed there are the date.
+void AddressPageTest::emptyDatePartsTakeDigitsTypedAfterAClick() {
+    for (const char* name : {"Date_yy", "Date_mm", "Date_dd"}) {
+        auto* field = Main().findChild<QLineEdit*>(QString::fromLatin1(name));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("  "));
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        QCOMPARE(FocusedName(), QString::fromLatin1(name));
+        QVERIFY(!field->hasSelectedText());
+        Type(QStringLiteral("8"));
+        QCOMPARE(field->text(), QStringLiteral("8"));
+    }
+    Press(Qt::Key_Return);
+    QCOMPARE(ToQt(Head().Date_yy), QStringLiteral(" 8"));
+    QCOMPARE(ToQt(Head().Date_mm), QStringLiteral(" 8"));
+    QCOMPARE(ToQt(Head().Date_dd), QStringLiteral(" 8"));
 }
 
 void AddressPageTest::dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead() {

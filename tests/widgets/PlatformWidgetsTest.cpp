@@ -50,6 +50,8 @@ class PlatformWidgetsTest final : public QObject {
     void whatDoesNotFitIsCutOnACharacterBoundary();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection_data();
     void paddedNumberStaysWithinItsLimitWhateverTheSelection();
+    void fieldOfBlanksTakesWhatIsTyped_data();
+    void fieldOfBlanksTakesWhatIsTyped();
     void undoBringsBackWhatTheFieldHeld_data();
     void undoBringsBackWhatTheFieldHeld();
     void wholeSelectionStaysWhenTheProgramSetsTheText();
@@ -356,6 +358,34 @@ void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
     QTest::keyClicks(&field.edit, typed);
     QCOMPARE(field.edit.text(), kept);
     QVERIFY(field.edit.text().trimmed().remove(QLatin1Char(',')).size() <= 4);
+}
+
+// An empty date part holds two blanks: a click into it puts the cursor among
+// them, and a digit typed there replaces them.
+void PlatformWidgetsTest::fieldOfBlanksTakesWhatIsTyped_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("between the blanks") << 2 << "  " << 1 << "7" << "7";
+    QTest::newRow("before the blanks, two digits") << 2 << "  " << 0 << "12" << "12";
+    QTest::newRow("after the blanks, cut at the limit") << 2 << "  " << 2 << "123" << "12";
+    QTest::newRow("a full field keeps its text") << 2 << "ab" << 1 << "c" << "ab";
+    QTest::newRow("blanks with room keep them") << 4 << "  " << 1 << "7" << " 7 ";
+}
+
+void PlatformWidgetsTest::fieldOfBlanksTakesWhatIsTyped()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, initial);
+    QFETCH(int, start);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    FocusedField field(limit, ImeMode::Open, initial, start, 0);
+    QTest::keyClicks(&field.edit, typed);
+    QCOMPARE(field.edit.text(), kept);
 }
 
 // Ctrl+Z after an edit that was cut or turned half-width gives back the text

@@ -209,8 +209,27 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cu
         length = next;
     }
     if (length == 0)
-        return std::nullopt;
+        return BlanksReplaced(before, inserted);
     return admitted(length);
+}
+
+std::optional<ByteEdit::TAdmitted> ByteEdit::BlanksReplaced(const QString& before,
+                                                             const QString& inserted) const
+{
+    // A field that holds only blanks looks empty (an empty date part is two
+    // blanks): what is typed into it takes the blanks' place, as much as fits.
+    if (before.isEmpty() || before.count(QLatin1Char(' ')) != before.size())
+        return std::nullopt;
+    qsizetype length = 0;
+    while (length < inserted.size()) {
+        const qsizetype next = length + CharLength(inserted, length);
+        if (!Fits(inserted.left(next), false))
+            break;
+        length = next;
+    }
+    if (length == 0)
+        return std::nullopt;
+    return TAdmitted{inserted.left(length), static_cast<int>(length), length < inserted.size()};
 }
 
 void ByteEdit::SetBytes(const std::string& cp932)

@@ -75,6 +75,7 @@ class ByteEdit final : public QLineEdit {
     class Validator;
     QValidator::State Validate(QString& input, int& pos);
     bool Fits(const QString& text, bool shownWider) const;
+    std::optional<TAdmitted> BlanksReplaced(const QString& before, const QString& inserted) const;
     template <typename Handler> void AdmitEdit(Handler handler);
 
     int m_tag = 0;
