@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -343,7 +344,14 @@ void TfmInji::PreviewClick() {
     auto* layout = new QVBoxLayout(&preview);
     layout->addWidget(view);
     layout->addWidget(close, 0, Qt::AlignRight);
-    preview.resize(720, 900);
+    // As designed where the screen has the room; on a lower screen (1366 × 768)
+    // no taller than it, so that 閉じる stays on it.
+    QSize size(720, 900);
+    if (const QScreen* screen = this->screen()) {
+        const QSize frame = frameGeometry().size() - this->size(); // as dialogs are framed
+        size = size.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    preview.resize(size);
     view->fitInView();
     preview.exec();
 }

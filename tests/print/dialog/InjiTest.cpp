@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -143,6 +144,7 @@ class InjiTest final : public QObject {
     void pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne();
     void setupButtonOpensTheSystemPrinterDialog();
     void previewShowsOnePageOfTheChosenPaper();
+    void previewWithItsCloseButtonStaysOnTheScreen();
     void printCommandOpensTheDialogOverTheMainWindow();
     void registrationNumberTypedJustBeforeIsCheckedFirst_data();
     void registrationNumberTypedJustBeforeIsCheckedFirst();
@@ -539,6 +541,34 @@ void InjiTest::cancellingThePdfFileNamePrintsNothing() {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(SectionLines("Print1").size(), 7); // stored before the file name is asked
     QCOMPARE(QDir(HomeDir() + "/Documents").entryList(QDir::Files), QStringList{});
+}
+
+// The offscreen screen (800 × 600) is lower than the preview's designed 900.
+void InjiTest::previewWithItsCloseButtonStaysOnTheScreen() {
+    TMainState state = StateFor(3, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QRect available;
+    QRect frame;
+    QRect close;
+    QTimer::singleShot(0, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        QVERIFY(preview && preview->objectName() == "Preview");
+        available = preview->screen()->availableGeometry();
+        frame = preview->frameGeometry();
+        auto* button = Find<QPushButton>(preview, "PreviewClose");
+        QVERIFY(button);
+        close = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        preview->close();
+    });
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnPreview"), Qt::LeftButton);
+    QVERIFY2(available.height() < 900, "the screen has room for the designed size");
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())));
+    QVERIFY(available.contains(close));
 }
 
 void InjiTest::previewShowsOnePageOfTheChosenPaper() {
