@@ -35,10 +35,23 @@ const char* AddProperties(const QString& path, const TPdfInfo& info) {
     return nullptr;
 }
 
+// True when `path` is a file with contents that are no PDF: a data file, the
+// settings or the log of issued documents named by mistake. A print replaces
+// an earlier PDF, never such a file.
+bool HoldsOtherThanPdf(const std::string& path) {
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // missing, or refused below with its own reason
+    const QByteArray head = file.read(5);
+    return !head.isEmpty() && head != "%PDF-";
+}
+
 } // namespace
 
 void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info) {
     const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
+    if (HoldsOtherThanPdf(target))
+        ThrowWriteError(target, Sj("PDF ではないファイルがあるため、上書きしません。"));
     atomicfile::PendingFile pdf(target);
     if (!pdf.Error().empty())
         ThrowWriteError(target, pdf.Error());

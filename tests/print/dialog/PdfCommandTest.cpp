@@ -393,6 +393,44 @@ class PdfCommandTest final : public QObject {
         QVERIFY(!QDir(DataDir() + QStringLiteral("/Issued")).exists());
     }
 
+    void ownFilesAreNeverPrintedOver_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the slot printed") << DataDir() + QStringLiteral("/SAVE001.DAT");
+        QTest::newRow("the index") << DataDir() + QStringLiteral("/INDEX.DAT");
+        QTest::newRow("the settings") << SettingsFile();
+        QTest::newRow("the log of issued documents")
+            << DataDir() + QStringLiteral("/Issued/issued.csv");
+    }
+
+    // A FILE naming one of the program's own files by mistake leaves it byte
+    // for byte; only an earlier PDF is replaced.
+    void ownFilesAreNeverPrintedOver() {
+        QFETCH(QString, file);
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "earlier.pdf"}).exitCode, 0);
+        QFile index(DataDir() + QStringLiteral("/INDEX.DAT"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(QByteArray("001").leftJustified(78, ' ') + "\r\n");
+        index.close();
+        QFile own(file);
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        const QByteArray before = own.readAll();
+        own.close();
+        QVERIFY(!before.isEmpty());
+
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", file});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("PDF ではないファイルがあるため、上書きしません。")),
+                 qPrintable(run.err));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), before);
+
+        QCOMPARE(RunKestrin({"--pdf", "001", "nouhin", "earlier.pdf"}).exitCode, 0);
+        QStringList words;
+        for (const Word& w : WordsOf(HomeDir() + QStringLiteral("/earlier.pdf")))
+            words << w.text;
+        QVERIFY(words.contains(QStringLiteral("下記の通り納品致しました。")));
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
