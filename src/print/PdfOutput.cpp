@@ -6,6 +6,7 @@
 #include "print/DrawListPainter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 
@@ -46,12 +47,24 @@ bool HoldsOtherThanPdf(const std::string& path) {
     return !head.isEmpty() && head != "%PDF-";
 }
 
+// True when `path` lies in the folder `dir` or below it, links followed.
+bool Inside(const QString& path, const std::string& dir) {
+    const QString folder =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(dir))).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && !parent.isEmpty() &&
+           (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
+}
+
 } // namespace
 
-void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info) {
+void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
+              const std::string& keptDir) {
     const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
     if (HoldsOtherThanPdf(target))
         ThrowWriteError(target, Sj("PDF ではないファイルがあるため、上書きしません。"));
+    if (Inside(device.outputFileName(), keptDir))
+        ThrowWriteError(target, Sj("発行済み書類の控えの置き場所には印字しません。"));
     atomicfile::PendingFile pdf(target);
     if (!pdf.Error().empty())
         ThrowWriteError(target, pdf.Error());

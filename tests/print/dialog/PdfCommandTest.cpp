@@ -431,6 +431,33 @@ class PdfCommandTest final : public QObject {
         QVERIFY(words.contains(QStringLiteral("下記の通り納品致しました。")));
     }
 
+    // The kept copies are never printed over, nor is a print put among them.
+    void nothingIsPrintedIntoTheKeptCopies() {
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "first.pdf"}).exitCode, 0);
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        const TLoadedIssueLog loaded = LoadIssueLog(dataPath);
+        QCOMPARE(loaded.log.rows.size(), std::size_t{1});
+        const QString copy = QFile::decodeName(QByteArray::fromStdString(
+            IssuedDir(dataPath) + "/" + std::string(loaded.log.rows.front().CopyFile)));
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray before = kept.readAll();
+        kept.close();
+        const QString copyDir = QFileInfo(copy).path();
+
+        for (const QString& file : {copy, copyDir + QStringLiteral("/new.pdf"),
+                                    DataDir() + QStringLiteral("/Issued/new.pdf")}) {
+            const Outcome run = RunKestrin({"--pdf", "001", "nouhin", file});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QStringLiteral("発行済み書類の控えの置き場所には印字しません。")),
+                     qPrintable(run.err));
+        }
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(QDir(copyDir).entryList(QDir::Files).size(), 1);
+        QCOMPARE(LoadIssueLog(dataPath).log.rows.size(), std::size_t{1});
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
