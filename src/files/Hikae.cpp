@@ -318,6 +318,9 @@ void TfmHikae::ExportClick() {
     if (!file)
         return;
     const std::string path = QFile::encodeName(*file).toStdString();
+    // The log itself is never rewritten, whatever rows the list shows.
+    if (paths::InFolder(path, IssuedDir(m_dataPath)))
+        ThrowWriteError(path, Sj("発行済み書類の記録と控えの置き場所には書き出しません。"));
     const std::string reason = atomicfile::Replace(path, IssueLogCsv(m_model->ShownRows()));
     if (!reason.empty())
         ThrowWriteError(path, reason);

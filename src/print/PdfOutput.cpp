@@ -3,10 +3,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "print/DrawListPainter.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 
@@ -47,15 +47,6 @@ bool HoldsOtherThanPdf(const std::string& path) {
     return !head.isEmpty() && head != "%PDF-";
 }
 
-// True when `path` lies in the folder `dir` or below it, links followed.
-bool Inside(const QString& path, const std::string& dir) {
-    const QString folder =
-        QFileInfo(QFile::decodeName(QByteArray::fromStdString(dir))).canonicalFilePath();
-    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && !parent.isEmpty() &&
-           (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
-}
-
 } // namespace
 
 void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
@@ -63,7 +54,7 @@ void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
     const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
     if (HoldsOtherThanPdf(target))
         ThrowWriteError(target, Sj("PDF ではないファイルがあるため、上書きしません。"));
-    if (Inside(device.outputFileName(), keptDir))
+    if (paths::InFolder(target, keptDir))
         ThrowWriteError(target, Sj("発行済み書類の控えの置き場所には印字しません。"));
     atomicfile::PendingFile pdf(target);
     if (!pdf.Error().empty())
