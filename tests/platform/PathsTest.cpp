@@ -48,12 +48,11 @@ TEST(Paths, InFolderFollowsLinksAndNeedsAWholeName) {
         std::string path;
         bool inside;
     };
-    for (const Case& c : {Case{issued + "/issued.csv", true}, Case{issued + "/2026/new.pdf", true},
-                          Case{dir.File("link/2026/new.pdf"), true},
-                          Case{dir.File("copy-link.pdf"), true},
-                          Case{dir.File("Issued2/new.pdf"), false},
-                          Case{dir.File("new.pdf"), false},
-                          Case{dir.File("missing/new.pdf"), false}})
+    for (const Case& c :
+         {Case{issued + "/issued.csv", true}, Case{issued + "/2026/new.pdf", true},
+          Case{dir.File("link/2026/new.pdf"), true}, Case{dir.File("copy-link.pdf"), true},
+          Case{dir.File("Issued2/new.pdf"), false}, Case{dir.File("new.pdf"), false},
+          Case{dir.File("missing/new.pdf"), false}})
         EXPECT_EQ(paths::InFolder(c.path, issued), c.inside) << c.path;
     EXPECT_FALSE(paths::InFolder(dir.File("new.pdf"), dir.File("missing")));
 }

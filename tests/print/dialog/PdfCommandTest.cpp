@@ -419,8 +419,9 @@ class PdfCommandTest final : public QObject {
 
         const Outcome run = RunKestrin({"--pdf", "001", "seikyu", file});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("PDF ではないファイルがあるため、上書きしません。")),
-                 qPrintable(run.err));
+        QVERIFY2(
+            run.err.contains(QStringLiteral("PDF ではないファイルがあるため、上書きしません。")),
+            qPrintable(run.err));
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readAll(), before);
 
@@ -449,8 +450,9 @@ class PdfCommandTest final : public QObject {
                                     DataDir() + QStringLiteral("/Issued/new.pdf")}) {
             const Outcome run = RunKestrin({"--pdf", "001", "nouhin", file});
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains(QStringLiteral("発行済み書類の控えの置き場所には印字しません。")),
-                     qPrintable(run.err));
+            QVERIFY2(
+                run.err.contains(QStringLiteral("発行済み書類の控えの置き場所には印字しません。")),
+                qPrintable(run.err));
         }
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), before);
