@@ -317,6 +317,37 @@ class HikaeTest final : public QObject {
         QCOMPARE(logFile.readAll(), before);
         QCOMPARE(QDir(yearDir).entryList(QDir::Files), copies);
     }
+
+    // A data file named by mistake stays byte for byte; an earlier export is
+    // replaced.
+    void csvReplacesOnlyAnEarlierExport() {
+        const QString data = QString::fromStdString(DataDir()) + QStringLiteral("/SAVE001.DAT");
+        QFile dataFile(data);
+        QVERIFY(dataFile.open(QIODevice::WriteOnly));
+        dataFile.write("H  42\r\n");
+        dataFile.close();
+        const QString earlier = HomeDir() + QStringLiteral("/Documents/一覧.csv");
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        for (const QString& csv : {earlier, data, earlier}) {
+            const bool refused = csv == data;
+            std::deque<ScriptedAnswer> answers{ScriptedAnswer{ModalResult::OK, std::nullopt, csv}};
+            if (refused)
+                answers.push_back(Answer(ModalResult::OK));
+            ScriptedDialogs script(answers);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(script.AskedTexts().size(), refused ? 2 : 1);
+            if (refused)
+                QVERIFY2(script.AskedTexts()[1].contains(QStringLiteral(
+                             "書き出した一覧ではないファイルがあるため、上書きしません。")),
+                         qPrintable(script.AskedTexts()[1]));
+        }
+        QVERIFY(dataFile.open(QIODevice::ReadOnly));
+        QCOMPARE(dataFile.readAll(), QByteArray("H  42\r\n"));
+        QFile exported(earlier);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(ReadIssueLog(exported.readAll().toStdString()).rows.size(), std::size_t(3));
+    }
 };
 
 KESTRIN_WIDGET_TEST_MAIN(HikaeTest)
