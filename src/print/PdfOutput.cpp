@@ -1,5 +1,6 @@
 #include "print/PdfOutput.h"
 
+#include "files/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -40,11 +41,9 @@ const char* AddProperties(const QString& path, const TPdfInfo& info) {
 // settings or the log of issued documents named by mistake. A print replaces
 // an earlier PDF, never such a file.
 bool HoldsOtherThanPdf(const std::string& path) {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        return false; // missing, or refused below with its own reason
-    const QByteArray head = file.read(5);
-    return !head.isEmpty() && head != "%PDF-";
+    // Missing, or no plain file (refused below with its own reason).
+    const filebytes::Contents file = filebytes::ReadPrefix(path, 5);
+    return file.status == filebytes::Status::Ok && !file.bytes.empty() && file.bytes != "%PDF-";
 }
 
 } // namespace

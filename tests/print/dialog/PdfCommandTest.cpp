@@ -18,6 +18,7 @@
 #include <QTextDocumentFragment>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace kestrintest;
 
@@ -430,6 +431,17 @@ class PdfCommandTest final : public QObject {
         for (const Word& w : WordsOf(HomeDir() + QStringLiteral("/earlier.pdf")))
             words << w.text;
         QVERIFY(words.contains(QStringLiteral("下記の通り納品致しました。")));
+    }
+
+    // A named pipe is no file to print into; the command neither reads from
+    // it nor waits for it.
+    void namedPipeIsRefusedAtOnce() {
+        const QString pipe = HomeDir() + QStringLiteral("/pipe.pdf");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "pipe.pdf"});
+        QVERIFY(QFile::remove(pipe));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("に書き込めません。")), qPrintable(run.err));
     }
 
     // The kept copies are never printed over, nor is a print put among them.
