@@ -70,6 +70,15 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
     return button;
 }
 
+// True when `path` holds something other than an earlier export of this list
+// (a data file, the index, the settings named by mistake).
+bool HoldsOtherThanAnExport(const std::string& path) {
+    const std::string header = IssueLogHeader();
+    const std::string lead = header.substr(0, header.find(','));
+    const filebytes::Contents file = filebytes::ReadPrefix(path, lead.size());
+    return file.status == filebytes::Status::Ok && !file.bytes.empty() && file.bytes != lead;
+}
+
 } // namespace
 
 IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent)
@@ -318,6 +327,11 @@ void TfmHikae::ExportClick() {
     if (!file)
         return;
     const std::string path = QFile::encodeName(*file).toStdString();
+    // The log itself is never rewritten, whatever rows the list shows.
+    if (paths::InFolder(path, IssuedDir(m_dataPath)))
+        ThrowWriteError(path, Sj("発行済み書類の記録と控えの置き場所には書き出しません。"));
+    if (HoldsOtherThanAnExport(path))
+        ThrowWriteError(path, Sj("書き出した一覧ではないファイルがあるため、上書きしません。"));
     const std::string reason = atomicfile::Replace(path, IssueLogCsv(m_model->ShownRows()));
     if (!reason.empty())
         ThrowWriteError(path, reason);

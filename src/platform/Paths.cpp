@@ -62,6 +62,23 @@ std::string DocumentsFromUserDirs() {
     return {};
 }
 
+// The absolute name with links resolved; empty when it cannot be found.
+std::string Resolved(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string name(resolved);
+    std::free(resolved);
+    return name;
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 } // namespace
 
 std::string ProgramDir() {
@@ -101,6 +118,17 @@ std::string NormalizeDataPath(std::string path) {
 
 std::string DataFile(const std::string& dataPath, const std::string& name) {
     return dataPath + "/" + name;
+}
+
+bool InFolder(const std::string& path, const std::string& folder) {
+    // A link is judged by the file it leads to.
+    const std::string target = Resolved(path);
+    const std::string inner = Resolved(ParentOf(target.empty() ? path : target));
+    const std::string outer = Resolved(folder);
+    if (inner.empty() || outer.empty())
+        return false;
+    return inner == outer || outer == "/" ||
+           (inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/');
 }
 
 std::string ForMessage(const std::string& path) {

@@ -19,6 +19,10 @@ std::string NormalizeDataPath(std::string path);
 // A file in the data directory: DataPath + "/" + name.
 std::string DataFile(const std::string& dataPath, const std::string& name);
 
+// True when the folder holding `path` is `folder` or lies below it, links
+// followed; false when either cannot be found.
+bool InFolder(const std::string& path, const std::string& folder);
+
 // A file-system name (bytes of the locale, UTF-8) for a message in code page
 // 932; a character that code page 932 cannot hold shows as "〓".
 std::string ForMessage(const std::string& path);

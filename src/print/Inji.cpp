@@ -279,7 +279,7 @@ void TfmInji::PrintOn(QPrinter& device) {
     const TPrintJob job = MakeJob(device);
     const DrawList list = DrawPrintJob(job);
     if (Printer().IsPdf()) {
-        PrintPdf(device, list, PdfInfoOf(job));
+        PrintPdf(device, list, PdfInfoOf(job), IssuedDir(m_state.DataPath));
     } else if (PaintFailure(device, list)) {
         const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
         throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));

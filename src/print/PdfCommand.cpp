@@ -4,6 +4,7 @@
 #include "doc/Document.h"
 #include "doc/NumText.h"
 #include "files/DataFile.h"
+#include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -149,7 +150,7 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
     job.CompanyChoice = kFirstCompany;
     job.DpiX = device->resolution();
     job.DpiY = device->resolution();
-    PrintPdf(*device, DrawPrintJob(job), PdfInfoOf(job));
+    PrintPdf(*device, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
     // The PDF itself stands: a copy that could not be kept is reported, and
     // the command still succeeds.
     if (const std::string message = KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(),

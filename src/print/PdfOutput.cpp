@@ -1,8 +1,10 @@
 #include "print/PdfOutput.h"
 
+#include "files/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "print/DrawListPainter.h"
 
 #include <QFile>
@@ -35,10 +37,24 @@ const char* AddProperties(const QString& path, const TPdfInfo& info) {
     return nullptr;
 }
 
+// True when `path` is a file with contents that are no PDF: a data file, the
+// settings or the log of issued documents named by mistake. A print replaces
+// an earlier PDF, never such a file.
+bool HoldsOtherThanPdf(const std::string& path) {
+    // Missing, or no plain file (refused below with its own reason).
+    const filebytes::Contents file = filebytes::ReadPrefix(path, 5);
+    return file.status == filebytes::Status::Ok && !file.bytes.empty() && file.bytes != "%PDF-";
+}
+
 } // namespace
 
-void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info) {
+void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
+              const std::string& keptDir) {
     const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
+    if (HoldsOtherThanPdf(target))
+        ThrowWriteError(target, Sj("PDF ではないファイルがあるため、上書きしません。"));
+    if (paths::InFolder(target, keptDir))
+        ThrowWriteError(target, Sj("発行済み書類の控えの置き場所には印字しません。"));
     atomicfile::PendingFile pdf(target);
     if (!pdf.Error().empty())
         ThrowWriteError(target, pdf.Error());

@@ -5,6 +5,8 @@
 #include "print/DrawList.h"
 #include "print/PdfInfo.h"
 
+#include <string>
+
 class QPrinter;
 
 // Paints the list as one print document; the reason (UTF-8) when it failed.
@@ -13,7 +15,10 @@ const char* PaintFailure(QPrinter& device, const DrawList& list);
 // Writes the list as a PDF to the device's output file. Qt may end a PDF
 // cleanly although its writes failed, so the PDF goes to a temporary file
 // beside the chosen one and replaces it only when it is complete: a failed
-// print leaves no partial file. The file carries `info` as its document
-// properties. Raises EWriteError naming the file; on success the device names
-// the chosen file again.
-void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info);
+// print leaves no partial file. An existing file that is no PDF is not
+// replaced, nor is anything written into `keptDir`, the folder of the kept
+// copies. The file carries `info` as its document properties. Raises
+// EWriteError naming the file; on success the device names the chosen file
+// again.
+void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
+              const std::string& keptDir);

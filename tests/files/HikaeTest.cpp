@@ -287,6 +287,67 @@ class HikaeTest final : public QObject {
         QCOMPARE(written.rows[1].K_code, std::string("K001"));
         QCOMPARE(written.rows[1], LoadIssueLog(DataDir()).log.rows[0]);
     }
+
+    // The list shown after a search written over the log itself would lose
+    // every row it does not show: nothing is written among the kept copies.
+    void csvIsNeverWrittenOverTheLogOrAmongTheCopies() {
+        const QString issued = QString::fromStdString(IssuedDir(DataDir()));
+        const QString log = QString::fromStdString(IssueLogPath(DataDir()));
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QByteArray before = logFile.readAll();
+        logFile.close();
+        const QString yearDir = issued + QStringLiteral("/2026");
+        const QStringList copies = QDir(yearDir).entryList(QDir::Files);
+
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        Type(dialog, "edCustomer", QStringLiteral("南風"));
+        Search();
+        for (const QString& csv : {log, yearDir + QStringLiteral("/一覧.csv")}) {
+            ScriptedDialogs script(
+                {ScriptedAnswer{ModalResult::OK, std::nullopt, csv}, Answer(ModalResult::OK)});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(script.AskedTexts().size(), 2);
+            QVERIFY2(script.AskedTexts()[1].contains(
+                         QStringLiteral("発行済み書類の記録と控えの置き場所には書き出しません。")),
+                     qPrintable(script.AskedTexts()[1]));
+        }
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QCOMPARE(logFile.readAll(), before);
+        QCOMPARE(QDir(yearDir).entryList(QDir::Files), copies);
+    }
+
+    // A data file named by mistake stays byte for byte; an earlier export is
+    // replaced.
+    void csvReplacesOnlyAnEarlierExport() {
+        const QString data = QString::fromStdString(DataDir()) + QStringLiteral("/SAVE001.DAT");
+        QFile dataFile(data);
+        QVERIFY(dataFile.open(QIODevice::WriteOnly));
+        dataFile.write("H  42\r\n");
+        dataFile.close();
+        const QString earlier = HomeDir() + QStringLiteral("/Documents/一覧.csv");
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        for (const QString& csv : {earlier, data, earlier}) {
+            const bool refused = csv == data;
+            std::deque<ScriptedAnswer> answers{ScriptedAnswer{ModalResult::OK, std::nullopt, csv}};
+            if (refused)
+                answers.push_back(Answer(ModalResult::OK));
+            ScriptedDialogs script(answers);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(script.AskedTexts().size(), refused ? 2 : 1);
+            if (refused)
+                QVERIFY2(script.AskedTexts()[1].contains(QStringLiteral(
+                             "書き出した一覧ではないファイルがあるため、上書きしません。")),
+                         qPrintable(script.AskedTexts()[1]));
+        }
+        QVERIFY(dataFile.open(QIODevice::ReadOnly));
+        QCOMPARE(dataFile.readAll(), QByteArray("H  42\r\n"));
+        QFile exported(earlier);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(ReadIssueLog(exported.readAll().toStdString()).rows.size(), std::size_t(3));
+    }
 };
 
 KESTRIN_WIDGET_TEST_MAIN(HikaeTest)

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +33,28 @@ INSTANTIATE_TEST_SUITE_P(Paths, DataPathTable,
 TEST(Paths, DataFileJoinsWithASlash) {
     EXPECT_EQ(paths::DataFile("", "SAVE001.DAT"), "/SAVE001.DAT");
     EXPECT_EQ(paths::DataFile("/home/a/Kestrin", "INDEX.DAT"), "/home/a/Kestrin/INDEX.DAT");
+}
+
+TEST(Paths, InFolderFollowsLinksAndNeedsAWholeName) {
+    const TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string issued = dir.File("Issued");
+    fs::create_directories(issued + "/2026");
+    fs::create_directories(dir.File("Issued2"));
+    fs::create_directory_symlink(issued, dir.File("link"));
+    std::ofstream(issued + "/2026/copy.pdf") << "%PDF-";
+    fs::create_symlink(issued + "/2026/copy.pdf", dir.File("copy-link.pdf"));
+    struct Case {
+        std::string path;
+        bool inside;
+    };
+    for (const Case& c :
+         {Case{issued + "/issued.csv", true}, Case{issued + "/2026/new.pdf", true},
+          Case{dir.File("link/2026/new.pdf"), true}, Case{dir.File("copy-link.pdf"), true},
+          Case{dir.File("Issued2/new.pdf"), false}, Case{dir.File("new.pdf"), false},
+          Case{dir.File("missing/new.pdf"), false}})
+        EXPECT_EQ(paths::InFolder(c.path, issued), c.inside) << c.path;
+    EXPECT_FALSE(paths::InFolder(dir.File("new.pdf"), dir.File("missing")));
 }
 
 TEST(Paths, ProgramDirHoldsTheRunningProgram) {

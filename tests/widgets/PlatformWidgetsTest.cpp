@@ -7,6 +7,7 @@
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/HelpWindow.h"
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MenuKeys.h"
 #include "platform/widgets/QtText.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -70,6 +73,7 @@ class PlatformWidgetsTest final : public QObject {
     void helpKeywordsAreFoundByTheirReading();
     void fullWidthMnemonicTakesItsHalfWidthKey_data();
     void fullWidthMnemonicTakesItsHalfWidthKey();
+    void everyCharacterOfTheProgramFontLeavesInk();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -726,6 +730,33 @@ void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey()
     }
     QTRY_COMPARE(triggered.count(), 1);
     QCOMPARE(triggered.at(0).at(0).value<QAction*>()->text(), chosen);
+}
+
+void PlatformWidgetsTest::everyCharacterOfTheProgramFontLeavesInk()
+{
+    // Fields, lists and messages show file names and typed texts in this
+    // font: no character of them may be drawn as a blank.
+    QString characters = QStringLiteral("＿￣ー－～・。、＝");
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        characters += QChar(c);
+    const QFont font = ProgramFont();
+    QString blank;
+    for (const QChar c : characters) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(10, 26, QString(c));
+        painter.end();
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 160;
+        if (!ink)
+            blank += c;
+    }
+    QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("drawn blank: ") + blank));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)

@@ -113,11 +113,9 @@ QFont ProgramFont()
     QFont font(QStringLiteral("IPAGothic"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(20);
-    // Drawn with the font's own TrueType hints: strokes sharp in both
-    // directions, as the Windows fonts of the forms were, and FreeType's
-    // auto-hinter, which first scans every character the font has, is not
-    // started.
-    font.setHintingPreference(QFont::PreferFullHinting);
+    // The font's own TrueType hints are not asked for: at this size they
+    // squash the low line "_" to no height, and a file name such as
+    // 20261220-135657_見積明細書_42.pdf would show blanks for it.
     // Its Japanese and Latin texts need no shaping (no kerning, no
     // ligatures): glyphs are looked up directly, without HarfBuzz.
     font.setStyleStrategy(QFont::PreferNoShaping);

@@ -18,6 +18,7 @@
 #include <QTextDocumentFragment>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace kestrintest;
 
@@ -391,6 +392,84 @@ class PdfCommandTest final : public QObject {
                  qPrintable(run.err));
         QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/empty.pdf")));
         QVERIFY(!QDir(DataDir() + QStringLiteral("/Issued")).exists());
+    }
+
+    void ownFilesAreNeverPrintedOver_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the slot printed") << DataDir() + QStringLiteral("/SAVE001.DAT");
+        QTest::newRow("the index") << DataDir() + QStringLiteral("/INDEX.DAT");
+        QTest::newRow("the settings") << SettingsFile();
+        QTest::newRow("the log of issued documents")
+            << DataDir() + QStringLiteral("/Issued/issued.csv");
+    }
+
+    // A FILE naming one of the program's own files by mistake leaves it byte
+    // for byte; only an earlier PDF is replaced.
+    void ownFilesAreNeverPrintedOver() {
+        QFETCH(QString, file);
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "earlier.pdf"}).exitCode, 0);
+        QFile index(DataDir() + QStringLiteral("/INDEX.DAT"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(QByteArray("001").leftJustified(78, ' ') + "\r\n");
+        index.close();
+        QFile own(file);
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        const QByteArray before = own.readAll();
+        own.close();
+        QVERIFY(!before.isEmpty());
+
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", file});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.contains(QStringLiteral("PDF ではないファイルがあるため、上書きしません。")),
+            qPrintable(run.err));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), before);
+
+        QCOMPARE(RunKestrin({"--pdf", "001", "nouhin", "earlier.pdf"}).exitCode, 0);
+        QStringList words;
+        for (const Word& w : WordsOf(HomeDir() + QStringLiteral("/earlier.pdf")))
+            words << w.text;
+        QVERIFY(words.contains(QStringLiteral("下記の通り納品致しました。")));
+    }
+
+    // A named pipe is no file to print into; the command neither reads from
+    // it nor waits for it.
+    void namedPipeIsRefusedAtOnce() {
+        const QString pipe = HomeDir() + QStringLiteral("/pipe.pdf");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "pipe.pdf"});
+        QVERIFY(QFile::remove(pipe));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("に書き込めません。")), qPrintable(run.err));
+    }
+
+    // The kept copies are never printed over, nor is a print put among them.
+    void nothingIsPrintedIntoTheKeptCopies() {
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "first.pdf"}).exitCode, 0);
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        const TLoadedIssueLog loaded = LoadIssueLog(dataPath);
+        QCOMPARE(loaded.log.rows.size(), std::size_t{1});
+        const QString copy = QFile::decodeName(QByteArray::fromStdString(
+            IssuedDir(dataPath) + "/" + std::string(loaded.log.rows.front().CopyFile)));
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray before = kept.readAll();
+        kept.close();
+        const QString copyDir = QFileInfo(copy).path();
+
+        for (const QString& file : {copy, copyDir + QStringLiteral("/new.pdf"),
+                                    DataDir() + QStringLiteral("/Issued/new.pdf")}) {
+            const Outcome run = RunKestrin({"--pdf", "001", "nouhin", file});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(
+                run.err.contains(QStringLiteral("発行済み書類の控えの置き場所には印字しません。")),
+                qPrintable(run.err));
+        }
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(QDir(copyDir).entryList(QDir::Files).size(), 1);
+        QCOMPARE(LoadIssueLog(dataPath).log.rows.size(), std::size_t{1});
     }
 
     void helpListsTheCommand() {
