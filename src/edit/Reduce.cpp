@@ -10,6 +10,7 @@
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
+#include "platform/widgets/RadioTabStop.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -90,6 +91,7 @@ void TfmReduce::CreateControls() {
                 RecalcAfter();
         });
     }
+    TabToCheckedRadio({m_rateHyojun, m_rateKeigen});
 
     const char* const captions[] = {"税別合計", "消費税額", "税込合計"};
     const char* const names[] = {"Label2", "Label3", "Label4"};

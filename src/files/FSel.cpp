@@ -10,6 +10,7 @@
 #include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
+#include "platform/widgets/RadioTabStop.h"
 
 #include <QAction>
 #include <QFile>
@@ -71,6 +72,7 @@ TfmFSel::TfmFSel(TMainState& state, SelMode mode, QAction* overWrite, QWidget* p
     m_byDate->setObjectName(QStringLiteral("RadioGrpDate"));
     m_byDate->setGeometry(120, 26, 100, 26);
     m_byNumber->setChecked(true);
+    TabToCheckedRadio({m_byNumber, m_byDate});
     for (QRadioButton* item : {m_byNumber, m_byDate})
         connect(item, &QRadioButton::clicked, this, &TfmFSel::RadioGrpClick);
 

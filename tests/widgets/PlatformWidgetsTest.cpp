@@ -10,6 +10,7 @@
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MenuKeys.h"
 #include "platform/widgets/QtText.h"
+#include "platform/widgets/RadioTabStop.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,6 +76,7 @@ class PlatformWidgetsTest final : public QObject {
     void fullWidthMnemonicTakesItsHalfWidthKey_data();
     void fullWidthMnemonicTakesItsHalfWidthKey();
     void everyCharacterOfTheProgramFontLeavesInk();
+    void tabReachesARadioGroupAtItsCheckedButton();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -757,6 +760,47 @@ void PlatformWidgetsTest::everyCharacterOfTheProgramFontLeavesInk()
             blank += c;
     }
     QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("drawn blank: ") + blank));
+}
+
+// A field, three radio buttons, a push button: Tab stops once in the group,
+// at the checked button (the first when none is), and arrows move the check.
+void PlatformWidgetsTest::tabReachesARadioGroupAtItsCheckedButton()
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* field = new QLineEdit(&dialog);
+    layout->addWidget(field);
+    QList<QRadioButton*> group;
+    for (const char* name : {"first", "second", "third"}) {
+        group << new QRadioButton(QString::fromLatin1(name), &dialog);
+        group.back()->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(group.back());
+    }
+    auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+    button->setObjectName(QStringLiteral("button"));
+    layout->addWidget(button);
+    TabToCheckedRadio(group);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    const auto tabFromField = [&] {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        return QApplication::focusWidget()->objectName();
+    };
+    QCOMPARE(tabFromField(), QStringLiteral("first")); // none checked
+
+    group[2]->setChecked(true);
+    QCOMPARE(tabFromField(), QStringLiteral("third"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), group[2]);
+
+    QTest::keyClick(group[2], Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), group[1]);
+    QVERIFY(group[1]->isChecked());
+    QCOMPARE(tabFromField(), QStringLiteral("second"));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)
