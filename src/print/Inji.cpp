@@ -10,6 +10,7 @@
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
+#include "platform/widgets/RadioTabStop.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
 #include "print/PdfInfo.h"
@@ -117,6 +118,7 @@ void TfmInji::CreateControls() {
         radioLayout->addWidget(item, 0, i);
     }
     m_radioItems->button(kTaxIncluded)->setChecked(true);
+    TabToCheckedRadio(RadioGrp->findChildren<QRadioButton*>());
 
     cbAdres = new QComboBox(Panel1);
     cbAdres->setObjectName("cbAdres");
@@ -156,6 +158,9 @@ void TfmInji::CreateControls() {
     buttons->addStretch();
     buttons->addWidget(btnPreview);
     buttons->addWidget(Button1);
+    // Tab goes along the buttons as they stand.
+    setTabOrder(BitBtn2, btnPreview);
+    setTabOrder(btnPreview, Button1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1);

@@ -130,6 +130,7 @@ class InjiTest final : public QObject {
     void controlsAndTextsOnShow_data();
     void controlsAndTextsOnShow();
     void secondCompanySetIsOfferedWhenItHasAName();
+    void tabFollowsTheControlsAsTheyStandOnTheScreen();
     void firstPrintOfAFamilySetsItsPaperAndStoresItOnOk_data();
     void firstPrintOfAFamilySetsItsPaperAndStoresItOnOk();
     void cancelLeavesTheSettingsUntouchedButKeepsThePrinterSetup();
@@ -220,6 +221,21 @@ void InjiTest::secondCompanySetIsOfferedWhenItHasAName() {
     company->setFocus();
     QTest::keyClick(company, Qt::Key_Down);
     QCOMPARE(dialog.CompanyChoice(), 1);
+}
+
+// From ＯＫ: the buttons left to right, then the tax choice that is set, and
+// back to ＯＫ.
+void InjiTest::tabFollowsTheControlsAsTheyStandOnTheScreen() {
+    TMainState state = StateFor(3, 0, 0);
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QCOMPARE(dialog.focusWidget(), Child<QPushButton>(dialog, "BitBtn1"));
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        visited << dialog.focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"BitBtn2", "btnPreview", "Button1", "RadioGrp_1", "BitBtn1"}));
 }
 
 void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk_data() {
