@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -210,8 +211,12 @@ void TfmHikae::CreateControls() {
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    for (std::size_t c = 0; c < kShown.size(); ++c)
-        Grid->setColumnWidth(static_cast<int>(c), kShown[c].width);
+    // Each column at least as wide as its title needs.
+    for (std::size_t c = 0; c < kShown.size(); ++c) {
+        const int column = static_cast<int>(c);
+        Grid->setColumnWidth(column, std::max(kShown[c].width,
+                                              Grid->horizontalHeader()->sectionSizeHint(column)));
+    }
     Grid->horizontalHeader()->setStretchLastSection(true);
 
     lbCount = new QLabel(this);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -162,6 +163,15 @@ class HikaeTest final : public QObject {
             script.AskedTexts()[0].contains(QStringLiteral("issued.csv の 5 行目は壊れているため")),
             qPrintable(script.AskedTexts()[0]));
         QCOMPARE(codes, (QStringList{"K003", "K002", "K001"}));
+    }
+
+    void everyColumnTitleShowsWhole() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        const QHeaderView* header = Find<QTableView>(&dialog, "Grid")->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                     qPrintable(header->model()->headerData(c, Qt::Horizontal).toString()));
     }
 
     void searchWithTheKeyboardByEachKeyAndTogether() {
