@@ -214,8 +214,8 @@ void TfmHikae::CreateControls() {
     // Each column at least as wide as its title needs.
     for (std::size_t c = 0; c < kShown.size(); ++c) {
         const int column = static_cast<int>(c);
-        Grid->setColumnWidth(column, std::max(kShown[c].width,
-                                              Grid->horizontalHeader()->sectionSizeHint(column)));
+        Grid->setColumnWidth(
+            column, std::max(kShown[c].width, Grid->horizontalHeader()->sectionSizeHint(column)));
     }
     Grid->horizontalHeader()->setStretchLastSection(true);
 
@@ -320,7 +320,9 @@ void TfmHikae::OpenClick() {
         return;
     }
     if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
-        ShowMessage(Sj("控えの PDF を開けませんでした。\r") + paths::ForMessage(path),
+        ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
+                       "確かめて下さい。\r") +
+                        paths::ForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);
 }
 

@@ -267,6 +267,20 @@ class HikaeTest final : public QObject {
         QVERIFY(script.AskedTexts()[0].startsWith(QStringLiteral("控えの PDF が見つかりません。")));
     }
 
+    // The desktop has no program for PDF files: the message says where to look.
+    void copyTheDesktopCannotOpenNamesTheViewer() {
+        desktopopen::SetHandler([](const QUrl&) { return false; });
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY2(script.AskedTexts()[0].startsWith(QStringLiteral(
+                     "控えの PDF を開けませんでした。PDF を表示するプログラムが設定されて"
+                     "いるか確かめて下さい。")),
+                 qPrintable(script.AskedTexts()[0]));
+    }
+
     void f1ExplainsWhatIsKeptAndWhy() {
         TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
         QVERIFY(Show(dialog));
