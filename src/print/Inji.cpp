@@ -43,7 +43,6 @@
 namespace {
 
 constexpr int kHelpContext = 220;
-constexpr int kTaxIncluded = 1;
 
 QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);

@@ -30,9 +30,6 @@ namespace {
 
 constexpr int kBadArguments = 2;
 constexpr int kFailed = 1;
-// The dialog's choices as it opens: tax included, the first company set.
-constexpr int kTaxIncluded = 1;
-constexpr int kFirstCompany = 0;
 
 struct KindName {
     const char* name;

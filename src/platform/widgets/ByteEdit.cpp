@@ -199,8 +199,17 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cu
         return TAdmitted{kept + inserted.left(length) + after, static_cast<int>(head + length),
                          length < inserted.size()};
     };
+    const qsizetype length = FittingLength(kept, inserted, after, shownWider);
+    if (length == 0)
+        return BlanksReplaced(before, inserted);
+    return admitted(length);
+}
+
+qsizetype ByteEdit::FittingLength(const QString& kept, const QString& inserted,
+                                  const QString& after, bool shownWider) const
+{
     if (Fits(kept + inserted + after, shownWider))
-        return admitted(inserted.size());
+        return inserted.size();
     qsizetype length = 0;
     while (length < inserted.size()) {
         const qsizetype next = length + CharLength(inserted, length);
@@ -208,9 +217,7 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cu
             break;
         length = next;
     }
-    if (length == 0)
-        return BlanksReplaced(before, inserted);
-    return admitted(length);
+    return length;
 }
 
 std::optional<ByteEdit::TAdmitted> ByteEdit::BlanksReplaced(const QString& before,
@@ -220,13 +227,7 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::BlanksReplaced(const QString& befor
     // blanks): what is typed into it takes the blanks' place, as much as fits.
     if (before.isEmpty() || before.count(QLatin1Char(' ')) != before.size())
         return std::nullopt;
-    qsizetype length = 0;
-    while (length < inserted.size()) {
-        const qsizetype next = length + CharLength(inserted, length);
-        if (!Fits(inserted.left(next), false))
-            break;
-        length = next;
-    }
+    const qsizetype length = FittingLength(QString(), inserted, QString(), false);
     if (length == 0)
         return std::nullopt;
     return TAdmitted{inserted.left(length), static_cast<int>(length), length < inserted.size()};

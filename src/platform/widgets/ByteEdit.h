@@ -75,6 +75,10 @@ class ByteEdit final : public QLineEdit {
     class Validator;
     QValidator::State Validate(QString& input, int& pos);
     bool Fits(const QString& text, bool shownWider) const;
+    // The code units of `inserted`, whole characters, that fit between `kept`
+    // and `after`.
+    qsizetype FittingLength(const QString& kept, const QString& inserted, const QString& after,
+                            bool shownWider) const;
     std::optional<TAdmitted> BlanksReplaced(const QString& before, const QString& inserted) const;
     template <typename Handler> void AdmitEdit(Handler handler);
 
