@@ -2,7 +2,7 @@
 
 #include "doc/Document.h"
 #include "doc/NumText.h"
-#include "files/FileBytes.h"
+#include "platform/FileBytes.h"
 #include "files/IndexFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
@@ -230,6 +230,7 @@ ReadResult ReadDataFile(TDocument& doc, const std::string& dataPath, const std::
     switch (file.status) {
     case filebytes::Status::Missing:
         return Failure(ReadStatus::Missing, Sj("指定されたデータファイルが存在しません。"));
+    case filebytes::Status::NotRegular:
     case filebytes::Status::Unreadable:
         return Failure(ReadStatus::Unreadable, Format(Sj("データファイル %s を読み込めません。"),
                                                       {paths::ForMessage(path)}));

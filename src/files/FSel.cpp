@@ -3,7 +3,7 @@
 #include "app/MainState.h"
 #include "files/CheckDataDir.h"
 #include "files/DataFile.h"
-#include "files/FileBytes.h"
+#include "platform/FileBytes.h"
 #include "files/InpDlg.h"
 #include "files/SlotSave.h"
 #include "platform/Cp932.h"

@@ -1,6 +1,6 @@
 #include "files/Hikae.h"
 
-#include "files/FileBytes.h"
+#include "platform/FileBytes.h"
 #include "files/IssuedCopies.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"

@@ -1,7 +1,7 @@
 #include "files/IndexFile.h"
 
 #include "doc/NumText.h"
-#include "files/FileBytes.h"
+#include "platform/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -196,6 +196,7 @@ List ReadIndexFile(const std::string& dataPath, const std::string& curFileNo) {
     switch (file.status) {
     case filebytes::Status::Missing:
         return EmptyList();
+    case filebytes::Status::NotRegular:
     case filebytes::Status::Unreadable: {
         List list = EmptyList();
         list.unreadable = true;

@@ -1,7 +1,7 @@
 #include "files/IssuedCopies.h"
 
 #include "files/DataDir.h"
-#include "files/FileBytes.h"
+#include "platform/FileBytes.h"
 #include "platform/Paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"

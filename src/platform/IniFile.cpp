@@ -7,7 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileBytes.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
@@ -42,34 +42,23 @@ std::string TooLarge() {
                   {static_cast<int>(kMaxIniFileBytes >> 20)});
 }
 
-// Regular files only: a FIFO would block the open or the read, a device such
-// as /dev/zero would never end. Opened without blocking, then checked.
+// Regular files only (a FIFO would block, a device such as /dev/zero would
+// never end), bounded in size. A missing file or folder reads as empty.
 Image ReadImage(const std::string& path) {
-    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return errno == ENOENT || errno == ENOTDIR ? Image{} : Problem(ErrnoText(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Problem(ErrnoText(errno));
-    if (!S_ISREG(info.st_mode))
+    const filebytes::Contents file = filebytes::ReadPrefix(path, kMaxIniFileBytes + 1);
+    switch (file.status) {
+    case filebytes::Status::Missing:
+        return Image{};
+    case filebytes::Status::NotRegular:
         return Problem(Sj("通常のファイルではありません。"));
-    if (info.st_size > static_cast<off_t>(kMaxIniFileBytes))
-        return Problem(TooLarge());
-    Image image;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return Problem(ErrnoText(errno));
-        image.bytes.append(buffer, static_cast<std::size_t>(count));
-        if (image.bytes.size() > kMaxIniFileBytes) // grew while it was read
-            return Problem(TooLarge());
+    case filebytes::Status::Unreadable:
+        return file.error == ENOTDIR ? Image{} : Problem(ErrnoText(file.error));
+    case filebytes::Status::Ok:
+        break;
     }
-    return image;
+    if (file.bytes.size() > kMaxIniFileBytes)
+        return Problem(TooLarge());
+    return Image{file.bytes, {}};
 }
 
 const std::string_view kUtf8Bom = "\xEF\xBB\xBF";

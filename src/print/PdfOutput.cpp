@@ -1,6 +1,6 @@
 #include "print/PdfOutput.h"
 
-#include "files/FileBytes.h"
+#include "platform/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"

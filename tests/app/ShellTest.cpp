@@ -368,11 +368,8 @@ void ShellTest::unreadableSettingsFileIsNamedAndKept_data()
     QTest::addColumn<QString>("reason");
     const QString notRegular = QStringLiteral("通常のファイルではありません。");
     QTest::newRow("FIFO") << QStringLiteral("fifo") << notRegular;
-    // Some machines keep /dev/zero from ordinary users: the open is refused first.
-    QTest::newRow("link to /dev/zero")
-        << QStringLiteral("zero")
-        << (::access("/dev/zero", R_OK) == 0 ? notRegular
-                                              : QStringLiteral("アクセスが拒否されました。"));
+    // The same on a machine that keeps /dev/zero from ordinary users.
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << notRegular;
     QTest::newRow("directory") << QStringLiteral("directory") << notRegular;
     QTest::newRow("2 MiB") << QStringLiteral("large")
                            << QStringLiteral("ファイルが大きすぎます（1 MiB を超えています）。");

@@ -251,11 +251,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NotReadCase{"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
                     Sj("通常のファイルではありません。")},
+        // What its permissions are does not matter: as an ordinary user
+        // (the run as nobody) this FIFO cannot even be opened.
+        NotReadCase{"FifoNoOneMayOpen",
+                    [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0), 0); },
+                    Sj("通常のファイルではありません。")},
         NotReadCase{"LinkToDevZero",
                     [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
-                    // Some machines keep /dev/zero from ordinary users.
-                    ::access("/dev/zero", R_OK) == 0 ? Sj("通常のファイルではありません。")
-                                                     : Sj("アクセスが拒否されました。")},
+                    // The same on a machine that keeps /dev/zero from ordinary users.
+                    Sj("通常のファイルではありません。")},
         NotReadCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
                     Sj("通常のファイルではありません。")},
         NotReadCase{"TwoMiB",

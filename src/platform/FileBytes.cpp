@@ -1,4 +1,4 @@
-#include "files/FileBytes.h"
+#include "platform/FileBytes.h"
 
 #include "platform/FileDescriptor.h"
 
@@ -18,17 +18,27 @@ Contents Failed(Status status, int error) {
     return c;
 }
 
+Contents FailedWith(int error) {
+    return Failed(error == ENOENT ? Status::Missing : Status::Unreadable, error);
+}
+
 } // namespace
 
 Contents ReadPrefix(const std::string& path, std::size_t limit) {
-    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return Failed(errno == ENOENT ? Status::Missing : Status::Unreadable, errno);
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return FailedWith(errno);
+    if (!S_ISREG(st.st_mode))
+        return Failed(Status::NotRegular, 0);
+    // Non-blocking, and checked again: the path may have been swapped for a
+    // FIFO or a device since the first look.
+    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0)
+        return FailedWith(errno);
     if (::fstat(fd.get(), &st) != 0)
         return Failed(Status::Unreadable, errno);
     if (!S_ISREG(st.st_mode))
-        return Failed(Status::Unreadable, EISDIR);
+        return Failed(Status::NotRegular, 0);
 
     Contents c;
     c.bytes.resize(limit);
