@@ -1,9 +1,11 @@
 #include "doc/AddressPage.h"
 
 #include "app/MainState.h"
+#include "doc/EraCalendar.h"
 #include "doc/FlagScope.h"
 #include "doc/HeaderRules.h"
 #include "doc/IntCheck.h"
+#include "platform/Cp932.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/QtText.h"
@@ -249,7 +251,7 @@ void AddressPage::PrnDateEnter(ByteEdit* field) {
         // The month and year as their fields show them now.
         const std::int32_t month = IntCheck(field, Edit(kDateMm)->Bytes());
         const std::int32_t year = month == 2 ? IntCheck(field, Edit(kDateYy)->Bytes()) : 0;
-        value = CheckedDay(value, LastDayOfMonth(month, year));
+        value = CheckedDay(value, LastDayOfMonth(cp932::ToUtf8(m_era), year, month));
         break;
     }
     }
@@ -390,6 +392,7 @@ void AddressPage::SetMemoBytes(const std::string& cp932) {
 }
 
 void AddressPage::SetEraLabels(const std::string& gengo, const std::string& keisyo) {
+    m_era = gengo;
     m_gengo->setText(ToQt(gengo));
     m_keisyo->setText(ToQt(keisyo));
 }

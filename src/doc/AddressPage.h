@@ -24,7 +24,7 @@ class AddressPage final : public QWidget {
     void ShowHeader();
     void ReadHeader();
     // Captions of the era label before the year and the honorific after the
-    // name (code page 932).
+    // name (code page 932). The day check counts the year in that era.
     void SetEraLabels(const std::string& gengo, const std::string& keisyo);
     // Gives the remark memo its three empty lines (after the document is cleared).
     void ResetMemo();
@@ -71,6 +71,7 @@ class AddressPage final : public QWidget {
     QPlainTextEdit* m_memo = nullptr;
     QLabel* m_gengo = nullptr;
     QLabel* m_keisyo = nullptr;
+    std::string m_era;       // the era caption, code page 932
     std::string m_memoBytes; // the memo's text after the last change that was kept
     bool m_fixingMemo = false;
     bool m_committing = false; // a leave handling is running

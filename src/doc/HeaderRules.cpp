@@ -13,19 +13,6 @@ std::int32_t CheckedMonth(std::int32_t month) {
     return month < 1 || month > 12 ? 0 : month;
 }
 
-std::int32_t LastDayOfMonth(std::int32_t month, std::int32_t year) {
-    switch (month) {
-    case 2:
-        return year % 4 == 0 ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    }
-    return 31;
-}
-
 std::int32_t CheckedDay(std::int32_t day, std::int32_t lastDay) {
     if (day < 1)
         return 0;

@@ -12,11 +12,8 @@
 std::int32_t CheckedYear(std::int32_t year);
 // A month outside 1..12 becomes 0.
 std::int32_t CheckedMonth(std::int32_t month);
-// The last day of `month`: 29 in month 2 when the year is divisible by 4
-// (0 included), else 28; 30 in months 4, 6, 9 and 11; 31 otherwise, also for
-// 0 or an invalid month. Only month 2 looks at the year.
-std::int32_t LastDayOfMonth(std::int32_t month, std::int32_t year);
-// A day below 1 becomes 0; a day beyond `lastDay` becomes `lastDay`.
+// A day below 1 becomes 0; a day beyond `lastDay` (see LastDayOfMonth in
+// doc/EraCalendar.h) becomes `lastDay`.
 std::int32_t CheckedDay(std::int32_t day, std::int32_t lastDay);
 // A date part as shown and stored: right-aligned in two characters, or two
 // blanks for 0.

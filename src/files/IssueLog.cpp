@@ -1,11 +1,11 @@
 #include "files/IssueLog.h"
 
+#include "doc/EraCalendar.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 const char* const kTaxShownIncluded = "税込み";
 const char* const kTaxShownExcluded = "税別";
@@ -258,46 +258,6 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-struct Era {
-    const char* name;
-    const char* letter;
-    int firstYear;        // the Gregorian year of the era's year 1
-    const char* firstDay; // the era's first day, "YYYY-MM-DD"
-};
-
-constexpr std::array<Era, 5> kEras{{
-    {"明治", "M", 1868, "1868-01-25"},
-    {"大正", "T", 1912, "1912-07-30"},
-    {"昭和", "S", 1926, "1926-12-25"},
-    {"平成", "H", 1989, "1989-01-08"},
-    {"令和", "R", 2019, "2019-05-01"},
-}};
-
-const Era* EraNamed(std::string_view name) {
-    for (const Era& era : kEras) {
-        if (name == era.name || name == era.letter ||
-            (name.size() == 1 && name[0] == era.letter[0] + ('a' - 'A')))
-            return &era;
-    }
-    return nullptr;
-}
-
-bool IsLeap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::optional<std::string> IsoDay(int year, int month, int day) {
-    static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return std::nullopt;
-    const int last = kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && IsLeap(year));
-    if (day > last)
-        return std::nullopt;
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return std::string(text);
-}
-
 // The runs of ASCII digits in `text`; nothing when anything but digits,
 // blanks and the separators / - . 年 月 日 stands between them.
 std::optional<std::vector<std::string_view>> DigitRuns(std::string_view text) {
@@ -464,33 +424,16 @@ bool Matches(const TIssueFilter& filter, const TIssueRowView& row) {
     return true;
 }
 
-std::optional<std::string> EraDayIso(std::string_view era, std::string_view year,
-                                     std::string_view month, std::string_view day) {
-    const Era* known = EraNamed(Trimmed(era));
-    if (!known)
-        return std::nullopt;
-    const auto y = IntegerOf(Trimmed(year));
-    const auto m = IntegerOf(Trimmed(month));
-    const auto d = IntegerOf(Trimmed(day));
-    if (!y || !m || !d || *y < 1 || *y > 99)
-        return std::nullopt;
-    auto iso = IsoDay(known->firstYear + static_cast<int>(*y) - 1, static_cast<int>(*m),
-                      static_cast<int>(*d));
-    if (iso && *iso < known->firstDay)
-        return std::nullopt;
-    return iso;
-}
-
 std::optional<std::string> ParseDay(std::string_view text) {
     text = Trimmed(text);
     std::string_view era;
-    for (const Era& candidate : kEras) {
+    for (const TEra& candidate : Eras()) {
         for (const std::string_view prefix :
-             {std::string_view(candidate.name), std::string_view(candidate.letter)}) {
+             {std::string_view(candidate.Name), std::string_view(candidate.Letter)}) {
             if (text.substr(0, prefix.size()) == prefix)
                 era = prefix;
         }
-        if (!text.empty() && text[0] == candidate.letter[0] + ('a' - 'A'))
+        if (!text.empty() && text[0] == candidate.Letter[0] + ('a' - 'A'))
             era = text.substr(0, 1);
     }
     const auto runs = DigitRuns(text.substr(era.size()));

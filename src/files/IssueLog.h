@@ -116,10 +116,6 @@ bool Matches(const TIssueFilter& filter, const TIssueRowView& row);
 // A day typed by the user (UTF-8, half-width digits): 2026/12/20, 2026-12-20,
 // 20261220, or in an era: 令和8年12月20日, R8/12/20. Nothing for no valid day.
 std::optional<std::string> ParseDay(std::string_view text);
-// The Gregorian day of an era date ("令和", "8", "12", "20"); nothing for an
-// unknown era or no valid day.
-std::optional<std::string> EraDayIso(std::string_view era, std::string_view year,
-                                     std::string_view month, std::string_view day);
 // An amount typed by the user: digits with optional commas, a minus sign and
 // a yen sign before them. Nothing for anything else.
 std::optional<std::int64_t> ParseAmount(std::string_view text);

@@ -1,5 +1,6 @@
 #include "print/IssueRecord.h"
 
+#include "doc/EraCalendar.h"
 #include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "print/LayoutText.h"

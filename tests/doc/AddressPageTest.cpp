@@ -40,6 +40,8 @@ class AddressPageTest final : public QObject {
     void emptyDatePartsTakeDigitsTypedAfterAClick();
     void lettersInADatePartGiveTheIntegerMessage();
     void minusAfterADigitInADatePartKeepsTheHeader();
+    void dayCheckCountsTheYearInTheEra_data();
+    void dayCheckCountsTheYearInTheEra();
     void datePartCanBeTypedOverAfterTheIntegerMessage_data();
     void datePartCanBeTypedOverAfterTheIntegerMessage();
     void postalCode_data();
@@ -286,6 +288,49 @@ void AddressPageTest::minusAfterADigitInADatePartKeepsTheHeader() {
     Press(Qt::Key_Return);
     QCOMPARE(dialogs.Asked().size(), std::size_t{2});
     QCOMPARE(Head().Date_dd.str(), std::string("  "));
+}
+
+void AddressPageTest::dayCheckCountsTheYearInTheEra_data() {
+    QTest::addColumn<QString>("era");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("shownDay");
+    QTest::newRow("令和6年 (2024) has a 29th") << "令和"
+                                               << "6"
+                                               << "29"
+                                               << "29";
+    QTest::newRow("令和8年 (2026) has none") << "令和"
+                                             << "8"
+                                             << "29"
+                                             << "28";
+    QTest::newRow("平成12年 (2000) has a 29th") << "平成"
+                                                << "12"
+                                                << "30"
+                                                << "29";
+    QTest::newRow("no era: every fourth year") << ""
+                                               << "8"
+                                               << "30"
+                                               << "29";
+    QTest::newRow("no era, year 6") << ""
+                                    << "6"
+                                    << "29"
+                                    << "28";
+}
+
+void AddressPageTest::dayCheckCountsTheYearInTheEra() {
+    QFETCH(QString, era);
+    QFETCH(QString, year);
+    QFETCH(QString, day);
+    QFETCH(QString, shownDay);
+    Main().Address()->SetEraLabels(FromQt(era).value(), Sj("御中"));
+    Enter("Date_yy");
+    for (const QString& part : {year, QStringLiteral("2"), day}) {
+        Type(part);
+        Press(Qt::Key_Return);
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("Yubin"));
+    QCOMPARE(Text(Main(), "Date_dd"), shownDay);
+    QCOMPARE(ToQt(Head().Date_dd), shownDay);
 }
 
 void AddressPageTest::datePartCanBeTypedOverAfterTheIntegerMessage_data() {

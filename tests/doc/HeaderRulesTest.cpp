@@ -1,5 +1,6 @@
 #include "doc/HeaderRules.h"
 
+#include "doc/EraCalendar.h"
 #include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,10 @@ void PrintTo(const DayCase& c, std::ostream* os) {
 
 class DayTest : public testing::TestWithParam<DayCase> {};
 
+// Without an era name, as here, the year's leap day is the previous era's.
 TEST_P(DayTest, DayIsCutToTheMonthsLastDay) {
     const DayCase& c = GetParam();
-    EXPECT_EQ(CheckedDay(c.day, LastDayOfMonth(c.month, c.year)), c.expected);
+    EXPECT_EQ(CheckedDay(c.day, LastDayOfMonth("", c.year, c.month)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
