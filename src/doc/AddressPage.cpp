@@ -248,9 +248,12 @@ void AddressPage::PrnDateEnter(ByteEdit* field) {
         value = CheckedMonth(value);
         break;
     case kDateDd: {
-        // The month and year as their fields show them now.
-        const std::int32_t month = IntCheck(field, Edit(kDateMm)->Bytes());
-        const std::int32_t year = month == 2 ? IntCheck(field, Edit(kDateYy)->Bytes()) : 0;
+        // The month and year as their fields show them now; a check that
+        // fails there gives the focus to that field.
+        ByteEdit* const monthField = Edit(kDateMm);
+        ByteEdit* const yearField = Edit(kDateYy);
+        const std::int32_t month = IntCheck(monthField, monthField->Bytes());
+        const std::int32_t year = month == 2 ? IntCheck(yearField, yearField->Bytes()) : 0;
         value = CheckedDay(value, LastDayOfMonth(cp932::ToUtf8(m_era), year, month));
         break;
     }

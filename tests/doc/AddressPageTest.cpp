@@ -39,7 +39,7 @@ class AddressPageTest final : public QObject {
     void dayTypedBeforeTheMonthIsCutWhenTheHeaderIsRead();
     void emptyDatePartsTakeDigitsTypedAfterAClick();
     void lettersInADatePartGiveTheIntegerMessage();
-    void minusAfterADigitInADatePartKeepsTheHeader();
+    void datePartThatIsNoIntegerIsNeverPutBack();
     void dayCheckCountsTheYearInTheEra_data();
     void dayCheckCountsTheYearInTheEra();
     void datePartCanBeTypedOverAfterTheIntegerMessage_data();
@@ -267,27 +267,49 @@ void AddressPageTest::lettersInADatePartGiveTheIntegerMessage() {
     QCOMPARE(Head().Date_mm.str(), std::string("  "));
 }
 
-void AddressPageTest::minusAfterADigitInADatePartKeepsTheHeader() {
-    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK)});
+// A month that is no integer gets the focus back at every way out of it, so
+// that the stored month is never shown in its place unseen.
+void AddressPageTest::datePartThatIsNoIntegerIsNeverPutBack() {
+    Head().Date_mm = " 4";
+    Head().Date_dd = "10";
+    Main().Address()->ShowHeader();
+    Main().Action("OverWrite")->setEnabled(true); // as with an opened document
+    const QString message = QStringLiteral("'1-' は有効な整数値ではありません。");
+    ScriptedDialogs dialogs(std::deque<ScriptedAnswer>(6, Answer(ModalResult::OK)));
+    const auto givenBack = [&](std::size_t asked) {
+        QCOMPARE(dialogs.AskedTexts(), QStringList(static_cast<int>(asked), message));
+        QCOMPARE(dialogs.Asked().back().icon, MsgIcon::Error);
+        QCOMPARE(FocusedName(), QStringLiteral("Date_mm"));
+        QCOMPARE(Field(Main(), QStringLiteral("Date_mm"))->selectedText(), QStringLiteral("1-"));
+        QCOMPARE(Head().Date_mm.str(), std::string(" 4"));
+        QCOMPARE(Text(Main(), "Date_dd"), QStringLiteral("10"));
+    };
     Enter("Date_mm");
-    Type(QStringLiteral("4"));
-    Press(Qt::Key_Return);
-    QCOMPARE(Head().Date_mm.str(), std::string(" 4"));
-    Press(Qt::Key_Left, Qt::ControlModifier);
     Type(QStringLiteral("1-"));
     Press(Qt::Key_Return);
-    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
-    QVERIFY(dialogs.AskedTexts()[0].contains(QStringLiteral("1-")));
-    QCOMPARE(Text(Main(), "Date_mm"), QStringLiteral("1-"));
-    QCOMPARE(Head().Date_mm.str(), std::string(" 4"));
-    QCOMPARE(FocusedName(), QStringLiteral("Date_dd"));
+    givenBack(1);
+    Press(Qt::Key_Tab);
+    givenBack(2);
+    QTest::mouseClick(Field(Main(), QStringLiteral("Date_dd")), Qt::LeftButton);
+    givenBack(3);
 
-    // The page goes on: the day is checked against the month as typed, and
-    // that month text stops the check again.
-    Type(QStringLiteral("31"));
+    // A page change goes on; coming back leads to the month again.
+    Press(Qt::Key_F12);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{4});
+    QCOMPARE(FocusedName(), QStringLiteral("Hinmei1"));
+    Press(Qt::Key_F11);
+    givenBack(5);
+
+    // Overwriting stops at the month too.
+    Press(Qt::Key_S, Qt::ControlModifier);
+    givenBack(6);
+
+    // Put right, the month is taken and the day checked against it.
+    Type(QStringLiteral("5"));
     Press(Qt::Key_Return);
-    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
-    QCOMPARE(Head().Date_dd.str(), std::string("  "));
+    QCOMPARE(FocusedName(), QStringLiteral("Date_dd"));
+    QCOMPARE(Head().Date_mm.str(), std::string(" 5"));
+    QCOMPARE(dialogs.Asked().size(), std::size_t{6});
 }
 
 void AddressPageTest::dayCheckCountsTheYearInTheEra_data() {
@@ -333,24 +355,44 @@ void AddressPageTest::dayCheckCountsTheYearInTheEra() {
     QCOMPARE(ToQt(Head().Date_dd), shownDay);
 }
 
+// Letters give the integer message and leave blanks; a text of digits and
+// minus signs that is no integer gives the conversion error and stays. Either
+// way the part has the focus again with its text selected.
 void AddressPageTest::datePartCanBeTypedOverAfterTheIntegerMessage_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("next");
-    QTest::newRow("year") << "Date_yy" << "Date_mm";
-    QTest::newRow("month") << "Date_mm" << "Date_dd";
-    QTest::newRow("day") << "Date_dd" << "Yubin";
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("selected");
+    const struct {
+        const char* name;
+        const char* next;
+    } parts[] = {{"Date_yy", "Date_mm"}, {"Date_mm", "Date_dd"}, {"Date_dd", "Yubin"}};
+    for (const auto& part : parts) {
+        QTest::addRow("%s, letter", part.name) << part.name << part.next << "a"
+                                               << "[a]は整数値ではありません"
+                                               << "  ";
+        for (const char* typed : {"1-", "-"})
+            QTest::addRow("%s, %s", part.name, typed)
+                << part.name << part.next << typed
+                << QStringLiteral("'%1' は有効な整数値ではありません。").arg(typed) << typed;
+    }
 }
 
 void AddressPageTest::datePartCanBeTypedOverAfterTheIntegerMessage() {
     QFETCH(QString, name);
     QFETCH(QString, next);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, selected);
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     Field(Main(), name)->setFocus(Qt::TabFocusReason);
-    Type(QStringLiteral("a"));
+    Type(typed);
     Press(Qt::Key_Return);
-    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
+    QCOMPARE(dialogs.AskedTexts(), QStringList{message});
+    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
     QCOMPARE(FocusedName(), name);
-    QCOMPARE(Field(Main(), name)->selectedText(), QStringLiteral("  "));
+    QCOMPARE(Field(Main(), name)->selectedText(), selected);
     Type(QStringLiteral("5"));
     QCOMPARE(Text(Main(), name), QStringLiteral("5"));
     Press(Qt::Key_Return);

@@ -61,6 +61,8 @@ class ContentsPageTest final : public QObject {
     void typedPaymentStillInItsFieldCountsAsAChange();
     void lettersInAUnitPriceGiveTheIntegerMessage();
     void minusAfterADigitEndsTheCommitAfterEarlierRows();
+    void noIntegerInAnotherRowGetsTheFocus_data();
+    void noIntegerInAnotherRowGetsTheFocus();
     void productBeyondTheAmountColumnIsRefused();
     void conversionErrorWhileThePageChangesKeepsThePagesInStep();
     void enterFromTheLastAmountScrollsOneLine();
@@ -335,18 +337,61 @@ void ContentsPageTest::minusAfterADigitEndsTheCommitAfterEarlierRows() {
     QCOMPARE(Text(Main(), "Suryo2"), QStringLiteral("1-2")); // not shown again
     QCOMPARE(Text(Main(), "Uriage"), Amount("200"));         // as at the last commit
 
-    // Every commit stops at that quantity until it is put right; then the
+    // The quantity has the focus again, selected to be typed over; then the
     // page goes on as before.
-    QCOMPARE(FocusedName(), QStringLiteral("Tanka2"));
-    Press(Qt::Key_Left, Qt::ControlModifier);
-    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
     QCOMPARE(FocusedName(), QStringLiteral("Suryo2"));
+    QCOMPARE(Field(Main(), QStringLiteral("Suryo2"))->selectedText(), QStringLiteral("1-2"));
     Type(QStringLiteral("3"));
     Press(Qt::Key_Right, Qt::ControlModifier);
     Type(QStringLiteral("10"));
     Press(Qt::Key_Return);
-    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(dialogs.Asked().size(), std::size_t{1});
     QCOMPARE(Text(Main(), "Uriage"), Amount("230"));
+}
+
+void ContentsPageTest::noIntegerInAnotherRowGetsTheFocus_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("quantity 1-") << "Suryo3"
+                                 << "1-";
+    QTest::newRow("unit price -") << "Tanka3"
+                                  << "-";
+    QTest::newRow("amount 1-2") << "Kingaku3"
+                                << "1-2";
+}
+
+// Every leave commits all rows; a number there that is no integer gives the
+// conversion error and the focus to its field, wherever the user went.
+void ContentsPageTest::noIntegerInAnotherRowGetsTheFocus() {
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    ScriptedDialogs dialogs(
+        {Answer(ModalResult::OK), Answer(ModalResult::OK), Answer(ModalResult::OK)});
+    const QString message = QStringLiteral("'%1' は有効な整数値ではありません。").arg(typed);
+    const auto givenBack = [&] {
+        QCOMPARE(FocusedName(), name);
+        QCOMPARE(Field(Main(), name)->selectedText(), typed);
+    };
+    ToContentsPage();
+    EnterField(Main(), name);
+    Type(typed);
+    QTest::mouseClick(Field(Main(), QStringLiteral("Hinmei5")), Qt::LeftButton);
+    QCOMPARE(dialogs.AskedTexts(), QStringList{message});
+    givenBack();
+
+    // The page change goes on; coming back, the move to the first row leads
+    // to the number again.
+    Press(Qt::Key_F11);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{2});
+    QCOMPARE(Main().PageCtrl()->currentIndex(), 0);
+    Press(Qt::Key_F12);
+    QCOMPARE(dialogs.AskedTexts(), QStringList(3, message));
+    givenBack();
+
+    Type(QStringLiteral("7"));
+    Press(Qt::Key_Return);
+    QCOMPARE(dialogs.Asked().size(), std::size_t{3});
+    QCOMPARE(Text(Main(), name).trimmed(), QStringLiteral("7"));
 }
 
 void ContentsPageTest::productBeyondTheAmountColumnIsRefused() {
