@@ -56,7 +56,7 @@ void WriteLog() {
          {Row("2026-03-31 18:00:00", "2026-03-31", "K001", "株式会社北星商事", "110000"),
           Row("2026-04-01 09:00:00", "2026-04-01", "K002", "有限会社　南風", "55000"),
           Row("2026-04-02 09:00:00", "2026-04-02", "K003", "北星運輸", "9999")})
-        QCOMPARE(KeepIssuedCopy(DataDir(), row, "%PDF-" + row.K_code), std::string());
+        QCOMPARE(KeepIssuedCopy(DataDir(), row, "%PDF-" + row.K_code).message, std::string());
 }
 
 QStringList Column(const TfmHikae& dialog, int column) {
