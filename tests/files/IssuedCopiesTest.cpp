@@ -105,6 +105,49 @@ TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
 }
 
+// A log another print holds is never written unlocked: the copy stays, the
+// row is not written, and the caller can tell.
+TEST_F(IssuedCopies, BusyLogKeepsTheCopyAndSaysTheRowWasNotWritten) {
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-16"), m_pdf).message, "");
+    const std::string before = ReadBytes(IssueLogPath(m_data.Path()));
+    atomicfile::SetAppendLockTimeout(std::chrono::milliseconds(20));
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "lock") ? 0 : EWOULDBLOCK; });
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    atomicfile::SetAppendLockTimeout(std::chrono::seconds(5));
+    EXPECT_EQ(kept.logRow, atomicfile::AppendStatus::Busy);
+    const std::string utf8 = cp932::ToUtf8(kept.message);
+    EXPECT_EQ(utf8.find("印字は済みましたが、発行済み書類の記録に書き込めませんでした。"), 0u)
+        << utf8;
+    EXPECT_NE(utf8.find("ほかのプログラムが使用中です。"), std::string::npos) << utf8;
+    EXPECT_NE(utf8.find("20261220-102924_請求明細書_A-17.pdf に保存しました。"), std::string::npos)
+        << utf8;
+    EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
+    EXPECT_EQ(ReadBytes(IssueLogPath(m_data.Path())), before);
+}
+
+// The row a crash cut short is named with the side file it was moved to.
+TEST_F(IssuedCopies, ARowCutShortIsToldWithTheFileItWasMovedTo) {
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-16"), m_pdf).message, "");
+    const std::string log = IssueLogPath(m_data.Path());
+    WriteBytes(log, ReadBytes(log) + "2026-12-20 10:3");
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    EXPECT_EQ(kept.logRow, atomicfile::AppendStatus::Written);
+    std::vector<std::string> torn;
+    for (const std::string& name : Names(IssuedDir(m_data.Path())))
+        if (name.starts_with("issued.csv.torn-"))
+            torn.push_back(IssuedDir(m_data.Path()) + "/" + name);
+    ASSERT_EQ(torn.size(), 1u);
+    EXPECT_EQ(ReadBytes(torn[0]), "2026-12-20 10:3");
+    const std::string utf8 = cp932::ToUtf8(kept.message);
+    EXPECT_NE(utf8.find("発行済み書類の記録 " + log +
+                        " の最後の行が書きかけのまま終わっていたため、その行をそのまま " + torn[0] +
+                        " に移しました。"),
+              std::string::npos)
+        << utf8;
+    EXPECT_EQ(ReadIssueLog(ReadBytes(log)).rows.size(), 2u);
+}
+
 // Every step of the file layer fails in turn, in a data directory of its own
 // each time (the first copy makes the folders and the log): one message, the
 // log stays readable, and no copy is half there.
