@@ -52,8 +52,12 @@ class TfmHikae final : public QDialog {
     void OpenClick();
     void ExportClick();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void CreateControls();
+    void FillLastColumn();
     QLineEdit* SearchEdit(const char* name, int width);
     // The search of the fields; nothing (after a message) when one cannot be read.
     std::optional<TIssueFilter> ReadFilter();
@@ -62,6 +66,8 @@ class TfmHikae final : public QDialog {
     std::string m_dataPath;
     TIssueLogRead m_log;
     IssueTableModel* m_model = nullptr;
+    int m_lastColumnWidth = 0; // as its values need, or as the user dragged it
+    bool m_fillingLastColumn = false;
 
     QLineEdit* edIssuedFrom = nullptr;
     QLineEdit* edIssuedTo = nullptr;

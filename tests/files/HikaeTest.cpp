@@ -174,6 +174,42 @@ class HikaeTest final : public QObject {
                      qPrintable(header->model()->headerData(c, Qt::Horizontal).toString()));
     }
 
+    // At the program's 20 px font every value shows whole; a width the user
+    // drags stays through a search and a resize, and the last column takes
+    // what the dialog's width leaves.
+    void columnsFitTheirValuesKeepDraggedWidthsAndFollowTheDialog() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        auto* grid = Find<QTableView>(&dialog, "Grid");
+        QHeaderView* header = grid->horizontalHeader();
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            for (int c = 0; c < header->count(); ++c) {
+                const QModelIndex cell = grid->model()->index(r, c);
+                QVERIFY2(header->sectionSize(c) >= grid->sizeHintForIndex(cell).width(),
+                         qPrintable(cell.data().toString()));
+            }
+        }
+
+        const int dragged = header->sectionSize(1) + 40;
+        const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+        QCOMPARE(header->sectionSize(1), dragged);
+
+        Type(dialog, "edCustomer", QStringLiteral("北星"));
+        Search();
+        QCOMPARE(Codes(dialog), (QStringList{"K003", "K001"}));
+        QCOMPARE(header->sectionSize(1), dragged);
+
+        const int last = header->count() - 1;
+        dialog.resize(header->length() + 400, dialog.height());
+        QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+                     header->viewport()->width());
+        QCOMPARE(header->sectionSize(1), dragged);
+    }
+
     void searchWithTheKeyboardByEachKeyAndTogether() {
         TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
         QVERIFY(Show(dialog));
