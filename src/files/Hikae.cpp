@@ -343,10 +343,17 @@ void TfmHikae::OpenClick() {
                     MsgIcon::Warning, MsgButtons::OK, this);
         return;
     }
-    if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
-        ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
+    if (desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
+        return;
+    // Without a viewer the copy can still be reached in the file manager.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
                        "確かめて下さい。\r") +
-                        paths::ForMessage(path),
+                        paths::ForMessage(path) + Sj("\r\r控えのあるフォルダーを開きますか？"),
+                    MsgIcon::Warning, MsgButtons::YesNo, this) != ModalResult::Yes)
+        return;
+    if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))))
+        ShowMessage(Sj("フォルダーを開けませんでした。\r") + paths::ForMessage(folder),
                     MsgIcon::Warning, MsgButtons::OK, this);
 }
 

@@ -1,7 +1,7 @@
 // The list of issued documents (発行済み書類): newest first, searched by issue
 // date, document date, amount and customer, alone or together. A row opens
-// its kept PDF in the desktop's viewer; the rows shown can be written out as
-// CSV.
+// its kept PDF in the desktop's viewer (or, without one, its folder when the
+// user asks); the rows shown can be written out as CSV.
 #pragma once
 
 #include "files/IssueLog.h"

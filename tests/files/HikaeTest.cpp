@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -315,6 +316,62 @@ class HikaeTest final : public QObject {
                      "控えの PDF を開けませんでした。PDF を表示するプログラムが設定されて"
                      "いるか確かめて下さい。")),
                  qPrintable(script.AskedTexts()[0]));
+    }
+
+    // Without a PDF viewer the folder of the copy is offered instead.
+    void copyWithoutAViewerOffersItsFolder() {
+        QList<QUrl> folders;
+        desktopopen::SetHandler([&](const QUrl& url) {
+            if (url.toLocalFile().endsWith(QStringLiteral(".pdf")))
+                return false;
+            folders << url;
+            return true;
+        });
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        ScriptedDialogs script({Answer(ModalResult::Yes)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY2(
+            script.AskedTexts()[0].endsWith(QStringLiteral("控えのあるフォルダーを開きますか？")),
+            qPrintable(script.AskedTexts()[0]));
+        QCOMPARE(folders,
+                 QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(IssuedDir(DataDir())) +
+                                                 QStringLiteral("/2026"))});
+    }
+
+    // A desktop whose xdg-mime names no program for PDF files (nor for
+    // folders): nothing is started, since xdg-open would start and fail
+    // unseen; the user is told of the copy and then of its folder.
+    void desktopWithoutAPdfProgramSaysSoAndStartsNothing() {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString started = bin.filePath(QStringLiteral("xdg-open-started"));
+        const auto script = [&](const QString& name, const QByteArray& text) {
+            QFile file(bin.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + text + "\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        };
+        script(QStringLiteral("xdg-mime"), "exit 0"); // no default application
+        script(QStringLiteral("xdg-open"), "touch '" + started.toUtf8() + "'; exit 3");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        ScriptedDialogs answers({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        qputenv("PATH", path);
+        QCOMPARE(answers.AskedTexts().size(), 2);
+        QVERIFY2(
+            answers.AskedTexts()[0].startsWith(QStringLiteral("控えの PDF を開けませんでした。")),
+            qPrintable(answers.AskedTexts()[0]));
+        QCOMPARE(answers.AskedTexts()[1], QStringLiteral("フォルダーを開けませんでした。\r") +
+                                              QString::fromStdString(IssuedDir(DataDir())) +
+                                              QStringLiteral("/2026"));
+        QVERIFY(!QFile::exists(started));
     }
 
     void f1ExplainsWhatIsKeptAndWhy() {
