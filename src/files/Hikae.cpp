@@ -1,16 +1,17 @@
 #include "files/Hikae.h"
 
-#include "platform/FileBytes.h"
 #include "files/IssuedCopies.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/Paths.h"
 #include "platform/widgets/DesktopOpen.h"
 #include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/QtText.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,21 +32,20 @@ constexpr int kHelpContext = 230;
 struct ShownColumn {
     const char* title;
     std::string_view TIssueRowView::*field; // nothing for the amount as printed
-    int width;
 };
 
 const std::array<ShownColumn, 11> kShown{{
-    {"発行日時", &TIssueRowView::IssuedAt, 150},
-    {"書類", &TIssueRowView::Kind, 90},
-    {"整理番号", &TIssueRowView::Seiri, 80},
-    {"書類日付", &TIssueRowView::DocDate, 120},
-    {"得意先コード", &TIssueRowView::K_code, 90},
-    {"宛名", &TIssueRowView::Atena1, 160},
-    {"氏名", &TIssueRowView::Simei, 150},
-    {"請求金額", nullptr, 100},
-    {"消費税", &TIssueRowView::TaxShown, 60},
-    {"様式", &TIssueRowView::Form, 110},
-    {"控え", &TIssueRowView::CopyFile, 260},
+    {"発行日時", &TIssueRowView::IssuedAt},
+    {"書類", &TIssueRowView::Kind},
+    {"整理番号", &TIssueRowView::Seiri},
+    {"書類日付", &TIssueRowView::DocDate},
+    {"得意先コード", &TIssueRowView::K_code},
+    {"宛名", &TIssueRowView::Atena1},
+    {"氏名", &TIssueRowView::Simei},
+    {"請求金額", nullptr},
+    {"消費税", &TIssueRowView::TaxShown},
+    {"様式", &TIssueRowView::Form},
+    {"控え", &TIssueRowView::CopyFile},
 }};
 
 constexpr int kAmountColumn = 7;
@@ -210,14 +210,20 @@ void TfmHikae::CreateControls() {
     Grid->setWordWrap(false);
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    // Each column at least as wide as its title needs.
-    for (std::size_t c = 0; c < kShown.size(); ++c) {
-        const int column = static_cast<int>(c);
-        Grid->setColumnWidth(
-            column, std::max(kShown[c].width, Grid->horizontalHeader()->sectionSizeHint(column)));
-    }
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its title and the values of the newest rows need,
+    // once: a width the user drags stays through searches.
+    QHeaderView* header = Grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    Grid->resizeColumnsToContents();
+    m_lastColumnWidth = header->sectionSize(header->count() - 1);
+    Grid->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_fillingLastColumn)
+            return;
+        if (section == Grid->horizontalHeader()->count() - 1)
+            m_lastColumnWidth = size;
+        FillLastColumn();
+    });
 
     lbCount = new QLabel(this);
     lbCount->setObjectName("lbCount");
@@ -243,6 +249,24 @@ void TfmHikae::CreateControls() {
     connect(btnExport, &QPushButton::clicked, this, &TfmHikae::ExportClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QAbstractItemView::activated, this, &TfmHikae::OpenClick);
+}
+
+// The last column takes what the others leave of the list's width, but never
+// less than its values (or the user) asked for: unlike a stretched section,
+// it is never cut short.
+void TfmHikae::FillLastColumn() {
+    QHeaderView* header = Grid->horizontalHeader();
+    const int last = header->count() - 1;
+    const int room = Grid->viewport()->width() - header->sectionPosition(last);
+    m_fillingLastColumn = true;
+    header->resizeSection(last, std::max(m_lastColumnWidth, room));
+    m_fillingLastColumn = false;
+}
+
+bool TfmHikae::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid->viewport() && event->type() == QEvent::Resize)
+        FillLastColumn();
+    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<TIssueFilter> TfmHikae::ReadFilter() {
@@ -319,10 +343,17 @@ void TfmHikae::OpenClick() {
                     MsgIcon::Warning, MsgButtons::OK, this);
         return;
     }
-    if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
-        ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
+    if (desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
+        return;
+    // Without a viewer the copy can still be reached in the file manager.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
                        "確かめて下さい。\r") +
-                        paths::ForMessage(path),
+                        paths::ForMessage(path) + Sj("\r\r控えのあるフォルダーを開きますか？"),
+                    MsgIcon::Warning, MsgButtons::YesNo, this) != ModalResult::Yes)
+        return;
+    if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))))
+        ShowMessage(Sj("フォルダーを開けませんでした。\r") + paths::ForMessage(folder),
                     MsgIcon::Warning, MsgButtons::OK, this);
 }
 

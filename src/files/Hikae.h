@@ -1,7 +1,7 @@
 // The list of issued documents (発行済み書類): newest first, searched by issue
 // date, document date, amount and customer, alone or together. A row opens
-// its kept PDF in the desktop's viewer; the rows shown can be written out as
-// CSV.
+// its kept PDF in the desktop's viewer (or, without one, its folder when the
+// user asks); the rows shown can be written out as CSV.
 #pragma once
 
 #include "files/IssueLog.h"
@@ -52,8 +52,12 @@ class TfmHikae final : public QDialog {
     void OpenClick();
     void ExportClick();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void CreateControls();
+    void FillLastColumn();
     QLineEdit* SearchEdit(const char* name, int width);
     // The search of the fields; nothing (after a message) when one cannot be read.
     std::optional<TIssueFilter> ReadFilter();
@@ -62,6 +66,8 @@ class TfmHikae final : public QDialog {
     std::string m_dataPath;
     TIssueLogRead m_log;
     IssueTableModel* m_model = nullptr;
+    int m_lastColumnWidth = 0; // as its values need, or as the user dragged it
+    bool m_fillingLastColumn = false;
 
     QLineEdit* edIssuedFrom = nullptr;
     QLineEdit* edIssuedTo = nullptr;

@@ -1,7 +1,8 @@
 // The log of issued documents: one CSV row per document printed, in UTF-8
 // with a header row, appended and never rewritten. Quoting follows RFC 4180;
-// no field ever holds a line break, so every line of the file is one row and
-// a row cut short by a crash spoils only its own line.
+// no field ever holds a line break, so every line of the file is one row, and
+// a last row a crash cut short (no CR LF after it) is moved whole out of the
+// log by the next append (atomicfile::AppendRecord), so the log stays UTF-8.
 #pragma once
 
 #include <array>

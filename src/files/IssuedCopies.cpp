@@ -1,14 +1,14 @@
 #include "files/IssuedCopies.h"
 
 #include "files/DataDir.h"
-#include "platform/FileBytes.h"
-#include "platform/Paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -94,17 +94,26 @@ std::string CopyFileName(const TIssueRow& row, int counter) {
 TLoadedIssueLog LoadIssueLog(const std::string& dataPath) {
     const std::string path = IssueLogPath(dataPath);
     TLoadedIssueLog loaded;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    std::string text;
-    if (file)
-        text.resize(static_cast<std::size_t>(file.tellg()));
-    if (!file || !file.seekg(0).read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        if (filebytes::Exists(path))
-            loaded.message =
-                Sj("発行済み書類の記録 ") + paths::ForMessage(path) + Sj(" を読み込めません。");
+    filebytes::Contents file = filebytes::ReadPrefix(path, kMaxIssueLogBytes + 1);
+    const auto unreadable = [&](const std::string& reason) {
+        loaded.message = Sj("発行済み書類の記録 ") + paths::ForMessage(path) +
+                         Sj(" を読み込めません。\r") + reason;
         return loaded;
+    };
+    switch (file.status) {
+    case filebytes::Status::Missing:
+        return loaded;
+    case filebytes::Status::NotRegular:
+        return unreadable(Sj("通常のファイルではありません。"));
+    case filebytes::Status::Unreadable:
+        return unreadable(ErrnoText(file.error));
+    case filebytes::Status::Ok:
+        break;
     }
-    loaded.log = ReadIssueLog(std::move(text));
+    if (file.bytes.size() > kMaxIssueLogBytes)
+        return unreadable(Format(Sj("ファイルが大きすぎます（%d MiB を超えています）。"),
+                                 {static_cast<int>(kMaxIssueLogBytes >> 20)}));
+    loaded.log = ReadIssueLog(std::move(file.bytes));
     if (!loaded.log.damagedLines.empty())
         loaded.message = DamagedLinesMessage(paths::ForMessage(path), loaded.log.damagedLines);
     return loaded;
@@ -115,27 +124,33 @@ std::string CopyNotKeptMessage(const std::string& path, const std::string& reaso
            paths::ForMessage(path) + "\r" + reason;
 }
 
-std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf) {
+TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf) {
     const Written copy = WriteCopy(dataPath, row, pdf);
     row.CopyFile = copy.relative;
     const std::string logPath = IssueLogPath(dataPath);
-    const std::string logReason =
+    const atomicfile::Appended log =
         atomicfile::AppendRecord(logPath, IssueLogHeader(), IssueLogLine(row));
-    std::string message;
+    TKeptCopy kept{{}, log.status};
+    std::string& message = kept.message;
     if (copy.error != 0 && !copy.relative.empty())
         message = Sj("印字は済みましたが、控えの PDF "
                      "がディスクに書き込まれたか確かめられませんでした。\r") +
                   paths::ForMessage(copy.path) + "\r" + ErrnoText(copy.error);
     else if (copy.error != 0)
         message = CopyNotKeptMessage(copy.path, ErrnoText(copy.error));
-    if (!logReason.empty()) {
+    if (log.status != atomicfile::AppendStatus::Written) {
         if (message.empty())
             message = Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") +
-                      paths::ForMessage(logPath) + "\r" + logReason + Sj("\r控えの PDF は ") +
+                      paths::ForMessage(logPath) + "\r" + log.reason + Sj("\r控えの PDF は ") +
                       paths::ForMessage(copy.path) + Sj(" に保存しました。");
         else
             message += Sj("\r発行済み書類の記録 ") + paths::ForMessage(logPath) +
                        Sj(" にも書き込めませんでした。");
     }
-    return message;
+    if (!log.tornFile.empty())
+        message += (message.empty() ? "" : "\r\r") + Sj("発行済み書類の記録 ") +
+                   paths::ForMessage(logPath) +
+                   Sj(" の最後の行が書きかけのまま終わっていたため、その行をそのまま ") +
+                   paths::ForMessage(log.tornFile) + Sj(" に移しました。");
+    return kept;
 }

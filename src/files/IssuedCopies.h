@@ -4,7 +4,9 @@
 #pragma once
 
 #include "files/IssueLog.h"
+#include "platform/AtomicFile.h"
 
+#include <cstddef>
 #include <string>
 
 std::string IssuedDir(const std::string& dataPath);
@@ -15,8 +17,14 @@ std::string IssueLogPath(const std::string& dataPath);
 // Characters a file name cannot hold become "_".
 std::string CopyFileName(const TIssueRow& row, int counter);
 
+// The largest log read: some 50,000 rows of a few hundred bytes each take a
+// tenth of it.
+constexpr std::size_t kMaxIssueLogBytes = std::size_t{256} << 20;
+
 // The log of the data directory as read, with the message (code page 932)
-// about skipped lines or an unreadable file; no log file is an empty log.
+// about skipped lines or a log that cannot be read: no regular file (a FIFO,
+// a directory, a device: never opened in a way that could block), larger
+// than kMaxIssueLogBytes or refused by the system. No log file is an empty log.
 struct TLoadedIssueLog {
     TIssueLogRead log;
     std::string message;
@@ -26,8 +34,17 @@ TLoadedIssueLog LoadIssueLog(const std::string& dataPath);
 // "The print happened but its copy was not kept": the copy `path` and why.
 std::string CopyNotKeptMessage(const std::string& path, const std::string& reason);
 
+// What keeping a copy came to: the message (code page 932) for the user,
+// empty when the copy and its log row were written without a word to say,
+// and what became of the row (Written also when no copy was to be kept).
+struct TKeptCopy {
+    std::string message;
+    atomicfile::AppendStatus logRow = atomicfile::AppendStatus::Written;
+};
+
 // Keeps the PDF `pdf` of the issued document `row` (its CopyFile is filled
 // here) and appends its row to the log. The row is written also when the copy
-// could not be, so the log still shows what was issued. Returns an empty text
-// when both were written, else the message (code page 932) for the user.
-std::string KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf);
+// could not be, so the log still shows what was issued; it is not written
+// when another process holds the log (Busy), and the message says so. A
+// cut-short last row moved out of the log is named in the message.
+TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf);

@@ -13,10 +13,12 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace {
 
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr int kMaxLinkHops = 40;
+constexpr int kMaxTornNames = 1000;
 
 // When this process started, as near as a static can tell: temporary files
 // older than this belong to a save that can no longer be running here. The
@@ -406,24 +409,120 @@ int RenameNoReplace(const std::string& tempPath, const std::string& path) {
     return taken;
 }
 
-// Whether the open file of `size` bytes (some) ends in a newline. A last byte
-// that cannot be read counts as none: an empty line more harms no reader, a
-// record run on from a cut one is lost.
-bool EndsInNewline(int fd, off_t size) {
-    char last = 0;
-    return Step("read", [&] { return ::pread(fd, &last, 1, size - 1); }) == 0 && last == '\n';
+std::chrono::milliseconds& LockTimeout() {
+    static std::chrono::milliseconds timeout{5000};
+    return timeout;
 }
 
 // Makes the appends of other processes wait, so that the length a failed
-// append takes the file back to is the length just before its record. A file
-// system without locks, or a lock not given within five seconds (a shared
-// folder's stale one), leaves it to chance rather than hang the program.
-void LockForAppend(int fd) {
-    for (int wait = 0; wait < 500; ++wait) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
-            return;
-        ::usleep(10000);
+// append takes the file back to is the length just before its record. 0 once
+// locked; EWOULDBLOCK when the lock is not given within the timeout (another
+// print's append, or a shared folder's stale lock), else the errno (a file
+// system without locks). The log is never written without the lock.
+int LockForAppend(int fd) {
+    constexpr std::chrono::milliseconds kPoll{10};
+    for (auto waited = std::chrono::milliseconds::zero();; waited += kPoll) {
+        const int error = Step("lock", [&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+        if (error != EWOULDBLOCK || waited >= LockTimeout())
+            return error;
+        std::this_thread::sleep_for(kPoll);
     }
+}
+
+// Where the last line of the open file of `size` bytes (some) starts: after
+// its last newline, 0 when it has none. Nothing when it cannot be read.
+std::optional<off_t> LastLineStart(int fd, off_t size, int& error) {
+    char chunk[4096];
+    for (off_t end = size; end > 0;) {
+        const off_t start = std::max<off_t>(0, end - static_cast<off_t>(sizeof chunk));
+        ssize_t got = 0;
+        error = Step("read", [&] {
+            got = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
+            return got;
+        });
+        if (error == 0 && got != end - start)
+            error = EIO;
+        if (error != 0)
+            return std::nullopt;
+        const std::string_view bytes(chunk, static_cast<std::size_t>(got));
+        if (const std::size_t newline = bytes.rfind('\n'); newline != std::string_view::npos)
+            return start + static_cast<off_t>(newline) + 1;
+        end = start;
+    }
+    return off_t{0};
+}
+
+// A new side file `fd` beside `path` for a cut-short last line, under a name
+// no file has yet: "<name>.torn-<local time>", "-2" and so on added when
+// taken. 0 or the errno.
+int CreateTornFile(const std::string& path, std::string& tornPath, int& fd) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    int error = EEXIST;
+    for (int counter = 1; error == EEXIST && counter <= kMaxTornNames; ++counter) {
+        tornPath = path + ".torn-" + stamp + (counter > 1 ? "-" + std::to_string(counter) : "");
+        error = Step("open", [&] {
+            fd = ::open(tornPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return fd;
+        });
+    }
+    if (error != 0)
+        tornPath.clear();
+    return error;
+}
+
+// Copies the bytes of `fd` from `from` to `size` into the new file `to`.
+int CopyRange(int fd, off_t from, off_t size, int to) {
+    char chunk[65536];
+    for (off_t at = from; at < size;) {
+        const auto want =
+            static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(sizeof chunk)));
+        ssize_t got = 0;
+        int error = Step("read", [&] {
+            got = ::pread(fd, chunk, want, at);
+            return got;
+        });
+        if (error == 0 && got <= 0)
+            error = EIO;
+        if (error == 0)
+            error = WriteAll(to, std::string_view(chunk, static_cast<std::size_t>(got)));
+        if (error != 0)
+            return error;
+        at += got;
+    }
+    return 0;
+}
+
+// A last line without its newline (a record whose write was cut short) is
+// moved out whole: into a new side file, flushed to disk with its folder
+// before the log is cut back to its last whole line, so no byte is lost and
+// no record runs on from it. `size` becomes the log's new length.
+int MoveCutShortLine(int fd, const std::string& path, off_t& size, std::string& tornPath) {
+    int error = 0;
+    const std::optional<off_t> start = LastLineStart(fd, size, error);
+    if (!start)
+        return error;
+    if (*start == size)
+        return 0;
+    int torn = -1;
+    error = CreateTornFile(path, tornPath, torn);
+    if (error != 0)
+        return error;
+    error = SyncAndClose(torn, CopyRange(fd, *start, size, torn));
+    if (error == 0)
+        error = SyncDirectory(DirectoryOf(path));
+    if (error == 0)
+        error = Step("truncate", [&] { return ::ftruncate(fd, *start); });
+    if (error != 0) {
+        ::unlink(tornPath.c_str());
+        tornPath.clear();
+        return error;
+    }
+    size = *start;
+    return 0;
 }
 
 // The reason of a failure after the new file was put in place, saying so.
@@ -488,28 +587,32 @@ int CreateNew(const std::string& path, const std::string& contents) {
     return SyncDirectory(DirectoryOf(path));
 }
 
-std::string AppendRecord(const std::string& path, const std::string& header,
-                         const std::string& record) {
+Appended AppendRecord(const std::string& path, const std::string& header,
+                      const std::string& record) {
+    Appended appended;
+    const auto failed = [&](int error) {
+        appended.status = error == EWOULDBLOCK ? AppendStatus::Busy : AppendStatus::Failed;
+        appended.reason =
+            error == EWOULDBLOCK ? Sj("ほかのプログラムが使用中です。") : ErrnoText(error);
+        return appended;
+    };
     int fd = -1;
     int error = Step("open", [&] {
         fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         return fd;
     });
     if (error != 0)
-        return ErrnoText(error);
-    LockForAppend(fd);
+        return failed(error);
     struct stat info {};
-    error = Step("stat", [&] { return ::fstat(fd, &info); });
+    error = LockForAppend(fd);
+    if (error == 0)
+        error = Step("stat", [&] { return ::fstat(fd, &info); });
+    off_t size = info.st_size;
+    if (error == 0 && size > 0)
+        error = MoveCutShortLine(fd, path, size, appended.tornFile);
     if (error != 0)
-        return ErrnoText(Close(fd, error));
-    const off_t size = info.st_size;
-    std::string bytes;
-    if (size == 0)
-        bytes = header;
-    else if (!EndsInNewline(fd, size))
-        bytes = "\n";
-    bytes += record;
-    error = WriteAll(fd, bytes);
+        return failed(Close(fd, error));
+    error = WriteAll(fd, size == 0 ? header + record : record);
     if (error == 0)
         error = Step("fsync", [&] { return ::fsync(fd); });
     // Neither a half record nor one that may not be on disk stays behind.
@@ -518,7 +621,11 @@ std::string AppendRecord(const std::string& path, const std::string& header,
     error = Close(fd, error);
     if (error == 0 && size == 0)
         error = SyncDirectory(DirectoryOf(path));
-    return error == 0 ? std::string() : ErrnoText(error);
+    return error == 0 ? appended : failed(error);
+}
+
+void SetAppendLockTimeout(std::chrono::milliseconds timeout) {
+    LockTimeout() = timeout;
 }
 
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {

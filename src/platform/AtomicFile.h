@@ -14,6 +14,7 @@
 // returns.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -83,20 +84,41 @@ class PendingFile final {
 // written), otherwise the errno of the failed step; ErrnoText tells it.
 int CreateNew(const std::string& path, const std::string& contents);
 
+enum class AppendStatus {
+    Written,
+    Busy,   // another process held the log's lock for the whole timeout
+    Failed, // the file could not be written, or not locked
+};
+
+struct Appended {
+    AppendStatus status = AppendStatus::Written;
+    std::string reason;   // code page 932; empty when written
+    std::string tornFile; // the side file a cut-short last line was moved to; empty for none
+};
+
 // Appends `record` (whole lines, ending in a newline) to the file `path`,
-// which is created when missing; a new or empty file gets `header` first. When
-// the file does not end in a newline (a record cut short by a crash), the
-// record starts on a new line. A failed write or flush takes the file back to its old
-// length. Returns an empty text on success, otherwise the reason.
-std::string AppendRecord(const std::string& path, const std::string& header,
-                         const std::string& record);
+// which is created when missing; a new or empty file gets `header` first.
+// Only under the file's lock, waited for up to the lock timeout: without it
+// nothing is written. When the file does not end in a newline (a record cut
+// short by a crash), its last line is first moved whole into a new file
+// "<path>.torn-<time>" beside it, flushed to disk, and the file is cut back to
+// its last whole line. A failed write or flush takes the file back to that
+// length.
+Appended AppendRecord(const std::string& path, const std::string& header,
+                      const std::string& record);
+
+// How long an append waits for the lock of its file; five seconds unless a
+// test sets it.
+void SetAppendLockTimeout(std::chrono::milliseconds timeout);
 
 // Fault seam for tests: called before each step ("check" the target may be
 // written, "open" a temporary file, "write", "fsync", "link" the old file
 // kept until a save of several files is done, "rename", then "dirsync" for
 // the folder; "rename" or "unlink" again when a failed save is rolled back;
 // a new file's "open", "write", "fsync", "rename" and "dirsync"; an append's
-// "open", "stat" (its length), "read" (its last byte), "write" and "fsync");
+// "open", "lock", "stat" (its length), "read" (its last line), a cut-short
+// line's side file "open", "write", "fsync" and "dirsync", the log's
+// "truncate" to its last whole line, then "write" and "fsync");
 // returning an errno value makes that step fail with it. A failed "dirsync"
 // is reported although the new files are already in place, since they may
 // not survive a crash.

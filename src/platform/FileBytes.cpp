@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,11 +41,15 @@ Contents ReadPrefix(const std::string& path, std::size_t limit) {
     if (!S_ISREG(st.st_mode))
         return Failed(Status::NotRegular, 0);
 
+    // Room for the file as it stands and a byte more, to see it end; more
+    // only when it grows meanwhile. A high limit costs nothing for a small file.
     Contents c;
-    c.bytes.resize(limit);
+    c.bytes.resize(std::min(limit, static_cast<std::size_t>(st.st_size) + 1));
     std::size_t got = 0;
     while (got < limit) {
-        const ssize_t n = ::read(fd.get(), c.bytes.data() + got, limit - got);
+        if (got == c.bytes.size())
+            c.bytes.resize(std::min(limit, 2 * got));
+        const ssize_t n = ::read(fd.get(), c.bytes.data() + got, c.bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

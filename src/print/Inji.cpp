@@ -297,14 +297,16 @@ void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinte
         return;
     if (Printer().IsPdf()) {
         ShowCopyNotKept(
-            KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, device.outputFileName()));
+            KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, device.outputFileName())
+                .message);
         return;
     }
     const QByteArray pdf = PdfOfDrawList(list, device);
     ShowCopyNotKept(pdf.isEmpty() ? CopyNotKeptMessage(IssuedDir(m_state.DataPath),
                                                        Sj("控えの PDF を作れません。"))
                                   : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,
-                                                    pdf.toStdString(), std::time(nullptr)));
+                                                    pdf.toStdString(), std::time(nullptr))
+                                        .message);
 }
 
 void TfmInji::ShowCopyNotKept(const std::string& message) {

@@ -97,8 +97,8 @@ TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t 
     return row;
 }
 
-std::string KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
-                            const std::string& slot, const std::string& pdf, std::time_t issuedAt) {
+TKeptCopy KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
+                          const std::string& slot, const std::string& pdf, std::time_t issuedAt) {
     if (job.Options->Hikae == 0)
         return {};
     return KeepIssuedCopy(dataPath, IssueRowOf(job, slot, issuedAt), pdf);

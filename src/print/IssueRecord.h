@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/IssueLog.h"
+#include "files/IssuedCopies.h"
 #include "print/PrintJob.h"
 
 #include <ctime>
@@ -18,8 +19,8 @@ const char* PrintKindName(int prnKind);
 TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt);
 
 // Keeps `pdf`, the PDF of exactly what was printed, and its log row in the
-// data directory, unless the settings keep no copies (Hikae 0). Returns an
-// empty text when all was kept, else the message (code page 932) telling the
-// user that the print happened but its copy was not kept.
-std::string KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
+// data directory, unless the settings keep no copies (Hikae 0). The message
+// is empty when all was kept, else it tells the user (code page 932) that the
+// print happened but its copy or log row was not kept.
+TKeptCopy KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
                             const std::string& slot, const std::string& pdf, std::time_t issuedAt);

@@ -151,7 +151,8 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
     // The PDF itself stands: a copy that could not be kept is reported, and
     // the command still succeeds.
     if (const std::string message = KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(),
-                                                       device->outputFileName());
+                                                       device->outputFileName())
+                                        .message;
         !message.empty())
         err << "kestrin: " << Utf8(message) << '\n';
 }

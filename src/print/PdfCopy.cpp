@@ -33,14 +33,15 @@ QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device) {
     return buffer.data();
 }
 
-std::string KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,
-                               const std::string& slot, const QString& pdfFile) {
+TKeptCopy KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,
+                             const std::string& slot, const QString& pdfFile) {
     if (job.Options->Hikae == 0)
         return {};
     QFile printed(pdfFile);
     const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
     if (pdf.isEmpty())
-        return CopyNotKeptMessage(QFile::encodeName(pdfFile).toStdString(),
-                                  Sj("印字した PDF を読み込めません。"));
+        return {CopyNotKeptMessage(QFile::encodeName(pdfFile).toStdString(),
+                                   Sj("印字した PDF を読み込めません。")),
+                atomicfile::AppendStatus::Failed};
     return KeepPrintedCopy(job, dataPath, slot, pdf.toStdString(), std::time(nullptr));
 }

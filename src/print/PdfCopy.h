@@ -3,6 +3,7 @@
 // the document was printed to.
 #pragma once
 
+#include "files/IssuedCopies.h"
 #include "print/DrawList.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ struct TPrintJob;
 QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device);
 
 // Keeps the PDF file `pdfFile` the job was printed to as the copy of the
-// issued document with its log row, when the settings keep copies. The
-// message for a copy that could not be kept, else empty.
-std::string KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,
-                               const std::string& slot, const QString& pdfFile);
+// issued document with its log row, when the settings keep copies; a file
+// that cannot be read keeps neither.
+TKeptCopy KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,
+                             const std::string& slot, const QString& pdfFile);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -56,7 +57,7 @@ void WriteLog() {
          {Row("2026-03-31 18:00:00", "2026-03-31", "K001", "株式会社北星商事", "110000"),
           Row("2026-04-01 09:00:00", "2026-04-01", "K002", "有限会社　南風", "55000"),
           Row("2026-04-02 09:00:00", "2026-04-02", "K003", "北星運輸", "9999")})
-        QCOMPARE(KeepIssuedCopy(DataDir(), row, "%PDF-" + row.K_code), std::string());
+        QCOMPARE(KeepIssuedCopy(DataDir(), row, "%PDF-" + row.K_code).message, std::string());
 }
 
 QStringList Column(const TfmHikae& dialog, int column) {
@@ -174,6 +175,42 @@ class HikaeTest final : public QObject {
                      qPrintable(header->model()->headerData(c, Qt::Horizontal).toString()));
     }
 
+    // At the program's 20 px font every value shows whole; a width the user
+    // drags stays through a search and a resize, and the last column takes
+    // what the dialog's width leaves.
+    void columnsFitTheirValuesKeepDraggedWidthsAndFollowTheDialog() {
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        auto* grid = Find<QTableView>(&dialog, "Grid");
+        QHeaderView* header = grid->horizontalHeader();
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            for (int c = 0; c < header->count(); ++c) {
+                const QModelIndex cell = grid->model()->index(r, c);
+                QVERIFY2(header->sectionSize(c) >= grid->sizeHintForIndex(cell).width(),
+                         qPrintable(cell.data().toString()));
+            }
+        }
+
+        const int dragged = header->sectionSize(1) + 40;
+        const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+        QCOMPARE(header->sectionSize(1), dragged);
+
+        Type(dialog, "edCustomer", QStringLiteral("北星"));
+        Search();
+        QCOMPARE(Codes(dialog), (QStringList{"K003", "K001"}));
+        QCOMPARE(header->sectionSize(1), dragged);
+
+        const int last = header->count() - 1;
+        dialog.resize(header->length() + 400, dialog.height());
+        QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+                     header->viewport()->width());
+        QCOMPARE(header->sectionSize(1), dragged);
+    }
+
     void searchWithTheKeyboardByEachKeyAndTogether() {
         TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
         QVERIFY(Show(dialog));
@@ -279,6 +316,62 @@ class HikaeTest final : public QObject {
                      "控えの PDF を開けませんでした。PDF を表示するプログラムが設定されて"
                      "いるか確かめて下さい。")),
                  qPrintable(script.AskedTexts()[0]));
+    }
+
+    // Without a PDF viewer the folder of the copy is offered instead.
+    void copyWithoutAViewerOffersItsFolder() {
+        QList<QUrl> folders;
+        desktopopen::SetHandler([&](const QUrl& url) {
+            if (url.toLocalFile().endsWith(QStringLiteral(".pdf")))
+                return false;
+            folders << url;
+            return true;
+        });
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        ScriptedDialogs script({Answer(ModalResult::Yes)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY2(
+            script.AskedTexts()[0].endsWith(QStringLiteral("控えのあるフォルダーを開きますか？")),
+            qPrintable(script.AskedTexts()[0]));
+        QCOMPARE(folders,
+                 QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(IssuedDir(DataDir())) +
+                                                 QStringLiteral("/2026"))});
+    }
+
+    // A desktop whose xdg-mime names no program for PDF files (nor for
+    // folders): nothing is started, since xdg-open would start and fail
+    // unseen; the user is told of the copy and then of its folder.
+    void desktopWithoutAPdfProgramSaysSoAndStartsNothing() {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString started = bin.filePath(QStringLiteral("xdg-open-started"));
+        const auto script = [&](const QString& name, const QByteArray& text) {
+            QFile file(bin.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + text + "\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        };
+        script(QStringLiteral("xdg-mime"), "exit 0"); // no default application
+        script(QStringLiteral("xdg-open"), "touch '" + started.toUtf8() + "'; exit 3");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+
+        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        QVERIFY(Show(dialog));
+        ScriptedDialogs answers({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        qputenv("PATH", path);
+        QCOMPARE(answers.AskedTexts().size(), 2);
+        QVERIFY2(
+            answers.AskedTexts()[0].startsWith(QStringLiteral("控えの PDF を開けませんでした。")),
+            qPrintable(answers.AskedTexts()[0]));
+        QCOMPARE(answers.AskedTexts()[1], QStringLiteral("フォルダーを開けませんでした。\r") +
+                                              QString::fromStdString(IssuedDir(DataDir())) +
+                                              QStringLiteral("/2026"));
+        QVERIFY(!QFile::exists(started));
     }
 
     void f1ExplainsWhatIsKeptAndWhy() {

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 namespace {
 
@@ -121,43 +122,48 @@ TEST(IssueLogFormat, ColumnsAreFoundByTheirHeader) {
     EXPECT_EQ(read.rows[0].TaxIncluded, "1200");
 }
 
-TEST(IssueLogAppend, AfterACrashTruncatedRowTheNextRowStartsOnItsOwnLine) {
-    TempDir dir;
-    const std::string path = dir.File("issued.csv");
-    const TIssueRow first = Row("2026-12-20 10:00:00", "", "C1", "山田", "100", "91");
-    const TIssueRow second = Row("2026-12-20 11:00:00", "", "C2", "株式会社　北星", "200", "182");
-    ASSERT_EQ(atomicfile::AppendRecord(path, IssueLogHeader(), IssueLogLine(first)), "");
-    const std::string cut = IssueLogLine(second).substr(0, 60); // halfway through a character
-    WriteBytes(path, ReadBytes(path) + cut);
-    ASSERT_EQ(atomicfile::AppendRecord(path, IssueLogHeader(), IssueLogLine(second)), "");
-
-    const TIssueLogRead read = ReadIssueLog(ReadBytes(path));
-    EXPECT_EQ(read.damagedLines, std::vector<int>{3});
-    ASSERT_EQ(read.rows.size(), 2u);
-    EXPECT_EQ(RowOf(read.rows[0]), first);
-    EXPECT_EQ(RowOf(read.rows[1]), second);
-    EXPECT_EQ(ReadBytes(path).rfind(IssueLogHeader(), 0), 0u) << "one header, at the start";
+// Whether `text` is UTF-8 throughout, as a strict importer reads it.
+bool IsUtf8(const std::string& text) {
+    const iconv_t check = ::iconv_open("UTF-8", "UTF-8");
+    std::string in = text;
+    std::string out(text.size(), '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size();
+    std::size_t room = out.size();
+    const bool whole = ::iconv(check, &from, &left, &to, &room) != static_cast<std::size_t>(-1);
+    ::iconv_close(check);
+    return whole && left == 0;
 }
 
-// A row cut short in its last field, or right after its last comma, still has
-// every field; once the next append has ended its line it must not pass for
-// a whole row (with a copy file name cut short or lost).
-TEST(IssueLogAppend, ARowCutInItsLastFieldIsStillSkippedAfterTheNextAppend) {
+// A row cut short by a crash (inside a character, in or right after its last
+// field, between its CR and LF) is moved whole into a side file before the
+// next append: the log stays valid UTF-8 of whole rows and no byte is lost.
+TEST(IssueLogAppend, ARowCutShortIsMovedOutWholeBeforeTheNextRow) {
     const TIssueRow first = Row("2026-12-20 10:00:00", "", "C1", "山田", "100", "91");
-    const TIssueRow second = Row("2026-12-20 11:00:00", "", "C2", "佐藤", "200", "182");
+    const TIssueRow second = Row("2026-12-20 11:00:00", "", "C2", "株式会社　北星", "200", "182");
     const std::string line = IssueLogLine(second);
     const std::size_t lastField = line.rfind(',') + 1;
-    for (const std::size_t cut : {lastField, lastField + 3, line.size() - 2}) {
+    const std::size_t inACharacter = line.find("込") + 1;
+    for (const std::size_t cut : {inACharacter, lastField, lastField + 3, line.size() - 1}) {
         TempDir dir;
         const std::string path = dir.File("issued.csv");
-        ASSERT_EQ(atomicfile::AppendRecord(path, IssueLogHeader(), IssueLogLine(first)), "");
-        WriteBytes(path, ReadBytes(path) + line.substr(0, cut));
-        ASSERT_EQ(atomicfile::AppendRecord(path, IssueLogHeader(), line), "");
+        ASSERT_EQ(atomicfile::AppendRecord(path, IssueLogHeader(), IssueLogLine(first)).reason, "");
+        const std::string torn = line.substr(0, cut);
+        WriteBytes(path, ReadBytes(path) + torn);
+        if (cut == inACharacter) {
+            ASSERT_FALSE(IsUtf8(ReadBytes(path))) << "the cut is inside a character";
+        }
+        const atomicfile::Appended appended =
+            atomicfile::AppendRecord(path, IssueLogHeader(), line);
+        ASSERT_EQ(appended.status, atomicfile::AppendStatus::Written) << cut;
 
-        const TIssueLogRead read = ReadIssueLog(ReadBytes(path));
-        EXPECT_EQ(read.damagedLines, std::vector<int>{3}) << cut;
-        ASSERT_EQ(read.rows.size(), 2u) << cut;
-        EXPECT_EQ(RowOf(read.rows[1]), second) << cut;
+        const std::string log = ReadBytes(path);
+        EXPECT_EQ(log, IssueLogHeader() + IssueLogLine(first) + line) << cut;
+        EXPECT_TRUE(IsUtf8(log)) << cut;
+        EXPECT_TRUE(ReadIssueLog(log).damagedLines.empty()) << cut;
+        EXPECT_EQ(appended.tornFile.rfind(path + ".torn-", 0), 0u) << appended.tornFile;
+        EXPECT_EQ(ReadBytes(appended.tornFile), torn) << cut;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -47,7 +48,7 @@ class IssuedCopies : public testing::Test {
 };
 
 TEST_F(IssuedCopies, CopyHoldsThePdfBytesAndTheRowNamesIt) {
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf), "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message, "");
     const std::string name = "20261220-102924_請求明細書_A-17.pdf";
     EXPECT_EQ(Names(YearDir()), std::vector<std::string>{name});
     EXPECT_EQ(ReadBytes(YearDir() + "/" + name), m_pdf);
@@ -59,9 +60,9 @@ TEST_F(IssuedCopies, CopyHoldsThePdfBytesAndTheRowNamesIt) {
 }
 
 TEST_F(IssuedCopies, TheSameDocumentPrintedAgainIsANewCopyAndANewRow) {
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf), "");
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "second"), "");
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "third"), "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "second").message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "third").message, "");
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17_2.pdf"), "second");
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17_3.pdf"), "third");
@@ -78,7 +79,7 @@ TEST_F(IssuedCopies, NameTakesNoCharacterAFileNameCannotHold) {
 TEST_F(IssuedCopies, FailedCopyIsToldOnceAndTheIssueStillLogged) {
     atomicfile::SetFaultHook(
         [](const char* step) { return std::strcmp(step, "rename") ? 0 : ENOSPC; });
-    const std::string message = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    const std::string message = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message;
     const std::string utf8 = cp932::ToUtf8(message);
     EXPECT_EQ(utf8.find("印字は済みましたが、控えの PDF を保存できませんでした。"), 0u) << utf8;
     EXPECT_NE(utf8.find(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), std::string::npos)
@@ -95,12 +96,56 @@ TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
     atomicfile::SetFaultHook([&](const char* step) {
         return std::strcmp(step, "open") == 0 && ++opens == 2 ? EROFS : 0; // the log's open
     });
-    const std::string utf8 = cp932::ToUtf8(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf));
+    const std::string utf8 =
+        cp932::ToUtf8(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message);
     EXPECT_EQ(utf8.find("印字は済みましたが、発行済み書類の記録に書き込めませんでした。"), 0u)
         << utf8;
     EXPECT_NE(utf8.find(IssueLogPath(m_data.Path())), std::string::npos) << utf8;
     EXPECT_NE(utf8.find("20261220-102924_請求明細書_A-17.pdf"), std::string::npos) << utf8;
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
+}
+
+// A log another print holds is never written unlocked: the copy stays, the
+// row is not written, and the caller can tell.
+TEST_F(IssuedCopies, BusyLogKeepsTheCopyAndSaysTheRowWasNotWritten) {
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-16"), m_pdf).message, "");
+    const std::string before = ReadBytes(IssueLogPath(m_data.Path()));
+    atomicfile::SetAppendLockTimeout(std::chrono::milliseconds(20));
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "lock") ? 0 : EWOULDBLOCK; });
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    atomicfile::SetAppendLockTimeout(std::chrono::seconds(5));
+    EXPECT_EQ(kept.logRow, atomicfile::AppendStatus::Busy);
+    const std::string utf8 = cp932::ToUtf8(kept.message);
+    EXPECT_EQ(utf8.find("印字は済みましたが、発行済み書類の記録に書き込めませんでした。"), 0u)
+        << utf8;
+    EXPECT_NE(utf8.find("ほかのプログラムが使用中です。"), std::string::npos) << utf8;
+    EXPECT_NE(utf8.find("20261220-102924_請求明細書_A-17.pdf に保存しました。"), std::string::npos)
+        << utf8;
+    EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
+    EXPECT_EQ(ReadBytes(IssueLogPath(m_data.Path())), before);
+}
+
+// The row a crash cut short is named with the side file it was moved to.
+TEST_F(IssuedCopies, ARowCutShortIsToldWithTheFileItWasMovedTo) {
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-16"), m_pdf).message, "");
+    const std::string log = IssueLogPath(m_data.Path());
+    WriteBytes(log, ReadBytes(log) + "2026-12-20 10:3");
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    EXPECT_EQ(kept.logRow, atomicfile::AppendStatus::Written);
+    std::vector<std::string> torn;
+    for (const std::string& name : Names(IssuedDir(m_data.Path())))
+        if (name.starts_with("issued.csv.torn-"))
+            torn.push_back(IssuedDir(m_data.Path()) + "/" + name);
+    ASSERT_EQ(torn.size(), 1u);
+    EXPECT_EQ(ReadBytes(torn[0]), "2026-12-20 10:3");
+    const std::string utf8 = cp932::ToUtf8(kept.message);
+    EXPECT_NE(utf8.find("発行済み書類の記録 " + log +
+                        " の最後の行が書きかけのまま終わっていたため、その行をそのまま " + torn[0] +
+                        " に移しました。"),
+              std::string::npos)
+        << utf8;
+    EXPECT_EQ(ReadIssueLog(ReadBytes(log)).rows.size(), 2u);
 }
 
 // Every step of the file layer fails in turn, in a data directory of its own
@@ -112,14 +157,14 @@ TEST_F(IssuedCopies, AnyFailingStepGivesOneMessageAndLeavesTheLogWhole) {
         steps.push_back(step);
         return 0;
     });
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("0"), m_pdf), "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("0"), m_pdf).message, "");
     const std::size_t count = steps.size();
     ASSERT_GE(count, 7u);
     for (std::size_t n = 1; n <= count; ++n) {
         const TempDir data;
         std::size_t seen = 0;
         atomicfile::SetFaultHook([&](const char*) { return ++seen == n ? EIO : 0; });
-        const std::string message = KeepIssuedCopy(data.Path(), Issued("1"), m_pdf);
+        const std::string message = KeepIssuedCopy(data.Path(), Issued("1"), m_pdf).message;
         atomicfile::SetFaultHook(nullptr);
         const std::string label = std::to_string(n) + " " + steps[n - 1];
         EXPECT_EQ(cp932::ToUtf8(message).find("印字は済みましたが、"), 0u) << label;
@@ -139,7 +184,7 @@ TEST_F(IssuedCopies, AnyFailingStepGivesOneMessageAndLeavesTheLogWhole) {
 
 TEST_F(IssuedCopies, MissingDataDirectoryFailsBothInOneMessage) {
     const std::string gone = m_data.File("unplugged");
-    const std::string utf8 = cp932::ToUtf8(KeepIssuedCopy(gone, Issued("1"), m_pdf));
+    const std::string utf8 = cp932::ToUtf8(KeepIssuedCopy(gone, Issued("1"), m_pdf).message);
     EXPECT_EQ(utf8.find("印字は済みましたが、控えの PDF を保存できませんでした。"), 0u) << utf8;
     EXPECT_NE(utf8.find("にも書き込めませんでした。"), std::string::npos) << utf8;
     EXPECT_FALSE(fs::exists(gone)) << "a chosen data directory is never made";
@@ -150,7 +195,7 @@ TEST_F(IssuedCopies, LoadingTellsOfDamagedLinesAndANoLogIsEmpty) {
     EXPECT_TRUE(loaded.log.rows.empty());
     EXPECT_EQ(loaded.message, "");
 
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("1"), m_pdf), "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("1"), m_pdf).message, "");
     WriteBytes(IssueLogPath(m_data.Path()), ReadBytes(IssueLogPath(m_data.Path())) + "2026-12");
     loaded = LoadIssueLog(m_data.Path());
     EXPECT_EQ(loaded.log.rows.size(), 1u);
@@ -159,5 +204,51 @@ TEST_F(IssuedCopies, LoadingTellsOfDamagedLinesAndANoLogIsEmpty) {
               std::string::npos)
         << utf8;
 }
+
+// A log that is no regular file or too large is never read (a FIFO would
+// block the open, a directory's length is none, a device never ends): the
+// list is empty and the message names the file and why.
+struct OddLog {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* reason;
+};
+
+void PrintTo(const OddLog& log, std::ostream* out) {
+    *out << log.name;
+}
+
+class OddIssueLog : public testing::TestWithParam<OddLog> {};
+
+TEST_P(OddIssueLog, IsNotReadAndTheMessageNamesIt) {
+    TempDir data;
+    fs::create_directory(IssuedDir(data.Path()));
+    GetParam().make(IssueLogPath(data.Path()));
+    const TLoadedIssueLog loaded = LoadIssueLog(data.Path());
+    EXPECT_TRUE(loaded.log.rows.empty());
+    const std::string utf8 = cp932::ToUtf8(loaded.message);
+    EXPECT_NE(utf8.find("発行済み書類の記録 " + IssueLogPath(data.Path()) + " を読み込めません。"),
+              std::string::npos)
+        << utf8;
+    EXPECT_NE(utf8.find(GetParam().reason), std::string::npos) << utf8;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, OddIssueLog,
+    testing::Values(
+        OddLog{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); },
+               "通常のファイルではありません。"},
+        OddLog{"Directory", [](const std::string& path) { fs::create_directory(path); },
+               "通常のファイルではありません。"},
+        OddLog{"LinkToADevice",
+               [](const std::string& path) { fs::create_symlink("/dev/null", path); },
+               "通常のファイルではありません。"},
+        OddLog{"TooLarge",
+               [](const std::string& path) {
+                   WriteBytes(path, "");
+                   fs::resize_file(path, kMaxIssueLogBytes + 1); // sparse: no disk taken
+               },
+               "ファイルが大きすぎます（256 MiB を超えています）。"}),
+    [](const testing::TestParamInfo<OddLog>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -385,41 +385,90 @@ TEST_F(CreateNewFile, WorksWithoutNoReplaceRenameAndHardLinks) {
     EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{});
 }
 
-class AppendRecord : public AtomicReplace {};
+class AppendRecord : public AtomicReplace {
+  protected:
+    void TearDown() override {
+        AtomicReplace::TearDown();
+        atomicfile::SetAppendLockTimeout(std::chrono::seconds(5));
+    }
+
+    // Appends and gives the reason, empty when written.
+    std::string Append(const std::string& record) {
+        return atomicfile::AppendRecord(m_path, "h\r\n", record).reason;
+    }
+
+    // The files beside the log that hold lines moved out of it.
+    std::vector<std::string> TornFiles() const {
+        std::vector<std::string> torn;
+        for (const std::string& name : FileNames(m_dir.Path()))
+            if (name != "SAVE001.DAT")
+                torn.push_back(name);
+        return torn;
+    }
+};
 
 TEST_F(AppendRecord, HeaderOnceThenRecordsInOrder) {
-    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "1\r\n"), "");
-    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    EXPECT_EQ(Append("1\r\n"), "");
+    EXPECT_EQ(Append("2\r\n"), "");
     EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2\r\n");
 }
 
-TEST_F(AppendRecord, ARecordCutShortGetsItsLineEndedFirst) {
+// A record cut short goes whole into a side file of its own, never one
+// written before, and the log goes on from its last whole line.
+TEST_F(AppendRecord, ARecordCutShortIsMovedToASideFileOfItsOwn) {
     WriteBytes(m_path, "h\r\n1\r\n2,hal");
-    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "3\r\n"), "");
-    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2,hal\n3\r\n");
+    const atomicfile::Appended first = atomicfile::AppendRecord(m_path, "h\r\n", "3\r\n");
+    EXPECT_EQ(first.status, atomicfile::AppendStatus::Written);
+    WriteBytes(m_path, ReadBytes(m_path) + "4,\xE5\x8C");
+    const atomicfile::Appended second = atomicfile::AppendRecord(m_path, "h\r\n", "5\r\n");
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n3\r\n5\r\n");
+    EXPECT_EQ(first.tornFile.rfind(m_path + ".torn-", 0), 0u) << first.tornFile;
+    EXPECT_NE(second.tornFile, first.tornFile);
+    EXPECT_EQ(ReadBytes(first.tornFile), "2,hal");
+    EXPECT_EQ(ReadBytes(second.tornFile), "4,\xE5\x8C");
+    EXPECT_EQ(TornFiles().size(), 2u);
 }
 
-TEST_F(AppendRecord, ALastByteThatCannotBeReadCountsAsARecordCutShort) {
-    for (const std::string before : {"h\r\n1\r\n2,hal", "h\r\n1\r\n"}) {
-        WriteBytes(m_path, before);
-        atomicfile::SetFaultHook(
-            [](const char* step) { return std::strcmp(step, "read") ? 0 : EIO; });
-        EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "3\r\n"), "");
-        EXPECT_EQ(ReadBytes(m_path), before + "\n3\r\n");
+// A file without any line end is all one cut-short line: all of it is kept
+// aside and the log starts afresh with its header.
+TEST_F(AppendRecord, AFileWithoutALineEndIsMovedWholeAndTheHeaderWrittenAgain) {
+    WriteBytes(m_path, "\xEF\xBB\xBFh");
+    const atomicfile::Appended appended = atomicfile::AppendRecord(m_path, "h\r\n", "1\r\n");
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n");
+    EXPECT_EQ(ReadBytes(appended.tornFile), "\xEF\xBB\xBFh");
+}
+
+// The side file must be on disk before the log is cut: when any step of it
+// fails, the log keeps every byte, nothing is appended and no side file stays.
+TEST_F(AppendRecord, ACutShortRecordThatCannotBeMovedLeavesTheLogAsItWas) {
+    for (const char* failing : {"read", "open", "write", "fsync", "dirsync", "truncate"}) {
+        WriteBytes(m_path, "h\r\n1\r\n2,hal");
+        int opens = 0;
+        atomicfile::SetFaultHook([&](const char* step) {
+            if (std::strcmp(step, "open") == 0 && ++opens == 1)
+                return 0; // the log's own open
+            return std::strcmp(failing, step) == 0 ? EIO : 0;
+        });
+        const atomicfile::Appended appended = atomicfile::AppendRecord(m_path, "h\r\n", "3\r\n");
+        atomicfile::SetFaultHook(nullptr);
+        EXPECT_EQ(appended.status, atomicfile::AppendStatus::Failed) << failing;
+        EXPECT_NE(appended.reason, "") << failing;
+        EXPECT_EQ(appended.tornFile, "") << failing;
+        EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2,hal") << failing;
+        EXPECT_EQ(TornFiles(), std::vector<std::string>{}) << failing;
     }
 }
 
 TEST_F(AppendRecord, FailedWriteLeavesTheFileAsItWas) {
     WriteBytes(m_path, "h\r\n1\r\n");
-    for (const char* failing : {"open", "write", "fsync"}) {
+    for (const char* failing : {"open", "lock", "write", "fsync"}) {
         atomicfile::SetFaultHook(
             [&](const char* step) { return std::strcmp(failing, step) == 0 ? ENOSPC : 0; });
-        EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "") << failing;
+        EXPECT_NE(Append("2\r\n"), "") << failing;
         EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n") << failing;
     }
     atomicfile::SetFaultHook([](const char* step) { return std::strcmp(step, "fsync") ? 0 : EIO; });
-    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "")
-        << "an unsynced row is no success";
+    EXPECT_NE(Append("2\r\n"), "") << "an unsynced row is no success";
 }
 
 // A log whose length cannot be told is left alone: taking a failed write back
@@ -429,7 +478,7 @@ TEST_F(AppendRecord, LogOfUnknownLengthIsNotWritten) {
     atomicfile::SetFaultHook([](const char* step) {
         return std::strcmp(step, "stat") == 0 ? EIO : std::strcmp(step, "write") == 0 ? ENOSPC : 0;
     });
-    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    EXPECT_NE(Append("2\r\n"), "");
     EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n");
 }
 
@@ -446,14 +495,14 @@ TEST_F(AppendRecord, AFailedAppendNeverTakesAnotherProcesssRecord) {
         other = ::fork();
         if (other == 0) {
             ::close_range(3, ~0U, 0); // a process of its own holds none of this one's files
-            ::_exit(atomicfile::AppendRecord(m_path, "h\r\n", "other\r\n").empty() ? 0 : 1);
+            ::_exit(atomicfile::AppendRecord(m_path, "h\r\n", "other\r\n").reason.empty() ? 0 : 1);
         }
         // The other append runs now, unless it has to wait for this one.
         for (int wait = 0; wait < 50 && ::waitpid(other, nullptr, WNOHANG) == 0; ++wait)
             ::usleep(10000);
         return ENOSPC;
     });
-    EXPECT_NE(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    EXPECT_NE(Append("2\r\n"), "");
     atomicfile::SetFaultHook(nullptr);
     ASSERT_GT(other, 0);
     int status = 0;
@@ -462,8 +511,8 @@ TEST_F(AppendRecord, AFailedAppendNeverTakesAnotherProcesssRecord) {
 }
 
 // A lock that another process never gives back (a shared folder's stale one)
-// delays the append by seconds, but never hangs the program.
-TEST_F(AppendRecord, ALockNeverGivenBackDoesNotHangTheAppend) {
+// ends the wait as busy, and the log is never written without the lock.
+TEST_F(AppendRecord, ALockNeverGivenBackIsBusyAndNothingIsWritten) {
     WriteBytes(m_path, "h\r\n1\r\n");
     int locked[2];
     ASSERT_EQ(::pipe(locked), 0);
@@ -477,12 +526,15 @@ TEST_F(AppendRecord, ALockNeverGivenBackDoesNotHangTheAppend) {
     }
     char byte = 0;
     EXPECT_EQ(::read(locked[0], &byte, 1), 1);
-    EXPECT_EQ(atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n"), "");
+    atomicfile::SetAppendLockTimeout(std::chrono::milliseconds(50));
+    const atomicfile::Appended appended = atomicfile::AppendRecord(m_path, "h\r\n", "2\r\n");
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     ::close(locked[0]);
     ::close(locked[1]);
-    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n2\r\n");
+    EXPECT_EQ(appended.status, atomicfile::AppendStatus::Busy);
+    EXPECT_NE(cp932::ToUtf8(appended.reason).find("使用中"), std::string::npos);
+    EXPECT_EQ(ReadBytes(m_path), "h\r\n1\r\n");
 }
 
 } // namespace

@@ -125,10 +125,10 @@ TEST_F(IssueRecordTest, DateOfAnUnknownEraIsKeptAsPrintedOnly) {
 TEST_F(IssueRecordTest, NoCopyIsKeptWhenTheSettingSaysSo) {
     TempDir data;
     m_options.Hikae = 0;
-    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt), "");
+    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt).message, "");
     EXPECT_FALSE(ReadBytes(IssueLogPath(data.Path())).size());
     m_options.Hikae = 1;
-    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt), "");
+    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt).message, "");
     EXPECT_EQ(ReadIssueLog(ReadBytes(IssueLogPath(data.Path()))).rows.size(), 1u);
 }
 
