@@ -295,6 +295,7 @@ void TfmMain::closeEvent(QCloseEvent* event)
     // A position that cannot be written does not keep the program from ending;
     // a settings file that could not be read is not written over.
     event->accept();
+    m_recoveryTimer->stop();
     m_recovery.Remove(); // saved, unchanged or given up
     HelpWindow::Quit(); // the program ends with its main window
     if (!m_state.SettingsUnreadable)

@@ -8,6 +8,7 @@
 #include "files/CheckDataDir.h"
 #include "files/FSel.h"
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/widgets/MessageBox.h"
@@ -162,8 +163,16 @@ void TfmMain::KeepRecovery() {
 
 void TfmMain::KeepUnsavedWorkAtEnd() {
     const UnattendedMessages unattended;
-    m_address->ReadHeader();
-    m_contents->ReadLines();
+    // A number column that holds no number stops the commit of its page;
+    // what the page committed before it is kept.
+    const auto commit = [](auto read) {
+        try {
+            read();
+        } catch (const EConvertError&) {
+        }
+    };
+    commit([this] { m_address->ReadHeader(); });
+    commit([this] { m_contents->ReadLines(); });
     KeepRecovery();
 }
 

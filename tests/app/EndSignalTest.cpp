@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +31,10 @@ struct EndCase {
     int signalNumber;
     const char* typed; // UTF-8; empty: the document stays unchanged
 };
+
+void PrintTo(const EndCase& end, std::ostream* out) {
+    *out << end.name;
+}
 
 // Waits for `done` for at most `limit`; a busy machine may start slowly.
 template <typename Done> bool WaitFor(Done done, std::chrono::seconds limit) {
@@ -124,11 +129,12 @@ TEST_P(EndSignal, ProgramEndsAndKeepsTheTypedDocument) {
     EXPECT_EQ(kept, datafile::BuildImage(expected).bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, EndSignal,
-    testing::Values(EndCase{"SIGTERM", SIGTERM, "株式会社　山田商店 ABC"},
-                    EndCase{"SIGHUP", SIGHUP, "有限会社　鈴木"},
-                    EndCase{"SIGTERM_unchanged", SIGTERM, ""}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Program, EndSignal,
+                         testing::Values(EndCase{"SIGTERM", SIGTERM, "株式会社　山田商店 ABC"},
+                                         EndCase{"SIGHUP", SIGHUP, "有限会社　鈴木"},
+                                         EndCase{"SIGTERM_unchanged", SIGTERM, ""}),
+                         [](const testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
