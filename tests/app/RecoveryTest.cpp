@@ -186,7 +186,9 @@ void RecoveryTest::endingWithoutAnswersKeepsTheTypedFields() {
     auto main = StartMain();
     QVERIFY(main);
     TypeText(Field(*main, "Atena1"), QStringLiteral("有限会社　鈴木"));
-    Field(*main, "Suryo1")->SetBytes("1-2"); // no number: an error box when committed
+    // No numbers: committed, one asks "is no integer", the other stops the commit.
+    Field(*main, "Suryo1")->SetBytes("1x");
+    Field(*main, "Tanka1")->SetBytes("1-2");
     {
         ScriptedDialogs nothingAsked;
         main->KeepUnsavedWorkAtEnd();
@@ -198,6 +200,7 @@ void RecoveryTest::endingWithoutAnswersKeepsTheTypedFields() {
     QCOMPARE(kept.Doc.Head.Atena1.str(), Sj("有限会社　鈴木"));
     QCOMPARE(Kept(), ImageOf(main->State().Document));
     Field(*main, "Suryo1")->SetBytes("12");
+    Field(*main, "Tanka1")->SetBytes("5");
     ScriptedDialogs answers({Answer(ModalResult::No)});
     QVERIFY(main->close());
 }
