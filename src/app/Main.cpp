@@ -33,6 +33,7 @@ namespace {
 constexpr int kClientWidth = 760;
 constexpr int kClientHeight = 433;
 constexpr int kMainHelpContext = 210;
+constexpr int kRecoveryInterval = 2 * 60 * 1000; // ms
 enum Page { kAddressPage = 0, kContentsPage = 1, kOptionsPage = 2 };
 
 const char* const kPosition = "Position";
@@ -95,6 +96,10 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     m_timer2 = new QTimer(this);
     m_timer2->setSingleShot(true);
     connect(m_timer2, &QTimer::timeout, this, &TfmMain::Timer2Timer);
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setObjectName(QStringLiteral("RecoveryTimer"));
+    m_recoveryTimer->setInterval(kRecoveryInterval);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &TfmMain::KeepRecovery);
 
     CreateMenus();
     CreatePages();
@@ -236,6 +241,8 @@ void TfmMain::FormCreate()
     m_state.Document.TopLine = 0;
     m_contents->ShowLines(0);
     m_contents->Recalc();
+    OfferRecovery();
+    m_recoveryTimer->start();
 }
 
 void TfmMain::RestorePosition()
@@ -288,6 +295,8 @@ void TfmMain::closeEvent(QCloseEvent* event)
     // A position that cannot be written does not keep the program from ending;
     // a settings file that could not be read is not written over.
     event->accept();
+    m_recoveryTimer->stop();
+    m_recovery.Remove(); // saved, unchanged or given up
     HelpWindow::Quit(); // the program ends with its main window
     if (!m_state.SettingsUnreadable)
         StorePosition(); // FormClose

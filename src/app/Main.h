@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/MainState.h"
+#include "files/Recovery.h"
 
 #include <QMainWindow>
 
@@ -81,8 +82,28 @@ class TfmMain final : public QMainWindow {
   private:
     // Checks the data directory when the options page comes to the front.
     void CheckDataDirOnOptionsPage();
+    // Takes the snapshot of a document saved or read, which leaves nothing
+    // to recover.
+    void SettleDocument();
+    // Shows the document just read into the state on the pages.
+    void ShowReadDocument();
+    // At start, offers the document a previous run left unsaved.
+    void OfferRecovery();
     // Lets the user choose another data directory for the options page.
     void ChooseDataDirClick();
+
+    // The recovery file (files/MainFileCommands.cpp)
+  public:
+    // Keeps the document as the pages last committed it in the recovery
+    // file; the recovery timer calls it every two minutes.
+    void KeepRecovery();
+    // The program ends with no one left to ask: commits the fields without
+    // message boxes and keeps the document in the recovery file.
+    void KeepUnsavedWorkAtEnd();
+    // The session ends: asks the change question when `mayAsk`, else keeps
+    // the document in the recovery file. False when the end is to be
+    // cancelled (Cancel, or a save that did not happen).
+    bool CommitSessionData(bool mayAsk);
 
     // Line editing (edit/MainEditCommands.cpp)
   public:
@@ -109,6 +130,8 @@ class TfmMain final : public QMainWindow {
     QMenu* m_editGrp = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
+    QTimer* m_recoveryTimer = nullptr;
+    recovery::TRecoveryFile m_recovery{recovery::FilePath()};
     int m_lastPage = -1;
     bool m_showingPage = false;
 };

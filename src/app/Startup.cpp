@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/EndSignals.h"
 #include "app/Main.h"
 #include "app/ProgramIcon.h"
 #include "platform/Cp932.h"
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QSessionManager>
 #include <QTimer>
 #include <QTranslator>
 
@@ -39,6 +41,18 @@ class IconAfterFirstPaint final : public QObject {
     }
 };
 
+// The session manager's save request, where the session has one: the usual
+// change question when the user may be asked, else the recovery file.
+void KeepWorkAtSessionEnd(TfmMain& main)
+{
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &main,
+                     [&main](QSessionManager& manager) {
+                         if (!main.CommitSessionData(manager.allowsInteraction()))
+                             manager.cancel();
+                         manager.release();
+                     });
+}
+
 } // namespace
 
 int RunKestrin()
@@ -61,6 +75,14 @@ int RunKestrin()
 
     TfmMain main;
     new IconAfterFirstPaint(&main);
+    KeepWorkAtSessionEnd(main);
+    // Ended by a signal, the program keeps the typed work and exits with the
+    // status a shell gives a program the signal ended.
+    const EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::Received, &main, [&main](int signalNumber) {
+        main.KeepUnsavedWorkAtEnd();
+        QApplication::exit(128 + signalNumber);
+    });
     main.show();
     const int exitCode = QApplication::exec();
     QApplication::removeTranslator(&qtTranslation);

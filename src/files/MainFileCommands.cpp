@@ -8,9 +8,11 @@
 #include "files/CheckDataDir.h"
 #include "files/FSel.h"
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/QtText.h"
 #include "settings/OptionsPage.h"
 
 #include <QAction>
@@ -52,6 +54,7 @@ void TfmMain::NewFileClick() {
 
     TDocument& doc = m_state.Document;
     doc.ClearDocument();
+    m_recovery.Remove(); // the changes were saved or given up
     m_address->ResetMemo();
     doc.TopLine = 0;
     m_contents->SetAccountEntryTexts(std::string(8, ' '), std::string(8, ' '));
@@ -79,6 +82,14 @@ void TfmMain::LoadFileClick() {
     if (dialog.exec() != QDialog::Accepted)
         return;
 
+    ShowReadDocument();
+    SetCaption(m_state.CurComment);
+    SettleDocument();
+    ShowPage(kAddressPage);
+    SetEditMenuEnabled(false);
+}
+
+void TfmMain::ShowReadDocument() {
     TDocument& doc = m_state.Document;
     doc.TopLine = 0;
     m_contents->SetAccountEntryTexts(FormatAmount("%8.0N", StripToInt(doc.Doc.Head.Zenkai.str())),
@@ -87,11 +98,12 @@ void TfmMain::LoadFileClick() {
     m_contents->ShowLines(0);
     m_contents->ResetScrollBar();
     m_contents->Recalc();
-    SetCaption(m_state.CurComment);
     m_address->ReadHeader();
-    doc.TakeSnapshot();
-    ShowPage(kAddressPage);
-    SetEditMenuEnabled(false);
+}
+
+void TfmMain::SettleDocument() {
+    m_state.Document.TakeSnapshot();
+    m_recovery.Remove();
 }
 
 bool TfmMain::SaveFileClick() {
@@ -102,7 +114,7 @@ bool TfmMain::SaveFileClick() {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     SetCaption(m_state.CurComment);
-    m_state.Document.TakeSnapshot();
+    SettleDocument();
     return true;
 }
 
@@ -121,9 +133,69 @@ void TfmMain::OverWriteClick() {
                                     MsgButtons::OKCancel, this, topLeft) == ModalResult::OK;
         }
         if (confirmed && dialog.OverwriteSelected())
-            m_state.Document.TakeSnapshot();
+            SettleDocument();
     }
     dialog.close();
+}
+
+void TfmMain::OfferRecovery() {
+    if (!m_recovery.Exists())
+        return;
+    if (ShowMessage(Sj("前回終了時に保存されていない変更があります。復元しますか？"),
+                    MsgIcon::Confirmation, MsgButtons::YesNo, this) != ModalResult::Yes) {
+        m_recovery.Remove();
+        return;
+    }
+    // Restored as changed and unsaved: the snapshot stays the empty document.
+    if (const auto read = m_recovery.Read(m_state.Document); !read.message.empty()) {
+        ShowMessage(read.message, MsgIcon::Error, MsgButtons::OK, this);
+        return;
+    }
+    ShowReadDocument();
+}
+
+void TfmMain::KeepRecovery() {
+    // Failing now, it is tried again at the next keep; meanwhile the document
+    // is still in the window.
+    if (const std::string reason = m_recovery.Keep(m_state.Document); !reason.empty())
+        qWarning("%s", qPrintable(ToQt(reason)));
+}
+
+void TfmMain::KeepUnsavedWorkAtEnd() {
+    const UnattendedMessages unattended;
+    // A number column that holds no number stops the commit of its page;
+    // what the page committed before it is kept.
+    const auto commit = [](auto read) {
+        try {
+            read();
+        } catch (const EConvertError&) {
+        }
+    };
+    commit([this] { m_address->ReadHeader(); });
+    commit([this] { m_contents->ReadLines(); });
+    KeepRecovery();
+}
+
+bool TfmMain::CommitSessionData(bool mayAsk) {
+    if (!mayAsk) {
+        KeepUnsavedWorkAtEnd();
+        return true;
+    }
+    switch (static_cast<ModalResult>(AskSaveChanges())) {
+    case ModalResult::Yes:
+        return SaveFileClick();
+    case ModalResult::No:
+        // Given up: not kept, and not asked about again when the session
+        // closes the window.
+        SettleDocument();
+        return true;
+    case ModalResult::None:
+    case ModalResult::OK:
+    case ModalResult::Cancel:
+    case ModalResult::Retry:
+        break;
+    }
+    return false;
 }
 
 void TfmMain::CheckDataDirOnOptionsPage() {

@@ -96,6 +96,11 @@ std::string ConfigHome() {
     return !config.empty() && config[0] == '/' ? config : HomeDir() + "/.config";
 }
 
+std::string StateHome() {
+    const std::string state = EnvText("XDG_STATE_HOME");
+    return !state.empty() && state[0] == '/' ? state : HomeDir() + "/.local/state";
+}
+
 std::string DocumentsDir() {
     std::string documents = EnvText("XDG_DOCUMENTS_DIR");
     if (documents.empty() || documents[0] != '/')

@@ -9,6 +9,9 @@ namespace paths {
 std::string ProgramDir();
 // The user's configuration folder ($XDG_CONFIG_HOME when absolute, else ~/.config).
 std::string ConfigHome();
+// The user's folder for state kept between runs ($XDG_STATE_HOME when
+// absolute, else ~/.local/state).
+std::string StateHome();
 // The user's documents folder ($XDG_DOCUMENTS_DIR, else the one named in
 // user-dirs.dirs, else ~/Documents when it exists, else ~).
 std::string DocumentsDir();

@@ -66,6 +66,7 @@ class UserDirs : public testing::Test {
     TempDir m_home;
     TEnvOverride m_homeEnv{"HOME", m_home.Path()};
     TEnvOverride m_config{"XDG_CONFIG_HOME", std::nullopt};
+    TEnvOverride m_state{"XDG_STATE_HOME", std::nullopt};
     TEnvOverride m_documents{"XDG_DOCUMENTS_DIR", std::nullopt};
 };
 
@@ -91,6 +92,16 @@ TEST_F(UserDirs, SettingsFileInTheConfigFolder) {
     EXPECT_EQ(SettingsFilePath(), m_home.File(".config/kestrin/Kestrin.INI"));
     const TEnvOverride config("XDG_CONFIG_HOME", "/etc/xdg-test");
     EXPECT_EQ(SettingsFilePath(), "/etc/xdg-test/kestrin/Kestrin.INI");
+}
+
+TEST_F(UserDirs, StateFolderFromTheEnvironmentWhenAbsolute) {
+    EXPECT_EQ(paths::StateHome(), m_home.File(".local/state"));
+    {
+        const TEnvOverride state("XDG_STATE_HOME", "/var/tmp/state-test");
+        EXPECT_EQ(paths::StateHome(), "/var/tmp/state-test");
+    }
+    const TEnvOverride relative("XDG_STATE_HOME", "state");
+    EXPECT_EQ(paths::StateHome(), m_home.File(".local/state"));
 }
 
 TEST_F(UserDirs, SettingsFileBesideTheProgramWhenOneIsThere) {

@@ -23,6 +23,7 @@ void PointHomeAt(const QString& dir)
     const QByteArray home = dir.toLocal8Bit();
     setenv("HOME", home.constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    setenv("XDG_STATE_HOME", (home + "/.local/state").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").constData(), 1);
     QDir(dir).mkpath(QStringLiteral("run"));

@@ -15,8 +15,8 @@ class TfmMain;
 class QObject;
 
 // Runs the Qt Test object `TestClass` inside a KestrinApp on the offscreen
-// platform, with HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and the documents
-// folder pointed at a fresh temporary directory.
+// platform, with HOME, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR and
+// the documents folder pointed at a fresh temporary directory.
 #define KESTRIN_WIDGET_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \

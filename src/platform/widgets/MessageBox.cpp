@@ -21,6 +21,8 @@ struct Script {
     std::function<void()> whileShown;
 };
 
+int g_unattended = 0; // the UnattendedMessages alive
+
 Script& TheScript()
 {
     static Script script;
@@ -125,6 +127,8 @@ ModalResult EscapeResult(MsgButtons buttons)
 ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons,
                         QWidget* parent, std::optional<QPoint> topLeft)
 {
+    if (g_unattended > 0)
+        return EscapeResult(buttons);
     if (TheScript().installed) {
         TheScript().asked.push_back({text, icon, buttons, topLeft});
         const auto answer = NextAnswer(text);
@@ -144,6 +148,16 @@ ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons button
         if (box.clickedButton() == button)
             return result;
     return EscapeResult(buttons);
+}
+
+UnattendedMessages::UnattendedMessages()
+{
+    ++g_unattended;
+}
+
+UnattendedMessages::~UnattendedMessages()
+{
+    --g_unattended;
 }
 
 std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,

@@ -24,6 +24,17 @@ enum class ModalResult { None, OK, Cancel, Yes, No, Retry };
 ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons,
                         QWidget* parent = nullptr, std::optional<QPoint> topLeft = {});
 
+// While one is alive, ShowMessage shows nothing and gives at once the answer
+// of a box closed without a button: the program is ending on its own and no
+// one is left to answer.
+class UnattendedMessages final {
+  public:
+    UnattendedMessages();
+    ~UnattendedMessages();
+    UnattendedMessages(const UnattendedMessages&) = delete;
+    UnattendedMessages& operator=(const UnattendedMessages&) = delete;
+};
+
 // The one-line input query: the text typed (code page 932), or nothing on Cancel.
 std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                       const std::string& initial, QWidget* parent = nullptr);
