@@ -318,15 +318,15 @@ class PdfCommandTest final : public QObject {
                      .exists());
     }
 
-    // The PDF stands and the command succeeds; the message tells on lines of
-    // its own that the copy was not kept, with no carriage return that would
-    // let a terminal write its lines over each other.
+    // The PDF stands and the command ends with 3 (printed, not kept); the
+    // message tells on lines of its own that the copy was not kept, with no
+    // carriage return that would let a terminal write its lines over each other.
     void copyNotKeptIsToldOnLinesOfTheirOwn() {
         QFile blocker(DataDir() + QStringLiteral("/Issued")); // a file where the folder goes
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "told.pdf"});
-        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.exitCode, 3);
         QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/told.pdf")));
         QVERIFY2(!run.err.contains(QLatin1Char('\r')), qPrintable(run.err));
         const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -334,6 +334,38 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(lines[0], QStringLiteral(
                                "kestrin: 印字は済みましたが、控えの PDF を保存できませんでした。"));
         QVERIFY2(lines[1].startsWith(DataDir() + QStringLiteral("/Issued")), qPrintable(lines[1]));
+    }
+
+    // A script that checks the exit status must not take the document for
+    // one on record: a copy kept without its log row ends with 3 as well.
+    void logRowNotWrittenExitsWithThree() {
+        QVERIFY(QDir().mkpath(DataDir() + QStringLiteral("/Issued/issued.csv"))); // a folder
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "unlogged.pdf"});
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/unlogged.pdf")));
+        QVERIFY2(run.err.startsWith(QStringLiteral(
+                     "kestrin: 印字は済みましたが、発行済み書類の記録に書き込めませんでした。")),
+                 qPrintable(run.err));
+    }
+
+    // A new account or a cron job with another HOME has no settings file: the
+    // defaults would issue an invoice without the issuer, its registration
+    // number and the right tax. Nothing is printed or kept.
+    void missingSettingsPrintNothing() {
+        const QString defaultData = HomeDir() + QStringLiteral("/Documents/Kestrin");
+        QVERIFY(QDir().mkpath(defaultData));
+        QVERIFY(datafile::WriteDataFile(MixedDocument(),
+                                        QFile::encodeName(defaultData).toStdString(), "005")
+                    .empty());
+        QVERIFY(QFile::remove(SettingsFile()));
+        const Outcome run = RunKestrin({"--pdf", "005", "seikyu", "unset.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("kestrin: 設定ファイル ") + SettingsFile() +
+                                    QStringLiteral(" がありません。")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/unset.pdf")));
+        QVERIFY(!QDir(defaultData + QStringLiteral("/Issued")).exists());
+        QVERIFY(!QFile::exists(SettingsFile()));
     }
 
     // Settings that cannot be read would print the slot without the issuer
