@@ -466,14 +466,15 @@ class PdfCommandTest final : public QObject {
     }
 
     // A named pipe is no file to print into; the command neither reads from
-    // it nor waits for it.
+    // it nor waits for it, and says so rather than blame a drive.
     void namedPipeIsRefusedAtOnce() {
         const QString pipe = HomeDir() + QStringLiteral("/pipe.pdf");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "pipe.pdf"});
         QVERIFY(QFile::remove(pipe));
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("に書き込めません。")), qPrintable(run.err));
+        QCOMPARE(run.err, QStringLiteral("kestrin: ファイル ") + pipe +
+                              QStringLiteral(" に書き込めません。\n通常のファイルではありません。\n"));
     }
 
     // The kept copies are never printed over, nor is a print put among them.
