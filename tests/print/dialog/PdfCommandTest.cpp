@@ -2,6 +2,7 @@
 // without a display: each kind of a document with both rates printed whole
 // (texts, their places, no two words on top of each other), and each way the
 // command can fail, with its message and without touching FILE.
+#include "KestrinProcess.h"
 #include "WidgetTestSupport.h"
 
 #include "doc/Document.h"
@@ -31,28 +32,6 @@ struct Word {
     double right;
     double bottom;
 };
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The command as a user runs it from a terminal with no desktop session.
-Outcome RunKestrin(const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(HomeDir());
-    process.start(QStringLiteral(KESTRIN_BINARY), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 std::vector<Word> WordsOf(const QString& pdf) {
     QProcess process;
