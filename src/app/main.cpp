@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kBadArguments = 2;
+
 bool HasArgument(int argc, char** argv, std::string_view argument) {
     for (int i = 1; i < argc; ++i)
         if (argv[i] == argument)
@@ -37,8 +39,19 @@ int main(int argc, char** argv)
         std::fputs(pdfcommand::Usage().c_str(), stdout);
         return 0;
     }
+    if (HasArgument(argc, argv, "--version")) {
+        std::fputs("kestrin " KESTRIN_VERSION "\n", stdout);
+        return 0;
+    }
     if (HasArgument(argc, argv, "--pdf"))
         return RunPdfCommand(argc, argv);
     KestrinApp app(argc, argv);
+    // Qt has taken its own options (-platform, -style, -session ...); the
+    // window takes no others.
+    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+        std::cerr << "kestrin: 使えない引数です: " << rest.front().toStdString() << "\n\n"
+                  << pdfcommand::Usage();
+        return kBadArguments;
+    }
     return RunKestrin();
 }

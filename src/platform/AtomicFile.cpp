@@ -106,6 +106,14 @@ int CheckWritable(const std::string& path) {
     return error == ENOENT ? 0 : error;
 }
 
+// A FIFO, socket or device at `path` (links followed) is no file to fill;
+// opening one fails with a reason about its other end ("no device" for a
+// FIFO without a reader).
+bool IsSpecialFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 // The target resolved and checked; 0 or the errno.
 int PrepareTarget(std::string& path) {
     const int error = ResolveLinks(path);
@@ -629,6 +637,10 @@ void SetAppendLockTimeout(std::chrono::milliseconds timeout) {
 }
 
 PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
+    if (IsSpecialFile(m_target)) {
+        m_error = Sj("通常のファイルではありません。");
+        return;
+    }
     int error = PrepareTarget(m_target);
     if (error == 0) {
         RemoveLitter(DirectoryOf(m_target));
@@ -657,8 +669,9 @@ std::string PendingFile::Commit(std::string_view trailer) {
     if (error == 0) {
         if (!EndsWith(fd, trailer)) {
             ::close(fd);
+            std::string reason = WriteProblem();
             RemoveIfSet(m_temp);
-            return Sj("ファイルが最後まで書き込まれていません。");
+            return reason.empty() ? Sj("ファイルが最後まで書き込まれていません。") : reason;
         }
         error = SyncAndClose(fd, 0);
     }
@@ -671,6 +684,24 @@ std::string PendingFile::Commit(std::string_view trailer) {
     m_temp.clear();
     error = SyncDirectory(DirectoryOf(m_target));
     return error == 0 ? std::string() : ReplacedButUnsure(error);
+}
+
+std::string PendingFile::WriteProblem() const {
+    if (m_temp.empty())
+        return m_error;
+    const int fd = ::open(m_temp.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return ErrnoText(errno);
+    struct stat info {};
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0) {
+        // More than the rest of a block that a writer stopped in may hold.
+        static const std::string probe(64 * 1024, '\0');
+        error = WriteAll(fd, probe);
+        (void)::ftruncate(fd, info.st_size);
+    }
+    error = Close(fd, error);
+    return error == 0 ? std::string() : ErrnoText(error);
 }
 
 void SetFaultHook(FaultHook hook) {

@@ -55,8 +55,9 @@ Result ReplaceAll(std::span<const FileImage> files);
 std::string Replace(const std::string& path, const std::string& contents);
 
 // A file that another writer fills by name: a temporary file beside `path`
-// (checked and resolved as above), put in place by Commit. The temporary file
-// is removed when the object goes without a successful Commit.
+// (checked and resolved as above), put in place by Commit. A FIFO, socket or
+// device at `path` is refused as no regular file. The temporary file is
+// removed when the object goes without a successful Commit.
 class PendingFile final {
   public:
     explicit PendingFile(std::string path);
@@ -67,10 +68,15 @@ class PendingFile final {
     // The reason the temporary file could not be made; empty when it was.
     const std::string& Error() const { return m_error; }
     const std::string& TempPath() const { return m_temp; }
+    // Why the temporary file takes no more bytes, for a writer that cannot
+    // tell why it stopped: the reason (code page 932) a write at its end
+    // fails now, a full disk say; empty when the write goes through (and is
+    // taken back).
+    std::string WriteProblem() const;
     // Puts the written file in place when it is not empty and ends with
     // `trailer` (line ends after it aside): flushes it, renames it over the
     // target and flushes the folder. Empty on success, else the reason (as
-    // Replace gives it).
+    // Replace gives it; for a file that stops short, its WriteProblem).
     std::string Commit(std::string_view trailer);
 
   private:
@@ -118,10 +124,10 @@ void SetAppendLockTimeout(std::chrono::milliseconds timeout);
 // a new file's "open", "write", "fsync", "rename" and "dirsync"; an append's
 // "open", "lock", "stat" (its length), "read" (its last line), a cut-short
 // line's side file "open", "write", "fsync" and "dirsync", the log's
-// "truncate" to its last whole line, then "write" and "fsync");
-// returning an errno value makes that step fail with it. A failed "dirsync"
-// is reported although the new files are already in place, since they may
-// not survive a crash.
+// "truncate" to its last whole line, then "write" and "fsync"; the "write"
+// of a pending file's WriteProblem); returning an errno value makes that
+// step fail with it. A failed "dirsync" is reported although the new files
+// are already in place, since they may not survive a crash.
 using FaultHook = std::function<int(const char* step)>;
 void SetFaultHook(FaultHook hook);
 

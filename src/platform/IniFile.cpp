@@ -31,7 +31,12 @@ using Line = TIniFile::Line;
 struct Image {
     std::string bytes;
     std::string problem; // code page 932
+    bool found = true;
 };
+
+Image Missing() {
+    return Image{{}, {}, false};
+}
 
 Image Problem(std::string text) {
     return Image{{}, std::move(text)};
@@ -48,11 +53,11 @@ Image ReadImage(const std::string& path) {
     const filebytes::Contents file = filebytes::ReadPrefix(path, kMaxIniFileBytes + 1);
     switch (file.status) {
     case filebytes::Status::Missing:
-        return Image{};
+        return Missing();
     case filebytes::Status::NotRegular:
         return Problem(Sj("通常のファイルではありません。"));
     case filebytes::Status::Unreadable:
-        return file.error == ENOTDIR ? Image{} : Problem(ErrnoText(file.error));
+        return file.error == ENOTDIR ? Missing() : Problem(ErrnoText(file.error));
     case filebytes::Status::Ok:
         break;
     }
@@ -323,7 +328,8 @@ const TIniFile::Contents& TIniFile::Read() const {
     if (!m_read) {
         Image image = ReadImage(m_path);
         const Decoded decoded = Decode(std::move(image.bytes));
-        m_read = Contents{SplitLines(decoded.text), std::move(image.problem), decoded.encoding};
+        m_read = Contents{SplitLines(decoded.text), std::move(image.problem), decoded.encoding,
+                          image.found};
     }
     return *m_read;
 }
@@ -374,11 +380,15 @@ void TIniFile::WriteStrings(std::span<const TIniEntry> entries) {
     m_read.reset();
     if (!reason.empty())
         ThrowWriteError(m_path, reason);
-    m_read = Contents{std::move(lines), {}, IniEncoding::Cp932};
+    m_read = Contents{std::move(lines), {}, IniEncoding::Cp932, true};
 }
 
 std::string TIniFile::ReadProblem() const {
     return Read().problem;
+}
+
+bool TIniFile::Exists() const {
+    return Read().found;
 }
 
 std::string SettingsFilePath() {

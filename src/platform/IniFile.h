@@ -49,6 +49,9 @@ class TIniFile final {
     // file, larger than kMaxIniFileBytes, or the system's reason. Empty when
     // it can be read or does not exist.
     std::string ReadProblem() const;
+    // Whether the file was there when it was read; a missing one (or a path
+    // through a file where a folder should be) reads as empty.
+    bool Exists() const;
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
@@ -62,6 +65,7 @@ class TIniFile final {
         std::vector<Line> lines;
         std::string problem;
         IniEncoding encoding = IniEncoding::Cp932;
+        bool found = true;
     };
     const Contents& Read() const;
 

@@ -28,8 +28,10 @@
 
 namespace {
 
-constexpr int kBadArguments = 2;
+constexpr int kPrinted = 0;
 constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+constexpr int kPrintedNotKept = 3;
 
 struct KindName {
     const char* name;
@@ -119,12 +121,22 @@ TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options)
     return printer;
 }
 
-void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
-    const TIniFile ini(SettingsFilePath());
-    // The defaults have no issuer: the slot is not printed without its settings.
+// The defaults have no issuer: the slot is not printed without its settings,
+// whether the file cannot be read or is not there at all.
+void CheckSettingsRead(const TIniFile& ini) {
+    const std::string file = Sj("設定ファイル ") + paths::ForMessage(ini.FileName());
     if (const std::string problem = ini.ReadProblem(); !problem.empty())
-        throw Failure{Utf8(Sj("設定ファイル ") + paths::ForMessage(ini.FileName()) +
-                           Sj(" を読み込めません。\r") + problem)};
+        throw Failure{Utf8(file + Sj(" を読み込めません。\r") + problem)};
+    if (!ini.Exists())
+        throw Failure{Utf8(file + Sj(" がありません。\rウィンドウのオプション画面で設定を記憶して"
+                                     "から印字して下さい。"))};
+}
+
+// Prints the slot into `file` and keeps its copy; kPrintedNotKept when the
+// copy or its log row could not be written (the PDF stands).
+int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
+    const TIniFile ini(SettingsFilePath());
+    CheckSettingsRead(ini);
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
     CheckTourokunoForm(settings);
@@ -148,13 +160,13 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
     job.DpiX = device->resolution();
     job.DpiY = device->resolution();
     PrintPdf(*device, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
-    // The PDF itself stands: a copy that could not be kept is reported, and
-    // the command still succeeds.
-    if (const std::string message = KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(),
-                                                       device->outputFileName())
-                                        .message;
-        !message.empty())
-        err << "kestrin: " << Utf8(message) << '\n';
+    const std::string message =
+        KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), device->outputFileName())
+            .message;
+    if (message.empty())
+        return kPrinted;
+    err << "kestrin: " << Utf8(message) << '\n';
+    return kPrintedNotKept;
 }
 
 } // namespace
@@ -162,7 +174,7 @@ void PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostre
 namespace pdfcommand {
 
 std::string Usage() {
-    return "使い方: kestrin [--pdf SLOT KIND FILE | --help]\n"
+    return "使い方: kestrin [--pdf SLOT KIND FILE | --help | --version]\n"
            "\n"
            "  引数なし              ウィンドウを開いて起動します。\n"
            "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
@@ -172,8 +184,10 @@ std::string Usage() {
            "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
            "              seikyu (請求明細書), goukei (合計請求書)\n"
            "  --help                この説明を表示します。\n"
+           "  --version             バージョンを表示します。\n"
            "\n"
-           "終了コード: 0 印字できた, 1 印字できなかった, 2 引数の誤り\n";
+           "終了コード: 0 印字できた, 1 印字できなかった, 2 引数の誤り,\n"
+           "            3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった\n";
 }
 
 int Run(const QStringList& arguments, std::ostream& err) {
@@ -198,7 +212,7 @@ int Run(const QStringList& arguments, std::ostream& err) {
         return kBadArguments;
     }
     try {
-        PrintSlot(slot, *prnKind, arguments[3], err);
+        return PrintSlot(slot, *prnKind, arguments[3], err);
     } catch (const Failure& failure) {
         err << "kestrin: " << failure.message << '\n';
         return kFailed;
@@ -209,7 +223,6 @@ int Run(const QStringList& arguments, std::ostream& err) {
         err << "kestrin: " << Utf8(error.what()) << '\n';
         return kFailed;
     }
-    return 0;
 }
 
 } // namespace pdfcommand

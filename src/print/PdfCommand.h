@@ -14,8 +14,10 @@ namespace pdfcommand {
 std::string Usage();
 
 // Runs the command inside an application object; `arguments` are those after
-// the program name, "--pdf" first; messages go to `err` in UTF-8. Returns the exit code: 0 when
-// FILE was written, 2 for bad arguments, 1 for any other failure.
+// the program name, "--pdf" first; messages go to `err` in UTF-8. Returns the
+// exit code: 0 when FILE was written and its copy kept, 3 when FILE was
+// written but its copy or log row was not, 2 for bad arguments, 1 for any
+// other failure (nothing written).
 int Run(const QStringList& arguments, std::ostream& err);
 
 } // namespace pdfcommand

@@ -59,10 +59,15 @@ void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
     if (!pdf.Error().empty())
         ThrowWriteError(target, pdf.Error());
     device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
+    // Qt does not tell why its writes failed; the file itself tells a full disk.
+    const auto writeFailed = [&](const char* reason) {
+        const std::string cause = pdf.WriteProblem();
+        ThrowWriteError(target, cause.empty() ? Sj(reason) : cause);
+    };
     if (const char* reason = PaintFailure(device, list))
-        ThrowWriteError(target, Sj(reason));
+        writeFailed(reason);
     if (const char* reason = AddProperties(device.outputFileName(), info))
-        ThrowWriteError(target, Sj(reason));
+        writeFailed(reason);
     const std::string reason = pdf.Commit("%%EOF");
     if (!reason.empty())
         ThrowWriteError(target, reason);

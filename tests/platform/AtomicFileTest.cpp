@@ -322,6 +322,32 @@ TEST_F(PendingPdf, FileNeverCommittedLeavesNothing) {
     EXPECT_TRUE(FileNames(m_dir.Path()).empty());
 }
 
+// A FIFO without a reader fails its open with "no device", which would
+// read as a drive that is not ready.
+TEST_F(PendingPdf, FifoIsRefusedAsNoRegularFile) {
+    ASSERT_EQ(::mkfifo(m_pdf.c_str(), 0600), 0);
+    atomicfile::PendingFile file(m_pdf);
+    EXPECT_EQ(cp932::ToUtf8(file.Error()), "通常のファイルではありません。");
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
+}
+
+// The writer (Qt) stops short on a full disk without saying why: the file
+// tells the reason, and a write that goes through is taken back.
+TEST_F(PendingPdf, FileStoppedShortByAFullDiskSaysSo) {
+    WriteBytes(m_pdf, "old");
+    atomicfile::PendingFile file(m_pdf);
+    ASSERT_EQ(file.Error(), "");
+    WriteBytes(file.TempPath(), "%PDF-1.4\n...");
+    EXPECT_EQ(file.WriteProblem(), "");
+    EXPECT_EQ(ReadBytes(file.TempPath()), "%PDF-1.4\n...");
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
+    EXPECT_EQ(cp932::ToUtf8(file.WriteProblem()), "ディスクの空き容量が足りません。");
+    EXPECT_EQ(cp932::ToUtf8(file.Commit("%%EOF")), "ディスクの空き容量が足りません。");
+    EXPECT_EQ(ReadBytes(m_pdf), "old");
+    EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"invoice.pdf"});
+}
+
 TEST_F(PendingPdf, UnwritableTargetIsReportedBeforeAnythingIsMade) {
     atomicfile::SetFaultHook(
         [](const char* step) { return std::strcmp(step, "check") == 0 ? EACCES : 0; });

@@ -282,6 +282,23 @@ TEST(IniFile, MissingFileHasNoReadProblem) {
     EXPECT_EQ(TIniFile("/nonexistent/dir/Kestrin.INI").ReadProblem(), "");
 }
 
+// A missing file reads as an empty one, yet the print command must tell it
+// from a file that is there: empty, unreadable or just written.
+TEST(IniFile, TellsAMissingFileFromOneThatIsThere) {
+    TempDir dir;
+    WriteBytes(dir.File("blocker"), "");
+    WriteBytes(dir.File("empty.ini"), "");
+    std::filesystem::create_directory(dir.File("folder.ini"));
+    EXPECT_FALSE(TIniFile(dir.File("Kestrin.INI")).Exists());
+    EXPECT_FALSE(TIniFile(dir.File("blocker/Kestrin.INI")).Exists());
+    EXPECT_TRUE(TIniFile(dir.File("empty.ini")).Exists());
+    EXPECT_TRUE(TIniFile(dir.File("folder.ini")).Exists());
+    TIniFile written(dir.File("Kestrin.INI"));
+    EXPECT_FALSE(written.Exists());
+    written.WriteString("Option", "Syohi", "10");
+    EXPECT_TRUE(written.Exists());
+}
+
 // Root reads a file without read permission: runs as an ordinary user only.
 TEST(IniFileAsOrdinaryUser, FileWithoutReadPermissionTellsWhy) {
     if (::geteuid() == 0)

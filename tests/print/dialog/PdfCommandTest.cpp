@@ -2,6 +2,7 @@
 // without a display: each kind of a document with both rates printed whole
 // (texts, their places, no two words on top of each other), and each way the
 // command can fail, with its message and without touching FILE.
+#include "KestrinProcess.h"
 #include "WidgetTestSupport.h"
 
 #include "doc/Document.h"
@@ -31,28 +32,6 @@ struct Word {
     double right;
     double bottom;
 };
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The command as a user runs it from a terminal with no desktop session.
-Outcome RunKestrin(const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(HomeDir());
-    process.start(QStringLiteral(KESTRIN_BINARY), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 std::vector<Word> WordsOf(const QString& pdf) {
     QProcess process;
@@ -318,15 +297,15 @@ class PdfCommandTest final : public QObject {
                      .exists());
     }
 
-    // The PDF stands and the command succeeds; the message tells on lines of
-    // its own that the copy was not kept, with no carriage return that would
-    // let a terminal write its lines over each other.
+    // The PDF stands and the command ends with 3 (printed, not kept); the
+    // message tells on lines of its own that the copy was not kept, with no
+    // carriage return that would let a terminal write its lines over each other.
     void copyNotKeptIsToldOnLinesOfTheirOwn() {
         QFile blocker(DataDir() + QStringLiteral("/Issued")); // a file where the folder goes
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "told.pdf"});
-        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.exitCode, 3);
         QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/told.pdf")));
         QVERIFY2(!run.err.contains(QLatin1Char('\r')), qPrintable(run.err));
         const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -334,6 +313,38 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(lines[0], QStringLiteral(
                                "kestrin: 印字は済みましたが、控えの PDF を保存できませんでした。"));
         QVERIFY2(lines[1].startsWith(DataDir() + QStringLiteral("/Issued")), qPrintable(lines[1]));
+    }
+
+    // A script that checks the exit status must not take the document for
+    // one on record: a copy kept without its log row ends with 3 as well.
+    void logRowNotWrittenExitsWithThree() {
+        QVERIFY(QDir().mkpath(DataDir() + QStringLiteral("/Issued/issued.csv"))); // a folder
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "unlogged.pdf"});
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/unlogged.pdf")));
+        QVERIFY2(run.err.startsWith(QStringLiteral(
+                     "kestrin: 印字は済みましたが、発行済み書類の記録に書き込めませんでした。")),
+                 qPrintable(run.err));
+    }
+
+    // A new account or a cron job with another HOME has no settings file: the
+    // defaults would issue an invoice without the issuer, its registration
+    // number and the right tax. Nothing is printed or kept.
+    void missingSettingsPrintNothing() {
+        const QString defaultData = HomeDir() + QStringLiteral("/Documents/Kestrin");
+        QVERIFY(QDir().mkpath(defaultData));
+        QVERIFY(datafile::WriteDataFile(MixedDocument(),
+                                        QFile::encodeName(defaultData).toStdString(), "005")
+                    .empty());
+        QVERIFY(QFile::remove(SettingsFile()));
+        const Outcome run = RunKestrin({"--pdf", "005", "seikyu", "unset.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("kestrin: 設定ファイル ") + SettingsFile() +
+                                    QStringLiteral(" がありません。")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/unset.pdf")));
+        QVERIFY(!QDir(defaultData + QStringLiteral("/Issued")).exists());
+        QVERIFY(!QFile::exists(SettingsFile()));
     }
 
     // Settings that cannot be read would print the slot without the issuer
@@ -434,14 +445,15 @@ class PdfCommandTest final : public QObject {
     }
 
     // A named pipe is no file to print into; the command neither reads from
-    // it nor waits for it.
+    // it nor waits for it, and says so rather than blame a drive.
     void namedPipeIsRefusedAtOnce() {
         const QString pipe = HomeDir() + QStringLiteral("/pipe.pdf");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "pipe.pdf"});
         QVERIFY(QFile::remove(pipe));
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("に書き込めません。")), qPrintable(run.err));
+        QCOMPARE(run.err, QStringLiteral("kestrin: ファイル ") + pipe +
+                              QStringLiteral(" に書き込めません。\n通常のファイルではありません。\n"));
     }
 
     // The kept copies are never printed over, nor is a print put among them.
