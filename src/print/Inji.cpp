@@ -282,6 +282,8 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
 void TfmInji::PrintOn(QPrinter& device) {
     const TPrintJob job = MakeJob(device);
     const DrawList list = DrawPrintJob(job);
+    // Queues and their tools list the job under the document's title.
+    device.setDocName(QString::fromStdString(PdfInfoOf(job).Title));
     if (Printer().IsPdf()) {
         PrintPdf(device, list, PdfInfoOf(job), IssuedDir(m_state.DataPath));
     } else if (PaintFailure(device, list)) {
