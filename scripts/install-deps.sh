@@ -8,7 +8,7 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   poppler-utils xvfb xauth
-  cups-daemon cups-client cups-filters ghostscript
+  cups cups-client cups-filters ghostscript
   dpkg-dev lintian desktop-file-utils appstream
   openbox xdotool x11-utils dbus
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6
