@@ -12,6 +12,8 @@
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -148,6 +150,39 @@ QStringList MissingTexts(const TMainState& state, const TfmInji& dialog, const Q
     return missing;
 }
 
+// Runs a CUPS command on the private server; false when it failed.
+bool Cups(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+QString IssuedDir(const TMainState& state) {
+    return QString::fromStdString(state.DataPath) + QStringLiteral("/Issued");
+}
+
+// Every file under the folder of kept copies.
+QStringList KeptFiles(const TMainState& state) {
+    QStringList files;
+    QDirIterator it(IssuedDir(state), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// Prints the state's document through the dialog to `queue`, answering the
+// message boxes with `answers`; the texts asked.
+QStringList PrintTo(const QString& queue, TMainState& state, std::deque<ScriptedAnswer> answers) {
+    StoreQueue(state.PrnKind == 4 ? "Print2" : "Print1", queue, state.PrnKind == 4 ? 9 : 13);
+    TfmInji dialog(state);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return {QStringLiteral("the dialog was not shown")};
+    ScriptedDialogs script(std::move(answers));
+    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    return script.AskedTexts();
+}
+
 } // namespace
 
 class CupsPrintTest final : public QObject {
@@ -166,6 +201,8 @@ class CupsPrintTest final : public QObject {
 
     void printGoesToTheQueueOnTheFormsPaperWithItsName_data();
     void printGoesToTheQueueOnTheFormsPaperWithItsName();
+    void queueThatRefusesJobsKeepsNoCopyAndNoRow();
+    void pausedQueueHoldsTheJobAndTheCopyIsKept();
 };
 
 void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName_data() {
@@ -217,6 +254,40 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
         const QStringList missing = MissingTexts(state, dialog, OutputFile(queue));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
     }
+}
+
+// A queue that does not accept jobs: CUPS refuses the job, so the document
+// is not issued; the message names the queue and CUPS's reason.
+void CupsPrintTest::queueThatRefusesJobsKeepsNoCopyAndNoRow() {
+    const QString queue = QStringLiteral("kestrin-ps");
+    QVERIFY(Cups(QStringLiteral("cupsreject"), {QStringLiteral("-r"), QStringLiteral("toner empty"), queue}));
+    TMainState state = FilledState(3);
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
+    QVERIFY(Cups(QStringLiteral("cupsaccept"), {queue}));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(),
+             QStringLiteral("プリンター kestrin-ps はジョブを受け付けていません。\ntoner empty"));
+    QVERIFY2(KeptFiles(state).isEmpty(), qPrintable(KeptFiles(state).join(QLatin1Char(' '))));
+    QCOMPARE(PageLogRows(queue).size(), rowsBefore);
+}
+
+// A paused queue takes the job and holds it: the document is issued, and
+// the user is told that it waits.
+void CupsPrintTest::pausedQueueHoldsTheJobAndTheCopyIsKept() {
+    const QString queue = QStringLiteral("kestrin-ps");
+    QVERIFY(Cups(QStringLiteral("cupsdisable"), {queue}));
+    TMainState state = FilledState(3);
+    const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
+    const QString waiting = QString::fromUtf8(Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}));
+    QVERIFY(Cups(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
+    QVERIFY(Cups(QStringLiteral("cupsenable"), {queue}));
+    QCOMPARE(asked, QStringList{QStringLiteral(
+                        "プリンター kestrin-ps は一時停止しています。印字は再開されるまで待機します。")});
+    QVERIFY2(waiting.startsWith(queue + QLatin1Char('-')), qPrintable(waiting));
+    const QStringList kept = KeptFiles(state);
+    QCOMPARE(kept.size(), 2); // the copy and the log
+    QVERIFY(kept.contains(IssuedDir(state) + QStringLiteral("/issued.csv")));
 }
 
 KESTRIN_WIDGET_TEST_MAIN(CupsPrintTest)
