@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
+
+#include <cups/cups.h>
 
 #include <cmath>
 
@@ -203,6 +206,9 @@ class CupsPrintTest final : public QObject {
     void printGoesToTheQueueOnTheFormsPaperWithItsName();
     void queueThatRefusesJobsKeepsNoCopyAndNoRow();
     void pausedQueueHoldsTheJobAndTheCopyIsKept();
+    void storedQueueThatIsGoneIsNamedAndTheDefaultShown();
+    void queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept();
+    void printServiceStoppedIsNamedWithTheQueueTheDialogShowed();
 };
 
 void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName_data() {
@@ -288,6 +294,61 @@ void CupsPrintTest::pausedQueueHoldsTheJobAndTheCopyIsKept() {
     const QStringList kept = KeptFiles(state);
     QCOMPARE(kept.size(), 2); // the copy and the log
     QVERIFY(kept.contains(IssuedDir(state) + QStringLiteral("/issued.csv")));
+}
+
+void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
+    StoreQueue("Print1", QStringLiteral("kestrin-gone"), 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-gone が見つかりません。")});
+    QCOMPARE(Find<QLineEdit>(&dialog, "edPrinter")->text(), Printer().PrinterName());
+    QVERIFY(Printer().PrinterName() != QLatin1String("kestrin-gone"));
+}
+
+// A queue removed while the program runs is still in its printer list; the
+// print names it and issues nothing.
+void CupsPrintTest::queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept() {
+    const QString queue = QStringLiteral("kestrin-brief");
+    QVERIFY(Cups(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                  QStringLiteral("drv:///sample.drv/generic.ppd")}));
+    init(); // the printer list with the new queue
+    StoreQueue("Print1", queue, 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(Find<QLineEdit>(&dialog, "edPrinter")->text(), queue);
+    QVERIFY(Cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}));
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-brief が見つかりません。")});
+    QVERIFY(KeptFiles(state).isEmpty());
+}
+
+// The print service gone while the dialog is open: the message names the
+// queue the dialog showed and says that the service does not answer.
+void CupsPrintTest::printServiceStoppedIsNamedWithTheQueueTheDialogShowed() {
+    StoreQueue("Print1", QStringLiteral("kestrin-ps"), 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(CupsDir() + QStringLiteral("/stopped.sock")));
+    cupsSetServer(nullptr); // libcups reads the variable again
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr);
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("プリンター kestrin-ps に印字できません。\n"
+                                        "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+    QVERIFY(KeptFiles(state).isEmpty());
 }
 
 KESTRIN_WIDGET_TEST_MAIN(CupsPrintTest)
