@@ -4,10 +4,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libcups2-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   poppler-utils xvfb xauth
+  cups cups-client cups-filters ghostscript
   dpkg-dev lintian desktop-file-utils appstream
   openbox xdotool x11-utils dbus
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6

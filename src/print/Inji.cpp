@@ -4,6 +4,7 @@
 #include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FixedDialog.h"
@@ -17,6 +18,7 @@
 #include "print/PdfCopy.h"
 #include "print/PdfOutput.h"
 #include "print/Printer.h"
+#include "print/PrintQueue.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -194,8 +196,12 @@ void TfmInji::FormShow() {
         cbAdres->setEnabled(false);
     BitBtn1->setFocus();
     if (LoadPrnSetting()) {
-        edPrinter->setText(ToQt(m_prnSetting.DeviceName));
+        edPrinter->setText(m_storedPrinterMissing ? Printer().PrinterName()
+                                                  : ToQt(m_prnSetting.DeviceName));
         FitPaperToForm();
+        if (m_storedPrinterMissing)
+            ShowMessage(PrinterNotFoundText(m_prnSetting.DeviceName), MsgIcon::Warning,
+                        MsgButtons::OK, this);
     } else {
         SetDefaultPaper();
     }
@@ -226,11 +232,15 @@ bool TfmInji::LoadPrnSetting() {
         return false;
     TPrinter& printer = Printer();
     const int index = MatchPrinter(printer.PrinterTexts(), m_prnSetting.DeviceName);
+    m_storedPrinterMissing = index < 0;
     if (index >= 0)
         printer.SetPrinterIndex(index);
     TDevMode mode = printer.DevMode();
     ApplyPrnSetting(m_prnSetting, mode);
     printer.SetDevMode(mode);
+    // The stored set-up's paper goes to the printer that is used instead.
+    if (m_storedPrinterMissing)
+        printer.SetPrinterIndex(printer.PrinterIndex());
     return true;
 }
 
@@ -282,13 +292,70 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
 void TfmInji::PrintOn(QPrinter& device) {
     const TPrintJob job = MakeJob(device);
     const DrawList list = DrawPrintJob(job);
+    // Queues and their tools list the job under the document's title.
+    device.setDocName(QString::fromStdString(PdfInfoOf(job).Title));
     if (Printer().IsPdf()) {
         PrintPdf(device, list, PdfInfoOf(job), IssuedDir(m_state.DataPath));
-    } else if (PaintFailure(device, list)) {
-        const std::string name = FromQt(Printer().PrinterName()).value_or(std::string());
-        throw EWriteError(Sj("プリンター ") + name + Sj(" に印字できません。"));
+        KeepCopy(job, list, device);
+        return;
     }
+    const bool paused = SendToQueue(device, list);
     KeepCopy(job, list, device);
+    if (paused)
+        ShowMessage(Format(Sj("プリンター %s は一時停止しています。印字は再開されるまで待機します。"),
+                           {QueueName()}),
+                    MsgIcon::Information, MsgButtons::OK, this);
+}
+
+// Paper goes only to a queue that takes it, and only what CUPS accepted
+// counts as printed: a refused job raises the error, so no copy is kept.
+// True when the queue holds the job because it is paused.
+bool TfmInji::SendToQueue(QPrinter& device, const DrawList& list) {
+    const printqueue::Queue queue = printqueue::Look(Printer().PrinterName().toStdString());
+    switch (queue.state) {
+    case printqueue::State::NotAccepting:
+        throw EWriteError(NotAcceptingText(queue.reason));
+    case printqueue::State::Missing:
+        throw EWriteError(PrinterNotFoundText(QueueName()));
+    case printqueue::State::NoServer:
+        throw EWriteError(Sj("プリンター ") + QueueName() + Sj(" に印字できません。") +
+                          NoPrintServiceText());
+    case printqueue::State::Ready:
+    case printqueue::State::Paused:
+        break;
+    }
+    if (PaintFailure(device, list))
+        throw EWriteError(Sj("プリンター ") + QueueName() + Sj(" に印字できません。"));
+    const std::string refusal = printqueue::LastSubmitError();
+    if (!refusal.empty())
+        throw EWriteError(NotAcceptingText(refusal));
+    return queue.state == printqueue::State::Paused;
+}
+
+// A stored printer that is not among the installed ones; with the print
+// service down no queue is, and the user is told so.
+std::string TfmInji::PrinterNotFoundText(const std::string& name) const {
+    const bool noServer = ToQt(name) != TPrinter::PdfName() &&
+                          printqueue::Look(ToQt(name).toStdString()).state ==
+                              printqueue::State::NoServer;
+    return Format(Sj("プリンター %s が見つかりません。"), {name}) +
+           (noServer ? NoPrintServiceText() : std::string());
+}
+
+std::string TfmInji::NoPrintServiceText() {
+    return Sj("\n印刷サービス (CUPS) が応答しません。動いているか確かめてください。");
+}
+
+std::string TfmInji::QueueName() const {
+    return FromQt(Printer().PrinterName()).value_or(std::string());
+}
+
+// The program's words, then CUPS's own (they name what the queue's keeper wrote).
+std::string TfmInji::NotAcceptingText(const std::string& cupsReason) const {
+    std::string text = Format(Sj("プリンター %s はジョブを受け付けていません。"), {QueueName()});
+    if (const auto reason = cp932::FromUtf8(cupsReason); reason && !reason->empty())
+        text += "\n" + *reason;
+    return text;
 }
 
 // The printed PDF file, or the same list painted into a PDF for paper.

@@ -50,6 +50,11 @@ class TfmInji final : public QDialog {
     void SavePrnSetting();
     TPrintJob MakeJob(const QPrinter& device) const;
     void PrintOn(QPrinter& device);
+    bool SendToQueue(QPrinter& device, const DrawList& list);
+    std::string QueueName() const;
+    std::string NotAcceptingText(const std::string& cupsReason) const;
+    std::string PrinterNotFoundText(const std::string& name) const;
+    static std::string NoPrintServiceText();
     // Keeps the copy of what was printed and tells the user when it failed.
     void KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device);
     void ShowCopyNotKept(const std::string& message);
@@ -59,6 +64,7 @@ class TfmInji final : public QDialog {
 
     TMainState& m_state;
     TPrnSetting m_prnSetting;
+    bool m_storedPrinterMissing = false;
 
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;

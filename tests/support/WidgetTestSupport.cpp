@@ -26,6 +26,10 @@ void PointHomeAt(const QString& dir)
     setenv("XDG_STATE_HOME", (home + "/.local/state").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").constData(), 1);
+    // Never the machine's print server: the print server tier starts its own,
+    // every other test sees none.
+    if (!qEnvironmentVariableIsSet("KESTRIN_CUPS_DIR"))
+        setenv("CUPS_SERVER", (home + "/no-print-server.sock").constData(), 1);
     QDir(dir).mkpath(QStringLiteral("run"));
     QFile::setPermissions(dir + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

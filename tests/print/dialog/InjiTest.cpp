@@ -137,6 +137,7 @@ class InjiTest final : public QObject {
     void cancelOnAFirstPrintWritesNoSettingsFile();
     void storedPrinterIsChosenByThePrefixOfItsName_data();
     void storedPrinterIsChosenByThePrefixOfItsName();
+    void storedPrinterThatIsGoneIsNamedAndTheOneUsedShown();
     void storedNumberThatIsNoIntegerRaisesTheConversionError();
     void setupButtonTakesTheUsersChangesAndShowsThePrinter();
     void cancellingThePdfFileNamePrintsNothing();
@@ -340,7 +341,6 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName_data() {
     QTest::newRow("the whole name") << "X1" << 2;
     QTest::newRow("the PDF printer") << "PDF ファイル" << 4;
     QTest::newRow("a CUPS queue called PDF") << "PDF" << 3;
-    QTest::newRow("no match keeps the current printer") << "Epson" << 0;
 }
 
 void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
@@ -356,6 +356,26 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
     QCOMPARE(Printer().PrinterIndex(), index);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), stored);
     const TDevMode expected{FromQt(stored).value(), 2, 256, 2570, 3640, 4, -3, kMonochrome};
+    QCOMPARE(Printer().DevMode(), expected);
+}
+
+// A stored printer that is gone is named, and the dialog shows the printer
+// that is used instead, with the stored paper.
+void InjiTest::storedPrinterThatIsGoneIsNamedAndTheOneUsedShown() {
+    ResetPrinter(std::make_unique<TPrinter>(QStringList{"Canon LBP3000", "X1"}, "Canon LBP3000"));
+    StorePrint1("Epson", "256", "3640", "2570", "2", "4", "-3");
+    TMainState state = StateFor(1, 0, 0);
+    TfmInji dialog(state);
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    ShowAndWait(dialog);
+    // No print service answers in these tests, and the message says so.
+    QCOMPARE(script.AskedTexts(),
+             QStringList{U("プリンター Epson が見つかりません。\n"
+                           "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+    QCOMPARE(script.Asked()[0].icon, MsgIcon::Warning);
+    QCOMPARE(Printer().PrinterIndex(), 0);
+    QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("Canon LBP3000"));
+    const TDevMode expected{"Canon LBP3000", 2, 256, 2570, 3640, 4, -3, kMonochrome};
     QCOMPARE(Printer().DevMode(), expected);
 }
 
@@ -388,11 +408,13 @@ void InjiTest::setupButtonTakesTheUsersChangesAndShowsThePrinter() {
     const TDevMode expected{"Office", 2, 9, 0, 0, 300, -3, kMonochrome};
     QCOMPARE(Printer().DevMode(), expected);
 
-    // The queue is not there on this machine: the failed print is reported,
-    // the set-up is stored all the same.
+    // No print service answers these tests: the failed print is reported
+    // with its cause, the set-up is stored all the same.
     ScriptedDialogs script({Answer(ModalResult::OK)});
     QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
-    QCOMPARE(script.AskedTexts(), QStringList{U("プリンター Office Laser に印字できません。")});
+    QCOMPARE(script.AskedTexts(),
+             QStringList{U("プリンター Office Laser に印字できません。\n"
+                           "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(SectionLines("Print1"),
              (QStringList{"DeviceName=Office", "PaperSize=9", "PaperWidth=0", "PaperLength=0",

@@ -1,0 +1,355 @@
+// Printing through the print dialog to real queues of a private CUPS server
+// (tests/cups/run-cups.sh): what CUPS received — paper, orientation, job
+// name, source — and what came out of the queue.
+#include "SampleDocument.h"
+#include "WidgetTestSupport.h"
+
+#include "app/MainState.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/QtText.h"
+#include "print/Inji.h"
+#include "print/PrintJob.h"
+#include "print/Printer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include <cups/cups.h>
+
+#include <cmath>
+
+using namespace kestrintest;
+
+namespace {
+
+QString CupsDir() {
+    return qEnvironmentVariable("KESTRIN_CUPS_DIR");
+}
+
+QString OutputFile(const QString& queue) {
+    return CupsDir() + QStringLiteral("/out/") + queue +
+           (queue.endsWith(QLatin1String("pdf")) ? QStringLiteral(".pdf") : QStringLiteral(".ps"));
+}
+
+QByteArray Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().data());
+    return process.readAllStandardOutput();
+}
+
+// The page log's rows of one queue: "queue job key=value ...".
+QStringList PageLogRows(const QString& queue) {
+    QFile file(CupsDir() + QStringLiteral("/log/page_log"));
+    QStringList rows;
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString row = QString::fromUtf8(line);
+        if (row.startsWith(queue + QLatin1Char(' ')))
+            rows << row;
+    }
+    return rows;
+}
+
+QString Attribute(const QString& row, const QString& name) {
+    const QRegularExpression value(QStringLiteral("(?:^| )%1=(\\S*)").arg(name));
+    const QString found = value.match(row).captured(1);
+    return found == QLatin1String("-") ? QString() : found;
+}
+
+// The job name is the one attribute with blanks in it; it stands before media=.
+QString JobName(const QString& row) {
+    const QRegularExpression name(QStringLiteral(" job-name=(.*) media="));
+    const QString found = name.match(row).captured(1);
+    return found == QLatin1String("-") ? QString() : found;
+}
+
+// Waits for the queue's next job to be done: its page logged and no job of
+// the queue left waiting or running.
+QString WaitForJob(const QString& queue, qsizetype rowsBefore) {
+    QString row;
+    for (int i = 0; i < 300 && row.isEmpty(); ++i) {
+        const QStringList rows = PageLogRows(queue);
+        if (rows.size() > rowsBefore &&
+            Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed().isEmpty())
+            row = rows.last();
+        else
+            QTest::qWait(100);
+    }
+    return row;
+}
+
+QSizeF PageSizeInPoints(const QString& pdf) {
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    const auto match = size.match(QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf})));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QSizeF();
+}
+
+QStringList WordsOf(const QString& pdf) {
+    const QString html = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"}));
+    static const QRegularExpression word(QStringLiteral("<word [^>]*>([^<]*)</word>"));
+    QStringList words;
+    for (auto it = word.globalMatch(html); it.hasNext();)
+        words << QTextDocumentFragment::fromHtml(it.next().captured(1)).toPlainText();
+    return words;
+}
+
+TMainState FilledState(int kind) {
+    TMainState state;
+    state.PrnKind = kind;
+    TOptionRec& options = state.Options;
+    options.Meisai = 0; // detail slips on B5
+    options.Goukei = 0; // total invoice on plain A4
+    options.Syohi = 10;
+    options.Gengo = Sj("令和");
+    options.Keisyo = Sj("様");
+    options.Company1.Meisyo = Sj("有限会社ケストリン");
+    options.Company1.Adrs1 = Sj("大阪市北区梅田1-1-1");
+    options.Info1 = Sj("自社情報1");
+    options.Info2 = Sj("自社情報2");
+    state.Document = SampleDocument(5);
+    state.DataPath = HomeDir().toStdString() + "/Documents";
+    return state;
+}
+
+void StoreQueue(const char* section, const QString& queue, int paper) {
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString(section, "DeviceName", FromQt(queue).value_or(std::string()));
+    ini.WriteString(section, "PaperSize", std::to_string(paper));
+    ini.WriteString(section, "Orientation", "1");
+}
+
+// Every word of the drawing list's texts that the PDF must show.
+QStringList MissingTexts(const TMainState& state, const TfmInji& dialog, const QString& pdf) {
+    const auto device = Printer().MakeDevice();
+    TPrintJob job{&state.Document,    &state.Options,         &state.Run,
+                  state.PrnKind,      dialog.TaxChoice(),     dialog.CompanyChoice(),
+                  device->resolution(), device->resolution()};
+    // Compatibility forms compared as one: the queue's PDF driver writes
+    // "￥" back as "¥".
+    const QString words = WordsOf(pdf).join(QString()).normalized(QString::NormalizationForm_KC);
+    QStringList missing;
+    for (const DrawOp& op : DrawPrintJob(job).ops) {
+        const auto* text = std::get_if<TextOp>(&op);
+        if (!text)
+            continue;
+        static const QRegularExpression blanks(QStringLiteral("[ \u3000]+"));
+        for (const QString& word : ToQt(text->text).split(blanks, Qt::SkipEmptyParts))
+            if (!words.contains(word.normalized(QString::NormalizationForm_KC)))
+                missing << word;
+    }
+    return missing;
+}
+
+// Runs a CUPS command on the private server; false when it failed.
+bool Cups(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+QString IssuedDir(const TMainState& state) {
+    return QString::fromStdString(state.DataPath) + QStringLiteral("/Issued");
+}
+
+// Every file under the folder of kept copies.
+QStringList KeptFiles(const TMainState& state) {
+    QStringList files;
+    QDirIterator it(IssuedDir(state), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// Prints the state's document through the dialog to `queue`, answering the
+// message boxes with `answers`; the texts asked.
+QStringList PrintTo(const QString& queue, TMainState& state, std::deque<ScriptedAnswer> answers) {
+    StoreQueue(state.PrnKind == 4 ? "Print2" : "Print1", queue, state.PrnKind == 4 ? 9 : 13);
+    TfmInji dialog(state);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return {QStringLiteral("the dialog was not shown")};
+    ScriptedDialogs script(std::move(answers));
+    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    return script.AskedTexts();
+}
+
+} // namespace
+
+class CupsPrintTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        if (CupsDir().isEmpty())
+            QSKIP("no private print server: run this test through tests/cups/run-cups.sh");
+    }
+    void init() {
+        ResetHome();
+        ResetPrinter(std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
+                                                QPrinterInfo::defaultPrinterName()));
+    }
+
+    void printGoesToTheQueueOnTheFormsPaperWithItsName_data();
+    void printGoesToTheQueueOnTheFormsPaperWithItsName();
+    void queueThatRefusesJobsKeepsNoCopyAndNoRow();
+    void pausedQueueHoldsTheJobAndTheCopyIsKept();
+    void storedQueueThatIsGoneIsNamedAndTheDefaultShown();
+    void queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept();
+    void printServiceStoppedIsNamedWithTheQueueTheDialogShowed();
+};
+
+void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QString>("jobName");
+    QTest::addColumn<QSizeF>("paperMm");
+    for (const char* queue : {"kestrin-pdf", "kestrin-ps"}) {
+        QTest::addRow("invoice slip on B5 to %s", queue)
+            << QString::fromLatin1(queue) << 3 << QStringLiteral("B5") // the PPD's JIS B5
+            << QStringLiteral("請求明細書 A-1024") << QSizeF(182, 257);
+        QTest::addRow("total invoice on A4 to %s", queue)
+            << QString::fromLatin1(queue) << 4 << QStringLiteral("A4")
+            << QStringLiteral("合計請求書 A-1024") << QSizeF(210, 297);
+    }
+}
+
+void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
+    QFETCH(QString, queue);
+    QFETCH(int, kind);
+    QFETCH(QString, media);
+    QFETCH(QString, jobName);
+    QFETCH(QSizeF, paperMm);
+    StoreQueue(kind == 4 ? "Print2" : "Print1", queue, kind == 4 ? 9 : 13);
+    TMainState state = FilledState(kind);
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    const QString row = WaitForJob(queue, rowsBefore);
+    QVERIFY2(!row.isEmpty(), "the queue logged no page of the job");
+    QCOMPARE(Attribute(row, QStringLiteral("media")), media);
+    // Portrait is what a queue prints without being told.
+    QVERIFY(QStringList({QString(), QStringLiteral("3")})
+                .contains(Attribute(row, QStringLiteral("orientation"))));
+    QCOMPARE(JobName(row), jobName);
+    if (queue.endsWith(QLatin1String("pdf"))) {
+        const QSizeF page = PageSizeInPoints(OutputFile(queue));
+        // Within a millimetre: the PDF driver's B5 is 518 x 727 points.
+        const double mm = 72 / 25.4;
+        QVERIFY2(std::abs(page.width() - paperMm.width() * mm) <= mm &&
+                     std::abs(page.height() - paperMm.height() * mm) <= mm,
+                 qPrintable(QStringLiteral("page %1 x %2 pt").arg(page.width()).arg(page.height())));
+        const QStringList missing = MissingTexts(state, dialog, OutputFile(queue));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+    }
+}
+
+// A queue that does not accept jobs: CUPS refuses the job, so the document
+// is not issued; the message names the queue and CUPS's reason.
+void CupsPrintTest::queueThatRefusesJobsKeepsNoCopyAndNoRow() {
+    const QString queue = QStringLiteral("kestrin-ps");
+    QVERIFY(Cups(QStringLiteral("cupsreject"), {QStringLiteral("-r"), QStringLiteral("toner empty"), queue}));
+    TMainState state = FilledState(3);
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
+    QVERIFY(Cups(QStringLiteral("cupsaccept"), {queue}));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(),
+             QStringLiteral("プリンター kestrin-ps はジョブを受け付けていません。\ntoner empty"));
+    QVERIFY2(KeptFiles(state).isEmpty(), qPrintable(KeptFiles(state).join(QLatin1Char(' '))));
+    QCOMPARE(PageLogRows(queue).size(), rowsBefore);
+}
+
+// A paused queue takes the job and holds it: the document is issued, and
+// the user is told that it waits.
+void CupsPrintTest::pausedQueueHoldsTheJobAndTheCopyIsKept() {
+    const QString queue = QStringLiteral("kestrin-ps");
+    QVERIFY(Cups(QStringLiteral("cupsdisable"), {queue}));
+    TMainState state = FilledState(3);
+    const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
+    const QString waiting = QString::fromUtf8(Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}));
+    QVERIFY(Cups(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
+    QVERIFY(Cups(QStringLiteral("cupsenable"), {queue}));
+    QCOMPARE(asked, QStringList{QStringLiteral(
+                        "プリンター kestrin-ps は一時停止しています。印字は再開されるまで待機します。")});
+    QVERIFY2(waiting.startsWith(queue + QLatin1Char('-')), qPrintable(waiting));
+    const QStringList kept = KeptFiles(state);
+    QCOMPARE(kept.size(), 2); // the copy and the log
+    QVERIFY(kept.contains(IssuedDir(state) + QStringLiteral("/issued.csv")));
+}
+
+void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
+    StoreQueue("Print1", QStringLiteral("kestrin-gone"), 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-gone が見つかりません。")});
+    QCOMPARE(Find<QLineEdit>(&dialog, "edPrinter")->text(), Printer().PrinterName());
+    QVERIFY(Printer().PrinterName() != QLatin1String("kestrin-gone"));
+}
+
+// A queue removed while the program runs is still in its printer list; the
+// print names it and issues nothing.
+void CupsPrintTest::queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept() {
+    const QString queue = QStringLiteral("kestrin-brief");
+    QVERIFY(Cups(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                  QStringLiteral("drv:///sample.drv/generic.ppd")}));
+    init(); // the printer list with the new queue
+    StoreQueue("Print1", queue, 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(Find<QLineEdit>(&dialog, "edPrinter")->text(), queue);
+    QVERIFY(Cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}));
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-brief が見つかりません。")});
+    QVERIFY(KeptFiles(state).isEmpty());
+}
+
+// The print service gone while the dialog is open: the message names the
+// queue the dialog showed and says that the service does not answer.
+void CupsPrintTest::printServiceStoppedIsNamedWithTheQueueTheDialogShowed() {
+    StoreQueue("Print1", QStringLiteral("kestrin-ps"), 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(CupsDir() + QStringLiteral("/stopped.sock")));
+    cupsSetServer(nullptr); // libcups reads the variable again
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr);
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("プリンター kestrin-ps に印字できません。\n"
+                                        "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+    QVERIFY(KeptFiles(state).isEmpty());
+}
+
+KESTRIN_WIDGET_TEST_MAIN(CupsPrintTest)
+#include "CupsPrintTest.moc"
