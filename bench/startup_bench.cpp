@@ -105,7 +105,9 @@ class SameWorkWindow final : public QMainWindow {
         tabs->addTab(new QWidget, QStringLiteral("オプション"));
         adjustSize();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - QPoint(frameGeometry().width(), frameGeometry().height()) / 2);
+        const QSize frame = frameGeometry().size();
+        move(screen.x() + (screen.width() - frame.width()) / 2,
+             screen.y() + (screen.height() - frame.height()) / 2);
         QFile settings(QString::fromStdString(FloorSettingsPath()));
         if (settings.open(QIODevice::ReadOnly))
             m_stored = settings.readAll().toStdString();
