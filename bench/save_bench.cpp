@@ -7,6 +7,7 @@
 // min-max.
 //
 //   save_bench [runs]     (default 41 of each; the files go to TMPDIR)
+#include "BareSave.h"
 #include "Median.h"
 
 #include "SampleDocument.h"
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,41 +34,6 @@
 #include <vector>
 
 namespace {
-
-struct File {
-    std::string path;
-    std::string bytes;
-};
-
-// The bare durable save: new files written and flushed, renamed in order,
-// the folder flushed once. Ends the program on any failure.
-void BareSave(const std::vector<File>& files, const std::string& folder)
-{
-    std::vector<std::string> temps;
-    for (const File& file : files) {
-        const std::string temp = file.path + ".bare";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 ||
-            ::write(fd, file.bytes.data(), file.bytes.size()) !=
-                static_cast<ssize_t>(file.bytes.size()) ||
-            ::fsync(fd) != 0 || ::close(fd) != 0) {
-            std::perror(temp.c_str());
-            std::exit(1);
-        }
-        temps.push_back(temp);
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
-            std::perror(files[i].path.c_str());
-            std::exit(1);
-        }
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0) {
-        std::perror(folder.c_str());
-        std::exit(1);
-    }
-}
 
 std::string ReadAll(const std::string& path)
 {
@@ -138,7 +103,7 @@ int main(int argc, char** argv)
     const TDocument doc = SampleDocument(kLineCount);
     indexfile::Rows rows = indexfile::EmptyList().rows;
     rows[6] = indexfile::SavedRow("007", "2026/12/20", "bench");
-    const std::vector<File> slotFiles = {
+    const std::vector<BareFile> slotFiles = {
         {datafile::DataFileName(data, "007"), datafile::BuildImage(doc).bytes},
         {indexfile::IndexFileName(data), indexfile::BuildIndex(rows, 6)}};
     Compare(
@@ -160,7 +125,7 @@ int main(int argc, char** argv)
     OptionsPage page(state, nullptr);
     page.LoadOptions();
     page.SaveOptions();
-    const std::vector<File> settingsFile = {{ini, ReadAll(ini)}};
+    const std::vector<BareFile> settingsFile = {{ini, ReadAll(ini)}};
     Compare(
         "options", runs, [&] { page.SaveOptions(); },
         [&] { BareSave(settingsFile, std::filesystem::path(ini).parent_path()); });

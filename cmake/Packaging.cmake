@@ -8,8 +8,11 @@ set(KESTRIN_PACKAGE_STAGE "${CMAKE_CURRENT_BINARY_DIR}/package")
 
 # Debian wants the changelog and the manual page compressed without a time
 # stamp, so that the same sources give the same package.
+# Ninja makes the folder of an output itself; Makefiles do not.
 function(kestrin_gzip_file source target)
+  cmake_path(GET target PARENT_PATH folder)
   add_custom_command(OUTPUT "${target}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
     COMMAND gzip -9nc "${source}" > "${target}"
     DEPENDS "${source}" VERBATIM)
 endfunction()
