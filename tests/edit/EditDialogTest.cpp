@@ -97,6 +97,7 @@ class EditDialogTest final : public QObject {
     void okWithLettersShowsTheMessageAndStays();
     void discountKeepsNotesAndChangesItsOwnLine();
     void discountInADocumentWithBothRatesAsksForTheRate();
+    void arrowKeysChooseTheRateOfADiscount();
     void rateInAdjustmentModeIsOfTheTotalWithTax();
     void rateOfOneHundredIsIgnored();
     void rateQueryShowsItsWholeCaptionAndPrompt();
@@ -457,6 +458,40 @@ void EditDialogTest::discountInADocumentWithBothRatesAsksForTheRate() {
         QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,000"));
     });
     m_main->Action("EditReduce")->trigger();
+}
+
+// Tab from the amount reaches the first rate (none chosen yet); the arrow
+// keys choose, and the after column follows each choice.
+void EditDialogTest::arrowKeysChooseTheRateOfADiscount() {
+    m_main->State().Options.Syohi = 10;
+    m_main->State().Options.Syohi2 = 8;
+    TLineRec tea = Line("Tea", 0, 0, 5000);
+    tea.Keigen = true;
+    SetLines({Line("Chair", 0, 0, 10000), tea});
+    OnNextModal([&](QDialog* dialog) {
+        auto* hyojun = Find<QRadioButton>(dialog, "RateHyojun");
+        auto* keigen = Find<QRadioButton>(dialog, "RateKeigen");
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QApplication::setActiveWindow(dialog); // the arrow keys move from the focus widget
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-1000"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(dialog->focusWidget(), hyojun);
+        QVERIFY(!hyojun->isChecked() && !keigen->isChecked());
+
+        QTest::keyClick(hyojun, Qt::Key_Right);
+        QCOMPARE(dialog->focusWidget(), keigen);
+        QVERIFY(keigen->isChecked());
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,320"));
+        QTest::keyClick(keigen, Qt::Key_Left);
+        QVERIFY(hyojun->isChecked());
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,300"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(Doc().Lines[2], Line(Sj("値　引　き"), 0, 0, -1000));
 }
 
 // A note below the last item keeps its text; the next discount changes the

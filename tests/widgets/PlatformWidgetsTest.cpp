@@ -77,6 +77,8 @@ class PlatformWidgetsTest final : public QObject {
     void fullWidthMnemonicTakesItsHalfWidthKey();
     void everyCharacterOfTheProgramFontLeavesInk();
     void tabReachesARadioGroupAtItsCheckedButton();
+    void arrowKeyChecksTheRadioButtonItReaches_data();
+    void arrowKeyChecksTheRadioButtonItReaches();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -801,6 +803,42 @@ void PlatformWidgetsTest::tabReachesARadioGroupAtItsCheckedButton()
     QCOMPARE(QApplication::focusWidget(), group[1]);
     QVERIFY(group[1]->isChecked());
     QCOMPARE(tabFromField(), QStringLiteral("second"));
+}
+
+void PlatformWidgetsTest::arrowKeyChecksTheRadioButtonItReaches_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("reached"); // the button with the focus and the check; -1: none checked
+    QTest::newRow("down from the first") << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("up from the last") << 2 << int(Qt::Key_Up) << 1;
+    QTest::newRow("up from the first: nothing above") << 0 << int(Qt::Key_Up) << -1;
+}
+
+// Three radio buttons one above the other, none checked: the arrow key that
+// moves the focus to a button checks it, once.
+void PlatformWidgetsTest::arrowKeyChecksTheRadioButtonItReaches() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, reached);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    QList<QRadioButton*> group;
+    for (int i = 0; i < 3; ++i) {
+        group << new QRadioButton(QString::number(i), &dialog);
+        layout->addWidget(group.back());
+    }
+    TabToCheckedRadio(group);
+    QSignalSpy clicks(group[1], &QRadioButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    group[from]->setFocus();
+    QTest::keyClick(group[from], Qt::Key(key));
+
+    QCOMPARE(QApplication::focusWidget(), group[reached < 0 ? from : reached]);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(group[i]->isChecked(), i == reached);
+    QCOMPARE(clicks.count(), reached == 1 ? 1 : 0);
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)
