@@ -9,6 +9,7 @@
 #include "edit/Reduce.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/QtText.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
@@ -92,6 +94,7 @@ class EditDialogTest final : public QObject {
     void bothDialogsAreCentredOnTheMainWindow();
 
     void discountByAmountGoesAfterTheLastPositiveLine();
+    void promptAndHelpSayADiscountIsNegative();
     void typingWithoutEnterAppliesTheTypedAmount_data();
     void typingWithoutEnterAppliesTheTypedAmount();
     void okWithLettersShowsTheMessageAndStays();
@@ -316,7 +319,7 @@ void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {
     SetLines({Line("A", 0, 0, 10000), Line("B", 0, 0, 2000)});
     OnNextModal([&](QDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("値引き額/調整額の入力"));
-        QCOMPARE(TextOf(dialog, "Notice"), QStringLiteral("値引き額を入力して下さい｡"));
+        QCOMPARE(TextOf(dialog, "Notice"), QStringLiteral("値引き額はマイナスで入力して下さい｡"));
         QCOMPARE(TextOf(dialog, "lbSyokei1"), QStringLiteral("    12,000"));
         QCOMPARE(TextOf(dialog, "lbSyohi1"), QStringLiteral("       600"));
         QCOMPARE(TextOf(dialog, "lbGoukei1"), QStringLiteral("    12,600"));
@@ -351,6 +354,28 @@ void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {
     });
     m_main->Action("EditReduce")->trigger();
     QCOMPARE(Doc().Lines[2], TLineRec{});
+}
+
+// The prompt says so in full at the program's font, and F1 opens the help
+// page that gives the example.
+void EditDialogTest::promptAndHelpSayADiscountIsNegative() {
+    SetLines({Line("A", 0, 0, 10000)});
+    QString helpText;
+    OnNextModal([&](QDialog* dialog) {
+        auto* notice = Find<QLabel>(dialog, "Notice");
+        QVERIFY(notice->text().contains(QStringLiteral("マイナス")));
+        QCOMPARE(notice->font().pixelSize(), 20);
+        QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <=
+                notice->contentsRect().width());
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_F1);
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("reduce.html"));
+        helpText = Find<QTextBrowser>(&HelpWindow::Instance(), "HelpBrowser")->toPlainText();
+    });
+    m_main->Action("EditReduce")->trigger();
+    HelpWindow::Quit();
+    QVERIFY(helpText.contains(QStringLiteral("値引き額はマイナスの数で入力します")));
+    QVERIFY(helpText.contains(QStringLiteral("「-1000」")));
 }
 
 // OK takes what the field shows, typed without Enter; the after column is
