@@ -87,6 +87,8 @@ class EditDialogTest final : public QObject {
 
     void copyMarksTheStartRowAndInsertsBeforeTheTarget();
     void clickAfterCompletionOnlyBeeps();
+    void keysChooseTheRowsAsClicksDo();
+    void f1OpensTheHelpOfTheEditDialog();
     void retryRestoresTheRowsAndKeepsTheClipboard();
     void cancelledRangeStillEnablesPaste();
     void pasteInsertsTheClipboardBeforeTheTarget();
@@ -178,6 +180,69 @@ void EditDialogTest::copyMarksTheStartRowAndInsertsBeforeTheTarget() {
     for (int n = 0; n < kLineCount; ++n)
         QCOMPARE(Doc().Lines[n], Numbered(expected[n]));
     QVERIFY(m_main->Action("EditPaste")->isEnabled());
+}
+
+// The copy of the click test above by keys: the dialog opens at row 1, the
+// arrows, Home and End move along the rows, Space and Enter choose; Tab
+// comes back to the rows at the row left last.
+void EditDialogTest::keysChooseTheRowsAsClicksDo() {
+    std::vector<TLineRec> lines;
+    for (int n = 1; n <= kLineCount; ++n)
+        lines.push_back(Numbered(n));
+    SetLines(lines);
+    OnNextModal([&](QDialog* dialog) {
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        const auto press = [&](Qt::Key key, int times = 1) {
+            for (int n = 0; n < times; ++n)
+                QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        const auto focused = [] { return QApplication::focusWidget()->objectName(); };
+        QCOMPARE(focused(), QStringLiteral("Panel01"));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("Panel01"));
+        press(Qt::Key_Down, 2);
+        press(Qt::Key_Space);
+        QCOMPARE(Find<QLabel>(dialog, "Panel03")->palette().color(QPalette::Window),
+                 QColor(Qt::yellow));
+        QCOMPARE(StatusOf(dialog), QStringLiteral("コピーする範囲(終点)を指定してください。"));
+        press(Qt::Key_Down, 2);
+        press(Qt::Key_Return);
+        QCOMPARE(StatusOf(dialog), QStringLiteral("貼り付ける位置を指定してください。"));
+        press(Qt::Key_End);
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("Panel15"));
+        press(Qt::Key_Home);
+        QCOMPARE(focused(), QStringLiteral("Panel01"));
+        press(Qt::Key_End);
+        press(Qt::Key_Up, 5);
+        QCOMPARE(focused(), QStringLiteral("Panel10"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(StatusOf(dialog), QStringLiteral("これで良いか確認して下さい。"));
+        QCOMPARE(focused(), QStringLiteral("BitBtn1"));
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), QStringLiteral("Panel10"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("BitBtn1"));
+        press(Qt::Key_Return);
+    });
+    m_main->Action("EditCopy")->trigger();
+
+    const int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 3, 4, 5, 10, 11, 12};
+    for (int n = 0; n < kLineCount; ++n)
+        QCOMPARE(Doc().Lines[n], Numbered(expected[n]));
+}
+
+void EditDialogTest::f1OpensTheHelpOfTheEditDialog() {
+    QString page;
+    OnNextModal([&](QDialog* dialog) {
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog, Qt::Key_F1);
+        page = HelpWindow::Instance().CurrentPage();
+    });
+    m_main->Action("EditErase")->trigger();
+    HelpWindow::Quit();
+    QCOMPARE(page, QStringLiteral("edit.html"));
 }
 
 void EditDialogTest::clickAfterCompletionOnlyBeeps() {

@@ -73,6 +73,8 @@ class PlatformWidgetsTest final : public QObject {
     void everyHelpKeywordInKanjiHasItsReading();
     void helpKeywordsInReadingOrder();
     void helpKeywordsAreFoundByTheirReading();
+    void helpWindowClosesWithEscOrCtrlW_data();
+    void helpWindowClosesWithEscOrCtrlW();
     void fullWidthMnemonicTakesItsHalfWidthKey_data();
     void fullWidthMnemonicTakesItsHalfWidthKey();
     void everyCharacterOfTheProgramFontLeavesInk();
@@ -694,6 +696,36 @@ void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
     search->setText(QStringLiteral("ねび"));
     QCOMPARE(shown(), QStringList{QStringLiteral("値引き")});
     HelpWindow::Quit();
+}
+
+void PlatformWidgetsTest::helpWindowClosesWithEscOrCtrlW_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("control");
+    QTest::newRow("Esc in the search field") << "HelpSearch" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc in the page") << "HelpBrowser" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Ctrl+W in the page") << "HelpBrowser" << int(Qt::Key_W) << true;
+    QTest::newRow("Ctrl+W in the contents") << "HelpContents" << int(Qt::Key_W) << true;
+}
+
+void PlatformWidgetsTest::helpWindowClosesWithEscOrCtrlW() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, control);
+    HelpWindow& help = HelpWindow::Instance();
+    if (focus == QStringLiteral("HelpContents"))
+        help.ShowContents();
+    else
+        help.ShowKeywordIndex();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QApplication::setActiveWindow(&help);
+    auto* widget = help.findChild<QWidget*>(focus);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+    const bool closed = !help.isVisible();
+    HelpWindow::Quit();
+    QVERIFY(closed);
 }
 
 void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey_data()

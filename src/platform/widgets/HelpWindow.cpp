@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -154,6 +155,11 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
     };
     connect(m_contents, &QListWidget::itemActivated, this, openTopic);
     connect(m_contents, &QListWidget::itemClicked, this, openTopic);
+
+    // Closed like a dialog with Esc, or like a document window (Ctrl+W).
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 HelpWindow::~HelpWindow()
