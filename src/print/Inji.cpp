@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/KestrinApp.h"
@@ -13,8 +14,8 @@
 #include "platform/widgets/RadioTabStop.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
-#include "print/PdfInfo.h"
 #include "print/PdfCopy.h"
+#include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
 #include "print/Printer.h"
 
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -318,7 +320,27 @@ bool TfmInji::ChoosePdfFile(QPrinter& device) {
     if (!file)
         return false;
     device.setOutputFileName(*file);
+    KeepPdfFolder(QFileInfo(*file).absolutePath());
     return true;
+}
+
+// The folder of the family's last PDF while it is there, else the documents
+// folder, never the data directory among the data files.
+QString TfmInji::PdfStartFolder() const {
+    const TIniFile ini(SettingsFilePath());
+    const QString last = QFile::decodeName(ReadPdfFolder(ini, m_state.PrnKind).c_str());
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QFile::decodeName(paths::DocumentsDir().c_str());
+}
+
+void TfmInji::KeepPdfFolder(const QString& folder) {
+    if (QFileInfo(folder) == QFileInfo(PdfStartFolder()))
+        return; // the next dialog starts there anyway
+    if (m_state.SettingsUnreadable)
+        return; // a settings file that could not be read is not written over
+    TIniFile ini(SettingsFilePath());
+    WritePdfFolder(ini, m_state.PrnKind, QFile::encodeName(folder).toStdString());
 }
 
 QString TfmInji::PdfStartPath() const {
@@ -327,8 +349,7 @@ QString TfmInji::PdfStartPath() const {
     QString name = KindFileTitle(m_state.PrnKind);
     if (!number.isEmpty())
         name += QLatin1Char('_') + number;
-    return QFile::decodeName(m_state.DataPath.c_str()) + QLatin1Char('/') + name +
-           QStringLiteral(".pdf");
+    return PdfStartFolder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
 }
 
 void TfmInji::PreviewClick() {

@@ -1,9 +1,11 @@
 // The Qt side of the platform layer: byte-limited edits, code page 932 at the
 // widget boundary, focus leaving, and message boxes.
+#include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/HelpWindow.h"
@@ -73,6 +75,7 @@ class PlatformWidgetsTest final : public QObject {
     void everyHelpKeywordInKanjiHasItsReading();
     void helpKeywordsInReadingOrder();
     void helpKeywordsAreFoundByTheirReading();
+    void documentsFolderFromTheDesktopsUserDirs();
     void helpWindowClosesWithEscOrCtrlW_data();
     void helpWindowClosesWithEscOrCtrlW();
     void fullWidthMnemonicTakesItsHalfWidthKey_data();
@@ -696,6 +699,27 @@ void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
     search->setText(QStringLiteral("ねび"));
     QCOMPARE(shown(), QStringList{QStringLiteral("値引き")});
     HelpWindow::Quit();
+}
+
+// The documents folder named in user-dirs.dirs, "$HOME" in it, reaches the
+// core: the home of the default data directory.
+void PlatformWidgetsTest::documentsFolderFromTheDesktopsUserDirs() {
+    const std::string home = HomeDir().toStdString();
+    const std::string userDirs = home + "/.config/user-dirs.dirs";
+    QVERIFY(QDir().mkpath(QString::fromStdString(home + "/.config")));
+    QVERIFY(QDir().mkpath(QString::fromStdString(home + "/ドキュメント")));
+    WriteBytes(userDirs,
+               "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n"
+               "XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n");
+    std::string documents;
+    {
+        const TEnvOverride noOverride("XDG_DOCUMENTS_DIR", std::nullopt);
+        UseDesktopDocumentsFolder();
+        documents = paths::DefaultDataPath();
+        QFile::remove(QString::fromStdString(userDirs));
+        UseDesktopDocumentsFolder();
+    }
+    QCOMPARE(documents, home + "/ドキュメント/Kestrin");
 }
 
 void PlatformWidgetsTest::helpWindowClosesWithEscOrCtrlW_data() {
