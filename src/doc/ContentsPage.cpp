@@ -457,8 +457,11 @@ void ContentsPage::ShowAccount(const TAccount& account) {
     Show(m_uriage, Amount(account.Uriage));
     Show(m_syohi, Amount(account.Syohi));
     Show(m_seikyu, Amount(account.Seikyu));
-    QPalette palette = m_seikyu->palette();
-    palette.setColor(QPalette::Text, m_state.Document.Adjust != 0 ? Qt::red : Qt::black);
+    // The page's own colours, light or dark, but red while an adjustment is in.
+    QPalette palette = m_body->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    if (m_state.Document.Adjust != 0)
+        palette.setColor(QPalette::Text, Qt::red);
     m_seikyu->setPalette(palette);
     ShowRateTotals(account);
 }
