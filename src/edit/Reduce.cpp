@@ -74,6 +74,7 @@ void TfmReduce::CreateControls() {
     m_inpGaku->setGeometry(16, 42, 110, 30);
     m_inpGaku->SetBytes("      0");
     m_inpGaku->installEventFilter(this);
+    m_notice->setBuddy(m_inpGaku); // the prompt names the field
 
     QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {134, 42, 80, 30});
     connect(rate, &QPushButton::clicked, this, &TfmReduce::Button1Click);

@@ -106,6 +106,8 @@ void TfmInji::CreateControls() {
     label_t = new QLabel(QStringLiteral("帳票ﾀｲﾌﾟ"), Panel1);
     label_t->setObjectName("label_t");
     edLType = ReadOnlyEdit("edLType", Panel1);
+    label_p->setBuddy(edPrinter);
+    label_t->setBuddy(edLType);
 
     RadioGrp = new QGroupBox(QStringLiteral("消 費 税"), Panel1);
     RadioGrp->setObjectName("RadioGrp");
@@ -123,6 +125,7 @@ void TfmInji::CreateControls() {
 
     cbAdres = new QComboBox(Panel1);
     cbAdres->setObjectName("cbAdres");
+    cbAdres->setAccessibleName(QStringLiteral("自社情報"));
     cbAdres->addItems({QString(), QString()});
 
     auto* panelLayout = new QGridLayout(Panel1);

@@ -128,6 +128,7 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("HelpSearch"));
     m_search->setPlaceholderText(QStringLiteral("キーワードを入力"));
+    m_search->setAccessibleName(QStringLiteral("キーワード"));
     m_keywords = new QListWidget;
     m_keywords->setObjectName(QStringLiteral("HelpKeywords"));
     auto* indexLayout = new QVBoxLayout(index);
