@@ -53,14 +53,15 @@ class EditPanel final : public QLabel {
         case Qt::Key_Space:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (!event->isAutoRepeat())
+            if (!event->isAutoRepeat() && onClick)
                 onClick();
             return;
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_Home:
         case Qt::Key_End:
-            onMoveKey(event->key());
+            if (onMoveKey)
+                onMoveKey(event->key());
             return;
         default:
             QLabel::keyPressEvent(event);

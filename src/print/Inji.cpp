@@ -14,8 +14,8 @@
 #include "platform/widgets/RadioTabStop.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
-#include "print/PdfCopy.h"
 #include "print/PdfInfo.h"
+#include "print/PdfCopy.h"
 #include "print/PdfOutput.h"
 #include "print/Printer.h"
 
