@@ -28,8 +28,8 @@
 
 #include <cassert>
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
+#include <cstdint>
 #include <utility>
 
 namespace {

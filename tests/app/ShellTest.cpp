@@ -22,8 +22,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
