@@ -47,10 +47,10 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(8, 8, 326, 106);
+    // The field colour of the desktop's palette, white in a light one; the
+    // labels on it take its text colour.
+    panel->setBackgroundRole(QPalette::Base);
     panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
 
     auto* icon = MakeLabel(panel, "ProgramIcon", QString(), {10, 10, 40, 40});
     icon->setPixmap(QApplication::windowIcon().isNull()
@@ -62,7 +62,7 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
     boldItalic.setBold(true);
     boldItalic.setItalic(true);
     version->setFont(boldItalic);
-    version->setStyleSheet(QStringLiteral("color: navy"));
+    version->setForegroundRole(QPalette::Link);
     QLabel* number =
         MakeLabel(panel, "Label1", QStringLiteral("Ver " KESTRIN_VERSION), {60, 58, 120, 24});
     QFont italic = number->font();

@@ -27,6 +27,7 @@ int RunPdfCommand(int argc, char** argv) {
     if (const char* platform = std::getenv("QT_QPA_PLATFORM"); !platform || !*platform)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const QGuiApplication app(argc, argv);
+    UseDesktopDocumentsFolder();
     // Qt's own options are gone from the list by now.
     return pdfcommand::Run(QGuiApplication::arguments().mid(1), std::cerr);
 }

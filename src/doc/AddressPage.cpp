@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kRowHeight = 28;
@@ -37,6 +39,13 @@ constexpr int kYukou = 112;
 constexpr int kBiko2 = 114;
 constexpr int kKCode = 115;
 
+// What a screen reader says for each field, in the order of the tags: its
+// label, or what it holds where no label beside it says it whole.
+constexpr const char* kFieldNames[] = {"整理番号",  "日付 年",    "日付 月",    "日付 日",
+                                       "郵便番号",  "宛名 1行目", "宛名 2行目", "宛名 氏名",
+                                       "受渡期日",  "納入場所",   "支払条件",   "有効期限",
+                                       "備考 明細", "備考 合計",  "客先コード"};
+
 // Sets a field's text only when it changes, so that a field just entered
 // keeps its text selected.
 void Show(ByteEdit* field, const std::string& text) {
@@ -55,6 +64,9 @@ AddressPage::AddressPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
     CreateFields();
     CreateMemo();
     SetTabOrder();
+    static_assert(std::size(kFieldNames) == std::tuple_size_v<decltype(m_fields)>);
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->setAccessibleName(QString::fromUtf8(kFieldNames[i]));
 }
 
 QLabel* AddressPage::AddLabel(const char* utf8, int x, int y, int width) {

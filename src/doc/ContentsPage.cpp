@@ -21,7 +21,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -47,6 +49,9 @@ constexpr TGridColumn kGridColumns[] = {
     {"Tanka", "単　価", 7, ImeMode::Disabled, 476, 100},
     {"Kingaku", "金   額", 8, ImeMode::Disabled, 578, 110},
 };
+// What a screen reader says for a row's fields, the columns and the toggle,
+// with the line's number after it.
+constexpr const char* kRowFieldNames[] = {"品名", "数量", "単価", "金額", "軽減税率"};
 constexpr int kKeigenX = 690;
 constexpr int kKeigenWidth = 24;
 constexpr int kScrollBarX = 716;
@@ -68,6 +73,12 @@ constexpr int kLineEditMargins = 2 * 2 + 4;
 // can take any 32-bit value.
 constexpr std::int32_t kWidestAccounts[] = {-9999999,      -9999999,   -9999999 - 99999999,
                                             15 * 99999999, 1484999985, INT32_MIN};
+
+void NameRowFields(const std::array<QWidget*, std::size(kRowFieldNames)>& fields, int line) {
+    for (std::size_t c = 0; c < fields.size(); ++c)
+        fields[c]->setAccessibleName(
+            QStringLiteral("%1 %2行目").arg(QString::fromUtf8(kRowFieldNames[c])).arg(line));
+}
 
 std::string Amount(std::int32_t value) {
     return FormatAmount("%8.0N", value);
@@ -205,6 +216,7 @@ void ContentsPage::CreateAccountPanel() {
         labels[i]->setAlignment(Qt::AlignCenter);
         const bool typed = tag <= kZenkaiTag + 1;
         auto* field = new ByteEdit(accounts[i].name, tag, typed ? 8 : 0, ImeMode::Disabled, m_body);
+        labels[i]->setBuddy(field);
         field->SetCommasUncounted(typed);
         field->setFont(amountFont);
         field->setAlignment(Qt::AlignRight);
@@ -382,6 +394,7 @@ void ContentsPage::ShowLines(int top) {
         Show(row.Tanka, FormatAmount("%7.0n", line.Tanka));
         Show(row.Kingaku, FormatAmount("%8.0n", line.Kingaku));
         row.Keigen->setChecked(line.Keigen);
+        NameRowFields({row.Hinmei, row.Suryo, row.Tanka, row.Kingaku, row.Keigen}, top + r + 1);
     }
 }
 
@@ -457,8 +470,11 @@ void ContentsPage::ShowAccount(const TAccount& account) {
     Show(m_uriage, Amount(account.Uriage));
     Show(m_syohi, Amount(account.Syohi));
     Show(m_seikyu, Amount(account.Seikyu));
-    QPalette palette = m_seikyu->palette();
-    palette.setColor(QPalette::Text, m_state.Document.Adjust != 0 ? Qt::red : Qt::black);
+    // The page's own colours, light or dark, but red while an adjustment is in.
+    QPalette palette = m_body->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    if (m_state.Document.Adjust != 0)
+        palette.setColor(QPalette::Text, Qt::red);
     m_seikyu->setPalette(palette);
     ShowRateTotals(account);
 }

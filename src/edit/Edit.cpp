@@ -1,18 +1,24 @@
 #include "edit/Edit.h"
 
 #include "platform/widgets/FixedDialog.h"
+#include "platform/widgets/KestrinApp.h"
 #include "platform/widgets/QtText.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyleOptionFocusRect>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
+constexpr int kEditHelpContext = 225;
 constexpr int kRetryResult = 2; // exec() code of the Retry button
 constexpr int kRowLeft = 36;
 constexpr int kRowTop = 8;
@@ -26,11 +32,13 @@ constexpr int kStatusTop = kButtonTop + 40;
 constexpr int kStatusHeight = 30;
 constexpr int kDialogHeight = kStatusTop + kStatusHeight;
 
-// A bevelled row that reports a click of the left button.
+// A bevelled row that reports a click of the left button, or Space or Enter
+// while it has the focus; the arrow keys ask for another row.
 class EditPanel final : public QLabel {
   public:
     using QLabel::QLabel;
     std::function<void()> onClick;
+    std::function<void(int key)> onMoveKey;
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -39,7 +47,56 @@ class EditPanel final : public QLabel {
             onClick)
             onClick();
     }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat() && onClick)
+                onClick();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (onMoveKey)
+                onMoveKey(event->key());
+            return;
+        default:
+            QLabel::keyPressEvent(event);
+        }
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        // Shown also before the first key: the rows are chosen by keys or clicks.
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.rect = contentsRect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 };
+
+// The row an arrow, Home or End key moves to from `row`, within 1..kLineCount.
+int RowAfterKey(int row, int key) {
+    switch (key) {
+    case Qt::Key_Up:
+        return std::max(row - 1, 1);
+    case Qt::Key_Down:
+        return std::min(row + 1, kLineCount);
+    case Qt::Key_Home:
+        return 1;
+    case Qt::Key_End:
+        return kLineCount;
+    default:
+        return row;
+    }
+}
 
 void SetPanelColor(QLabel* panel, const QColor& color) {
     QPalette palette = panel->palette();
@@ -64,6 +121,7 @@ TfmEdit::TfmEdit(LineClipboard& clip, std::int32_t& clipCount, QWidget* parent)
 void TfmEdit::FormCreate() {
     setObjectName(QStringLiteral("fmEdit"));
     SetFixedDialogFrame(this, kDialogWidth, kDialogHeight);
+    SetHelpContext(this, kEditHelpContext);
 
     for (int row = 1; row <= kLineCount; ++row) {
         const int top = kRowTop + (row - 1) * kRowPitch;
@@ -81,6 +139,7 @@ void TfmEdit::FormCreate() {
         panel->setAutoFillBackground(true);
         panel->setGeometry(kRowLeft, top, kRowWidth, kRowHeight);
         panel->onClick = [this, row] { PanelClick(row); };
+        panel->onMoveKey = [this, row](int key) { FocusRow(RowAfterKey(row, key)); };
         m_panels[row - 1] = panel;
     }
 
@@ -129,6 +188,15 @@ void TfmEdit::FormShow() {
     m_editor.Start(m_op, m_startRows);
     ShowEditor();
     m_ok->setEnabled(false);
+    FocusRow(1);
+}
+
+// Tab reaches the rows at the one that had the focus last; a click on a row
+// leaves the focus where it is.
+void TfmEdit::FocusRow(int row) {
+    for (int other = 1; other <= kLineCount; ++other)
+        Panel(other)->setFocusPolicy(other == row ? Qt::TabFocus : Qt::NoFocus);
+    Panel(row)->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmEdit::PanelClick(int tag) {

@@ -1,5 +1,6 @@
 // The block edit dialog (内容編集): the 15 item lines as clickable rows, the
-// range and target picked by clicks, OK once the selection is complete.
+// range and target picked by clicks (or by the arrow keys and Space or
+// Enter), OK once the selection is complete.
 #pragma once
 
 #include "edit/LineBlock.h"
@@ -38,6 +39,7 @@ class TfmEdit final : public QDialog {
     void FormCreate();
     void FormShow();
     void PanelClick(int tag);
+    void FocusRow(int row);
     void ShowEditor();
 
     LineBlockEditor m_editor;

@@ -28,6 +28,10 @@ constexpr int kAmountWidth = 120; // "%8.0N" of the largest amounts
 constexpr int kBeforeLeft = 106;
 constexpr int kAfterLeft = 264;
 
+// A discount is a negative amount; a positive one would add to the sales.
+const QString kDiscountPrompt = QStringLiteral("値引き額はマイナスで入力して下さい｡");
+const QString kAdjustPrompt = QStringLiteral("調整額を入力して下さい｡");
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -63,14 +67,14 @@ TfmReduce::TfmReduce(TMainState& state, QWidget* parent) : QDialog(parent), m_st
 }
 
 void TfmReduce::CreateControls() {
-    m_notice =
-        MakeLabel(this, "Notice", QStringLiteral("値引き額を入力して下さい｡"), {16, 10, 388, 26});
+    m_notice = MakeLabel(this, "Notice", kDiscountPrompt, {16, 10, 388, 26});
 
     m_inpGaku = new ByteEdit("InpGaku", 0, 7, ImeMode::Closed, this);
     m_inpGaku->SetHalfWidth(true); // an amount or a rate
     m_inpGaku->setGeometry(16, 42, 110, 30);
     m_inpGaku->SetBytes("      0");
     m_inpGaku->installEventFilter(this);
+    m_notice->setBuddy(m_inpGaku); // the prompt names the field
 
     QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {134, 42, 80, 30});
     connect(rate, &QPushButton::clicked, this, &TfmReduce::Button1Click);
@@ -127,8 +131,7 @@ void TfmReduce::showEvent(QShowEvent* event) {
 }
 
 void TfmReduce::FormActivate() {
-    m_notice->setText(Mode() == ReduceMode::Discount ? QStringLiteral("値引き額を入力して下さい｡")
-                                                     : QStringLiteral("調整額を入力して下さい｡"));
+    m_notice->setText(Mode() == ReduceMode::Discount ? kDiscountPrompt : kAdjustPrompt);
     const TDocument& document = m_state.Document;
     m_base = ReduceBaseOf(document.Doc, document.Adjust, TaxRuleOf(m_state.Options),
                           m_state.Run.Reduce, Mode());

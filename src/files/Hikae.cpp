@@ -186,6 +186,9 @@ void TfmHikae::CreateControls() {
         search->addWidget(label, r, 0);
         search->addWidget(from, r, 1, 1, to ? 1 : 3);
         if (to) {
+            // "～" alone says nothing: the second field of a range is named.
+            to->setAccessibleName(QString::fromUtf8(caption).section(QLatin1Char('('), 0, 0) +
+                                  QStringLiteral(" まで"));
             search->addWidget(new QLabel(QStringLiteral("～"), this), r, 2);
             search->addWidget(to, r, 3);
         }

@@ -46,6 +46,7 @@ void TfmInpDlg::SetCaption(const std::string& caption) {
 
 void TfmInpDlg::SetStatus(const std::string& status) {
     m_stsBar->showMessage(ToQt(status));
+    m_edit->setAccessibleName(ToQt(status)); // the prompt names the field
 }
 
 void TfmInpDlg::SetText(const std::string& text) {

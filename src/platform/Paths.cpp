@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace paths {
 namespace {
+
+std::string g_desktopDocuments;
 
 std::string EnvText(const char* name) {
     const char* value = std::getenv(name);
@@ -42,24 +44,6 @@ std::size_t Utf8Length(unsigned char lead) {
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// XDG_DOCUMENTS_DIR="$HOME/ドキュメント" from the user's user-dirs.dirs.
-std::string DocumentsFromUserDirs() {
-    std::ifstream file(ConfigHome() + "/user-dirs.dirs");
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.compare(0, key.size(), key) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.compare(0, 5, "$HOME") == 0)
-            value = HomeDir() + value.substr(5);
-        return value.empty() || value[0] != '/' ? std::string() : value;
-    }
-    return {};
 }
 
 // The absolute name with links resolved; empty when it cannot be found.
@@ -101,12 +85,16 @@ std::string StateHome() {
     return !state.empty() && state[0] == '/' ? state : HomeDir() + "/.local/state";
 }
 
+void SetDesktopDocumentsDir(std::string folder) {
+    g_desktopDocuments = std::move(folder);
+}
+
 std::string DocumentsDir() {
-    std::string documents = EnvText("XDG_DOCUMENTS_DIR");
-    if (documents.empty() || documents[0] != '/')
-        documents = DocumentsFromUserDirs();
-    if (!documents.empty())
+    const std::string documents = EnvText("XDG_DOCUMENTS_DIR");
+    if (!documents.empty() && documents[0] == '/')
         return documents;
+    if (!g_desktopDocuments.empty() && IsDirectory(g_desktopDocuments))
+        return g_desktopDocuments;
     const std::string home = HomeDir();
     return IsDirectory(home + "/Documents") ? home + "/Documents" : home;
 }

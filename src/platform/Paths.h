@@ -12,8 +12,13 @@ std::string ConfigHome();
 // The user's folder for state kept between runs ($XDG_STATE_HOME when
 // absolute, else ~/.local/state).
 std::string StateHome();
-// The user's documents folder ($XDG_DOCUMENTS_DIR, else the one named in
-// user-dirs.dirs, else ~/Documents when it exists, else ~).
+// The desktop's documents folder as the program's window side finds it (Qt
+// reads the user's user-dirs.dirs); given at start, before the settings are
+// read. The core has no reader of its own.
+void SetDesktopDocumentsDir(std::string folder);
+// The user's documents folder: $XDG_DOCUMENTS_DIR when absolute, else the
+// desktop's documents folder when it exists, else ~/Documents when it
+// exists, else ~.
 std::string DocumentsDir();
 // The data directory used when the settings name none: documents + "/Kestrin".
 std::string DefaultDataPath();

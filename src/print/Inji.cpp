@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FixedDialog.h"
 #include "platform/widgets/KestrinApp.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -106,6 +108,8 @@ void TfmInji::CreateControls() {
     label_t = new QLabel(QStringLiteral("帳票ﾀｲﾌﾟ"), Panel1);
     label_t->setObjectName("label_t");
     edLType = ReadOnlyEdit("edLType", Panel1);
+    label_p->setBuddy(edPrinter);
+    label_t->setBuddy(edLType);
 
     RadioGrp = new QGroupBox(QStringLiteral("消 費 税"), Panel1);
     RadioGrp->setObjectName("RadioGrp");
@@ -123,6 +127,7 @@ void TfmInji::CreateControls() {
 
     cbAdres = new QComboBox(Panel1);
     cbAdres->setObjectName("cbAdres");
+    cbAdres->setAccessibleName(QStringLiteral("自社情報"));
     cbAdres->addItems({QString(), QString()});
 
     auto* panelLayout = new QGridLayout(Panel1);
@@ -387,7 +392,27 @@ bool TfmInji::ChoosePdfFile(QPrinter& device) {
     if (!file)
         return false;
     device.setOutputFileName(*file);
+    KeepPdfFolder(QFileInfo(*file).absolutePath());
     return true;
+}
+
+// The folder of the family's last PDF while it is there, else the documents
+// folder, never the data directory among the data files.
+QString TfmInji::PdfStartFolder() const {
+    const TIniFile ini(SettingsFilePath());
+    const QString last = QFile::decodeName(ReadPdfFolder(ini, m_state.PrnKind).c_str());
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QFile::decodeName(paths::DocumentsDir().c_str());
+}
+
+void TfmInji::KeepPdfFolder(const QString& folder) {
+    if (QFileInfo(folder) == QFileInfo(PdfStartFolder()))
+        return; // the next dialog starts there anyway
+    if (m_state.SettingsUnreadable)
+        return; // a settings file that could not be read is not written over
+    TIniFile ini(SettingsFilePath());
+    WritePdfFolder(ini, m_state.PrnKind, QFile::encodeName(folder).toStdString());
 }
 
 QString TfmInji::PdfStartPath() const {
@@ -396,8 +421,7 @@ QString TfmInji::PdfStartPath() const {
     QString name = KindFileTitle(m_state.PrnKind);
     if (!number.isEmpty())
         name += QLatin1Char('_') + number;
-    return QFile::decodeName(m_state.DataPath.c_str()) + QLatin1Char('/') + name +
-           QStringLiteral(".pdf");
+    return PdfStartFolder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
 }
 
 void TfmInji::PreviewClick() {

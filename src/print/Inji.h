@@ -61,6 +61,10 @@ class TfmInji final : public QDialog {
     // Asks where the PDF printer writes; false when the user cancelled.
     bool ChoosePdfFile(QPrinter& device);
     QString PdfStartPath() const;
+    QString PdfStartFolder() const;
+    // Remembers the folder of the PDF printed for the next one of the family,
+    // where the next dialog would not start in it anyway.
+    void KeepPdfFolder(const QString& folder);
 
     TMainState& m_state;
     TPrnSetting m_prnSetting;

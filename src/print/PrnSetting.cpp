@@ -1,9 +1,11 @@
 #include "print/PrnSetting.h"
 
 #include "doc/NumText.h"
+#include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "settings/SettingsFile.h"
 
 #include <array>
 #include <vector>
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr int kTotalInvoice = 4;
+constexpr const char* kPdfFolderKey = "PdfDir";
 
 // The keys in the order they are written.
 constexpr std::array<const char*, 7> kKeys = {"DeviceName",  "PaperSize",   "PaperWidth",
@@ -72,6 +75,15 @@ void WritePrnSetting(TIniFile& ini, int prnKind, const TPrnSetting& setting) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         entries.push_back({section, kKeys[i], *fields[i]});
     ini.WriteStrings(entries);
+}
+
+std::string ReadPdfFolder(const TIniFile& ini, int prnKind) {
+    return PathFromSetting(ini.ReadString(PrnSection(prnKind), kPdfFolderKey, ""));
+}
+
+void WritePdfFolder(TIniFile& ini, int prnKind, const std::string& folder) {
+    ini.WriteString(PrnSection(prnKind), kPdfFolderKey,
+                    cp932::FromUtf8(folder).value_or(std::string()));
 }
 
 void ApplyPrnSetting(const TPrnSetting& setting, TDevMode& mode) {

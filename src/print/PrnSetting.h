@@ -35,6 +35,12 @@ TPrnSetting ReadPrnSetting(const TIniFile& ini, int prnKind);
 // Writes the seven keys in their order, replacing the file once.
 void WritePrnSetting(TIniFile& ini, int prnKind, const TPrnSetting& setting);
 
+// Key PdfDir of the family's section: the folder the family's last PDF was
+// printed into (a file-system path, UTF-8), empty while none is stored.
+std::string ReadPdfFolder(const TIniFile& ini, int prnKind);
+// Stores `folder`; one whose name code page 932 cannot hold is stored empty.
+void WritePdfFolder(TIniFile& ini, int prnKind, const std::string& folder);
+
 // The stored set-up put into a device mode: the name (cut to the field), the
 // six numbers and monochrome. A number that is no integer raises EConvertError.
 void ApplyPrnSetting(const TPrnSetting& setting, TDevMode& mode);

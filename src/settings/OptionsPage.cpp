@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <iterator>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -221,6 +222,36 @@ void OptionsPage::CreateControls() {
 
     m_edits = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,  m_furi1,  m_furi2,     m_syohi,
                m_gengo,  m_skip1v, m_skip1h, m_skip2v, m_skip2h, m_tourokuno, m_syohi2};
+    NameFields();
+}
+
+// What a screen reader says for each field: its caption on the page, with the
+// line or the direction where one caption stands for several fields.
+void OptionsPage::NameFields() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {m_meisyo, "自社の名称"},
+        {m_tourokuno, "登録番号"},
+        {m_adrs1, "自社の住所 1行目"},
+        {m_adrs2, "自社の住所 2行目"},
+        {m_telno, "自社の住所 3行目"},
+        {m_furi1, "振込先指定 1行目"},
+        {m_furi2, "振込先指定 2行目"},
+        {m_syohi, "消費税率"},
+        {m_gengo, "元号"},
+        {m_keisyo, "宛名の敬称"},
+        {m_syohi2, "軽減税率"},
+        {m_hasu, "消費税の端数"},
+        {m_fileDir, "データの保存場所"},
+        {m_skip1v, "各種明細書の印字位置 縦"},
+        {m_skip1h, "各種明細書の印字位置 横"},
+        {m_meisai, "各種明細書の帳票"},
+        {m_skip2v, "合計請求書の印字位置 縦"},
+        {m_skip2h, "合計請求書の印字位置 横"},
+        {m_goukei, "合計請求書の帳票"},
+    };
+    for (const auto& [field, name] : names) {
+        field->setAccessibleName(Qt8(name));
+    }
 }
 
 QLabel* OptionsPage::Caption(const char* utf8) {

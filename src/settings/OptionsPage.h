@@ -74,6 +74,7 @@ class OptionsPage final : public QWidget {
     void LayOutControls();
     void ConnectHandlers();
     QLabel* Caption(const char* utf8);
+    void NameFields();
 
     void Button1Click();
     void OptionKeyPress(ByteEdit* edit);

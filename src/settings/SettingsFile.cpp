@@ -208,11 +208,15 @@ std::string SettingsUnreadableMessage(const std::string& path, const std::string
                   {paths::ForMessage(path), problem});
 }
 
+std::string PathFromSetting(const std::string& stored) {
+    return YenToBackslash(cp932::ToUtf8(stored));
+}
+
 std::string DataPathFromDrive(const std::string& drive) {
     if (drive.empty()) {
         return paths::DefaultDataPath();
     }
-    return paths::NormalizeDataPath(YenToBackslash(cp932::ToUtf8(drive)));
+    return paths::NormalizeDataPath(PathFromSetting(drive));
 }
 
 std::optional<std::string> DriveFromDataPath(const std::string& dataPath) {

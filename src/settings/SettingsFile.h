@@ -110,6 +110,10 @@ void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& 
 // file and the reason, and says that the defaults are used.
 std::string SettingsUnreadableMessage(const std::string& path, const std::string& problem);
 
+// A file-system path (UTF-8) from its code page 932 text in the settings
+// file, where 0x5C is the backslash.
+std::string PathFromSetting(const std::string& stored);
+
 // Key Drive and the data directory. The stored text is code page 932, the
 // data directory a file-system path (bytes of the locale, UTF-8) without a
 // trailing slash, the root held as "" and stored as "/". An empty Drive

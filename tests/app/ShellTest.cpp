@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "doc/AddressPage.h"
+#include "doc/ContentsPage.h"
 #include "edit/Edit.h"
 #include "edit/Reduce.h"
 #include "files/FSel.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -38,6 +40,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +108,7 @@ class ShellTest final : public QObject {
     void aboutBoxShowsVersionAndRecommendsTheTool();
     void oneFontForTheWindowItsMenusAndItsDialogs();
     void windowGetsTheInstalledIconOnceShown();
+    void textStaysReadableUnderADarkPalette();
 };
 
 void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
@@ -735,6 +739,68 @@ void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
             if (child->objectName() != QStringLiteral("Label2") || dialog != &about)
                 sameFont(child);
         }
+    }
+}
+
+namespace {
+
+// A dark desktop theme: light text on dark windows and fields.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Link, QColor(0x6a, 0xb0, 0xff));
+    return dark;
+}
+
+// Text on its ground differs in lightness by at least half the scale.
+bool Readable(const QColor& text, const QColor& ground) {
+    return std::abs(text.lightness() - ground.lightness()) >= 128;
+}
+
+} // namespace
+
+// The about box's panel and 今回請求額 take the palette's colours; the
+// adjustment's red stays.
+void ShellTest::textStaysReadableUnderADarkPalette() {
+    const auto restore =
+        qScopeGuard([before = QApplication::palette()] { QApplication::setPalette(before); });
+    QApplication::setPalette(DarkPalette());
+    {
+        TfmVersion about;
+        about.show();
+        const auto* panel = Find<QWidget>(&about, "Panel1");
+        const QColor ground = panel->palette().color(panel->backgroundRole());
+        QCOMPARE(ground, DarkPalette().color(QPalette::Base));
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->pixmap().isNull())
+                QVERIFY2(Readable(label->palette().color(label->foregroundRole()), ground),
+                         qPrintable(label->objectName()));
+        }
+        QVERIFY(Find<QLabel>(&about, "Version")->styleSheet().isEmpty());
+
+        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
+        TfmMain main;
+        main.show();
+        main.PageKey(Qt::Key_F12);
+        auto* seikyu = Find<QLineEdit>(main.Contents(), "Seikyu");
+        QVERIFY(seikyu);
+        const auto color = [seikyu](QPalette::ColorRole role) {
+            return seikyu->palette().color(role);
+        };
+        QVERIFY(Readable(color(QPalette::Text), color(QPalette::Base)));
+        main.State().Document.Adjust = 500;
+        main.Contents()->Recalc();
+        QCOMPARE(color(QPalette::Text), QColor(Qt::red));
+        main.State().Document.Adjust = 0;
+        main.Contents()->Recalc();
+        QVERIFY(Readable(color(QPalette::Text), color(QPalette::Base)));
+        main.State().Document.TakeSnapshot(); // nothing to ask on close
     }
 }
 

@@ -9,6 +9,7 @@
 #include "edit/Reduce.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/ByteEdit.h"
+#include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/QtText.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
@@ -85,6 +87,8 @@ class EditDialogTest final : public QObject {
 
     void copyMarksTheStartRowAndInsertsBeforeTheTarget();
     void clickAfterCompletionOnlyBeeps();
+    void keysChooseTheRowsAsClicksDo();
+    void f1OpensTheHelpOfTheEditDialog();
     void retryRestoresTheRowsAndKeepsTheClipboard();
     void cancelledRangeStillEnablesPaste();
     void pasteInsertsTheClipboardBeforeTheTarget();
@@ -92,11 +96,13 @@ class EditDialogTest final : public QObject {
     void bothDialogsAreCentredOnTheMainWindow();
 
     void discountByAmountGoesAfterTheLastPositiveLine();
+    void promptAndHelpSayADiscountIsNegative();
     void typingWithoutEnterAppliesTheTypedAmount_data();
     void typingWithoutEnterAppliesTheTypedAmount();
     void okWithLettersShowsTheMessageAndStays();
     void discountKeepsNotesAndChangesItsOwnLine();
     void discountInADocumentWithBothRatesAsksForTheRate();
+    void arrowKeysChooseTheRateOfADiscount();
     void rateInAdjustmentModeIsOfTheTotalWithTax();
     void rateOfOneHundredIsIgnored();
     void rateQueryShowsItsWholeCaptionAndPrompt();
@@ -174,6 +180,69 @@ void EditDialogTest::copyMarksTheStartRowAndInsertsBeforeTheTarget() {
     for (int n = 0; n < kLineCount; ++n)
         QCOMPARE(Doc().Lines[n], Numbered(expected[n]));
     QVERIFY(m_main->Action("EditPaste")->isEnabled());
+}
+
+// The copy of the click test above by keys: the dialog opens at row 1, the
+// arrows, Home and End move along the rows, Space and Enter choose; Tab
+// comes back to the rows at the row left last.
+void EditDialogTest::keysChooseTheRowsAsClicksDo() {
+    std::vector<TLineRec> lines;
+    for (int n = 1; n <= kLineCount; ++n)
+        lines.push_back(Numbered(n));
+    SetLines(lines);
+    OnNextModal([&](QDialog* dialog) {
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        const auto press = [&](Qt::Key key, int times = 1) {
+            for (int n = 0; n < times; ++n)
+                QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        const auto focused = [] { return QApplication::focusWidget()->objectName(); };
+        QCOMPARE(focused(), QStringLiteral("Panel01"));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("Panel01"));
+        press(Qt::Key_Down, 2);
+        press(Qt::Key_Space);
+        QCOMPARE(Find<QLabel>(dialog, "Panel03")->palette().color(QPalette::Window),
+                 QColor(Qt::yellow));
+        QCOMPARE(StatusOf(dialog), QStringLiteral("コピーする範囲(終点)を指定してください。"));
+        press(Qt::Key_Down, 2);
+        press(Qt::Key_Return);
+        QCOMPARE(StatusOf(dialog), QStringLiteral("貼り付ける位置を指定してください。"));
+        press(Qt::Key_End);
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("Panel15"));
+        press(Qt::Key_Home);
+        QCOMPARE(focused(), QStringLiteral("Panel01"));
+        press(Qt::Key_End);
+        press(Qt::Key_Up, 5);
+        QCOMPARE(focused(), QStringLiteral("Panel10"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(StatusOf(dialog), QStringLiteral("これで良いか確認して下さい。"));
+        QCOMPARE(focused(), QStringLiteral("BitBtn1"));
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), QStringLiteral("Panel10"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("BitBtn1"));
+        press(Qt::Key_Return);
+    });
+    m_main->Action("EditCopy")->trigger();
+
+    const int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 3, 4, 5, 10, 11, 12};
+    for (int n = 0; n < kLineCount; ++n)
+        QCOMPARE(Doc().Lines[n], Numbered(expected[n]));
+}
+
+void EditDialogTest::f1OpensTheHelpOfTheEditDialog() {
+    QString page;
+    OnNextModal([&](QDialog* dialog) {
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog, Qt::Key_F1);
+        page = HelpWindow::Instance().CurrentPage();
+    });
+    m_main->Action("EditErase")->trigger();
+    HelpWindow::Quit();
+    QCOMPARE(page, QStringLiteral("edit.html"));
 }
 
 void EditDialogTest::clickAfterCompletionOnlyBeeps() {
@@ -315,7 +384,7 @@ void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {
     SetLines({Line("A", 0, 0, 10000), Line("B", 0, 0, 2000)});
     OnNextModal([&](QDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("値引き額/調整額の入力"));
-        QCOMPARE(TextOf(dialog, "Notice"), QStringLiteral("値引き額を入力して下さい｡"));
+        QCOMPARE(TextOf(dialog, "Notice"), QStringLiteral("値引き額はマイナスで入力して下さい｡"));
         QCOMPARE(TextOf(dialog, "lbSyokei1"), QStringLiteral("    12,000"));
         QCOMPARE(TextOf(dialog, "lbSyohi1"), QStringLiteral("       600"));
         QCOMPARE(TextOf(dialog, "lbGoukei1"), QStringLiteral("    12,600"));
@@ -350,6 +419,28 @@ void EditDialogTest::discountByAmountGoesAfterTheLastPositiveLine() {
     });
     m_main->Action("EditReduce")->trigger();
     QCOMPARE(Doc().Lines[2], TLineRec{});
+}
+
+// The prompt says so in full at the program's font, and F1 opens the help
+// page that gives the example.
+void EditDialogTest::promptAndHelpSayADiscountIsNegative() {
+    SetLines({Line("A", 0, 0, 10000)});
+    QString helpText;
+    OnNextModal([&](QDialog* dialog) {
+        auto* notice = Find<QLabel>(dialog, "Notice");
+        QVERIFY(notice->text().contains(QStringLiteral("マイナス")));
+        QCOMPARE(notice->font().pixelSize(), 20);
+        QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <=
+                notice->contentsRect().width());
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_F1);
+        QCOMPARE(HelpWindow::Instance().CurrentPage(), QStringLiteral("reduce.html"));
+        helpText = Find<QTextBrowser>(&HelpWindow::Instance(), "HelpBrowser")->toPlainText();
+    });
+    m_main->Action("EditReduce")->trigger();
+    HelpWindow::Quit();
+    QVERIFY(helpText.contains(QStringLiteral("値引き額はマイナスの数で入力します")));
+    QVERIFY(helpText.contains(QStringLiteral("「-1000」")));
 }
 
 // OK takes what the field shows, typed without Enter; the after column is
@@ -457,6 +548,40 @@ void EditDialogTest::discountInADocumentWithBothRatesAsksForTheRate() {
         QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,000"));
     });
     m_main->Action("EditReduce")->trigger();
+}
+
+// Tab from the amount reaches the first rate (none chosen yet); the arrow
+// keys choose, and the after column follows each choice.
+void EditDialogTest::arrowKeysChooseTheRateOfADiscount() {
+    m_main->State().Options.Syohi = 10;
+    m_main->State().Options.Syohi2 = 8;
+    TLineRec tea = Line("Tea", 0, 0, 5000);
+    tea.Keigen = true;
+    SetLines({Line("Chair", 0, 0, 10000), tea});
+    OnNextModal([&](QDialog* dialog) {
+        auto* hyojun = Find<QRadioButton>(dialog, "RateHyojun");
+        auto* keigen = Find<QRadioButton>(dialog, "RateKeigen");
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QApplication::setActiveWindow(dialog); // the arrow keys move from the focus widget
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-1000"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(dialog->focusWidget(), hyojun);
+        QVERIFY(!hyojun->isChecked() && !keigen->isChecked());
+
+        QTest::keyClick(hyojun, Qt::Key_Right);
+        QCOMPARE(dialog->focusWidget(), keigen);
+        QVERIFY(keigen->isChecked());
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,320"));
+        QTest::keyClick(keigen, Qt::Key_Left);
+        QVERIFY(hyojun->isChecked());
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,300"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditReduce")->trigger();
+    QCOMPARE(Doc().Lines[2], Line(Sj("値　引　き"), 0, 0, -1000));
 }
 
 // A note below the last item keeps its text; the next discount changes the

@@ -68,6 +68,7 @@ class UserDirs : public testing::Test {
     TEnvOverride m_config{"XDG_CONFIG_HOME", std::nullopt};
     TEnvOverride m_state{"XDG_STATE_HOME", std::nullopt};
     TEnvOverride m_documents{"XDG_DOCUMENTS_DIR", std::nullopt};
+    ~UserDirs() override { paths::SetDesktopDocumentsDir(std::string()); }
 };
 
 TEST_F(UserDirs, DocumentsFallBackToHome) {
@@ -77,12 +78,15 @@ TEST_F(UserDirs, DocumentsFallBackToHome) {
     EXPECT_EQ(paths::DocumentsDir(), m_home.File("Documents"));
 }
 
-TEST_F(UserDirs, DocumentsFromUserDirsFile) {
-    std::filesystem::create_directory(m_home.File(".config"));
-    WriteBytes(m_home.File(".config/user-dirs.dirs"),
-               "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n"
-               "XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n");
+// The desktop's folder as the window side gives it (its user-dirs.dirs is
+// read there), while it exists; $XDG_DOCUMENTS_DIR before it.
+TEST_F(UserDirs, DocumentsFromTheDesktopFolderGiven) {
+    std::filesystem::create_directory(m_home.File("Documents"));
+    paths::SetDesktopDocumentsDir(m_home.File("ドキュメント"));
+    EXPECT_EQ(paths::DocumentsDir(), m_home.File("Documents"));
+    std::filesystem::create_directory(m_home.File("ドキュメント"));
     EXPECT_EQ(paths::DocumentsDir(), m_home.File("ドキュメント"));
+    EXPECT_EQ(paths::DefaultDataPath(), m_home.File("ドキュメント/Kestrin"));
     const TEnvOverride documents("XDG_DOCUMENTS_DIR", "/srv/docs");
     EXPECT_EQ(paths::DocumentsDir(), "/srv/docs");
     EXPECT_EQ(paths::DefaultDataPath(), "/srv/docs/Kestrin");

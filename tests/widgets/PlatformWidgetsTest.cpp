@@ -1,9 +1,11 @@
 // The Qt side of the platform layer: byte-limited edits, code page 932 at the
 // widget boundary, focus leaving, and message boxes.
+#include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/widgets/ByteEdit.h"
 #include "platform/widgets/FocusTracker.h"
 #include "platform/widgets/HelpWindow.h"
@@ -73,10 +75,15 @@ class PlatformWidgetsTest final : public QObject {
     void everyHelpKeywordInKanjiHasItsReading();
     void helpKeywordsInReadingOrder();
     void helpKeywordsAreFoundByTheirReading();
+    void documentsFolderFromTheDesktopsUserDirs();
+    void helpWindowClosesWithEscOrCtrlW_data();
+    void helpWindowClosesWithEscOrCtrlW();
     void fullWidthMnemonicTakesItsHalfWidthKey_data();
     void fullWidthMnemonicTakesItsHalfWidthKey();
     void everyCharacterOfTheProgramFontLeavesInk();
     void tabReachesARadioGroupAtItsCheckedButton();
+    void arrowKeyChecksTheRadioButtonItReaches_data();
+    void arrowKeyChecksTheRadioButtonItReaches();
 };
 
 void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
@@ -694,6 +701,57 @@ void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
     HelpWindow::Quit();
 }
 
+// The documents folder named in user-dirs.dirs, "$HOME" in it, reaches the
+// core: the home of the default data directory.
+void PlatformWidgetsTest::documentsFolderFromTheDesktopsUserDirs() {
+    const std::string home = HomeDir().toStdString();
+    const std::string userDirs = home + "/.config/user-dirs.dirs";
+    QVERIFY(QDir().mkpath(QString::fromStdString(home + "/.config")));
+    QVERIFY(QDir().mkpath(QString::fromStdString(home + "/ドキュメント")));
+    WriteBytes(userDirs,
+               "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n"
+               "XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n");
+    std::string documents;
+    {
+        const TEnvOverride noOverride("XDG_DOCUMENTS_DIR", std::nullopt);
+        UseDesktopDocumentsFolder();
+        documents = paths::DefaultDataPath();
+        QFile::remove(QString::fromStdString(userDirs));
+        UseDesktopDocumentsFolder();
+    }
+    QCOMPARE(documents, home + "/ドキュメント/Kestrin");
+}
+
+void PlatformWidgetsTest::helpWindowClosesWithEscOrCtrlW_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("control");
+    QTest::newRow("Esc in the search field") << "HelpSearch" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc in the page") << "HelpBrowser" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Ctrl+W in the page") << "HelpBrowser" << int(Qt::Key_W) << true;
+    QTest::newRow("Ctrl+W in the contents") << "HelpContents" << int(Qt::Key_W) << true;
+}
+
+void PlatformWidgetsTest::helpWindowClosesWithEscOrCtrlW() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, control);
+    HelpWindow& help = HelpWindow::Instance();
+    if (focus == QStringLiteral("HelpContents"))
+        help.ShowContents();
+    else
+        help.ShowKeywordIndex();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QApplication::setActiveWindow(&help);
+    auto* widget = help.findChild<QWidget*>(focus);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+    const bool closed = !help.isVisible();
+    HelpWindow::Quit();
+    QVERIFY(closed);
+}
+
 void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey_data()
 {
     QTest::addColumn<QStringList>("captions");
@@ -801,6 +859,42 @@ void PlatformWidgetsTest::tabReachesARadioGroupAtItsCheckedButton()
     QCOMPARE(QApplication::focusWidget(), group[1]);
     QVERIFY(group[1]->isChecked());
     QCOMPARE(tabFromField(), QStringLiteral("second"));
+}
+
+void PlatformWidgetsTest::arrowKeyChecksTheRadioButtonItReaches_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("reached"); // the button with the focus and the check; -1: none checked
+    QTest::newRow("down from the first") << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("up from the last") << 2 << int(Qt::Key_Up) << 1;
+    QTest::newRow("up from the first: nothing above") << 0 << int(Qt::Key_Up) << -1;
+}
+
+// Three radio buttons one above the other, none checked: the arrow key that
+// moves the focus to a button checks it, once.
+void PlatformWidgetsTest::arrowKeyChecksTheRadioButtonItReaches() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, reached);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    QList<QRadioButton*> group;
+    for (int i = 0; i < 3; ++i) {
+        group << new QRadioButton(QString::number(i), &dialog);
+        layout->addWidget(group.back());
+    }
+    TabToCheckedRadio(group);
+    QSignalSpy clicks(group[1], &QRadioButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    group[from]->setFocus();
+    QTest::keyClick(group[from], Qt::Key(key));
+
+    QCOMPARE(QApplication::focusWidget(), group[reached < 0 ? from : reached]);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(group[i]->isChecked(), i == reached);
+    QCOMPARE(clicks.count(), reached == 1 ? 1 : 0);
 }
 
 KESTRIN_WIDGET_TEST_MAIN(PlatformWidgetsTest)

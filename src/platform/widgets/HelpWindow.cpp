@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -127,6 +128,7 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("HelpSearch"));
     m_search->setPlaceholderText(QStringLiteral("キーワードを入力"));
+    m_search->setAccessibleName(QStringLiteral("キーワード"));
     m_keywords = new QListWidget;
     m_keywords->setObjectName(QStringLiteral("HelpKeywords"));
     auto* indexLayout = new QVBoxLayout(index);
@@ -154,6 +156,11 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
     };
     connect(m_contents, &QListWidget::itemActivated, this, openTopic);
     connect(m_contents, &QListWidget::itemClicked, this, openTopic);
+
+    // Closed like a dialog with Esc, or like a document window (Ctrl+W).
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 HelpWindow::~HelpWindow()

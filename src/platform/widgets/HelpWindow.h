@@ -1,6 +1,7 @@
 // The program's help window over its Japanese HTML help pages: contents, a
 // keyword index with a search field, how to use help, and the topics of the
-// help contexts (210 main window, 215 discount dialog, 220 print dialog).
+// help contexts (210 main window, 215 discount dialog, 220 print dialog,
+// 225 block edit dialog, 230 issued list); Esc and Ctrl+W close it.
 // Opened while a modal dialog is open, the window belongs to that dialog, so
 // that it takes input beside it; it stands on its own again when the dialog
 // closes.

@@ -1,13 +1,16 @@
 #include "platform/widgets/KestrinApp.h"
 
+#include "platform/Paths.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinStyle.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <vector>
@@ -103,6 +106,11 @@ void ShowStandardError(const std::exception& error)
     ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, QApplication::activeWindow());
 }
 
+void UseDesktopDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    paths::SetDesktopDocumentsDir(QFile::encodeName(documents).toStdString());
+}
+
 void SetHelpContext(QWidget* window, int context)
 {
     window->setProperty(kHelpContext, context);
@@ -128,6 +136,7 @@ KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
     // window's font; the application's font reaches them all.
     setStyle(new KestrinStyle(style()));
     setFont(ProgramFont());
+    UseDesktopDocumentsFolder();
 }
 
 bool KestrinApp::notify(QObject* receiver, QEvent* event)

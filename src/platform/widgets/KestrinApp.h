@@ -15,6 +15,10 @@
 // its menus and its dialogs all use it (set for the whole application).
 QFont ProgramFont();
 
+// Gives the core the desktop's documents folder (QStandardPaths), the home
+// of the default data directory; KestrinApp does it when made.
+void UseDesktopDocumentsFolder();
+
 // The help context of a window, read by F1.
 void SetHelpContext(QWidget* window, int context);
 

@@ -130,7 +130,7 @@ ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons button
     if (g_unattended > 0)
         return EscapeResult(buttons);
     if (TheScript().installed) {
-        TheScript().asked.push_back({text, icon, buttons, topLeft});
+        TheScript().asked.push_back({text, icon, buttons, topLeft, {}});
         const auto answer = NextAnswer(text);
         return answer ? answer->result : EscapeResult(buttons);
     }
@@ -164,7 +164,7 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
                                       const std::string& initial, QWidget* parent)
 {
     if (TheScript().installed) {
-        TheScript().asked.push_back({caption, MsgIcon::None, MsgButtons::OKCancel, {}});
+        TheScript().asked.push_back({caption, MsgIcon::None, MsgButtons::OKCancel, {}, {}});
         const auto answer = NextAnswer(caption);
         return answer ? answer->text : std::nullopt;
     }
@@ -190,7 +190,7 @@ std::optional<QString> ChooseDirectory(const QString& caption, const QString& st
 {
     if (TheScript().installed) {
         const std::string asked = FromQt(caption).value_or(std::string());
-        TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}});
+        TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
         const auto answer = NextAnswer(asked);
         return answer ? answer->path : std::nullopt;
     }
@@ -206,7 +206,7 @@ std::optional<QString> ChooseSaveFile(const QString& caption, const QString& sta
 {
     if (TheScript().installed) {
         const std::string asked = FromQt(caption).value_or(std::string());
-        TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}});
+        TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
         const auto answer = NextAnswer(asked);
         return answer ? answer->path : std::nullopt;
     }

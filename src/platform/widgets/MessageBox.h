@@ -54,6 +54,7 @@ struct AskedMessage {
     MsgIcon icon;
     MsgButtons buttons;
     std::optional<QPoint> topLeft;
+    QString start; // where a chooser opens
 };
 
 // One scripted answer. For message boxes `result` is used; for the input

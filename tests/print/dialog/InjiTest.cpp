@@ -141,6 +141,7 @@ class InjiTest final : public QObject {
     void storedNumberThatIsNoIntegerRaisesTheConversionError();
     void setupButtonTakesTheUsersChangesAndShowsThePrinter();
     void cancellingThePdfFileNamePrintsNothing();
+    void pdfFileDialogStartsInTheDocumentsFolderThenInTheLastOne();
     void aPdfFileThatCannotBeWrittenIsReported();
     void aPdfCutShortByAFullDiskIsReportedAndLeftOut();
     void pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne();
@@ -579,6 +580,36 @@ void InjiTest::cancellingThePdfFileNamePrintsNothing() {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(SectionLines("Print1").size(), 7); // stored before the file name is asked
     QCOMPARE(QDir(HomeDir() + "/Documents").entryList(QDir::Files), QStringList{});
+}
+
+// Not among the data files: the first PDF of a family is offered in the
+// documents folder; the next starts where the last went, while that folder
+// is there.
+void InjiTest::pdfFileDialogStartsInTheDocumentsFolderThenInTheLastOne() {
+    const QString documents = HomeDir() + U("/Documents");
+    const QString chosen = HomeDir() + U("/請求書");
+    QVERIFY(QDir().mkpath(chosen));
+    QVERIFY(QDir().mkpath(documents + U("/Kestrin")));
+    const auto startOfPrint = [&](int kind, const QString& pdf) {
+        TMainState state = StateFor(kind, 0, 0);
+        state.DataPath = (documents + U("/Kestrin")).toStdString();
+        state.Options.Hikae = 0;
+        TfmInji dialog(state);
+        ShowAndWait(dialog);
+        ScriptedDialogs script({SaveAs(pdf)});
+        QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+        return script.Asked().empty() ? QString() : script.Asked().front().start;
+    };
+    QCOMPARE(startOfPrint(1, chosen + U("/a.pdf")), documents + U("/見積明細書.pdf"));
+    QVERIFY(QFile::exists(chosen + U("/a.pdf")));
+    QVERIFY(SectionLines("Print1").contains(U("PdfDir=") + chosen));
+    QCOMPARE(startOfPrint(2, documents + U("/b.pdf")), chosen + U("/納品明細書.pdf"));
+    QVERIFY(SectionLines("Print1").contains(U("PdfDir=") + documents));
+    QCOMPARE(startOfPrint(1, chosen + U("/c.pdf")), documents + U("/見積明細書.pdf"));
+    QCOMPARE(startOfPrint(4, documents + U("/d.pdf")), documents + U("/合計請求書.pdf"));
+
+    QVERIFY(QDir(chosen).removeRecursively()); // gone: the documents folder again
+    QCOMPARE(startOfPrint(1, documents + U("/e.pdf")), documents + U("/見積明細書.pdf"));
 }
 
 // The offscreen screen (800 × 600) is lower than the preview's designed 900.

@@ -72,6 +72,24 @@ TEST_F(IniFileTest, WritesTheSevenKeysInOrderIntoTheFamilySection) {
     EXPECT_EQ(Lines(), expected);
 }
 
+// The last PDF folder of each family, its name in code page 932 in the file;
+// one that code page 932 cannot name is stored empty, as none.
+TEST_F(IniFileTest, PdfFolderIsKeptPerFamily) {
+    {
+        TIniFile ini(m_path);
+        WritePdfFolder(ini, 1, "/home/a/請求書");
+        WritePdfFolder(ini, 4, "/home/a/合計");
+    }
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"[Print1]", Sj("PdfDir=/home/a/請求書"),
+                                                 "[Print2]", Sj("PdfDir=/home/a/合計")}));
+    TIniFile ini(m_path);
+    EXPECT_EQ(ReadPdfFolder(ini, 3), "/home/a/請求書");
+    EXPECT_EQ(ReadPdfFolder(ini, 4), "/home/a/合計");
+    WritePdfFolder(ini, 2, "/home/m\xC3\xBCller");
+    EXPECT_EQ(ReadPdfFolder(ini, 1), "");
+    EXPECT_EQ(ReadPdfFolder(ini, 4), "/home/a/合計");
+}
+
 TEST_F(IniFileTest, ReadsDefaultsWhenTheSectionIsMissing) {
     WriteFile("[Print2]\r\nDeviceName=PDF\r\nPaperSize=256\r\n");
     const TIniFile ini(m_path);
