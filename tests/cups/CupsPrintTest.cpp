@@ -14,14 +14,20 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -206,6 +212,9 @@ class CupsPrintTest final : public QObject {
     void printGoesToTheQueueOnTheFormsPaperWithItsName();
     void queueThatRefusesJobsKeepsNoCopyAndNoRow();
     void pausedQueueHoldsTheJobAndTheCopyIsKept();
+    void setupConfirmedUnchangedKeepsTheStoredPaper_data();
+    void setupConfirmedUnchangedKeepsTheStoredPaper();
+    void propertiesShowTheStoredPaperAndTakeWhatTheUserChose();
     void storedQueueThatIsGoneIsNamedAndTheDefaultShown();
     void queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept();
     void printServiceStoppedIsNamedWithTheQueueTheDialogShowed();
@@ -294,6 +303,88 @@ void CupsPrintTest::pausedQueueHoldsTheJobAndTheCopyIsKept() {
     const QStringList kept = KeptFiles(state);
     QCOMPARE(kept.size(), 2); // the copy and the log
     QVERIFY(kept.contains(IssuedDir(state) + QStringLiteral("/issued.csv")));
+}
+
+void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("stored"); // a set-up stored before, or the family's first print
+    for (const char* queue : {"kestrin-pdf", "kestrin-ps"}) {
+        QTest::addRow("stored B5 on %s", queue) << QString::fromLatin1(queue) << true;
+        QTest::addRow("first print on %s", queue) << QString::fromLatin1(queue) << false;
+    }
+}
+
+// The system set-up dialog opened over a B5 slip and confirmed untouched: it
+// showed B5, B5 is stored, and the job goes out on B5, whatever the queue's
+// own default paper (A4).
+void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
+    QFETCH(QString, queue);
+    QFETCH(bool, stored);
+    if (stored) {
+        StoreQueue("Print1", queue, 13);
+    } else {
+        ResetPrinter(std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(), queue));
+    }
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSize shownPaper;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup);
+        shownPaper = setup->printer()->pageLayout().pageSize().size(QPageSize::Millimeter).toSize();
+        setup->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(shownPaper, QSize(182, 257));
+    QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{13});
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("13"));
+    const QString row = WaitForJob(queue, rowsBefore);
+    QCOMPARE(Attribute(row, QStringLiteral("media")), QStringLiteral("B5"));
+}
+
+// プロパティ of the set-up shows the stored B5; A4 chosen there by the user is
+// what is stored and printed.
+void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
+    const QString queue = QStringLiteral("kestrin-ps");
+    StoreQueue("Print1", queue, 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup);
+        QTimer::singleShot(0, [&, setup] {
+            QWidget* properties = QApplication::activeModalWidget();
+            auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            QVERIFY(sizes);
+            shown = sizes->currentText();
+            sizes->setFocus();
+            while (sizes->currentText() != QLatin1String("A4") && sizes->currentIndex() > 0)
+                QTest::keyClick(sizes, Qt::Key_Up);
+            static_cast<QDialog*>(properties)->accept();
+            setup->accept();
+        });
+        setup->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+    });
+    QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("JIS B5"));
+    QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{9});
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("9"));
+    QCOMPARE(Attribute(WaitForJob(queue, rowsBefore), QStringLiteral("media")), QStringLiteral("A4"));
 }
 
 void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
