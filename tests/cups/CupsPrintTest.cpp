@@ -12,10 +12,10 @@
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -140,8 +140,8 @@ void StoreQueue(const char* section, const QString& queue, int paper) {
 // Every word of the drawing list's texts that the PDF must show.
 QStringList MissingTexts(const TMainState& state, const TfmInji& dialog, const QString& pdf) {
     const auto device = Printer().MakeDevice();
-    TPrintJob job{&state.Document,    &state.Options,         &state.Run,
-                  state.PrnKind,      dialog.TaxChoice(),     dialog.CompanyChoice(),
+    TPrintJob job{&state.Document,      &state.Options,      &state.Run,
+                  state.PrnKind,        dialog.TaxChoice(),  dialog.CompanyChoice(),
                   device->resolution(), device->resolution()};
     // Compatibility forms compared as one: the queue's PDF driver writes
     // "￥" back as "¥".
@@ -263,9 +263,10 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
         const QSizeF page = PageSizeInPoints(OutputFile(queue));
         // Within a millimetre: the PDF driver's B5 is 518 x 727 points.
         const double mm = 72 / 25.4;
-        QVERIFY2(std::abs(page.width() - paperMm.width() * mm) <= mm &&
-                     std::abs(page.height() - paperMm.height() * mm) <= mm,
-                 qPrintable(QStringLiteral("page %1 x %2 pt").arg(page.width()).arg(page.height())));
+        QVERIFY2(
+            std::abs(page.width() - paperMm.width() * mm) <= mm &&
+                std::abs(page.height() - paperMm.height() * mm) <= mm,
+            qPrintable(QStringLiteral("page %1 x %2 pt").arg(page.width()).arg(page.height())));
         const QStringList missing = MissingTexts(state, dialog, OutputFile(queue));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
     }
@@ -275,7 +276,8 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
 // is not issued; the message names the queue and CUPS's reason.
 void CupsPrintTest::queueThatRefusesJobsKeepsNoCopyAndNoRow() {
     const QString queue = QStringLiteral("kestrin-ps");
-    QVERIFY(Cups(QStringLiteral("cupsreject"), {QStringLiteral("-r"), QStringLiteral("toner empty"), queue}));
+    QVERIFY(Cups(QStringLiteral("cupsreject"),
+                 {QStringLiteral("-r"), QStringLiteral("toner empty"), queue}));
     TMainState state = FilledState(3);
     const qsizetype rowsBefore = PageLogRows(queue).size();
     const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
@@ -294,11 +296,13 @@ void CupsPrintTest::pausedQueueHoldsTheJobAndTheCopyIsKept() {
     QVERIFY(Cups(QStringLiteral("cupsdisable"), {queue}));
     TMainState state = FilledState(3);
     const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
-    const QString waiting = QString::fromUtf8(Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}));
+    const QString waiting =
+        QString::fromUtf8(Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}));
     QVERIFY(Cups(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
     QVERIFY(Cups(QStringLiteral("cupsenable"), {queue}));
-    QCOMPARE(asked, QStringList{QStringLiteral(
-                        "プリンター kestrin-ps は一時停止しています。印字は再開されるまで待機します。")});
+    QCOMPARE(asked,
+             QStringList{QStringLiteral(
+                 "プリンター kestrin-ps は一時停止しています。印字は再開されるまで待機します。")});
     QVERIFY2(waiting.startsWith(queue + QLatin1Char('-')), qPrintable(waiting));
     const QStringList kept = KeptFiles(state);
     QCOMPARE(kept.size(), 2); // the copy and the log
@@ -384,7 +388,8 @@ void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
         QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
     }
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("9"));
-    QCOMPARE(Attribute(WaitForJob(queue, rowsBefore), QStringLiteral("media")), QStringLiteral("A4"));
+    QCOMPARE(Attribute(WaitForJob(queue, rowsBefore), QStringLiteral("media")),
+             QStringLiteral("A4"));
 }
 
 void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
@@ -394,7 +399,8 @@ void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
     ScriptedDialogs script({Answer(ModalResult::OK)});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-gone が見つかりません。")});
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("プリンター kestrin-gone が見つかりません。")});
     QCOMPARE(Find<QLineEdit>(&dialog, "edPrinter")->text(), Printer().PrinterName());
     QVERIFY(Printer().PrinterName() != QLatin1String("kestrin-gone"));
 }
@@ -417,7 +423,8 @@ void CupsPrintTest::queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept() {
     QVERIFY(Cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}));
     ScriptedDialogs script({Answer(ModalResult::OK)});
     QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-brief が見つかりません。")});
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("プリンター kestrin-brief が見つかりません。")});
     QVERIFY(KeptFiles(state).isEmpty());
 }
 
@@ -437,8 +444,9 @@ void CupsPrintTest::printServiceStoppedIsNamedWithTheQueueTheDialogShowed() {
     qputenv("CUPS_SERVER", server);
     cupsSetServer(nullptr);
     QCOMPARE(script.AskedTexts(),
-             QStringList{QStringLiteral("プリンター kestrin-ps に印字できません。\n"
-                                        "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+             QStringList{QStringLiteral(
+                 "プリンター kestrin-ps に印字できません。\n"
+                 "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
     QVERIFY(KeptFiles(state).isEmpty());
 }
 
