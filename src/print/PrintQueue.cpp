@@ -31,7 +31,8 @@ ipp_t* NewAttributesRequest(const std::string& name) {
 
 Queue QueueOf(ipp_t* response) {
     Queue queue;
-    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+    if (ipp_attribute_t* message =
+            ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
         queue.reason = ippGetString(message, 0, nullptr);
     ipp_attribute_t* accepting =
         ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);

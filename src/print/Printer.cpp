@@ -4,13 +4,17 @@
 #include "platform/widgets/QtText.h"
 #include "print/PrnSetting.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <array>
 #include <cmath>
@@ -141,6 +145,64 @@ std::unique_ptr<TPrinter>& PrinterSlot() {
     static std::unique_ptr<TPrinter> printer;
     return printer;
 }
+
+// Qt's set-up dialog builds its properties page from the queue's defaults,
+// not from the printer it sets up, and applies that page on OK whether the
+// user opened it or not: a stored B5 would come back as the queue's A4. While
+// the dialog runs, this shows the device's paper and orientation on that page
+// and notes what the user chose there himself, so only that is taken.
+class PropertiesPage final : public QObject {
+  public:
+    explicit PropertiesPage(const QPageLayout& layout) : m_layout(layout) {
+        qApp->installEventFilter(this);
+    }
+    ~PropertiesPage() override { qApp->removeEventFilter(this); }
+    PropertiesPage(const PropertiesPage&) = delete;
+    PropertiesPage& operator=(const PropertiesPage&) = delete;
+
+    // Puts back on `device` what the user did not choose on the page.
+    void KeepUnchosen(QPrinter& device) const {
+        if (!m_paperChosen)
+            device.setPageSize(m_layout.pageSize());
+        if (!m_orientationChosen)
+            device.setPageOrientation(m_layout.orientation());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !m_shown &&
+            watched->inherits("QPrintPropertiesDialog")) {
+            m_shown = true;
+            ShowLayoutOn(*static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+  private:
+    void ShowLayoutOn(QWidget& page) {
+        if (auto* sizes = page.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+            for (int i = 0; i < sizes->count(); ++i) {
+                if (sizes->itemData(i).value<QPageSize>().isEquivalentTo(m_layout.pageSize()))
+                    sizes->setCurrentIndex(i);
+            }
+            connect(sizes, &QComboBox::activated, this, [this] { m_paperChosen = true; });
+        }
+        const bool landscape = m_layout.orientation() == QPageLayout::Landscape;
+        for (const char* name : {"portrait", "landscape", "reverseLandscape", "reversePortrait"}) {
+            auto* button = page.findChild<QRadioButton*>(QLatin1String(name));
+            if (!button)
+                continue;
+            if (qstrcmp(name, landscape ? "landscape" : "portrait") == 0)
+                button->setChecked(true);
+            connect(button, &QRadioButton::clicked, this, [this] { m_orientationChosen = true; });
+        }
+    }
+
+    QPageLayout m_layout;
+    bool m_shown = false;
+    bool m_paperChosen = false;
+    bool m_orientationChosen = false;
+};
 
 printersetup::Handler& SetupHandler() {
     static printersetup::Handler handler;
@@ -285,7 +347,11 @@ bool Run(QPrinter& device, QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
-    return dialog.exec() == QDialog::Accepted;
+    const PropertiesPage page(device.pageLayout());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    page.KeepUnchosen(device);
+    return true;
 }
 
 void SetHandler(Handler handler) {

@@ -12,16 +12,22 @@
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -134,8 +140,8 @@ void StoreQueue(const char* section, const QString& queue, int paper) {
 // Every word of the drawing list's texts that the PDF must show.
 QStringList MissingTexts(const TMainState& state, const TfmInji& dialog, const QString& pdf) {
     const auto device = Printer().MakeDevice();
-    TPrintJob job{&state.Document,    &state.Options,         &state.Run,
-                  state.PrnKind,      dialog.TaxChoice(),     dialog.CompanyChoice(),
+    TPrintJob job{&state.Document,      &state.Options,      &state.Run,
+                  state.PrnKind,        dialog.TaxChoice(),  dialog.CompanyChoice(),
                   device->resolution(), device->resolution()};
     // Compatibility forms compared as one: the queue's PDF driver writes
     // "￥" back as "¥".
@@ -206,6 +212,9 @@ class CupsPrintTest final : public QObject {
     void printGoesToTheQueueOnTheFormsPaperWithItsName();
     void queueThatRefusesJobsKeepsNoCopyAndNoRow();
     void pausedQueueHoldsTheJobAndTheCopyIsKept();
+    void setupConfirmedUnchangedKeepsTheStoredPaper_data();
+    void setupConfirmedUnchangedKeepsTheStoredPaper();
+    void propertiesShowTheStoredPaperAndTakeWhatTheUserChose();
     void storedQueueThatIsGoneIsNamedAndTheDefaultShown();
     void queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept();
     void printServiceStoppedIsNamedWithTheQueueTheDialogShowed();
@@ -254,9 +263,10 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
         const QSizeF page = PageSizeInPoints(OutputFile(queue));
         // Within a millimetre: the PDF driver's B5 is 518 x 727 points.
         const double mm = 72 / 25.4;
-        QVERIFY2(std::abs(page.width() - paperMm.width() * mm) <= mm &&
-                     std::abs(page.height() - paperMm.height() * mm) <= mm,
-                 qPrintable(QStringLiteral("page %1 x %2 pt").arg(page.width()).arg(page.height())));
+        QVERIFY2(
+            std::abs(page.width() - paperMm.width() * mm) <= mm &&
+                std::abs(page.height() - paperMm.height() * mm) <= mm,
+            qPrintable(QStringLiteral("page %1 x %2 pt").arg(page.width()).arg(page.height())));
         const QStringList missing = MissingTexts(state, dialog, OutputFile(queue));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
     }
@@ -266,7 +276,8 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
 // is not issued; the message names the queue and CUPS's reason.
 void CupsPrintTest::queueThatRefusesJobsKeepsNoCopyAndNoRow() {
     const QString queue = QStringLiteral("kestrin-ps");
-    QVERIFY(Cups(QStringLiteral("cupsreject"), {QStringLiteral("-r"), QStringLiteral("toner empty"), queue}));
+    QVERIFY(Cups(QStringLiteral("cupsreject"),
+                 {QStringLiteral("-r"), QStringLiteral("toner empty"), queue}));
     TMainState state = FilledState(3);
     const qsizetype rowsBefore = PageLogRows(queue).size();
     const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
@@ -285,15 +296,100 @@ void CupsPrintTest::pausedQueueHoldsTheJobAndTheCopyIsKept() {
     QVERIFY(Cups(QStringLiteral("cupsdisable"), {queue}));
     TMainState state = FilledState(3);
     const QStringList asked = PrintTo(queue, state, {Answer(ModalResult::OK)});
-    const QString waiting = QString::fromUtf8(Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}));
+    const QString waiting =
+        QString::fromUtf8(Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}));
     QVERIFY(Cups(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
     QVERIFY(Cups(QStringLiteral("cupsenable"), {queue}));
-    QCOMPARE(asked, QStringList{QStringLiteral(
-                        "プリンター kestrin-ps は一時停止しています。印字は再開されるまで待機します。")});
+    QCOMPARE(asked,
+             QStringList{QStringLiteral(
+                 "プリンター kestrin-ps は一時停止しています。印字は再開されるまで待機します。")});
     QVERIFY2(waiting.startsWith(queue + QLatin1Char('-')), qPrintable(waiting));
     const QStringList kept = KeptFiles(state);
     QCOMPARE(kept.size(), 2); // the copy and the log
     QVERIFY(kept.contains(IssuedDir(state) + QStringLiteral("/issued.csv")));
+}
+
+void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("stored"); // a set-up stored before, or the family's first print
+    for (const char* queue : {"kestrin-pdf", "kestrin-ps"}) {
+        QTest::addRow("stored B5 on %s", queue) << QString::fromLatin1(queue) << true;
+        QTest::addRow("first print on %s", queue) << QString::fromLatin1(queue) << false;
+    }
+}
+
+// The system set-up dialog opened over a B5 slip and confirmed untouched: it
+// showed B5, B5 is stored, and the job goes out on B5, whatever the queue's
+// own default paper (A4).
+void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
+    QFETCH(QString, queue);
+    QFETCH(bool, stored);
+    if (stored) {
+        StoreQueue("Print1", queue, 13);
+    } else {
+        ResetPrinter(std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(), queue));
+    }
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSize shownPaper;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup);
+        shownPaper = setup->printer()->pageLayout().pageSize().size(QPageSize::Millimeter).toSize();
+        setup->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(shownPaper, QSize(182, 257));
+    QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{13});
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("13"));
+    const QString row = WaitForJob(queue, rowsBefore);
+    QCOMPARE(Attribute(row, QStringLiteral("media")), QStringLiteral("B5"));
+}
+
+// プロパティ of the set-up shows the stored B5; A4 chosen there by the user is
+// what is stored and printed.
+void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
+    const QString queue = QStringLiteral("kestrin-ps");
+    StoreQueue("Print1", queue, 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup);
+        QTimer::singleShot(0, [&, setup] {
+            QWidget* properties = QApplication::activeModalWidget();
+            auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            QVERIFY(sizes);
+            shown = sizes->currentText();
+            sizes->setFocus();
+            while (sizes->currentText() != QLatin1String("A4") && sizes->currentIndex() > 0)
+                QTest::keyClick(sizes, Qt::Key_Up);
+            static_cast<QDialog*>(properties)->accept();
+            setup->accept();
+        });
+        setup->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+    });
+    QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("JIS B5"));
+    QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{9});
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("9"));
+    QCOMPARE(Attribute(WaitForJob(queue, rowsBefore), QStringLiteral("media")),
+             QStringLiteral("A4"));
 }
 
 void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
@@ -303,7 +399,8 @@ void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
     ScriptedDialogs script({Answer(ModalResult::OK)});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-gone が見つかりません。")});
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("プリンター kestrin-gone が見つかりません。")});
     QCOMPARE(Find<QLineEdit>(&dialog, "edPrinter")->text(), Printer().PrinterName());
     QVERIFY(Printer().PrinterName() != QLatin1String("kestrin-gone"));
 }
@@ -326,7 +423,8 @@ void CupsPrintTest::queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept() {
     QVERIFY(Cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}));
     ScriptedDialogs script({Answer(ModalResult::OK)});
     QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("プリンター kestrin-brief が見つかりません。")});
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("プリンター kestrin-brief が見つかりません。")});
     QVERIFY(KeptFiles(state).isEmpty());
 }
 
@@ -346,8 +444,9 @@ void CupsPrintTest::printServiceStoppedIsNamedWithTheQueueTheDialogShowed() {
     qputenv("CUPS_SERVER", server);
     cupsSetServer(nullptr);
     QCOMPARE(script.AskedTexts(),
-             QStringList{QStringLiteral("プリンター kestrin-ps に印字できません。\n"
-                                        "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+             QStringList{QStringLiteral(
+                 "プリンター kestrin-ps に印字できません。\n"
+                 "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
     QVERIFY(KeptFiles(state).isEmpty());
 }
 
