@@ -373,7 +373,7 @@ void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinte
                 .message);
         return;
     }
-    const QByteArray pdf = PdfOfDrawList(list, device);
+    const QByteArray pdf = PdfOfDrawList(list, device, PdfInfoOf(job));
     ShowCopyNotKept(pdf.isEmpty() ? CopyNotKeptMessage(IssuedDir(m_state.DataPath),
                                                        Sj("控えの PDF を作れません。"))
                                   : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,

@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
+#include "print/PdfInfo.h"
 #include "print/PrintJob.h"
 #include "settings/OptionRec.h"
 
@@ -15,7 +16,7 @@
 
 #include <ctime>
 
-QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device) {
+QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device, const TPdfInfo& info) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -30,7 +31,9 @@ QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device) {
         if (!painter.end())
             return {};
     }
-    return buffer.data();
+    const QByteArray& pdf = buffer.data();
+    const auto properties = PdfInfoUpdate(std::string_view(pdf.constData(), pdf.size()), info);
+    return properties ? pdf + QByteArray::fromStdString(*properties) : QByteArray();
 }
 
 TKeptCopy KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,

@@ -12,11 +12,13 @@
 #include <string>
 
 class QPrinter;
+struct TPdfInfo;
 struct TPrintJob;
 
 // Paints `list` with the same painter function as the printer, on a PDF page
-// of the device's size, margins and resolution. Empty when painting failed.
-QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device);
+// of the device's size, margins and resolution, with the document properties
+// `info`, as a PDF print has them. Empty when painting failed.
+QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device, const TPdfInfo& info);
 
 // Keeps the PDF file `pdfFile` the job was printed to as the copy of the
 // issued document with its log row, when the settings keep copies; a file

@@ -259,6 +259,12 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
     QVERIFY(QStringList({QString(), QStringLiteral("3")})
                 .contains(Attribute(row, QStringLiteral("orientation"))));
     QCOMPARE(JobName(row), jobName);
+    // The kept copy carries the document's properties, as a PDF print does.
+    const QStringList kept = KeptFiles(state).filter(QStringLiteral(".pdf"));
+    QCOMPARE(kept.size(), 1);
+    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {kept.first()}));
+    QVERIFY2(info.contains(QStringLiteral("Title:           ") + jobName), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("Author:          有限会社ケストリン")), qPrintable(info));
     if (queue.endsWith(QLatin1String("pdf"))) {
         const QSizeF page = PageSizeInPoints(OutputFile(queue));
         // Within a millimetre: the PDF driver's B5 is 518 x 727 points.

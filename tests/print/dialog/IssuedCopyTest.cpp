@@ -11,6 +11,7 @@
 #include "print/DrawListPainter.h"
 #include "print/Inji.h"
 #include "print/PdfCopy.h"
+#include "print/PdfInfo.h"
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 
@@ -192,7 +193,7 @@ class IssuedCopyTest final : public QObject {
             QPainter painter(device.get());
             PaintDrawList(painter, list);
         }
-        const QByteArray copy = PdfOfDrawList(list, *device);
+        const QByteArray copy = PdfOfDrawList(list, *device, PdfInfoOf(job));
         QVERIFY(copy.startsWith("%PDF"));
         const QString copyPath = HomeDir() + "/Documents/copy.pdf";
         QFile file(copyPath);
