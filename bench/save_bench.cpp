@@ -1,7 +1,9 @@
 // Saving, beside the least a durable save must do. A slot (its data file and
 // INDEX.DAT, the program's own save) against a bare save of the same bytes:
-// each file written to a new file beside it and flushed, both renamed over
-// the old ones, then the folder flushed once. The settings ("この設定を記憶")
+// each file written to a new file beside it and flushed, a small record of
+// the two written and flushed with the folder (what lets a save cut short
+// between the renames be finished), both renamed over the old ones, the
+// folder flushed once more and the record removed. The settings ("この設定を記憶")
 // against one such write of the same bytes. The two alternate, run by run;
 // one line each gives the ratio of the medians, and the medians with their
 // min-max.
@@ -40,22 +42,45 @@ struct File {
     std::string bytes;
 };
 
-// The bare durable save: new files written and flushed, renamed in order,
-// the folder flushed once. Ends the program on any failure.
+// Writes `bytes` as the new file `path` and flushes it. Ends the program on
+// any failure.
+void WriteFlushed(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(fd) != 0 || ::close(fd) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+void FlushFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0) {
+        std::perror(folder.c_str());
+        std::exit(1);
+    }
+}
+
+// The bare durable save: new files written and flushed, for several files a
+// record of them written and flushed with the folder, the files renamed in
+// order, the folder flushed once more, the record removed. Ends the program
+// on any failure.
 void BareSave(const std::vector<File>& files, const std::string& folder)
 {
     std::vector<std::string> temps;
     for (const File& file : files) {
-        const std::string temp = file.path + ".bare";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 ||
-            ::write(fd, file.bytes.data(), file.bytes.size()) !=
-                static_cast<ssize_t>(file.bytes.size()) ||
-            ::fsync(fd) != 0 || ::close(fd) != 0) {
-            std::perror(temp.c_str());
-            std::exit(1);
-        }
-        temps.push_back(temp);
+        temps.push_back(file.path + ".bare");
+        WriteFlushed(temps.back(), file.bytes);
+    }
+    const std::string record = folder + "/record.bare";
+    if (files.size() > 1) {
+        std::string names;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            names += files[i].path + " " + temps[i] + " 2400 0123456789abcdef\n";
+        WriteFlushed(record, names);
+        FlushFolder(folder);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
@@ -63,11 +88,9 @@ void BareSave(const std::vector<File>& files, const std::string& folder)
             std::exit(1);
         }
     }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0) {
-        std::perror(folder.c_str());
-        std::exit(1);
-    }
+    FlushFolder(folder);
+    if (files.size() > 1)
+        ::unlink(record.c_str());
 }
 
 std::string ReadAll(const std::string& path)
