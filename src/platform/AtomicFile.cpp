@@ -1,5 +1,6 @@
-// Whole-file replacement that never leaves a half-written file behind, new
-// files that never replace another, and records appended durably.
+// Whole-file replacement that never leaves a half-written file behind (and
+// the ending of one that a kill cut short), new files that never replace
+// another, and records appended durably.
 #include "platform/AtomicFile.h"
 
 #include "platform/Cp932.h"

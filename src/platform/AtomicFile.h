@@ -65,7 +65,7 @@ Result ReplaceAll(std::span<const FileImage> files);
 enum class Recovery {
     None,       // no replacement cut short (or the one recorded is still running)
     Finished,   // every file recorded holds its new contents
-    RolledBack, // not every new file was whole: the files hold their old contents
+    RolledBack, // not every new file was whole: the old contents kept or put back
     Refused,    // a record this program did not write: removed, nothing else touched
     Unfinished, // a rename failed: the record stays for the next try
 };
@@ -127,9 +127,10 @@ std::string AppendRecord(const std::string& path, const std::string& header,
 // Fault seam for tests: called before each step ("check" the target may be
 // written, "open" a temporary file, "write", "fsync", "link" the old file
 // kept until a save of several files is done, the intent record's "open",
-// "write", "fsync" and "dirsync", "rename", then "dirsync" for the folder; "rename" or "unlink"
-// again when a failed save is rolled back; a new file's "open", "write", "fsync", "rename" and
-// "dirsync"; an append's "open", "stat" (its length), "read" (its last byte), "write" and "fsync");
+// "write", "fsync" and "dirsync", "rename", then "dirsync" for the folder;
+// "rename" or "unlink" again when a failed save is rolled back; a new file's
+// "open", "write", "fsync", "rename" and "dirsync"; an append's "open",
+// "stat" (its length), "read" (its last byte), "write" and "fsync");
 // returning an errno value makes that step fail with it. A failed "dirsync"
 // is reported although the new files are already in place, since they may
 // not survive a crash.
