@@ -126,6 +126,8 @@ void TfmFSel::FormActivate() {
         CancelSoon();
         return;
     }
+    // A save cut short by a kill is ended first: each row tells of its data file.
+    slotsave::FinishInterruptedSave(m_state.DataPath);
     indexfile::List list = indexfile::ReadIndexFile(m_state.DataPath, m_state.CurFileNo);
     if (list.unreadable)
         ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);

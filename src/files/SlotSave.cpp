@@ -4,6 +4,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 
+#include <string_view>
+
 namespace slotsave {
 
 namespace {
@@ -21,6 +23,18 @@ std::string Outcome(atomicfile::Left left) {
     return {};
 }
 
+// The files a slot save replaces: "SAVEnnn.DAT" of a slot, and "INDEX.DAT".
+bool IsSlotSaveFile(std::string_view name) {
+    constexpr std::string_view prefix = "SAVE";
+    constexpr std::string_view suffix = ".DAT";
+    constexpr std::size_t digits = 3;
+    if (name == "INDEX.DAT")
+        return true;
+    return name.size() == prefix.size() + digits + suffix.size() && name.starts_with(prefix) &&
+           name.ends_with(suffix) &&
+           indexfile::IsSlotNumber(std::string(name.substr(prefix.size(), digits)));
+}
+
 } // namespace
 
 Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::string& slot,
@@ -36,6 +50,7 @@ Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::st
     if (!image.error.empty())
         return Result{false, datafile::WriteFailed(dataName, image.error) + "\n" +
                                  Outcome(atomicfile::Left::Old)};
+    FinishInterruptedSave(dataPath);
     const atomicfile::FileImage files[] = {
         {dataName, image.bytes},
         {indexfile::IndexFileName(dataPath), indexfile::BuildIndex(rows, selIndex)}};
@@ -48,6 +63,10 @@ Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::st
                                   ? datafile::WriteFailed(failedName, written.reason)
                                   : indexfile::WriteFailed(failedName, written.reason);
     return Result{filesNew, error + "\n" + Outcome(written.left)};
+}
+
+atomicfile::Recovery FinishInterruptedSave(const std::string& dataPath) {
+    return atomicfile::FinishReplace(dataPath.empty() ? "/" : dataPath, IsSlotSaveFile);
 }
 
 } // namespace slotsave

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/IndexFile.h"
+#include "platform/AtomicFile.h"
 
 #include <string>
 
@@ -18,8 +19,14 @@ struct Result {
 
 // Writes `doc` as the data file of `slot` and `rows` (the row at `selIndex`
 // starred) as the index. The message names the file that failed, the reason
-// and what the two files hold now.
+// and what the two files hold now. A save cut short before is ended first.
 Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::string& slot,
                 const indexfile::Rows& rows, int selIndex);
+
+// Ends a save into `dataPath` that a kill cut short between the renames of
+// its two files, so that the data file and its index row agree: both new when
+// both new files were whole on disk, else both as they were. Run before the
+// slots of the folder are read or written.
+atomicfile::Recovery FinishInterruptedSave(const std::string& dataPath);
 
 } // namespace slotsave

@@ -1,13 +1,18 @@
-// Whole-file replacement that never leaves a half-written file behind, new
-// files that never replace another, and records appended durably.
+// Whole-file replacement that never leaves a half-written file behind (and
+// the ending of one that a kill cut short), new files that never replace
+// another, and records appended durably.
 #include "platform/AtomicFile.h"
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cinttypes>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,8 +31,13 @@ namespace atomicfile {
 namespace {
 
 constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kMaxTempDigits = 6;
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTornNames = 1000;
+constexpr std::string_view kIntentHeader = "kestrin replace 1";
+constexpr std::string_view kIntentEnd = "end";
+constexpr off_t kMaxIntentSize = 4096;
+constexpr std::size_t kMaxIntentFiles = 8;
 
 // When this process started, as near as a static can tell: temporary files
 // older than this belong to a save that can no longer be running here. The
@@ -120,17 +130,38 @@ int PrepareTarget(std::string& path) {
     return error != 0 ? error : CheckWritable(path);
 }
 
+bool AreDigits(std::string_view text) {
+    return !text.empty() && text.size() <= kMaxTempDigits &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // "." name "." 1 to 6 digits ".tmp": the names TempName gives.
 bool IsTemporaryName(std::string_view name) {
     if (name.size() <= kTempSuffix.size() || name.front() != '.' || !name.ends_with(kTempSuffix))
         return false;
     name.remove_suffix(kTempSuffix.size());
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot < 2)
+    return dot != std::string_view::npos && dot >= 2 && AreDigits(name.substr(dot + 1));
+}
+
+// A name TempName gives beside the file `target`.
+bool IsTemporaryNameOf(std::string_view name, std::string_view target) {
+    if (!name.starts_with('.') || !name.ends_with(kTempSuffix))
         return false;
-    const std::string_view digits = name.substr(dot + 1);
-    return !digits.empty() && digits.size() <= 6 &&
-           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    name.remove_prefix(1);
+    name.remove_suffix(kTempSuffix.size());
+    return name.size() > target.size() + 1 && name.starts_with(target) &&
+           name[target.size()] == '.' && AreDigits(name.substr(target.size() + 1));
+}
+
+// A file name that stays in its folder and fits an intent record's line: no
+// slash, no leading dot (nor "." or ".."), no blank or control character.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name.front() != '.' &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte > ' ' && byte != '/' && byte != 0x7f;
+           });
 }
 
 bool OlderThanProcess(const struct stat& info) {
@@ -149,8 +180,14 @@ void RemoveLitter(const std::string& directory) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir)
         return;
-    cleaned.insert(directory);
     const int dirFd = ::dirfd(dir);
+    // The files of a replacement not yet finished stay for FinishReplace.
+    struct stat intent {};
+    if (::fstatat(dirFd, kIntentName, &intent, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::closedir(dir);
+        return;
+    }
+    cleaned.insert(directory);
     while (const dirent* entry = ::readdir(dir)) {
         if (!IsTemporaryName(entry->d_name))
             continue;
@@ -255,13 +292,9 @@ int WriteTemporary(const std::string& target, std::string_view contents, std::st
     return error;
 }
 
-std::string ReadWhole(const std::string& path, int& error) {
+// The rest of the open file; `error` is 0 or the errno of the failed read.
+std::string ReadRest(int fd, int& error) {
     std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return bytes;
-    }
     char buffer[8192];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
@@ -272,8 +305,16 @@ std::string ReadWhole(const std::string& path, int& error) {
             break;
         }
     }
-    ::close(fd);
     return bytes;
+}
+
+std::string ReadWhole(const std::string& path, int& error) {
+    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = errno;
+        return {};
+    }
+    return ReadRest(fd.get(), error);
 }
 
 // One file of a replacement on its way.
@@ -355,8 +396,99 @@ Result Failure(std::vector<Staged>& files, std::size_t failed, int error, Left l
     return Result{ErrnoText(error), failed, left, error};
 }
 
-// The renames, in order; on a failure the earlier files are rolled back.
-Result RenameAll(std::vector<Staged>& files) {
+// FNV-1a: the checksum an intent record holds of each new file.
+std::uint64_t Checksum(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// The intent record of `files` with the new contents `images`: a header, a
+// line a file (its name, its temporary file, its kept old file or "-", the
+// size and checksum of the new contents) and an end line. Nothing when the
+// files lie in several folders or a name cannot stand in a line.
+std::optional<std::string> IntentRecord(const std::vector<Staged>& files,
+                                        std::span<const FileImage> images) {
+    std::string record = std::string(kIntentHeader) + "\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Staged& file = files[i];
+        const std::string name = BaseNameOf(file.target);
+        if (DirectoryOf(file.target) != DirectoryOf(files[0].target) || !IsPlainName(name))
+            return std::nullopt;
+        char numbers[48];
+        std::snprintf(numbers, sizeof numbers, " %zu %016" PRIx64 "\n", images[i].contents.size(),
+                      Checksum(images[i].contents));
+        record += name + " " + BaseNameOf(file.temp) + " " +
+                  (file.backup.empty() ? std::string("-") : BaseNameOf(file.backup)) + numbers;
+    }
+    return record + std::string(kIntentEnd) + "\n";
+}
+
+// The intent record of a replacement on its way, locked while the
+// replacement runs so that FinishReplace in another process leaves it alone.
+class Intent final {
+  public:
+    Intent() = default;
+    ~Intent() { Remove(); }
+    Intent(const Intent&) = delete;
+    Intent& operator=(const Intent&) = delete;
+
+    // Writes `record` as the intent record of `directory`, the file and the
+    // folder flushed; 0 or the errno (and no record).
+    int Write(const std::string& directory, std::string_view record);
+    // The replacement is over, or undone.
+    void Remove();
+
+  private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+int Intent::Write(const std::string& directory, std::string_view record) {
+    const std::string path = directory + "/" + kIntentName;
+    int error = Step("open", [&] {
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return m_fd;
+    });
+    if (error != 0)
+        return error;
+    m_path = path;
+    // A file system without locks leaves a running replacement to chance.
+    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
+    error = WriteAll(m_fd, record);
+    if (error == 0)
+        error = Step("fsync", [&] { return ::fsync(m_fd); });
+    if (error == 0)
+        error = SyncDirectory(directory);
+    if (error != 0)
+        Remove();
+    return error;
+}
+
+void Intent::Remove() {
+    if (m_fd < 0)
+        return;
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+// Writes the intent record of a replacement of several files; 0 or the errno.
+int WriteIntent(Intent& intent, const std::vector<Staged>& files,
+                std::span<const FileImage> images) {
+    if (files.size() < 2)
+        return 0;
+    const std::optional<std::string> record = IntentRecord(files, images);
+    return record ? intent.Write(DirectoryOf(files[0].target), *record) : 0;
+}
+
+// The renames, in order; on a failure the earlier files are rolled back and
+// the intent record goes first, so that no kill lets FinishReplace complete
+// a replacement that was reported as failed.
+Result RenameAll(std::vector<Staged>& files, Intent& intent) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         Staged& file = files[i];
         const int error =
@@ -365,6 +497,7 @@ Result RenameAll(std::vector<Staged>& files) {
             const Left left = RollBack(files) ? Left::Old : Left::Mixed;
             for (const std::string& directory : DirectoriesOf(files))
                 (void)SyncDirectory(directory);
+            intent.Remove();
             return Failure(files, i, error, left);
         }
         file.temp.clear();
@@ -539,6 +672,144 @@ std::string ReplacedButUnsure(int error) {
            Sj("新しい内容に置き換えましたが、ディスクへの書き込みを確かめられませんでした。");
 }
 
+// One file of an intent record: names inside the folder.
+struct IntentEntry {
+    std::string target;
+    std::string temp;
+    std::string backup; // empty when there was no old file
+    std::uint64_t size = 0;
+    std::uint64_t checksum = 0;
+};
+
+using MayReplace = std::function<bool(std::string_view name)>;
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t end = text.find(separator);
+        parts.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            return parts;
+        text.remove_prefix(end + 1);
+    }
+}
+
+bool ParseNumber(std::string_view text, int base, std::uint64_t& number) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number, base);
+    return error == std::errc() && stop == end;
+}
+
+// A file's line as IntentRecord writes it, its names checked.
+std::optional<IntentEntry> ParseIntentLine(std::string_view line, const MayReplace& mayReplace) {
+    const std::vector<std::string_view> fields = Split(line, ' ');
+    if (fields.size() != 5)
+        return std::nullopt;
+    IntentEntry entry{std::string(fields[0]), std::string(fields[1]),
+                      fields[2] == "-" ? std::string() : std::string(fields[2])};
+    const bool named = IsPlainName(entry.target) && mayReplace(entry.target) &&
+                       IsTemporaryNameOf(entry.temp, entry.target) &&
+                       (entry.backup.empty() || IsTemporaryNameOf(entry.backup, entry.target)) &&
+                       entry.backup != entry.temp;
+    if (!named || fields[4].size() != 16 || !ParseNumber(fields[3], 10, entry.size) ||
+        !ParseNumber(fields[4], 16, entry.checksum))
+        return std::nullopt;
+    return entry;
+}
+
+// The files of an intent record; nothing when it is not one of this program's
+// records, whole to its end line.
+std::optional<std::vector<IntentEntry>> ParseIntent(std::string_view text,
+                                                    const MayReplace& mayReplace) {
+    if (!text.ends_with('\n'))
+        return std::nullopt;
+    text.remove_suffix(1);
+    const std::vector<std::string_view> lines = Split(text, '\n');
+    if (lines.size() < 3 || lines.size() > kMaxIntentFiles + 2 || lines.front() != kIntentHeader ||
+        lines.back() != kIntentEnd)
+        return std::nullopt;
+    std::vector<IntentEntry> entries;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        std::optional<IntentEntry> entry = ParseIntentLine(lines[i], mayReplace);
+        if (!entry || std::any_of(entries.begin(), entries.end(), [&](const IntentEntry& other) {
+                return other.target == entry->target;
+            }))
+            return std::nullopt;
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+// Whether `name` in the folder is a regular file (not a link) holding the
+// entry's new contents.
+bool HoldsNewContents(int dirFd, const std::string& name, const IntentEntry& entry) {
+    const TFileDescriptor fd(
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) != entry.size)
+        return false;
+    int error = 0;
+    const std::string bytes = ReadRest(fd.get(), error);
+    return error == 0 && bytes.size() == entry.size && Checksum(bytes) == entry.checksum;
+}
+
+bool IsRegularFile(int dirFd, const std::string& name) {
+    struct stat info {};
+    return !name.empty() && ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+// Takes the lock of the open intent record; false when a running replacement
+// holds it or the name no longer leads to this file.
+bool LockedInPlace(int dirFd, int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 &&
+           ::fstatat(dirFd, kIntentName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+Recovery Refuse(int dirFd) {
+    ::unlinkat(dirFd, kIntentName, 0);
+    return Recovery::Refused;
+}
+
+// Renames what the record allows: the temporary files left when every new
+// file is whole, else the kept old file over each file that holds its new
+// contents. Then the leftovers and the record go.
+Recovery Complete(int dirFd, const std::vector<IntentEntry>& entries) {
+    std::vector<bool> renamed(entries.size());
+    bool allNew = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        renamed[i] = HoldsNewContents(dirFd, entries[i].target, entries[i]);
+        allNew = allNew && (renamed[i] || HoldsNewContents(dirFd, entries[i].temp, entries[i]));
+    }
+    bool done = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const IntentEntry& entry = entries[i];
+        const std::string* from = nullptr;
+        if (allNew && !renamed[i])
+            from = &entry.temp;
+        else if (!allNew && renamed[i] && IsRegularFile(dirFd, entry.backup))
+            from = &entry.backup;
+        if (from && ::renameat(dirFd, from->c_str(), dirFd, entry.target.c_str()) != 0)
+            done = false;
+    }
+    (void)::fsync(dirFd);
+    if (!done)
+        return Recovery::Unfinished;
+    for (const IntentEntry& entry : entries) {
+        ::unlinkat(dirFd, entry.temp.c_str(), 0);
+        if (!entry.backup.empty())
+            ::unlinkat(dirFd, entry.backup.c_str(), 0);
+    }
+    ::unlinkat(dirFd, kIntentName, 0);
+    return allNew ? Recovery::Finished : Recovery::RolledBack;
+}
+
 } // namespace
 
 Result ReplaceAll(std::span<const FileImage> images) {
@@ -559,7 +830,10 @@ Result ReplaceAll(std::span<const FileImage> images) {
         if (const int error = KeepOldFile(files[i]))
             return Failure(files, i, error, Left::Old);
     }
-    Result result = RenameAll(files);
+    Intent intent;
+    if (const int error = WriteIntent(intent, files, images))
+        return Failure(files, files.size() - 1, error, Left::Old);
+    Result result = RenameAll(files, intent);
     if (!result.Ok())
         return result;
     for (const std::string& directory : DirectoriesOf(files)) {
@@ -569,7 +843,30 @@ Result ReplaceAll(std::span<const FileImage> images) {
     }
     for (Staged& file : files)
         RemoveIfSet(file.backup);
+    intent.Remove();
     return result;
+}
+
+Recovery FinishReplace(const std::string& directory, const MayReplace& mayReplace) {
+    const TFileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return Recovery::None;
+    const TFileDescriptor intent(::openat(
+        dir.get(), kIntentName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (intent.get() < 0)
+        return errno == ELOOP ? Refuse(dir.get()) : Recovery::None;
+    if (!LockedInPlace(dir.get(), intent.get()))
+        return Recovery::None;
+    struct stat info {};
+    if (::fstat(intent.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxIntentSize)
+        return Refuse(dir.get());
+    int error = 0;
+    const std::string text = ReadRest(intent.get(), error);
+    if (error != 0)
+        return Recovery::None;
+    const std::optional<std::vector<IntentEntry>> entries = ParseIntent(text, mayReplace);
+    return entries ? Complete(dir.get(), *entries) : Refuse(dir.get());
 }
 
 std::string Replace(const std::string& path, const std::string& contents) {

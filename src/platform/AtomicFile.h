@@ -9,6 +9,14 @@
 // temporary files that a killed save left in a folder (older than this
 // process) are removed at the first save into that folder.
 //
+// A replacement of several files in one folder also writes, once every new
+// file is on disk and before the first rename, an intent record (kIntentName
+// in that folder): each file's name, the temporary file holding its new
+// contents, the kept old file, and the size and checksum of the new contents.
+// It is removed when the replacement ends, so that one cut short by a kill can
+// be finished (FinishReplace). Files in several folders (a data file linked
+// to another folder) get no record.
+//
 // Also new files that never replace another (written and flushed the same
 // way), and records appended to a log, each flushed to disk before the call
 // returns.
@@ -22,6 +30,9 @@
 #include <string_view>
 
 namespace atomicfile {
+
+// The intent record of a replacement of several files, in their folder.
+inline constexpr char kIntentName[] = ".kestrin.intent";
 
 struct FileImage {
     std::string path;
@@ -46,8 +57,30 @@ struct Result {
 // Replaces the files as one: every temporary file is written and flushed,
 // then all are renamed in the order given and each folder is flushed once.
 // When a rename fails, the files renamed before it get their old contents
-// back (or are removed when they were new).
+// back (or are removed when they were new). An intent record already in the
+// folder (a replacement running in another process, or one FinishReplace
+// could not finish) fails it with EEXIST before anything is renamed.
 Result ReplaceAll(std::span<const FileImage> files);
+
+// What FinishReplace did.
+enum class Recovery {
+    None,       // no replacement cut short (or the one recorded is still running)
+    Finished,   // every file recorded holds its new contents
+    RolledBack, // not every new file was whole: the old contents kept or put back
+    Refused,    // a record this program did not write: removed, nothing else touched
+    Unfinished, // a rename failed: the record stays for the next try
+};
+
+// Ends a replacement in `directory` that a kill cut short between its renames,
+// so that its files are all new or all old: when every new file is whole (its
+// temporary file, or the file itself, has the recorded size and checksum) the
+// rest are renamed; otherwise the files already renamed get their kept old
+// contents back. Leftover temporary files and the record are removed. Only
+// names inside `directory` are followed, and no symbolic link: each file must
+// be one `mayReplace` accepts, its temporary and kept files must have this
+// program's temporary names for it, or the record is refused.
+Recovery FinishReplace(const std::string& directory,
+                       const std::function<bool(std::string_view name)>& mayReplace);
 
 // Writes `contents` as the file `path`. Returns an empty text on success,
 // otherwise the reason (code page 932) the file could not be written, which
@@ -119,15 +152,16 @@ void SetAppendLockTimeout(std::chrono::milliseconds timeout);
 
 // Fault seam for tests: called before each step ("check" the target may be
 // written, "open" a temporary file, "write", "fsync", "link" the old file
-// kept until a save of several files is done, "rename", then "dirsync" for
-// the folder; "rename" or "unlink" again when a failed save is rolled back;
-// a new file's "open", "write", "fsync", "rename" and "dirsync"; an append's
-// "open", "lock", "stat" (its length), "read" (its last line), a cut-short
-// line's side file "open", "write", "fsync" and "dirsync", the log's
-// "truncate" to its last whole line, then "write" and "fsync"; the "write"
-// of a pending file's WriteProblem); returning an errno value makes that
-// step fail with it. A failed "dirsync" is reported although the new files
-// are already in place, since they may not survive a crash.
+// kept until a save of several files is done, the intent record's "open",
+// "write", "fsync" and "dirsync", "rename", then "dirsync" for the folder;
+// "rename" or "unlink" again when a failed save is rolled back; a new file's
+// "open", "write", "fsync", "rename" and "dirsync"; an append's "open",
+// "lock", "stat" (its length), "read" (its last line), a cut-short line's
+// side file "open", "write", "fsync" and "dirsync", the log's "truncate" to
+// its last whole line, then "write" and "fsync"; the "write" of a pending
+// file's WriteProblem); returning an errno value makes that step fail with
+// it. A failed "dirsync" is reported although the new files are already in
+// place, since they may not survive a crash.
 using FaultHook = std::function<int(const char* step)>;
 void SetFaultHook(FaultHook hook);
 

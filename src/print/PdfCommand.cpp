@@ -5,6 +5,7 @@
 #include "doc/NumText.h"
 #include "files/DataFile.h"
 #include "files/IssuedCopies.h"
+#include "files/SlotSave.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -93,6 +94,7 @@ void CheckTourokunoForm(const TStoredSettings& settings) {
 // holds it when the print command starts.
 TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot) {
     TDocument doc;
+    slotsave::FinishInterruptedSave(settings.DataPath);
     const datafile::ReadResult read = datafile::ReadDataFile(doc, settings.DataPath, slot);
     if (read.status != datafile::ReadStatus::Ok)
         throw Failure{Utf8(read.message) + " (" + datafile::DataFileName(settings.DataPath, slot) +

@@ -1,5 +1,6 @@
 // The file selection dialog and the one-line input dialog, driven by keys and
 // clicks with scripted message boxes.
+#include "FaultSteps.h"
 #include "FilesFixture.h"
 #include "WidgetTestSupport.h"
 
@@ -9,6 +10,7 @@
 #include "files/FSel.h"
 #include "files/IndexFile.h"
 #include "files/InpDlg.h"
+#include "files/SlotSave.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +120,7 @@ class FSelTest final : public QObject {
     void cancelledCommentWritesNothing();
     void failedSaveKeepsOldFileAndState();
     void openReadsTheChosenSlot();
+    void openAfterASaveKilledBetweenItsRenamesShowsThatSave();
     void openEmptySlotOfFileWithoutIndexGivesBlankComment();
     void openDamagedFileLeavesTheDocument();
     void searchWithoutMatchThenOpenBlankRow();
@@ -356,6 +360,34 @@ void FSelTest::openReadsTheChosenSlot() {
     QCOMPARE(state.CurFileNo, std::string("005"));
     QCOMPARE(Utf8(state.CurComment), QStringLiteral("山田商店　見積"));
     QVERIFY(overWrite.isEnabled());
+}
+
+// A save killed between the renames of its data file and its index is ended
+// when the dialog opens the folder: the row shows the comment of the document
+// the data file holds, and opening it gives both.
+void FSelTest::openAfterASaveKilledBetweenItsRenamesShowsThatSave() {
+    WriteBytes(dir->File("INDEX.DAT"), Fixture("index_slot5.dat"));
+    WriteBytes(dir->File("SAVE005.DAT"), Fixture("empty.dat"));
+    const TDocument saved = ReadFilledFixture();
+    indexfile::Rows rows = indexfile::ReadIndexFile(dir->Path(), "").rows;
+    rows[4] = indexfile::SavedRow("005", "2026/12/24", Sj("新しい保存"));
+    const auto save = [&] { (void)slotsave::SaveSlot(saved, dir->Path(), "005", rows, 4); };
+    const std::vector<std::string> steps = RecordSteps(save);
+    const auto lastRename = std::find(steps.rbegin(), steps.rend(), "rename").base();
+    WriteBytes(dir->File("INDEX.DAT"), Fixture("index_slot5.dat"));
+    WriteBytes(dir->File("SAVE005.DAT"), Fixture("empty.dat"));
+    QVERIFY(KillBeforeStep(std::size_t(lastRename - steps.begin()), save));
+    QCOMPARE(ReadBytes(dir->File("INDEX.DAT")), Fixture("index_slot5.dat"));
+
+    ScriptedDialogs dialogs;
+    auto d = Dialog(SelMode::Open);
+    d->show();
+    QVERIFY(List(*d)->item(4)->text().contains(QStringLiteral("2026/12/24  新しい保存")));
+    KeyToRow(*d, 4);
+    Click(*d, "BitBtn1");
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(state.Document.Doc, saved.Doc);
+    QCOMPARE(Utf8(state.CurComment).trimmed(), QStringLiteral("新しい保存"));
 }
 
 void FSelTest::openEmptySlotOfFileWithoutIndexGivesBlankComment() {

@@ -1,5 +1,6 @@
 // Saving a slot: the data file and the index as one, read-only and linked
 // files, the message of a failed save, and saves killed at random moments.
+#include "FaultSteps.h"
 #include "FilesFixture.h"
 
 #include "doc/Document.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -37,6 +40,12 @@ class SlotSave : public testing::Test {
         indexfile::Rows rows = indexfile::ReadIndexFile(m_dir.Path(), "").rows;
         rows[4] = indexfile::SavedRow("005", "2026/12/20", comment);
         return slotsave::SaveSlot(doc, m_dir.Path(), "005", rows, 4);
+    }
+    // Removes everything the last case left, and writes the files anew.
+    void StartAgain() {
+        for (const std::string& name : FileNames(m_dir.Path()))
+            std::filesystem::remove(m_dir.File(name));
+        SetUp();
     }
     bool BothOld() const {
         return ReadBytes(m_dir.File("SAVE005.DAT")) == Fixture("empty.dat") &&
@@ -127,6 +136,106 @@ TEST_F(SlotSave, LinkedDataFileStaysALink) {
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir.File("SAVE005.DAT")));
     EXPECT_EQ(ReadBytes(m_dir.File("store/real.dat")), datafile::BuildImage(m_doc).bytes);
     EXPECT_EQ(FileNames(m_dir.File("store")), std::vector<std::string>{"real.dat"});
+}
+
+// A save killed before each of its steps in turn, then the recovery that the
+// file dialog runs when it opens the folder: the data file and the index are
+// both as they were or both the new save, byte for byte, and the new save
+// whenever a rename had been done.
+TEST_F(SlotSave, KilledAtEachStepTheDataFileAndItsIndexRowAgree) {
+    const std::vector<std::string> steps =
+        RecordSteps([&] { ASSERT_TRUE(Save(m_doc, "new").filesNew); });
+    const std::string newData = ReadBytes(m_dir.File("SAVE005.DAT"));
+    const std::string newIndex = ReadBytes(m_dir.File("INDEX.DAT"));
+    ASSERT_EQ(indexfile::RowComment(indexfile::ReadIndexFile(m_dir.Path(), "").rows[4]), "new");
+    const std::size_t firstRename =
+        static_cast<std::size_t>(std::find(steps.begin(), steps.end(), "rename") - steps.begin()) +
+        1;
+    bool killedMixed = false;
+    for (std::size_t n = 1; n <= steps.size() + 1; ++n) {
+        StartAgain();
+        const std::string label = "killed before step " + std::to_string(n);
+        ASSERT_TRUE(KillBeforeStep(n, [&] { (void)Save(m_doc, "new"); })) << label;
+        killedMixed = killedMixed || (ReadBytes(m_dir.File("SAVE005.DAT")) == newData &&
+                                      ReadBytes(m_dir.File("INDEX.DAT")) != newIndex);
+        slotsave::FinishInterruptedSave(m_dir.Path());
+        const bool bothNew = ReadBytes(m_dir.File("SAVE005.DAT")) == newData &&
+                             ReadBytes(m_dir.File("INDEX.DAT")) == newIndex;
+        EXPECT_TRUE(bothNew || BothOld()) << label;
+        EXPECT_TRUE(bothNew || n < firstRename) << label;
+    }
+    EXPECT_TRUE(killedMixed) << "no kill fell between the renames";
+}
+
+// A recovery record that names a file of the folder no slot save writes
+// (the settings, a slot past the hundredth, a name in other letters) is
+// refused, and that file is never made.
+TEST_F(SlotSave, RecordNamingAFileNoSlotSaveWritesIsRefused) {
+    const std::vector<std::string> steps =
+        RecordSteps([&] { ASSERT_TRUE(Save(m_doc, "new").filesNew); });
+    const std::size_t lastRename = static_cast<std::size_t>(
+        std::find(steps.rbegin(), steps.rend(), "rename").base() - steps.begin());
+    const std::string intent = m_dir.File(atomicfile::kIntentName);
+    for (const std::string name : {"Kestrin.INI", "SAVE101.DAT", "save005.dat"}) {
+        StartAgain();
+        ASSERT_TRUE(KillBeforeStep(lastRename, [&] { (void)Save(m_doc, "new"); }));
+        std::string record = ReadBytes(intent);
+        ASSERT_NE(record.find("INDEX.DAT"), std::string::npos) << "no record left by the kill";
+        for (const std::string& left : FileNames(m_dir.Path())) {
+            if (left.starts_with(".INDEX.DAT."))
+                std::filesystem::rename(m_dir.File(left), m_dir.File("." + name + left.substr(10)));
+        }
+        for (std::size_t at = record.find("INDEX.DAT"); at != std::string::npos;
+             at = record.find("INDEX.DAT", at + name.size()))
+            record.replace(at, 9, name);
+        WriteBytes(intent, record);
+        EXPECT_EQ(slotsave::FinishInterruptedSave(m_dir.Path()), atomicfile::Recovery::Refused)
+            << name;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File(name))) << name;
+        TDocument read;
+        EXPECT_EQ(datafile::ReadDataFile(read, m_dir.Path(), "005").status,
+                  datafile::ReadStatus::Ok)
+            << name;
+        EXPECT_FALSE(indexfile::ReadIndexFile(m_dir.Path(), "").unreadable) << name;
+    }
+}
+
+// Child processes save two documents in turn and are killed at random
+// moments; after each kill the recovery leaves the data file and the index
+// row of one save: the comment in the index tells which document the data
+// file holds. Bounded by the number of kills.
+TEST_F(SlotSave, SavesKilledAtRandomLeaveTheDataFileAndItsIndexRowAgreeing) {
+    constexpr int kKills = 300;
+    TDocument other = m_doc;
+    other.Doc.Head.Atena1 = Sj("別の宛名");
+    const std::string firstImage = datafile::BuildImage(m_doc).bytes;
+    const std::string otherImage = datafile::BuildImage(other).bytes;
+    std::mt19937 random(34);
+    int killedMixed = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i)
+                (void)Save(i % 2 ? other : m_doc, i % 2 ? "other" : "first");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        const auto comment = [&] {
+            return indexfile::RowComment(indexfile::ReadIndexFile(m_dir.Path(), "").rows[4]);
+        };
+        const auto expectedData = [&](const std::string& saved) {
+            return saved == "first"   ? firstImage
+                   : saved == "other" ? otherImage
+                                      : Fixture("empty.dat");
+        };
+        killedMixed += ReadBytes(m_dir.File("SAVE005.DAT")) != expectedData(comment());
+        slotsave::FinishInterruptedSave(m_dir.Path());
+        ASSERT_EQ(ReadBytes(m_dir.File("SAVE005.DAT")), expectedData(comment()))
+            << "kill " << kill << ", index row " << cp932::ToUtf8(comment());
+    }
+    std::printf("%d of %d kills fell between the renames\n", killedMixed, kKills);
 }
 
 // Child processes save over and over and are killed at random moments; after

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -156,7 +157,8 @@ TEST_F(AtomicPair, EachFailedStepLeavesBothOldOrBothNew) {
         const std::string label = "step " + std::to_string(n) + " " + steps[n - 1];
         EXPECT_FALSE(result.Ok()) << label;
         EXPECT_EQ(Name(result.left), State()) << label;
-        EXPECT_EQ(State(), steps[n - 1] == "dirsync" ? "new" : "old") << label;
+        // Only the folder flush after the renames comes when both are new.
+        EXPECT_EQ(State(), n == steps.size() ? "new" : "old") << label;
         EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
             << label;
     }
@@ -198,6 +200,242 @@ TEST_F(AtomicPair, DataFileThatCannotBePutBackIsReportedAsMixed) {
     EXPECT_EQ(result.failed, 1u);
     EXPECT_EQ(ReadBytes(m_path), kNewData);
     EXPECT_EQ(ReadBytes(m_index), kOldIndex);
+}
+
+bool IsPairFile(std::string_view name) {
+    return name == "SAVE001.DAT" || name == "INDEX.DAT";
+}
+
+// The save killed before each of its steps in turn (no clean-up, as a kill
+// leaves it), then the recovery that runs before the files are used again:
+// the files are both old or both new, byte for byte, and new whenever a
+// rename had been done. A finished save leaves nothing beside the files.
+TEST_F(AtomicPair, KilledAtEachStepRecoversBothOldOrBothNew) {
+    const std::vector<std::string> steps = RecordSteps([&] { ASSERT_TRUE(Save().Ok()); });
+    const std::size_t firstRename =
+        static_cast<std::size_t>(std::find(steps.begin(), steps.end(), "rename") - steps.begin()) +
+        1;
+    ASSERT_LE(firstRename, steps.size());
+    bool killedMixed = false;
+    bool recoveredNew = false;
+    for (std::size_t n = 1; n <= steps.size() + 1; ++n) {
+        for (const std::string& name : FileNames(m_dir.Path()))
+            std::filesystem::remove(m_dir.File(name));
+        SetUp();
+        const std::string label = "killed before step " + std::to_string(n) + " " +
+                                  (n <= steps.size() ? steps[n - 1] : "");
+        ASSERT_TRUE(KillBeforeStep(n, [&] { (void)Save(); })) << label;
+        killedMixed = killedMixed || State() == "mixed";
+        atomicfile::FinishReplace(m_dir.Path(), IsPairFile);
+        const std::string state = State();
+        EXPECT_NE(state, "mixed") << label;
+        if (n >= firstRename) {
+            EXPECT_EQ(state, "new") << label;
+        }
+        if (recoveredNew) {
+            EXPECT_EQ(state, "new") << label << ": a later kill than one that was finished";
+        }
+        recoveredNew = recoveredNew || state == "new";
+        if (state == "new") {
+            EXPECT_EQ(FileNames(m_dir.Path()),
+                      (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
+                << label;
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File(atomicfile::kIntentName))) << label;
+    }
+    EXPECT_TRUE(killedMixed) << "no kill fell between the renames";
+}
+
+// An intent record this program did not write as it stands: the recovery
+// follows no name out of the folder and no link, renames nothing over a file
+// it was not given, and leaves both files readable.
+class AtomicRecovery : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directory(m_data);
+        WriteBytes(m_dir.File("outside"), kNewIndex);
+        WriteBytes(m_dir.File("INDEX.DAT"), kOutsideIndex);
+    }
+    void TearDown() override { atomicfile::SetFaultHook(nullptr); }
+
+    // A save of the pair killed between its two renames: the data file new,
+    // the index old, the index's temporary file and the intent record there.
+    void KillBetweenTheRenames() {
+        WriteBytes(File("SAVE001.DAT"), kOldData);
+        WriteBytes(File("INDEX.DAT"), kOldIndex);
+        const atomicfile::FileImage files[] = {{File("SAVE001.DAT"), kNewData},
+                                               {File("INDEX.DAT"), kNewIndex}};
+        const std::vector<std::string> steps =
+            RecordSteps([&] { ASSERT_TRUE(atomicfile::ReplaceAll(files).Ok()); });
+        const std::size_t secondRename = static_cast<std::size_t>(
+            std::find(std::find(steps.begin(), steps.end(), "rename") + 1, steps.end(), "rename") -
+            steps.begin());
+        WriteBytes(File("SAVE001.DAT"), kOldData);
+        WriteBytes(File("INDEX.DAT"), kOldIndex);
+        ASSERT_TRUE(KillBeforeStep(secondRename + 1, [&] { (void)atomicfile::ReplaceAll(files); }));
+        ASSERT_EQ(ReadBytes(File("SAVE001.DAT")), kNewData);
+        ASSERT_EQ(ReadBytes(File("INDEX.DAT")), kOldIndex);
+        for (const std::string& name : FileNames(m_data))
+            if (name.starts_with(".INDEX.DAT."))
+                m_indexTemp = name;
+        ASSERT_FALSE(m_indexTemp.empty());
+        m_record = ReadBytes(File(atomicfile::kIntentName));
+        ASSERT_NE(m_record.find(m_indexTemp), std::string::npos);
+    }
+    std::string File(const std::string& name) const { return m_data + "/" + name; }
+    // The intent record with every `from` made `to`.
+    void Rewrite(const std::string& from, const std::string& to) {
+        std::string record = m_record;
+        for (std::size_t at = record.find(from); at != std::string::npos;
+             at = record.find(from, at + to.size()))
+            record.replace(at, from.size(), to);
+        WriteBytes(File(atomicfile::kIntentName), record);
+    }
+    // Both files regular (no link put in their place), each old or new.
+    void ExpectReadablePair(const std::string& label) const {
+        for (const char* name : {"SAVE001.DAT", "INDEX.DAT"})
+            EXPECT_TRUE(
+                std::filesystem::is_regular_file(std::filesystem::symlink_status(File(name))))
+                << label << " " << name;
+        const std::string data = ReadBytes(File("SAVE001.DAT"));
+        const std::string index = ReadBytes(File("INDEX.DAT"));
+        EXPECT_TRUE(data == kOldData || data == kNewData) << label;
+        EXPECT_TRUE(index == kOldIndex || index == kNewIndex) << label;
+        EXPECT_EQ(ReadBytes(m_dir.File("outside")), kNewIndex) << label;
+        EXPECT_EQ(ReadBytes(m_dir.File("INDEX.DAT")), kOutsideIndex) << label;
+        EXPECT_FALSE(std::filesystem::exists(File("Kestrin.INI"))) << label;
+    }
+
+    static constexpr const char* kOldData = "old document\r\n";
+    static constexpr const char* kNewData = "new document, longer\r\n";
+    static constexpr const char* kOldIndex = "old index\r\n";
+    static constexpr const char* kNewIndex = "new index\r\n";
+    static constexpr const char* kOutsideIndex = "an index outside the folder\r\n";
+    TempDir m_dir;
+    std::string m_data = m_dir.File("data");
+    std::string m_indexTemp;
+    std::string m_record;
+};
+
+TEST_F(AtomicRecovery, HostileRecordIsRefusedAndThePairStaysReadable) {
+    struct Case {
+        const char* label;
+        std::function<void()> tamper;
+        atomicfile::Recovery expected;
+    };
+    const Case cases[] = {
+        {"temporary file out of the folder", [this] { Rewrite(m_indexTemp, "../outside"); },
+         atomicfile::Recovery::Refused},
+        {"file out of the folder",
+         [this] {
+             // A whole new index where the names lead: ".../INDEX.DAT.N.tmp".
+             std::filesystem::create_directory(File("..."));
+             std::filesystem::rename(File(m_indexTemp), File(".../" + m_indexTemp.substr(1)));
+             Rewrite("INDEX.DAT", "../INDEX.DAT");
+         },
+         atomicfile::Recovery::Refused},
+        {"file named ..", [this] { Rewrite("INDEX.DAT ", ".. "); }, atomicfile::Recovery::Refused},
+        {"absolute kept file", [this] { Rewrite(" - ", " " + m_dir.File("outside") + " "); },
+         atomicfile::Recovery::Refused},
+        {"temporary file of another name", [this] { Rewrite(m_indexTemp, "outside"); },
+         atomicfile::Recovery::Refused},
+        {"file the caller does not replace",
+         [this] {
+             const std::string temp = ".Kestrin.INI" + m_indexTemp.substr(10);
+             std::filesystem::rename(File(m_indexTemp), File(temp));
+             Rewrite("INDEX.DAT", "Kestrin.INI");
+         },
+         atomicfile::Recovery::Refused},
+        {"record cut short",
+         [this] {
+             WriteBytes(File(atomicfile::kIntentName),
+                        m_record.substr(0, m_record.rfind('\n', m_record.size() - 2) + 1));
+         },
+         atomicfile::Recovery::Refused},
+        {"record that is a link",
+         [this] {
+             WriteBytes(m_dir.File("record"), m_record);
+             std::filesystem::remove(File(atomicfile::kIntentName));
+             std::filesystem::create_symlink("../record", File(atomicfile::kIntentName));
+         },
+         atomicfile::Recovery::Refused},
+        {"temporary file missing", [this] { std::filesystem::remove(File(m_indexTemp)); },
+         atomicfile::Recovery::RolledBack},
+        {"temporary file not whole", [this] { WriteBytes(File(m_indexTemp), "new in"); },
+         atomicfile::Recovery::RolledBack},
+        {"temporary file that is a link",
+         [this] {
+             std::filesystem::remove(File(m_indexTemp));
+             std::filesystem::create_symlink("../outside", File(m_indexTemp));
+         },
+         atomicfile::Recovery::RolledBack},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_data);
+        SetUp();
+        KillBetweenTheRenames();
+        c.tamper();
+        EXPECT_EQ(atomicfile::FinishReplace(m_data, IsPairFile), c.expected) << c.label;
+        ExpectReadablePair(c.label);
+        EXPECT_FALSE(
+            std::filesystem::exists(std::filesystem::symlink_status(File(atomicfile::kIntentName))))
+            << c.label;
+        if (c.expected == atomicfile::Recovery::RolledBack) {
+            // The data file's kept old contents came back; nothing is left.
+            EXPECT_EQ(ReadBytes(File("SAVE001.DAT")), kOldData) << c.label;
+            EXPECT_EQ(ReadBytes(File("INDEX.DAT")), kOldIndex) << c.label;
+            EXPECT_EQ(FileNames(m_data), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
+                << c.label;
+        }
+    }
+}
+
+// The record of a save killed between its renames, untouched, is followed.
+TEST_F(AtomicRecovery, RecordOfAKilledSaveIsFinished) {
+    KillBetweenTheRenames();
+    EXPECT_EQ(atomicfile::FinishReplace(m_data, IsPairFile), atomicfile::Recovery::Finished);
+    EXPECT_EQ(ReadBytes(File("SAVE001.DAT")), kNewData);
+    EXPECT_EQ(ReadBytes(File("INDEX.DAT")), kNewIndex);
+    EXPECT_EQ(FileNames(m_data), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}));
+    EXPECT_EQ(atomicfile::FinishReplace(m_data, IsPairFile), atomicfile::Recovery::None);
+}
+
+// While the save that wrote the record runs (it holds the record's lock), a
+// recovery in another process leaves everything alone.
+TEST_F(AtomicRecovery, RunningSaveIsLeftAlone) {
+    KillBetweenTheRenames();
+    const int fd = ::open(File(atomicfile::kIntentName).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        ::_exit(atomicfile::FinishReplace(m_data, IsPairFile) == atomicfile::Recovery::None ? 0
+                                                                                            : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(fd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(File("INDEX.DAT")), kOldIndex);
+    EXPECT_TRUE(std::filesystem::exists(File(m_indexTemp)));
+}
+
+// A record left in the folder keeps the files it names from the sweep of
+// killed saves' temporary files, and keeps the next save from starting.
+TEST_F(AtomicRecovery, UnfinishedRecordKeepsItsFilesAndBlocksTheNextSave) {
+    KillBetweenTheRenames();
+    const std::vector<std::string> left = FileNames(m_data);
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const std::string& name : left)
+        ::utimensat(AT_FDCWD, File(name).c_str(), hourAgo, AT_SYMLINK_NOFOLLOW);
+    const atomicfile::FileImage files[] = {{File("SAVE001.DAT"), kOldData},
+                                           {File("INDEX.DAT"), kOldIndex}};
+    const atomicfile::Result result = atomicfile::ReplaceAll(files);
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(result.left, atomicfile::Left::Old);
+    EXPECT_EQ(FileNames(m_data), left);
+    EXPECT_EQ(atomicfile::FinishReplace(m_data, IsPairFile), atomicfile::Recovery::Finished);
+    EXPECT_EQ(ReadBytes(File("INDEX.DAT")), kNewIndex);
 }
 
 TEST_F(AtomicReplace, ReplacesTheFileASymbolicLinkPointsTo) {

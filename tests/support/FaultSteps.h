@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 inline int FaultFor(const std::string& step) {
@@ -36,4 +38,24 @@ inline void FailStep(std::size_t n) {
     atomicfile::SetFaultHook([n, count = std::size_t{0}](const char* step) mutable {
         return ++count == n ? FaultFor(step) : 0;
     });
+}
+
+// Runs `operation` in a child process that is ended before its `n`th step
+// (from 1) as a kill would end it: no clean-up, no unwinding. A step past the
+// last lets it run to its end. Returns whether the child ended as planned.
+inline bool KillBeforeStep(std::size_t n, const std::function<void()>& operation) {
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        atomicfile::SetFaultHook([n, count = std::size_t{0}](const char*) mutable {
+            if (++count == n)
+                ::_exit(0);
+            return 0;
+        });
+        operation();
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -2,12 +2,15 @@
 // without a display: each kind of a document with both rates printed whole
 // (texts, their places, no two words on top of each other), and each way the
 // command can fail, with its message and without touching FILE.
+#include "FaultSteps.h"
 #include "KestrinProcess.h"
 #include "WidgetTestSupport.h"
 
 #include "doc/Document.h"
 #include "files/DataFile.h"
+#include "files/IndexFile.h"
 #include "files/IssuedCopies.h"
+#include "files/SlotSave.h"
 #include "platform/Cp932.h"
 #include "platform/InstanceLock.h"
 
@@ -18,6 +21,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -267,6 +271,31 @@ class PdfCommandTest final : public QObject {
         QVERIFY(running.Acquired());
         QCOMPARE(RunKestrin({"--pdf", "001", "nouhin", "beside.pdf"}).exitCode, 0);
         QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/beside.pdf")));
+    }
+
+    // A save into the slot killed between the renames of its data file and
+    // its index is ended before the slot is read: the index row then tells
+    // of the document the data file holds.
+    void endsASaveKilledBetweenItsRenames() {
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        indexfile::Rows rows = indexfile::EmptyList().rows;
+        rows[0] = indexfile::SavedRow("001", "2027/01/02", Sj("ほしぞら三月分"));
+        const auto save = [&] {
+            (void)slotsave::SaveSlot(MixedDocument(), dataPath, "001", rows, 0);
+        };
+        const std::vector<std::string> steps = RecordSteps(save);
+        const auto lastRename = std::find(steps.rbegin(), steps.rend(), "rename").base();
+        QVERIFY(QFile::remove(DataDir() + QStringLiteral("/INDEX.DAT")));
+        QVERIFY(KillBeforeStep(std::size_t(lastRename - steps.begin()), save));
+        QVERIFY(!QFile::exists(DataDir() + QStringLiteral("/INDEX.DAT")));
+
+        QCOMPARE(RunKestrin({"--pdf", "001", "nouhin", "ended.pdf"}).exitCode, 0);
+        const indexfile::List list = indexfile::ReadIndexFile(dataPath, "");
+        QCOMPARE(
+            QString::fromStdString(cp932::ToUtf8(indexfile::RowComment(list.rows[0]))).trimmed(),
+            QStringLiteral("ほしぞら三月分"));
+        QCOMPARE(QDir(DataDir()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"INDEX.DAT", "SAVE001.DAT"}));
     }
 
     // As after a print from the dialog: the PDF kept byte for byte, with its
