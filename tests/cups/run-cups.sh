@@ -87,7 +87,8 @@ CONF
 server=$!
 export CUPS_SERVER="$work/cups.sock"
 i=0
-until lpstat -r >/dev/null 2>&1; do
+# lpstat -r succeeds either way; only its words tell (in the C locale).
+until LC_ALL=C lpstat -r 2>/dev/null | grep -qx "scheduler is running"; do
   i=$((i + 1))
   if [ $i -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
     cat "$work/log/cupsd.out" "$work/log/error_log" >&2 2>/dev/null
