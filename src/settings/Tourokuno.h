@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The typed text (code page 932) with the blanks around it dropped, and
+// The typed text (code page 932) without its blanks and the dashes that
+// group its digits ("T1-2345-6789-0123", "T 1234 5678 9012 3"), and
 // full-width digits, a full-width "Ｔ" and a lower-case "t" or "ｔ" made
 // half-width upper case. Other characters stay as they are.
 std::string NormaliseTourokuno(std::string_view text);

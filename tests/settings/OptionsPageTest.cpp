@@ -669,6 +669,8 @@ void OptionsPageTest::registrationNumberIsNormalisedAndChecked_data() {
         << U("T7123456789012");
     QTest::newRow("blanks around") << U(" t7123456789012　") << U("T7123456789012") << QString()
                                    << ok << false << U("T7123456789012");
+    QTest::newRow("grouped with dashes") << U("T7-1234-5678-9012") << U("T7123456789012")
+                                         << QString() << ok << false << U("T7123456789012");
     QTest::newRow("empty") << U("　") << QString() << QString() << ok << false << QString();
     QTest::newRow("12 digits") << U("T712345678901") << U("T712345678901")
                                << U("登録番号[T712345678901]は「T」と13桁の数字で入力して下さい。")
@@ -676,8 +678,10 @@ void OptionsPageTest::registrationNumberIsNormalisedAndChecked_data() {
     QTest::newRow("no T") << U("7123456789012") << U("7123456789012")
                           << U("登録番号[7123456789012]は「T」と13桁の数字で入力して下さい。") << ok
                           << true << QString();
-    const QString question = U("登録番号[T6123456789012]のチェックデジットが一致しません。") +
-                             "\r" + U("このまま使いますか？");
+    const QString question =
+        U("登録番号[T6123456789012]のチェックデジットが一致しません。") + "\r" +
+        U("法人番号のない個人事業者の番号は、このチェックデジットに従わないことがあります。") +
+        "\r" + U("このまま使いますか？");
     QTest::newRow("check digit, kept") << U("T6123456789012") << U("T6123456789012") << question
                                        << yes << false << U("T6123456789012");
     QTest::newRow("check digit, mended") << U("T6123456789012") << U("T6123456789012") << question

@@ -29,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
                     NormaliseCase{"ｔ7123456789012", "T7123456789012"},
                     NormaliseCase{"  T7123456789012　", "T7123456789012"}, NormaliseCase{"　", ""},
                     // other characters are kept, so the check can refuse them
-                    NormaliseCase{"T7123-456789012", "T7123-456789012"},
+                    NormaliseCase{"T7-1234-5678-9012", "T7123456789012"},
+                    NormaliseCase{"T7 1234 5678 9012", "T7123456789012"},
+                    NormaliseCase{"Ｔ７－１２３４‐５６７８ー９０１２", "T7123456789012"},
+                    NormaliseCase{"T7123―456789012", "T7123456789012"},
+                    NormaliseCase{"T7123_456789012", "T7123_456789012"},
                     NormaliseCase{"登録T7123456789012", "登録T7123456789012"}));
 
 struct CheckCase {

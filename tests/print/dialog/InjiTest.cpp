@@ -713,8 +713,10 @@ void InjiTest::registrationNumberTypedJustBeforeIsCheckedFirst_data() {
     QTest::addColumn<QString>("asked");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("prints");
-    const QString question = U("登録番号[T6123456789012]のチェックデジットが一致しません。") +
-                             "\r" + U("このまま使いますか？");
+    const QString question =
+        U("登録番号[T6123456789012]のチェックデジットが一致しません。") + "\r" +
+        U("法人番号のない個人事業者の番号は、このチェックデジットに従わないことがあります。") +
+        "\r" + U("このまま使いますか？");
     const int ok = static_cast<int>(ModalResult::OK);
     QTest::newRow("good") << U("T7123456789012") << QString() << ok << true;
     QTest::newRow("12 digits") << U("T712345678901")
