@@ -4,20 +4,22 @@
 # made by CMake's default generator (Unix Makefiles), so that the plain
 # `cmake -S . -B b && cmake --build b` keeps building too. With --core-only it
 # goes to build-core/: the core library and its tests alone, without Qt.
+# The project's scripts build with warnings as errors; a plain cmake build
+# (a packager's, another compiler's) only warns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=build
 generator=Ninja
-args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_WERROR=ON)
 case "${1:-}" in
   --sanitize)
     dir=build-sanitize
     generator="Unix Makefiles"
-    args=(-DCMAKE_BUILD_TYPE=Debug -DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_BENCH=OFF) ;;
+    args=(-DCMAKE_BUILD_TYPE=Debug -DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_WERROR=ON) ;;
   --core-only)
     dir=build-core
-    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_CORE_ONLY=ON) ;;
+    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_CORE_ONLY=ON -DKESTRIN_WERROR=ON) ;;
 esac
 # A folder that another generator made is configured afresh.
 cache=$dir/CMakeCache.txt
