@@ -223,25 +223,40 @@ ReadResult ParseImage(std::string_view image, TDocument& doc) {
     return {};
 }
 
-ReadResult ReadDataFile(TDocument& doc, const std::string& dataPath, const std::string& slot) {
-    const std::string path = DataFileName(dataPath, slot);
-    const filebytes::Contents file =
-        filebytes::ReadPrefix(path, static_cast<std::size_t>(kRecordsRead) * kRecordSize);
+ReadStatus ReadImageFile(const std::string& path, TDocument& doc, std::string* image) {
+    filebytes::Contents file =
+        filebytes::ReadPrefix(path, static_cast<std::size_t>(kRecordCount) * kRecordSize);
     switch (file.status) {
     case filebytes::Status::Missing:
-        return Failure(ReadStatus::Missing, Sj("指定されたデータファイルが存在しません。"));
+        return ReadStatus::Missing;
     case filebytes::Status::NotRegular:
     case filebytes::Status::Unreadable:
-        return Failure(ReadStatus::Unreadable, Format(Sj("データファイル %s を読み込めません。"),
-                                                      {paths::ForMessage(path)}));
+        return ReadStatus::Unreadable;
     case filebytes::Status::Ok:
         break;
     }
-    ReadResult result = ParseImage(file.bytes, doc);
-    if (result.status == ReadStatus::Damaged)
-        result.message = Format(Sj("データファイル %s が壊れているため、読み込めません。"),
-                                {paths::ForMessage(path)});
-    return result;
+    const ReadStatus status = ParseImage(file.bytes, doc).status;
+    if (status == ReadStatus::Ok && image)
+        *image = std::move(file.bytes);
+    return status;
+}
+
+ReadResult ReadDataFile(TDocument& doc, const std::string& dataPath, const std::string& slot) {
+    const std::string path = DataFileName(dataPath, slot);
+    switch (ReadImageFile(path, doc)) {
+    case ReadStatus::Missing:
+        return Failure(ReadStatus::Missing, Sj("指定されたデータファイルが存在しません。"));
+    case ReadStatus::Unreadable:
+        return Failure(ReadStatus::Unreadable, Format(Sj("データファイル %s を読み込めません。"),
+                                                      {paths::ForMessage(path)}));
+    case ReadStatus::Damaged:
+        return Failure(ReadStatus::Damaged,
+                       Format(Sj("データファイル %s が壊れているため、読み込めません。"),
+                              {paths::ForMessage(path)}));
+    case ReadStatus::Ok:
+        break;
+    }
+    return {};
 }
 
 } // namespace datafile

@@ -50,6 +50,11 @@ struct ReadResult {
 // is no integer) leaves `doc` untouched.
 ReadResult ParseImage(std::string_view image, TDocument& doc);
 
+// Reads the data file image at `path` into `doc` and, when given, its bytes
+// into `image`; on any failure `doc` is untouched. Callers name the file in
+// their own message.
+ReadStatus ReadImageFile(const std::string& path, TDocument& doc, std::string* image = nullptr);
+
 // Reads the file of `slot` into `doc`; on any failure `doc` is untouched and
 // the result carries the message to show.
 ReadResult ReadDataFile(TDocument& doc, const std::string& dataPath, const std::string& slot);

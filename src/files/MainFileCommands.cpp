@@ -181,21 +181,12 @@ bool TfmMain::CommitSessionData(bool mayAsk) {
         KeepUnsavedWorkAtEnd();
         return true;
     }
-    switch (static_cast<ModalResult>(AskSaveChanges())) {
-    case ModalResult::Yes:
-        return SaveFileClick();
-    case ModalResult::No:
-        // Given up: not kept, and not asked about again when the session
-        // closes the window.
-        SettleDocument();
-        return true;
-    case ModalResult::None:
-    case ModalResult::OK:
-    case ModalResult::Cancel:
-    case ModalResult::Retry:
-        break;
-    }
-    return false;
+    if (!FormCloseQuery())
+        return false;
+    // Saved or given up: not kept, and not asked about again when the session
+    // closes the window.
+    SettleDocument();
+    return true;
 }
 
 void TfmMain::CheckDataDirOnOptionsPage() {

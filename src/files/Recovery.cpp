@@ -7,6 +7,8 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -14,18 +16,40 @@
 namespace recovery {
 namespace {
 
-constexpr std::size_t kImageSize =
-    static_cast<std::size_t>(datafile::kRecordCount) * datafile::kRecordSize;
-
 std::string WriteFailed(const std::string& path, const std::string& reason) {
     return Format(Sj("復元ファイル %s に書き込めません。\n%s"), {paths::ForMessage(path), reason});
 }
 
-datafile::ReadResult ReadFailed(datafile::ReadStatus status, const std::string& path) {
+// A kept file that cannot be taken back is moved aside under a name of its
+// own, never removed: the next keep or a save would otherwise delete work it
+// may still hold. The new name, or empty when it could not be moved.
+std::string MoveAside(const std::string& path) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime_r(&now, &local));
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside =
+            path + ".unreadable-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+datafile::ReadResult ReadFailed(datafile::ReadStatus status, const std::string& path,
+                                const std::string& aside) {
     const char* text = status == datafile::ReadStatus::Damaged
                            ? "復元ファイル %s が壊れているため、読み込めません。"
                            : "復元ファイル %s を読み込めません。";
-    return {status, Format(Sj(text), {paths::ForMessage(path)})};
+    std::string message = Format(Sj(text), {paths::ForMessage(path)});
+    if (!aside.empty())
+        message += Format(Sj("\n%s として残しました。"), {paths::ForMessage(aside)});
+    return {status, message};
 }
 
 } // namespace
@@ -66,18 +90,19 @@ void TRecoveryFile::Remove() {
 }
 
 datafile::ReadResult TRecoveryFile::Read(TDocument& doc) {
-    const filebytes::Contents file = filebytes::ReadPrefix(m_path, kImageSize);
-    switch (file.status) {
-    case filebytes::Status::Missing:
-    case filebytes::Status::NotRegular:
-    case filebytes::Status::Unreadable:
-        return ReadFailed(datafile::ReadStatus::Unreadable, m_path);
-    case filebytes::Status::Ok:
-        break;
+    std::string image;
+    switch (const datafile::ReadStatus status = datafile::ReadImageFile(m_path, doc, &image)) {
+    case datafile::ReadStatus::Ok:
+        m_kept = std::move(image);
+        return {};
+    case datafile::ReadStatus::Missing:
+    case datafile::ReadStatus::Unreadable:
+    case datafile::ReadStatus::Damaged:
+        m_kept.reset();
+        return ReadFailed(
+            status == datafile::ReadStatus::Damaged ? status : datafile::ReadStatus::Unreadable,
+            m_path, MoveAside(m_path));
     }
-    if (datafile::ParseImage(file.bytes, doc).status != datafile::ReadStatus::Ok)
-        return ReadFailed(datafile::ReadStatus::Damaged, m_path);
-    m_kept = file.bytes;
     return {};
 }
 

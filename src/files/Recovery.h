@@ -32,7 +32,9 @@ class TRecoveryFile final {
     // Removes the file: the changes were saved or given up.
     void Remove();
     // Takes the kept document into `doc` (header, Adjust, lines), as the
-    // data file reader does; on any failure `doc` is untouched.
+    // data file reader does; on any failure `doc` is untouched and the file
+    // is moved aside (RECOVERY.DAT.unreadable-<time>), named in the message,
+    // so that nothing the program does later removes it.
     datafile::ReadResult Read(TDocument& doc);
 
   private:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -102,15 +103,29 @@ TEST_F(Recovery, ReadGivesTheKeptDocumentBack) {
     EXPECT_EQ(Renames(RecordSteps([&] { EXPECT_EQ(next.Keep(doc), ""); })), 0);
 }
 
-TEST_F(Recovery, DamagedFileLeavesTheDocumentUntouched) {
-    std::filesystem::create_directories(std::filesystem::path(m_file.Path()).parent_path());
-    WriteBytes(m_file.Path(), datafile::BuildImage(ChangedDocument()).bytes.substr(0, 900));
+// A damaged file leaves the document untouched and is kept aside, whole:
+// the keep after it (an unchanged document removes the recovery file) must
+// not take it.
+TEST_F(Recovery, DamagedFileLeavesTheDocumentUntouchedAndIsKeptAside) {
+    const std::filesystem::path folder = std::filesystem::path(m_file.Path()).parent_path();
+    std::filesystem::create_directories(folder);
+    const std::string damaged = datafile::BuildImage(ChangedDocument()).bytes.substr(0, 900);
+    WriteBytes(m_file.Path(), damaged);
     TDocument doc;
     doc.ClearDocument();
     const datafile::ReadResult result = m_file.Read(doc);
     EXPECT_EQ(result.status, datafile::ReadStatus::Damaged);
     EXPECT_NE(result.message.find(Sj("壊れている")), std::string::npos);
     EXPECT_FALSE(doc.IsChanged());
+    EXPECT_EQ(m_file.Keep(doc), "");
+    EXPECT_FALSE(m_file.Exists());
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string().rfind("RECOVERY.DAT.unreadable-", 0), 0u);
+    EXPECT_EQ(ReadBytes(aside[0].string()), damaged);
+    EXPECT_NE(result.message.find(aside[0].string()), std::string::npos);
 }
 
 } // namespace
