@@ -415,7 +415,7 @@ void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper_data() {
 
 // The system set-up dialog opened over a B5 slip and confirmed untouched: it
 // showed B5, B5 is stored, and the job goes out on B5, whatever the queue's
-// own default paper (A4).
+// own default paper (A4), and in monochrome.
 void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
     QFETCH(QString, queue);
     QFETCH(bool, stored);
@@ -438,6 +438,7 @@ void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
     QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
     QCOMPARE(shownPaper, QSize(182, 257));
     QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{13});
+    QCOMPARE(Printer().DevMode().dmColor, std::int16_t{kMonochrome}); // no colour was offered
     const qsizetype rowsBefore = PageLogRows(queue).size();
     {
         ScriptedDialogs none;
