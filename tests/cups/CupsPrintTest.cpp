@@ -299,7 +299,8 @@ class CupsPrintTest final : public QObject {
     void setupConfirmedUnchangedKeepsTheStoredPaper_data();
     void setupConfirmedUnchangedKeepsTheStoredPaper();
     void propertiesShowTheStoredPaperAndTakeWhatTheUserChose();
-    void manualFeedChosenInPropertiesGoesWithEveryPrintAndIsStored();
+    void sourceChosenInPropertiesGoesWithEveryPrintAndIsStored_data();
+    void sourceChosenInPropertiesGoesWithEveryPrintAndIsStored();
     void storedSourceIsShownAndKeptWhenTheSetupIsConfirmed();
     void setupOffersNoOptionThatThePrintWouldDrop_data();
     void setupOffersNoOptionThatThePrintWouldDrop();
@@ -488,9 +489,23 @@ void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
              QStringLiteral("A4"));
 }
 
-// 手差し chosen under プロパティ goes with the job, is stored for the family,
-// and goes with the next print of the family after the program started anew.
-void CupsPrintTest::manualFeedChosenInPropertiesGoesWithEveryPrintAndIsStored() {
+void CupsPrintTest::sourceChosenInPropertiesGoesWithEveryPrintAndIsStored_data() {
+    QTest::addColumn<QString>("choice"); // as the PPD words it
+    QTest::addColumn<QString>("slot");   // the PPD's InputSlot keyword
+    QTest::addColumn<QString>("stored"); // DefaultSource
+    QTest::newRow("manual feed") << QStringLiteral("Manual Feed") << QStringLiteral("Manual")
+                                 << QStringLiteral("4");
+    QTest::newRow("upper tray") << QStringLiteral("Cassette") << QStringLiteral("Upper")
+                                << QStringLiteral("1");
+}
+
+// 手差し (or a tray) chosen under プロパティ goes with the job, is stored for
+// the family, and goes with the next print of the family after the program
+// started anew.
+void CupsPrintTest::sourceChosenInPropertiesGoesWithEveryPrintAndIsStored() {
+    QFETCH(QString, choice);
+    QFETCH(QString, slot);
+    QFETCH(QString, stored);
     const QString queue = QStringLiteral("kestrin-ps");
     StoreQueue("Print1", queue, 13);
     TMainState state = FilledState(3);
@@ -502,26 +517,26 @@ void CupsPrintTest::manualFeedChosenInPropertiesGoesWithEveryPrintAndIsStored() 
         QComboBox* source = MediaSourceField(properties);
         QVERIFY(source);
         shown = source->currentText();
-        ChooseByKeys(*source, QStringLiteral("Manual Feed"));
+        ChooseByKeys(*source, choice);
     });
     QCOMPARE(shown, QStringLiteral("Printer Default"));
-    QCOMPARE(Printer().DevMode().dmDefaultSource, std::int16_t{4});
+    QCOMPARE(Printer().DevMode().dmDefaultSource, stored.toShort());
     const qsizetype rowsBefore = PageLogRows(queue).size();
     {
         ScriptedDialogs none;
         QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
     }
     QVERIFY2(!WaitForJob(queue, rowsBefore).isEmpty(), "the queue logged no page of the job");
-    QCOMPARE(InputSlotPrinted(queue), QStringLiteral("Manual"));
+    QCOMPARE(InputSlotPrinted(queue), slot);
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "DefaultSource", ""),
-             std::string("4"));
+             stored.toStdString());
     // The program started anew: the set-up comes from the settings file.
     ResetPrinter(std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
                                             QPrinterInfo::defaultPrinterName()));
     const QString second = PrintFromNewDialog(state, queue);
     QVERIFY2(!second.isEmpty(), "the queue logged no page of the second job");
     QCOMPARE(Attribute(second, QStringLiteral("media")), QStringLiteral("B5"));
-    QCOMPARE(InputSlotPrinted(queue), QStringLiteral("Manual"));
+    QCOMPARE(InputSlotPrinted(queue), slot);
 }
 
 // A stored manual feed is what プロパティ shows; the set-up confirmed without
