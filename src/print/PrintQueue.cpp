@@ -2,7 +2,7 @@
 
 #include <cups/cups.h>
 
-#include <iterator>
+#include <cstddef>
 
 namespace printqueue {
 
@@ -16,16 +16,15 @@ Queue Unanswered() {
     return Queue{noServer ? State::NoServer : State::Missing, reason ? reason : ""};
 }
 
-ipp_t* NewAttributesRequest(const std::string& name) {
+template <std::size_t N>
+ipp_t* NewAttributesRequest(const std::string& name, const char* const (&attributes)[N]) {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                      "/printers/%s", name.c_str());
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const char* const kAttributes[] = {"printer-state", "printer-state-message",
-                                              "printer-is-accepting-jobs"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+                  static_cast<int>(N), nullptr, attributes);
     return request;
 }
 
@@ -47,7 +46,10 @@ Queue QueueOf(ipp_t* response) {
 } // namespace
 
 Queue Look(const std::string& name) {
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, NewAttributesRequest(name), "/");
+    static const char* const kAttributes[] = {"printer-state", "printer-state-message",
+                                              "printer-is-accepting-jobs"};
+    ipp_t* response =
+        cupsDoRequest(CUPS_HTTP_DEFAULT, NewAttributesRequest(name, kAttributes), "/");
     if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         ippDelete(response);
         return Unanswered();
@@ -55,6 +57,20 @@ Queue Look(const std::string& name) {
     Queue queue = QueueOf(response);
     ippDelete(response);
     return queue;
+}
+
+std::vector<std::string> MediaSources(const std::string& name) {
+    static const char* const kAttributes[] = {"media-source-supported"};
+    ipp_t* response =
+        cupsDoRequest(CUPS_HTTP_DEFAULT, NewAttributesRequest(name, kAttributes), "/");
+    std::vector<std::string> sources;
+    if (ipp_attribute_t* supported =
+            ippFindAttribute(response, "media-source-supported", IPP_TAG_ZERO)) {
+        for (int i = 0; i < ippGetCount(supported); ++i)
+            sources.emplace_back(ippGetString(supported, i, nullptr));
+    }
+    ippDelete(response);
+    return sources;
 }
 
 std::string LastSubmitError() {

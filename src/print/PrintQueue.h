@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace printqueue {
 
@@ -22,6 +23,10 @@ struct Queue {
 
 // Looks the queue up on the print server.
 Queue Look(const std::string& name);
+
+// The queue's media sources (IPP keywords of "media-source-supported") in
+// the order it lists them; empty when it has none or does not answer.
+std::vector<std::string> MediaSources(const std::string& name);
 
 // CUPS's answer to the last job this thread submitted: empty when the job
 // was accepted, otherwise CUPS's reason (UTF-8).

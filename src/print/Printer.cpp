@@ -2,23 +2,36 @@
 
 #include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
+#include "print/PaperSource.h"
+#include "print/PrintQueue.h"
 #include "print/PrnSetting.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
+#include <cups/ppd.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+
+// The PPD option behind each advanced option of Qt's set-up dialog.
+Q_DECLARE_METATYPE(const ppd_option_t*)
 
 namespace {
 
@@ -75,7 +88,7 @@ constexpr std::array<SourceCode, 13> kSourceCodes = {{
     {15, QPrinter::FormSource},
 }};
 
-constexpr int kUserSource = 256; // first driver-defined bin
+constexpr int kUserSource = papersource::kUser;
 
 std::int16_t Tenths(qreal millimetres) {
     return static_cast<std::int16_t>(std::lround(millimetres * 10));
@@ -129,6 +142,68 @@ std::int16_t SourceCodeOf(QPrinter::PaperSource source) {
     return kUserSource;
 }
 
+// Qt's print engine property of the CUPS options a job carries: a list of
+// names, each followed by its value.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+// CUPS picks the driver's InputSlot from the media-source in a job's
+// media-col; a media-source of its own is logged but reaches no driver.
+constexpr const char* kMediaCol = "media-col";
+const QString kMediaColStart = QStringLiteral("{media-source=");
+const QString kMediaColEnd = QStringLiteral("}");
+
+QString CupsOption(const QPrinter& printer, const QString& name) {
+    const QStringList options = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options.at(i) == name)
+            return options.at(i + 1);
+    }
+    return QString();
+}
+
+// Replaces the option; an empty value removes it.
+void SetCupsOption(QPrinter& printer, const QString& name, const QString& value) {
+    const QStringList options = printer.printEngine()->property(kCupsOptions).toStringList();
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options.at(i) != name)
+            kept << options.at(i) << options.at(i + 1);
+    }
+    if (!value.isEmpty())
+        kept << name << value;
+    printer.printEngine()->setProperty(kCupsOptions, kept);
+}
+
+std::vector<std::string> MediaSourcesOf(const QPrinter& printer) {
+    return printqueue::MediaSources(printer.printerName().toStdString());
+}
+
+// The queue's source for the bin goes with the job; a bin that leaves the
+// queue its own choice, or that the queue has no source for, sends none.
+void ApplyQueueSource(QPrinter& printer, int bin) {
+    QString mediaCol;
+    if (!papersource::LeavesQueueChoice(bin)) {
+        const std::vector<std::string> sources = MediaSourcesOf(printer);
+        if (const std::optional<std::size_t> index = papersource::SourceOf(sources, bin))
+            mediaCol = kMediaColStart + QString::fromStdString(sources.at(*index)) + kMediaColEnd;
+    }
+    SetCupsOption(printer, QString::fromLatin1(kMediaCol), mediaCol);
+}
+
+// The bin of the source the device's job carries, otherwise that of its
+// paper source.
+std::int16_t SourceBinOf(const QPrinter& printer) {
+    const QString mediaCol = CupsOption(printer, QString::fromLatin1(kMediaCol));
+    if (mediaCol.startsWith(kMediaColStart) && mediaCol.endsWith(kMediaColEnd)) {
+        const std::string source =
+            mediaCol.mid(kMediaColStart.size()).chopped(kMediaColEnd.size()).toStdString();
+        const std::vector<std::string> sources = MediaSourcesOf(printer);
+        const auto found = std::find(sources.begin(), sources.end(), source);
+        if (found != sources.end())
+            return papersource::BinOf(sources, static_cast<std::size_t>(found - sources.begin()));
+    }
+    return SourceCodeOf(printer.paperSource());
+}
+
 std::string DeviceNameOf(const QString& name) {
     return cp932::Cut(FromQt(name).value_or(std::string()), TDevMode::kDeviceNameCapacity);
 }
@@ -148,37 +223,60 @@ std::unique_ptr<TPrinter>& PrinterSlot() {
 
 // Qt's set-up dialog builds its properties page from the queue's defaults,
 // not from the printer it sets up, and applies that page on OK whether the
-// user opened it or not: a stored B5 would come back as the queue's A4. While
-// the dialog runs, this shows the device's paper and orientation on that page
-// and notes what the user chose there himself, so only that is taken.
+// user opened it or not: a stored B5 would come back as the queue's A4, a
+// stored manual feed as the queue's tray. While the dialog runs, this shows
+// the device's paper, orientation and source on that page and notes what the
+// user chose there himself, so only that is taken. Of the page's other
+// options, which no print would keep, none is offered.
 class PropertiesPage final : public QObject {
   public:
-    explicit PropertiesPage(const QPageLayout& layout) : m_layout(layout) {
+    explicit PropertiesPage(const QPrinter& device)
+        : m_device(device), m_layout(device.pageLayout()), m_colorMode(device.colorMode()),
+          m_source(SourceBinOf(device)) {
         qApp->installEventFilter(this);
     }
     ~PropertiesPage() override { qApp->removeEventFilter(this); }
     PropertiesPage(const PropertiesPage&) = delete;
     PropertiesPage& operator=(const PropertiesPage&) = delete;
 
-    // Puts back on `device` what the user did not choose on the page.
+    // Puts back on `device` what the user did not choose on the page, and
+    // gives the job the source as CUPS takes it.
     void KeepUnchosen(QPrinter& device) const {
         if (!m_paperChosen)
             device.setPageSize(m_layout.pageSize());
         if (!m_orientationChosen)
             device.setPageOrientation(m_layout.orientation());
+        device.setColorMode(m_colorMode); // the page sets colour unasked
+        if (device.outputFormat() != QPrinter::NativeFormat)
+            return;
+        const int source = m_chosenSource.value_or(m_source);
+        ApplySource(device, source);
+        SetCupsOption(device, QString::fromLatin1(kInputSlot), QString());
+        ApplyQueueSource(device, source);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && !m_shown &&
+        if (event->type() == QEvent::Show && watched != m_page &&
             watched->inherits("QPrintPropertiesDialog")) {
-            m_shown = true;
-            ShowLayoutOn(*static_cast<QWidget*>(watched));
+            // A printer chosen anew makes a new page, on which nothing is chosen yet.
+            m_page = watched;
+            m_paperChosen = m_orientationChosen = false;
+            m_chosenSource.reset();
+            auto& page = *static_cast<QWidget*>(watched);
+            ShowLayoutOn(page);
+            HideUnkeptOptions(page, ShowSourceOn(page));
         }
         return false;
     }
 
   private:
+    static constexpr const char* kInputSlot = "InputSlot";
+
+    static const ppd_option_t* PpdOptionOf(const QComboBox& combo) {
+        return combo.property("_q_ppd_option").value<const ppd_option_t*>();
+    }
+
     void ShowLayoutOn(QWidget& page) {
         if (auto* sizes = page.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
             for (int i = 0; i < sizes->count(); ++i) {
@@ -198,11 +296,98 @@ class PropertiesPage final : public QObject {
         }
     }
 
+    static bool IsInputSlot(const ppd_option_t& option) {
+        return qstrcmp(option.keyword, kInputSlot) == 0;
+    }
+
+    // The InputSlot choices are the queue's media sources in the same order;
+    // an item's data is the index of its choice. False when the page shows no
+    // source that can be taken.
+    bool ShowSourceOn(QWidget& page) {
+        QComboBox* inputSlots = nullptr;
+        for (QComboBox* combo : page.findChildren<QComboBox*>()) {
+            const ppd_option_t* option = PpdOptionOf(*combo);
+            if (option && IsInputSlot(*option))
+                inputSlots = combo;
+        }
+        if (!inputSlots)
+            return false;
+        m_sources = MediaSourcesOf(m_device);
+        if (m_sources.size() != static_cast<std::size_t>(PpdOptionOf(*inputSlots)->num_choices))
+            return false;
+        if (const std::optional<std::size_t> index = papersource::SourceOf(m_sources, m_source)) {
+            const int item = inputSlots->findData(static_cast<int>(*index));
+            if (item >= 0)
+                inputSlots->setCurrentIndex(item);
+        }
+        connect(inputSlots, &QComboBox::activated, this, [this, inputSlots] {
+            m_chosenSource = papersource::BinOf(m_sources, inputSlots->currentData().toUInt());
+        });
+        return true;
+    }
+
+    // Pages per sheet, the job options and the advanced options other than
+    // a source that is taken would hold only for the set-up's own device.
+    static void HideUnkeptOptions(QWidget& page, bool sourceTaken) {
+        if (auto* perSheet = page.findChild<QWidget*>(QStringLiteral("pagesPerSheetButtonGroup")))
+            perSheet->hide();
+        auto* tabs = page.findChild<QTabWidget*>(QStringLiteral("tabs"));
+        if (!tabs)
+            return;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->inherits("QCupsJobWidget"))
+                tabs->setTabVisible(i, false);
+        }
+        for (QComboBox* combo : page.findChildren<QComboBox*>()) {
+            const ppd_option_t* option = PpdOptionOf(*combo);
+            if (option && !(sourceTaken && IsInputSlot(*option)))
+                HideOptionRow(*combo);
+        }
+        if (QWidget* advanced = page.findChild<QWidget*>(QStringLiteral("cupsPropertiesPage"))) {
+            const QList<QGroupBox*> groups = advanced->findChildren<QGroupBox*>();
+            tabs->setTabVisible(tabs->indexOf(advanced), std::any_of(groups.cbegin(), groups.cend(),
+                                                                     [](const QGroupBox* group) {
+                                                                         return !group->isHidden();
+                                                                     }));
+        }
+    }
+
+    // The row of an advanced option, and its group when no row is left.
+    static void HideOptionRow(QComboBox& combo) {
+        QWidget* field = combo.parentWidget();
+        auto* group = qobject_cast<QGroupBox*>(field->parentWidget());
+        auto* form = group ? qobject_cast<QFormLayout*>(group->layout()) : nullptr;
+        if (!form)
+            return;
+        form->setRowVisible(field, false);
+        const QObjectList& children = group->children();
+        group->setVisible(std::any_of(children.cbegin(), children.cend(), [](const QObject* child) {
+            return child->isWidgetType() && !static_cast<const QWidget*>(child)->isHidden();
+        }));
+    }
+
+    const QPrinter& m_device;
     QPageLayout m_layout;
-    bool m_shown = false;
+    QPrinter::ColorMode m_colorMode;
+    std::int16_t m_source;
+    std::vector<std::string> m_sources;
+    QPointer<const QObject> m_page; // the page last shown
     bool m_paperChosen = false;
     bool m_orientationChosen = false;
+    std::optional<std::int16_t> m_chosenSource;
 };
+
+// Copies, two-sided printing, page ranges and order: no print keeps them, so
+// the button that opens them is not offered.
+void HideOutputOptions(QPrintDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (!buttons)
+        return;
+    for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole)
+            button->hide();
+    }
+}
 
 printersetup::Handler& SetupHandler() {
     static printersetup::Handler handler;
@@ -249,7 +434,7 @@ TDevMode ReadDevMode(const QPrinter& printer) {
     const QPageLayout layout = printer.pageLayout();
     ReadPaper(layout.pageSize(), mode);
     mode.dmOrientation = layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
-    mode.dmDefaultSource = SourceCodeOf(printer.paperSource());
+    mode.dmDefaultSource = SourceBinOf(printer);
     mode.dmPrintQuality = static_cast<std::int16_t>(printer.resolution());
     mode.dmColor = printer.colorMode() == QPrinter::GrayScale ? kMonochrome : kColour;
     return mode;
@@ -298,6 +483,8 @@ std::unique_ptr<QPrinter> TPrinter::MakeDevice() const {
     ApplyDevMode(*device, m_mode);
     if (IsPdf())
         device->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    else
+        ApplyQueueSource(*device, m_mode.dmDefaultSource);
     return device;
 }
 
@@ -347,7 +534,8 @@ bool Run(QPrinter& device, QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
-    const PropertiesPage page(device.pageLayout());
+    HideOutputOptions(dialog);
+    const PropertiesPage page(device);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     page.KeepUnchosen(device);

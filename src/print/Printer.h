@@ -22,7 +22,8 @@ struct TOptionRec;
 void ApplyDevMode(QPrinter& printer, const TDevMode& mode);
 // What a QPrinter holds, in device-mode numbers. A standard paper reads back
 // as its code with width and length 0; any other as code 256 with its portrait
-// width and length in tenths of a millimetre.
+// width and length in tenths of a millimetre. The source is that of the CUPS
+// queue's job when MakeDevice or the set-up gave it one.
 TDevMode ReadDevMode(const QPrinter& printer);
 
 // The portrait size of the device mode's paper; nothing for a paper code the
@@ -58,8 +59,9 @@ class TPrinter final {
     void SetDevMode(const TDevMode& mode) { m_mode = mode; }
 
     // A QPrinter for the selected printer with the device mode applied, its
-    // origin at the printable area's top-left corner. The PDF printer has
-    // no margins and no file name yet.
+    // origin at the printable area's top-left corner; a CUPS queue's job
+    // carries the queue's source for the bin. The PDF printer has no margins
+    // and no file name yet.
     std::unique_ptr<QPrinter> MakeDevice() const;
     // Takes back what a dialog changed on a device made by MakeDevice:
     // `before` is ReadDevMode of that device before the dialog ran. Fields the

@@ -14,9 +14,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -25,6 +28,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -32,6 +37,7 @@
 #include <cups/cups.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace kestrintest;
 
@@ -192,6 +198,84 @@ QStringList PrintTo(const QString& queue, TMainState& state, std::deque<Scripted
     return script.AskedTexts();
 }
 
+// Opens ﾌﾟﾘﾝﾀ詳細 of the print dialog and its プロパティ, lets `onProperties`
+// work on the properties page, and confirms both with OK.
+void SetUpWithProperties(TfmInji& dialog, std::function<void(QDialog& properties)> onProperties) {
+    QTimer::singleShot(0, [onProperties] {
+        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup);
+        QTimer::singleShot(0, [onProperties, setup] {
+            auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(properties && properties != setup);
+            onProperties(*properties);
+            properties->accept();
+            setup->accept();
+        });
+        setup->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+    });
+    QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+}
+
+// Clicks the page's tab `title` and returns the option field in the row
+// labelled `label` there (the PPD's own words).
+QComboBox* AdvancedOption(QDialog& properties, const QString& title, const QString& label) {
+    auto* tabs = properties.findChild<QTabWidget*>(QStringLiteral("tabs"));
+    if (!tabs)
+        return nullptr;
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i).remove(QLatin1Char('&')) == title)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    }
+    for (QFormLayout* form : tabs->currentWidget()->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* text = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            auto* name = text ? qobject_cast<QLabel*>(text->widget()) : nullptr;
+            if (name && name->text() == label && field && field->widget())
+                return field->widget()->findChild<QComboBox*>();
+        }
+    }
+    return nullptr;
+}
+
+QComboBox* MediaSourceField(QDialog& properties) {
+    return AdvancedOption(properties, QStringLiteral("Advanced"), QStringLiteral("Media Source"));
+}
+
+// Steps through the field with the arrow keys until it shows `text`.
+void ChooseByKeys(QComboBox& field, const QString& text) {
+    field.setFocus();
+    while (field.currentIndex() > 0)
+        QTest::keyClick(&field, Qt::Key_Up);
+    while (field.currentText() != text && field.currentIndex() < field.count() - 1)
+        QTest::keyClick(&field, Qt::Key_Down);
+}
+
+// Prints from a new print dialog without opening its set-up; the queue's page
+// log row of the job.
+QString PrintFromNewDialog(TMainState& state, const QString& queue) {
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    TfmInji dialog(state);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return QString();
+    ScriptedDialogs none;
+    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    return WaitForJob(queue, rowsBefore);
+}
+
+// The InputSlot the driver set up the printer's output with, as the
+// PostScript of the queue's last job says; the page log cannot show the
+// media-col CUPS takes it from.
+QString InputSlotPrinted(const QString& queue) {
+    QFile file(OutputFile(queue));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    static const QRegularExpression feature(QStringLiteral("%%BeginFeature: \\*InputSlot (\\S+)"));
+    return feature.match(QString::fromLatin1(file.readAll())).captured(1);
+}
+
 } // namespace
 
 class CupsPrintTest final : public QObject {
@@ -215,6 +299,11 @@ class CupsPrintTest final : public QObject {
     void setupConfirmedUnchangedKeepsTheStoredPaper_data();
     void setupConfirmedUnchangedKeepsTheStoredPaper();
     void propertiesShowTheStoredPaperAndTakeWhatTheUserChose();
+    void sourceChosenInPropertiesGoesWithEveryPrintAndIsStored_data();
+    void sourceChosenInPropertiesGoesWithEveryPrintAndIsStored();
+    void storedSourceIsShownAndKeptWhenTheSetupIsConfirmed();
+    void setupOffersNoOptionThatThePrintWouldDrop_data();
+    void setupOffersNoOptionThatThePrintWouldDrop();
     void storedQueueThatIsGoneIsNamedAndTheDefaultShown();
     void queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept();
     void printServiceStoppedIsNamedWithTheQueueTheDialogShowed();
@@ -264,7 +353,8 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
     QCOMPARE(kept.size(), 1);
     const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {kept.first()}));
     QVERIFY2(info.contains(QStringLiteral("Title:           ") + jobName), qPrintable(info));
-    QVERIFY2(info.contains(QStringLiteral("Author:          有限会社ケストリン")), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("Author:          有限会社ケストリン")),
+             qPrintable(info));
     if (queue.endsWith(QLatin1String("pdf"))) {
         const QSizeF page = PageSizeInPoints(OutputFile(queue));
         // Within a millimetre: the PDF driver's B5 is 518 x 727 points.
@@ -326,7 +416,7 @@ void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper_data() {
 
 // The system set-up dialog opened over a B5 slip and confirmed untouched: it
 // showed B5, B5 is stored, and the job goes out on B5, whatever the queue's
-// own default paper (A4).
+// own default paper (A4), and in monochrome.
 void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
     QFETCH(QString, queue);
     QFETCH(bool, stored);
@@ -349,6 +439,7 @@ void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
     QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
     QCOMPARE(shownPaper, QSize(182, 257));
     QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{13});
+    QCOMPARE(Printer().DevMode().dmColor, std::int16_t{kMonochrome}); // no colour was offered
     const qsizetype rowsBefore = PageLogRows(queue).size();
     {
         ScriptedDialogs none;
@@ -396,6 +487,138 @@ void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("9"));
     QCOMPARE(Attribute(WaitForJob(queue, rowsBefore), QStringLiteral("media")),
              QStringLiteral("A4"));
+}
+
+void CupsPrintTest::sourceChosenInPropertiesGoesWithEveryPrintAndIsStored_data() {
+    QTest::addColumn<QString>("choice"); // as the PPD words it
+    QTest::addColumn<QString>("slot");   // the PPD's InputSlot keyword
+    QTest::addColumn<QString>("stored"); // DefaultSource
+    QTest::newRow("manual feed") << QStringLiteral("Manual Feed") << QStringLiteral("Manual")
+                                 << QStringLiteral("4");
+    QTest::newRow("upper tray") << QStringLiteral("Cassette") << QStringLiteral("Upper")
+                                << QStringLiteral("1");
+}
+
+// 手差し (or a tray) chosen under プロパティ goes with the job, is stored for
+// the family, and goes with the next print of the family after the program
+// started anew.
+void CupsPrintTest::sourceChosenInPropertiesGoesWithEveryPrintAndIsStored() {
+    QFETCH(QString, choice);
+    QFETCH(QString, slot);
+    QFETCH(QString, stored);
+    const QString queue = QStringLiteral("kestrin-ps");
+    StoreQueue("Print1", queue, 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString shown;
+    SetUpWithProperties(dialog, [&](QDialog& properties) {
+        QComboBox* source = MediaSourceField(properties);
+        QVERIFY(source);
+        shown = source->currentText();
+        ChooseByKeys(*source, choice);
+    });
+    QCOMPARE(shown, QStringLiteral("Printer Default"));
+    QCOMPARE(Printer().DevMode().dmDefaultSource, stored.toShort());
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    QVERIFY2(!WaitForJob(queue, rowsBefore).isEmpty(), "the queue logged no page of the job");
+    QCOMPARE(InputSlotPrinted(queue), slot);
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "DefaultSource", ""),
+             stored.toStdString());
+    // The program started anew: the set-up comes from the settings file.
+    ResetPrinter(std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
+                                            QPrinterInfo::defaultPrinterName()));
+    const QString second = PrintFromNewDialog(state, queue);
+    QVERIFY2(!second.isEmpty(), "the queue logged no page of the second job");
+    QCOMPARE(Attribute(second, QStringLiteral("media")), QStringLiteral("B5"));
+    QCOMPARE(InputSlotPrinted(queue), slot);
+}
+
+// A stored manual feed is what プロパティ shows; the set-up confirmed without
+// touching it keeps it, and the print carries it.
+void CupsPrintTest::storedSourceIsShownAndKeptWhenTheSetupIsConfirmed() {
+    const QString queue = QStringLiteral("kestrin-ps");
+    StoreQueue("Print1", queue, 13);
+    TIniFile(SettingsFilePath()).WriteString("Print1", "DefaultSource", "4");
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString shown;
+    SetUpWithProperties(dialog, [&](QDialog& properties) {
+        QComboBox* source = MediaSourceField(properties);
+        QVERIFY(source);
+        shown = source->currentText();
+    });
+    QCOMPARE(shown, QStringLiteral("Manual Feed"));
+    QCOMPARE(Printer().DevMode().dmDefaultSource, std::int16_t{4});
+    const qsizetype rowsBefore = PageLogRows(queue).size();
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    QVERIFY2(!WaitForJob(queue, rowsBefore).isEmpty(), "the queue logged no page of the job");
+    QCOMPARE(InputSlotPrinted(queue), QStringLiteral("Manual"));
+    QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "DefaultSource", ""),
+             std::string("4"));
+}
+
+void CupsPrintTest::setupOffersNoOptionThatThePrintWouldDrop_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QStringList>("offered");
+    const QStringList buttons = {QStringLiteral("ＯＫ"), QStringLiteral("Cancel")};
+    QTest::newRow("source on its own tab")
+        << QStringLiteral("kestrin-ps")
+        << (buttons + QStringList{QStringLiteral("Page"), QStringLiteral("Advanced")});
+    QTest::newRow("no source") << QStringLiteral("kestrin-pdf")
+                               << (buttons + QStringList{QStringLiteral("Page")});
+}
+
+// What the set-up offers is kept for the job and stored, or not offered: no
+// copies and two-sided options, pages per sheet, job options, or advanced
+// options other than the source.
+void CupsPrintTest::setupOffersNoOptionThatThePrintWouldDrop() {
+    QFETCH(QString, queue);
+    QFETCH(QStringList, offered);
+    StoreQueue("Print1", queue, 13);
+    TMainState state = FilledState(3);
+    TfmInji dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(setup);
+        auto* buttons = setup->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (button->isVisible())
+                shown << button->text();
+        }
+        QTimer::singleShot(0, [&, setup] {
+            QWidget* properties = QApplication::activeModalWidget();
+            auto* tabs = properties->findChild<QTabWidget*>(QStringLiteral("tabs"));
+            QVERIFY(tabs);
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->isTabVisible(i))
+                    shown << tabs->tabText(i);
+            }
+            auto* perSheet =
+                properties->findChild<QWidget*>(QStringLiteral("pagesPerSheetButtonGroup"));
+            if (perSheet && perSheet->isVisibleTo(properties))
+                shown << QStringLiteral("pages per sheet");
+            static_cast<QDialog*>(properties)->reject();
+            setup->reject();
+        });
+        setup->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+    });
+    QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    QCOMPARE(shown, offered);
 }
 
 void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
