@@ -1,7 +1,8 @@
 #include "doc/EraCalendar.h"
 
+#include "platform/PlainText.h"
+
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -13,23 +14,6 @@ constexpr std::array<TEra, 5> kEras{{
     {"平成", "H", 1989, "1989-01-08"},
     {"令和", "R", 2019, "2019-05-01"},
 }};
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// A whole text of decimal digits with an optional sign, blanks around it ignored.
-std::optional<int> NumberOf(std::string_view text) {
-    text = Trimmed(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -46,14 +30,31 @@ std::span<const TEra> Eras() {
     return kEras;
 }
 
+namespace {
+
+bool IsLetterOf(const TEra& era, char c) {
+    return c == era.Letter[0] || c == era.Letter[0] + ('a' - 'A');
+}
+
+} // namespace
+
 const TEra* EraNamed(std::string_view name) {
-    name = Trimmed(name);
+    name = TrimBlanks(name);
     for (const TEra& era : kEras) {
-        if (name == era.Name || name == era.Letter ||
-            (name.size() == 1 && name[0] == era.Letter[0] + ('a' - 'A')))
+        if (name == era.Name || (name.size() == 1 && IsLetterOf(era, name[0])))
             return &era;
     }
     return nullptr;
+}
+
+std::size_t EraPrefixLength(std::string_view text) {
+    for (const TEra& era : kEras) {
+        if (text.starts_with(era.Name))
+            return std::string_view(era.Name).size();
+        if (!text.empty() && IsLetterOf(era, text[0]))
+            return 1;
+    }
+    return 0;
 }
 
 std::optional<std::string> IsoDay(int year, int month, int day) {
@@ -70,9 +71,9 @@ std::optional<std::string> EraDayIso(std::string_view era, std::string_view year
     const TEra* known = EraNamed(era);
     if (!known)
         return std::nullopt;
-    const auto y = NumberOf(year);
-    const auto m = NumberOf(month);
-    const auto d = NumberOf(day);
+    const auto y = WholeNumber<int>(TrimBlanks(year));
+    const auto m = WholeNumber<int>(TrimBlanks(month));
+    const auto d = WholeNumber<int>(TrimBlanks(day));
     if (!y || !m || !d || *y < 1 || *y > 99)
         return std::nullopt;
     auto iso = IsoDay(known->FirstYear + *y - 1, *m, *d);

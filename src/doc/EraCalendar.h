@@ -19,6 +19,9 @@ std::span<const TEra> Eras();
 // The era of a name, its letter or the letter in lower case, blanks around it
 // ignored; nullptr for any other name, an empty one included.
 const TEra* EraNamed(std::string_view name);
+// The length of the era name or letter (in either case) that `text` starts
+// with, the same names EraNamed takes; 0 when it starts with none.
+std::size_t EraPrefixLength(std::string_view text);
 
 // "2024-02-29" for a day of the Gregorian years 1..9999; nothing for no such day.
 std::optional<std::string> IsoDay(int year, int month, int day);

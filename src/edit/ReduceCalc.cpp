@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/PlainText.h"
 
 #include <charconv>
 
@@ -63,14 +64,6 @@ bool IsRealText(std::string_view text) {
             return false;
     }
     return pos == text.size();
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 } // namespace

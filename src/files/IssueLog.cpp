@@ -2,10 +2,10 @@
 
 #include "doc/EraCalendar.h"
 #include "platform/Cp932.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 const char* const kTaxShownIncluded = "税込み";
 const char* const kTaxShownExcluded = "税別";
@@ -93,12 +93,9 @@ bool SplitLine(std::string_view line, std::vector<std::string_view>& fields,
     }
 }
 
+// An empty cell or a whole number.
 bool IsInteger(std::string_view text) {
-    if (text.empty())
-        return true;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    return text.empty() || WholeNumber<std::int64_t>(text).has_value();
 }
 
 // Where each column stands in the file, from its header; a file whose first
@@ -145,14 +142,6 @@ bool FillRow(const std::vector<std::string_view>& fields, const Layout& layout,
         row.*kViewFields[c] = cell;
     }
     return true;
-}
-
-std::optional<std::int64_t> IntegerOf(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 // Full-width forms of the half-width katakana and signs U+FF61..U+FF9D.
@@ -251,13 +240,6 @@ bool InDays(std::string_view day, const std::optional<std::string>& from,
     return (!from || day >= *from) && (!to || day <= *to);
 }
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The runs of ASCII digits in `text`; nothing when anything but digits,
 // blanks and the separators / - . 年 月 日 stands between them.
 std::optional<std::vector<std::string_view>> DigitRuns(std::string_view text) {
@@ -290,7 +272,8 @@ std::optional<std::vector<std::string_view>> DigitRuns(std::string_view text) {
 }
 
 int Number(std::string_view digits) {
-    return digits.size() > 4 ? -1 : static_cast<int>(IntegerOf(digits).value_or(-1));
+    return digits.size() > 4 ? -1
+                             : static_cast<int>(WholeNumber<std::int64_t>(digits).value_or(-1));
 }
 
 } // namespace
@@ -398,7 +381,8 @@ std::string DamagedLinesMessage(const std::string& path, const std::vector<int>&
 }
 
 std::optional<std::int64_t> PrintedAmount(const TIssueRowView& row) {
-    return IntegerOf(row.TaxShown == kTaxShownExcluded ? row.TaxExcluded : row.TaxIncluded);
+    return WholeNumber<std::int64_t>(row.TaxShown == kTaxShownExcluded ? row.TaxExcluded
+                                                                       : row.TaxIncluded);
 }
 
 bool Matches(const TIssueFilter& filter, const TIssueRowView& row) {
@@ -425,17 +409,8 @@ bool Matches(const TIssueFilter& filter, const TIssueRowView& row) {
 }
 
 std::optional<std::string> ParseDay(std::string_view text) {
-    text = Trimmed(text);
-    std::string_view era;
-    for (const TEra& candidate : Eras()) {
-        for (const std::string_view prefix :
-             {std::string_view(candidate.Name), std::string_view(candidate.Letter)}) {
-            if (text.substr(0, prefix.size()) == prefix)
-                era = prefix;
-        }
-        if (!text.empty() && text[0] == candidate.Letter[0] + ('a' - 'A'))
-            era = text.substr(0, 1);
-    }
+    text = TrimBlanks(text);
+    const std::string_view era = text.substr(0, EraPrefixLength(text));
     const auto runs = DigitRuns(text.substr(era.size()));
     if (!runs)
         return std::nullopt;
@@ -455,7 +430,7 @@ std::optional<std::string> ParseDay(std::string_view text) {
 }
 
 std::optional<std::int64_t> ParseAmount(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     for (const std::string_view yen : {std::string_view("¥"), std::string_view("\\")}) {
         if (text.substr(0, yen.size()) == yen)
             text.remove_prefix(yen.size());
@@ -469,5 +444,5 @@ std::optional<std::int64_t> ParseAmount(std::string_view text) {
     }
     if (digits.size() > 18)
         return std::nullopt;
-    return IntegerOf(digits);
+    return WholeNumber<std::int64_t>(digits);
 }

@@ -3,6 +3,7 @@
 #include "doc/EraCalendar.h"
 #include "files/IssuedCopies.h"
 #include "platform/Cp932.h"
+#include "platform/PlainText.h"
 #include "print/LayoutText.h"
 #include "print/PrnSetting.h"
 
@@ -15,10 +16,7 @@ std::string Utf8(const std::string& cp932) {
 }
 
 std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return std::string(TrimBlanks(text));
 }
 
 // The form type as the options page names it: the dialog's description
