@@ -41,6 +41,19 @@ class SlotSave : public testing::Test {
         rows[4] = indexfile::SavedRow("005", "2026/12/20", comment);
         return slotsave::SaveSlot(doc, m_dir.Path(), "005", rows, 4);
     }
+    // Starts a child that saves this fixture's document and `other` in turn
+    // (comments "first" and "other") until it is killed after `delay`.
+    void KillAChildSavingInTurn(const TDocument& other, std::chrono::microseconds delay) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i)
+                (void)Save(i % 2 ? other : m_doc, i % 2 ? "other" : "first");
+        }
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
     // Removes everything the last case left, and writes the files anew.
     void StartAgain() {
         for (const std::string& name : FileNames(m_dir.Path()))
@@ -213,15 +226,7 @@ TEST_F(SlotSave, SavesKilledAtRandomLeaveTheDataFileAndItsIndexRowAgreeing) {
     std::mt19937 random(34);
     int killedMixed = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (int i = 0;; ++i)
-                (void)Save(i % 2 ? other : m_doc, i % 2 ? "other" : "first");
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        KillAChildSavingInTurn(other, std::chrono::microseconds(random() % 3000));
         const auto comment = [&] {
             return indexfile::RowComment(indexfile::ReadIndexFile(m_dir.Path(), "").rows[4]);
         };
@@ -235,7 +240,7 @@ TEST_F(SlotSave, SavesKilledAtRandomLeaveTheDataFileAndItsIndexRowAgreeing) {
         ASSERT_EQ(ReadBytes(m_dir.File("SAVE005.DAT")), expectedData(comment()))
             << "kill " << kill << ", index row " << cp932::ToUtf8(comment());
     }
-    std::printf("%d of %d kills fell between the renames\n", killedMixed, kKills);
+    RecordProperty("KillsBetweenTheRenames", killedMixed);
 }
 
 // Child processes save over and over and are killed at random moments; after
@@ -248,15 +253,7 @@ TEST_F(SlotSave, SavesKilledAtRandomLeaveReadableFilesAndNoLitter) {
     other.Doc.Head.Atena1 = Sj("別の宛名");
     std::mt19937 random(12);
     for (int kill = 0; kill < kKills; ++kill) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (int i = 0;; ++i)
-                (void)Save(i % 2 ? other : m_doc, i % 2 ? "other" : "first");
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        KillAChildSavingInTurn(other, std::chrono::microseconds(random() % 4000));
         TDocument read;
         read.ClearDocument();
         ASSERT_EQ(datafile::ReadDataFile(read, m_dir.Path(), "005").status,
