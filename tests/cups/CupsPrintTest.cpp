@@ -118,22 +118,9 @@ QStringList WordsOf(const QString& pdf) {
     return words;
 }
 
+// Detail slips on B5, the total invoice on plain A4.
 TMainState FilledState(int kind) {
-    TMainState state;
-    state.PrnKind = kind;
-    TOptionRec& options = state.Options;
-    options.Meisai = 0; // detail slips on B5
-    options.Goukei = 0; // total invoice on plain A4
-    options.Syohi = 10;
-    options.Gengo = Sj("令和");
-    options.Keisyo = Sj("様");
-    options.Company1.Meisyo = Sj("有限会社ケストリン");
-    options.Company1.Adrs1 = Sj("大阪市北区梅田1-1-1");
-    options.Info1 = Sj("自社情報1");
-    options.Info2 = Sj("自社情報2");
-    state.Document = SampleDocument(5);
-    state.DataPath = HomeDir().toStdString() + "/Documents";
-    return state;
+    return SamplePrintState(kind, 0, 0, 0, HomeDir().toStdString() + "/Documents");
 }
 
 void StoreQueue(const char* section, const QString& queue, int paper) {

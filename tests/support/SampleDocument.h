@@ -2,6 +2,15 @@
 // the first lines with their amounts, and the account of a running customer.
 #pragma once
 
+#include "app/MainState.h"
 #include "doc/Document.h"
 
+#include <string>
+
 TDocument SampleDocument(int lineCount);
+
+// The session of a print test: SampleDocument(5) with a company, 10 %, the
+// era 令和 and print offsets, for print kind `kind` on the form types given;
+// documents in `dataPath`.
+TMainState SamplePrintState(int kind, int meisai, int goukei, int prnPos,
+                            const std::string& dataPath);

@@ -44,29 +44,7 @@ struct Word {
 };
 
 TMainState FilledState(int kind, int meisai, int goukei, int prnPos) {
-    TMainState state;
-    state.PrnKind = kind;
-    TOptionRec& options = state.Options;
-    options.Meisai = meisai;
-    options.Goukei = goukei;
-    options.PrnPos = prnPos;
-    options.Syohi = 10;
-    options.Gengo = Sj("令和");
-    options.Keisyo = Sj("様");
-    options.Skip1h = 1.5f;
-    options.Skip1v = -2.0f;
-    options.Skip21 = 3.0f;
-    options.Skip22 = -1.0f;
-    options.Company1.Meisyo = Sj("有限会社ケストリン");
-    options.Company1.Adrs1 = Sj("大阪市北区梅田1-1-1");
-    options.Company1.Telno = Sj("TEL 06-1234-5678");
-    options.Company1.Furi1 = Sj("北星銀行 梅田支店 普通1234567");
-    options.Info1 = Sj("自社情報1");
-    options.Info2 = Sj("自社情報2");
-
-    state.Document = SampleDocument(5);
-    state.DataPath = HomeDir().toStdString() + "/Documents";
-    return state;
+    return SamplePrintState(kind, meisai, goukei, prnPos, HomeDir().toStdString() + "/Documents");
 }
 
 QByteArray Run(const QString& program, const QStringList& arguments) {
