@@ -20,7 +20,6 @@
 #include "settings/Tourokuno.h"
 
 #include <QDir>
-#include <QPrinter>
 
 #include <array>
 #include <optional>
@@ -146,9 +145,8 @@ int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostrea
                            (prnKind == 4 ? "Goukei" : "Meisai") +
                            Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
-    const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
-    const auto device = printer.MakeDevice();
-    device->setOutputFileName(QDir::current().absoluteFilePath(file));
+    const TPdfPage page = PdfPrinter(ini, prnKind, settings.Options).PdfPage();
+    const QString target = QDir::current().absoluteFilePath(file);
 
     TPrintJob job;
     job.Document = &doc;
@@ -157,12 +155,11 @@ int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostrea
     job.PrnKind = prnKind;
     job.TaxChoice = kTaxIncluded;
     job.CompanyChoice = kFirstCompany;
-    job.DpiX = device->resolution();
-    job.DpiY = device->resolution();
-    PrintPdf(*device, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
+    job.DpiX = page.Resolution;
+    job.DpiY = page.Resolution;
+    PrintPdf(target, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
     const std::string message =
-        KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), device->outputFileName())
-            .message;
+        KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), target).message;
     if (message.empty())
         return kPrinted;
     err << "kestrin: " << Utf8(message) << '\n';

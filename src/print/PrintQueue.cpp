@@ -2,11 +2,37 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <iterator>
+#include <memory>
+#include <string>
 
 namespace printqueue {
 
 namespace {
+
+// How long the server has to take the connection, and then to answer.
+constexpr int kConnectMilliseconds = 3000;
+constexpr double kAnswerSeconds = 3;
+
+struct CloseConnection {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, CloseConnection>;
+
+int GiveUp(http_t*, void*) {
+    return 0;
+}
+
+// A connection of its own to the print server, so that no request waits
+// longer for it than the few seconds above (libcups's shared one waits on).
+Connection Connect() {
+    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 kConnectMilliseconds, nullptr));
+    if (http)
+        httpSetTimeout(http.get(), kAnswerSeconds, GiveUp, nullptr);
+    return http;
+}
 
 Queue Unanswered() {
     const ipp_status_t status = cupsLastError();
@@ -47,7 +73,10 @@ Queue QueueOf(ipp_t* response) {
 } // namespace
 
 Queue Look(const std::string& name) {
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, NewAttributesRequest(name), "/");
+    const Connection http = Connect();
+    if (!http)
+        return Queue{State::NoServer, {}};
+    ipp_t* response = cupsDoRequest(http.get(), NewAttributesRequest(name), "/");
     if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         ippDelete(response);
         return Unanswered();
@@ -55,6 +84,23 @@ Queue Look(const std::string& name) {
     Queue queue = QueueOf(response);
     ippDelete(response);
     return queue;
+}
+
+Server Probe() {
+    errno = 0;
+    const Connection http = Connect();
+    if (!http)
+        return errno == ETIMEDOUT ? Server::Silent : Server::Absent;
+    ipp_t* response = cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    // Any IPP answer will do, "no default printer" too.
+    const Server server = response ? Server::Answers : Server::Silent;
+    ippDelete(response);
+    return server;
+}
+
+std::string ServerName() {
+    const std::string server = cupsServer();
+    return server.starts_with('/') ? server : server + ':' + std::to_string(ippPort());
 }
 
 std::string LastSubmitError() {

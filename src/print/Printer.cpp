@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
+#include "print/PrintQueue.h"
 #include "print/PrnSetting.h"
 
 #include <QApplication>
@@ -76,6 +77,9 @@ constexpr std::array<SourceCode, 13> kSourceCodes = {{
 }};
 
 constexpr int kUserSource = 256; // first driver-defined bin
+
+// Dots per inch of a QPrinter made in high resolution that writes a PDF.
+constexpr int kPdfResolution = 1200;
 
 std::int16_t Tenths(qreal millimetres) {
     return static_cast<std::int16_t>(std::lround(millimetres * 10));
@@ -204,6 +208,25 @@ class PropertiesPage final : public QObject {
     bool m_orientationChosen = false;
 };
 
+// The device mode ReadDevMode gives for the PDF printer's QPrinter made from
+// the default one, worked out without making a QPrinter.
+TDevMode PdfDevMode() {
+    TDevMode mode;
+    mode.dmDeviceName = DeviceNameOf(TPrinter::PdfName());
+    mode.dmDefaultSource = SourceCodeOf(QPrinter::Auto);
+    mode.dmPrintQuality = kPdfResolution;
+    return mode;
+}
+
+// CUPS's printers, asked of Qt only when the server answers: Qt's lookups
+// would wait on a server that takes the connection and never answers.
+std::unique_ptr<TPrinter> InstalledPrinters() {
+    if (printqueue::Probe() == printqueue::Server::Silent)
+        return std::make_unique<TPrinter>(QStringList(), QString(), printqueue::ServerName());
+    return std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
+                                      QPrinterInfo::defaultPrinterName());
+}
+
 printersetup::Handler& SetupHandler() {
     static printersetup::Handler handler;
     return handler;
@@ -261,12 +284,13 @@ QString TPrinter::PdfName() {
     return QStringLiteral("PDF ファイル");
 }
 
-TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault)
-    : m_printers(cupsPrinters) {
+TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault,
+                   std::string silentServer)
+    : m_printers(cupsPrinters), m_silentServer(std::move(silentServer)) {
     m_printers.append(PdfName());
     const int defaultIndex = static_cast<int>(cupsPrinters.indexOf(cupsDefault));
     m_index = defaultIndex >= 0 ? defaultIndex : 0;
-    m_mode = ReadDevMode(*MakeDevice());
+    m_mode = IsPdf() ? PdfDevMode() : ReadDevMode(*MakeDevice());
     SetPrinterIndex(m_index);
 }
 
@@ -301,6 +325,15 @@ std::unique_ptr<QPrinter> TPrinter::MakeDevice() const {
     return device;
 }
 
+TPdfPage TPrinter::PdfPage() const {
+    const QPageSize paper = PageSizeOf(m_mode);
+    const auto orientation =
+        m_mode.dmOrientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return TPdfPage{QPageLayout(paper.isValid() ? paper : QPageSize(QPageSize::A4), orientation,
+                                QMarginsF(), QPageLayout::Millimeter),
+                    m_mode.dmPrintQuality > 0 ? m_mode.dmPrintQuality : kPdfResolution};
+}
+
 void TPrinter::TakeDeviceChanges(const TDevMode& before, const QPrinter& device) {
     const TDevMode after = ReadDevMode(device);
     if (before.dmDeviceName != after.dmDeviceName) {
@@ -321,8 +354,7 @@ void TPrinter::TakeDeviceChanges(const TDevMode& before, const QPrinter& device)
 TPrinter& Printer() {
     std::unique_ptr<TPrinter>& printer = PrinterSlot();
     if (!printer)
-        printer = std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
-                                             QPrinterInfo::defaultPrinterName());
+        printer = InstalledPrinters();
     return *printer;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "print/DevMode.h"
+#include "print/PdfPage.h"
 
 #include <QStringList>
 
@@ -42,8 +43,10 @@ class TPrinter final {
 
     // The installed printers: `cupsPrinters` and the PDF printer after them.
     // `cupsDefault` is selected when it is among them; otherwise the first
-    // CUPS printer, or the PDF printer when there is none.
-    TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault);
+    // CUPS printer, or the PDF printer when there is none. `silentServer`
+    // names the print server that did not answer when the list was asked for.
+    TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault,
+             std::string silentServer = {});
 
     const QStringList& Printers() const { return m_printers; }
     // The printer names as code page 932 texts, for matching stored names.
@@ -53,6 +56,9 @@ class TPrinter final {
     void SetPrinterIndex(int index);
     QString PrinterName() const { return m_printers.at(m_index); }
     bool IsPdf() const;
+    // The print server that did not answer for the list (UTF-8); empty when
+    // it answered or none was there.
+    const std::string& SilentServer() const { return m_silentServer; }
 
     const TDevMode& DevMode() const { return m_mode; }
     void SetDevMode(const TDevMode& mode) { m_mode = mode; }
@@ -61,6 +67,9 @@ class TPrinter final {
     // origin at the printable area's top-left corner. The PDF printer has
     // no margins and no file name yet.
     std::unique_ptr<QPrinter> MakeDevice() const;
+    // What the PDF printer writes: the page and resolution MakeDevice gives
+    // its QPrinter, without asking the print system for anything.
+    TPdfPage PdfPage() const;
     // Takes back what a dialog changed on a device made by MakeDevice:
     // `before` is ReadDevMode of that device before the dialog ran. Fields the
     // dialog left alone keep their numbers, also those a QPrinter cannot hold.
@@ -70,9 +79,11 @@ class TPrinter final {
     QStringList m_printers;
     int m_index = 0;
     TDevMode m_mode;
+    std::string m_silentServer;
 };
 
-// The program's printer object, made from CUPS's printers at first use.
+// The program's printer object, made from CUPS's printers at first use; only
+// the PDF printer when the print server does not answer within a few seconds.
 TPrinter& Printer();
 // Replaces the printer object (tests give their own printer list).
 void ResetPrinter(std::unique_ptr<TPrinter> printer);
