@@ -3,6 +3,7 @@
 // (texts, their places, no two words on top of each other), and each way the
 // command can fail, with its message and without touching FILE.
 #include "KestrinProcess.h"
+#include "SilentServer.h"
 #include "WidgetTestSupport.h"
 
 #include "doc/Document.h"
@@ -206,6 +207,28 @@ class PdfCommandTest final : public QObject {
             QCOMPARE(LineAt(words, 18, 212),
                      QStringLiteral("8%対象 ¥2,786 消費税 ¥206 ※は軽減税率(8%)対象"));
         }
+    }
+
+    // A PDF needs no print server: one that takes connections and never
+    // answers is not even connected to, and the page is printed whole.
+    void printsWithoutTouchingAPrintServerThatNeverAnswers() {
+        SilentServer server;
+        QVERIFY(server.Listening());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("CUPS_SERVER"), server.Address());
+        QProcess process;
+        StartKestrin(process, {"--pdf", "001", "mitsumori", "silent.pdf"}, env);
+        QVERIFY2(process.waitForFinished(30000), "kestrin --pdf waits for the print server");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+        QCOMPARE(server.Connections(), 0);
+
+        const std::vector<Word> words = WordsOf(HomeDir() + QStringLiteral("/silent.pdf"));
+        QCOMPARE(Overlaps(words), QStringList());
+        QCOMPARE(LineAt(words, 99, 39), QStringLiteral("北星工業株式会社"));
+        QCOMPARE(LineAt(words, 18, 98), QStringLiteral("ボールペン 10 120 1,200"));
+        QCOMPARE(LineAt(words, 18, 206), QStringLiteral("10%対象 ¥4,620 消費税 ¥420"));
     }
 
     void noWordsMeetOnAnyForm_data() {
