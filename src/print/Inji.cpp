@@ -304,7 +304,7 @@ void TfmInji::PrintToPdf() {
     const std::optional<QString> file = ChoosePdfFile();
     if (!file)
         return;
-    const TPdfPage page = Printer().PdfPage();
+    const TPdfPage page = PdfPageOf(Printer().DevMode());
     const TPrintJob job = MakeJob(page.Resolution);
     PrintPdf(*file, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(m_state.DataPath));
     if (job.Options->Hikae != 0)
@@ -398,7 +398,8 @@ std::string TfmInji::NotAcceptingText(const std::string& cupsReason) const {
 void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
     if (job.Options->Hikae == 0)
         return;
-    const QByteArray pdf = PdfOfDrawList(list, device, PdfInfoOf(job));
+    const QByteArray pdf =
+        PdfOfDrawList(list, TPdfPage{device.pageLayout(), device.resolution()}, PdfInfoOf(job));
     ShowCopyNotKept(pdf.isEmpty() ? CopyNotKeptMessage(IssuedDir(m_state.DataPath),
                                                        Sj("控えの PDF を作れません。"))
                                   : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,

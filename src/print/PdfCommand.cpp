@@ -9,11 +9,11 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "print/PageSize.h"
 #include "print/PdfCopy.h"
 #include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
 #include "print/PrintJob.h"
-#include "print/Printer.h"
 #include "print/PrnSetting.h"
 #include "settings/SettingsFile.h"
 #include "settings/StoredSettings.h"
@@ -102,12 +102,11 @@ TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot)
     return doc;
 }
 
-// The stored set-up of the print family on the PDF printer, its paper fitted
-// to the form; without one, the form type's default paper: as the print
-// dialog does.
-TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options) {
-    TPrinter printer({}, {});
-    TDevMode mode = printer.DevMode();
+// The page of the print family's stored set-up on the PDF printer, its
+// paper fitted to the form; without one, the form type's default paper: as
+// the print dialog does.
+TPdfPage PdfPageFor(const TIniFile& ini, int prnKind, const TOptionRec& options) {
+    TDevMode mode = PdfDevMode();
     const TPrnSetting setting = ReadPrnSetting(ini, prnKind);
     if (setting.DeviceName.empty()) {
         SetPaper(mode, DefaultPaperCode(prnKind, options), kPortrait,
@@ -116,8 +115,7 @@ TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options)
         ApplyPrnSetting(setting, mode);
         FitPaperToForm(mode, prnKind, options);
     }
-    printer.SetDevMode(mode);
-    return printer;
+    return PdfPageOf(mode);
 }
 
 // The defaults have no issuer: the slot is not printed without its settings,
@@ -145,7 +143,7 @@ int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostrea
                            (prnKind == 4 ? "Goukei" : "Meisai") +
                            Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
-    const TPdfPage page = PdfPrinter(ini, prnKind, settings.Options).PdfPage();
+    const TPdfPage page = PdfPageFor(ini, prnKind, settings.Options);
     const QString target = QDir::current().absoluteFilePath(file);
 
     TPrintJob job;

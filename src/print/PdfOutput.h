@@ -3,8 +3,8 @@
 #pragma once
 
 #include "print/DrawList.h"
+#include "print/PageSize.h"
 #include "print/PdfInfo.h"
-#include "print/PdfPage.h"
 
 #include <QString>
 

@@ -23,37 +23,6 @@
 
 namespace {
 
-struct PaperCode {
-    int code;
-    QPageSize::PageSizeId id;
-};
-
-// Windows paper codes and the Qt page sizes of the same dimensions.
-constexpr std::array<PaperCode, 22> kPaperCodes = {{
-    {1, QPageSize::Letter},
-    {3, QPageSize::Tabloid},
-    {4, QPageSize::Ledger},
-    {5, QPageSize::Legal},
-    {6, QPageSize::Statement},
-    {7, QPageSize::ExecutiveStandard},
-    {8, QPageSize::A3},
-    {papercode::A4, QPageSize::A4},
-    {11, QPageSize::A5},
-    {12, QPageSize::JisB4},
-    {papercode::JisB5, QPageSize::JisB5},
-    {14, QPageSize::Folio},
-    {15, QPageSize::Quarto},
-    {20, QPageSize::Comm10E},
-    {27, QPageSize::DLE},
-    {28, QPageSize::C5E},
-    {34, QPageSize::B5},
-    {43, QPageSize::Postcard},
-    {70, QPageSize::A6},
-    {71, QPageSize::EnvelopeKaku2},
-    {73, QPageSize::EnvelopeChou3},
-    {88, QPageSize::JisB6},
-}};
-
 struct SourceCode {
     int code;
     QPrinter::PaperSource source;
@@ -78,42 +47,6 @@ constexpr std::array<SourceCode, 13> kSourceCodes = {{
 
 constexpr int kUserSource = 256; // first driver-defined bin
 
-// Dots per inch of a QPrinter made in high resolution that writes a PDF.
-constexpr int kPdfResolution = 1200;
-
-std::int16_t Tenths(qreal millimetres) {
-    return static_cast<std::int16_t>(std::lround(millimetres * 10));
-}
-
-QPageSize PageSizeOf(const TDevMode& mode) {
-    if (mode.dmPaperSize == papercode::User) {
-        const QSizeF size(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0);
-        return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    }
-    for (const PaperCode& paper : kPaperCodes) {
-        if (paper.code == mode.dmPaperSize)
-            return QPageSize(paper.id);
-    }
-    return QPageSize();
-}
-
-// A standard paper reads back as its code alone; any other size as the user
-// size with its width and length.
-void ReadPaper(const QPageSize& page, TDevMode& mode) {
-    mode.dmPaperWidth = 0;
-    mode.dmPaperLength = 0;
-    for (const PaperCode& paper : kPaperCodes) {
-        if (paper.id == page.id()) {
-            mode.dmPaperSize = static_cast<std::int16_t>(paper.code);
-            return;
-        }
-    }
-    const QSizeF size = page.size(QPageSize::Millimeter);
-    mode.dmPaperSize = papercode::User;
-    mode.dmPaperWidth = Tenths(size.width());
-    mode.dmPaperLength = Tenths(size.height());
-}
-
 void ApplySource(QPrinter& printer, int code) {
     if (code >= kUserSource) {
         printer.setPaperSource(QPrinter::CustomSource);
@@ -131,10 +64,6 @@ std::int16_t SourceCodeOf(QPrinter::PaperSource source) {
             return static_cast<std::int16_t>(known.code);
     }
     return kUserSource;
-}
-
-std::string DeviceNameOf(const QString& name) {
-    return cp932::Cut(FromQt(name).value_or(std::string()), TDevMode::kDeviceNameCapacity);
 }
 
 // Each field of `after` that differs from `before` replaces the one in `mode`.
@@ -208,16 +137,6 @@ class PropertiesPage final : public QObject {
     bool m_orientationChosen = false;
 };
 
-// The device mode ReadDevMode gives for the PDF printer's QPrinter made from
-// the default one, worked out without making a QPrinter.
-TDevMode PdfDevMode() {
-    TDevMode mode;
-    mode.dmDeviceName = DeviceNameOf(TPrinter::PdfName());
-    mode.dmDefaultSource = SourceCodeOf(QPrinter::Auto);
-    mode.dmPrintQuality = kPdfResolution;
-    return mode;
-}
-
 // CUPS's printers, asked of Qt only when the server answers: Qt's lookups
 // would wait on a server that takes the connection and never answers.
 std::unique_ptr<TPrinter> InstalledPrinters() {
@@ -246,24 +165,6 @@ void ApplyDevMode(QPrinter& printer, const TDevMode& mode) {
     printer.setColorMode(mode.dmColor == kMonochrome ? QPrinter::GrayScale : QPrinter::Color);
 }
 
-std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode) {
-    const QPageSize page = PageSizeOf(mode);
-    if (!page.isValid())
-        return std::nullopt;
-    const QSizeF size = page.size(QPageSize::Millimeter);
-    return TPaperSize{Tenths(size.width()), Tenths(size.height())};
-}
-
-void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options) {
-    const std::optional<TFormPaper> form = FormPaper(prnKind, options);
-    if (!form)
-        return;
-    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
-    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
-        return;
-    SetPaper(mode, form->Code, kPortrait, FormTypeText(prnKind, options).value_or(std::string()));
-}
-
 TDevMode ReadDevMode(const QPrinter& printer) {
     TDevMode mode;
     mode.dmDeviceName = printer.outputFormat() == QPrinter::PdfFormat
@@ -279,9 +180,7 @@ TDevMode ReadDevMode(const QPrinter& printer) {
 }
 
 QString TPrinter::PdfName() {
-    // A CUPS queue name has no blank, so no queue (cups-pdf's is called
-    // "PDF") takes the settings stored under this name.
-    return QStringLiteral("PDF ファイル");
+    return PdfPrinterName();
 }
 
 TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault,
@@ -323,15 +222,6 @@ std::unique_ptr<QPrinter> TPrinter::MakeDevice() const {
     if (IsPdf())
         device->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
     return device;
-}
-
-TPdfPage TPrinter::PdfPage() const {
-    const QPageSize paper = PageSizeOf(m_mode);
-    const auto orientation =
-        m_mode.dmOrientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    return TPdfPage{QPageLayout(paper.isValid() ? paper : QPageSize(QPageSize::A4), orientation,
-                                QMarginsF(), QPageLayout::Millimeter),
-                    m_mode.dmPrintQuality > 0 ? m_mode.dmPrintQuality : kPdfResolution};
 }
 
 void TPrinter::TakeDeviceChanges(const TDevMode& before, const QPrinter& device) {

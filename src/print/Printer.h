@@ -4,7 +4,7 @@
 #pragma once
 
 #include "print/DevMode.h"
-#include "print/PdfPage.h"
+#include "print/PageSize.h"
 
 #include <QStringList>
 
@@ -25,15 +25,6 @@ void ApplyDevMode(QPrinter& printer, const TDevMode& mode);
 // as its code with width and length 0; any other as code 256 with its portrait
 // width and length in tenths of a millimetre.
 TDevMode ReadDevMode(const QPrinter& printer);
-
-// The portrait size of the device mode's paper; nothing for a paper code the
-// program does not know.
-std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode);
-
-// A stored set-up made for another form type keeps its printer, source and
-// quality, but paper that cannot hold the whole form of the print kind and
-// form type gives way to the form's own, portrait.
-void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options);
 
 class TPrinter final {
   public:
@@ -67,9 +58,6 @@ class TPrinter final {
     // origin at the printable area's top-left corner. The PDF printer has
     // no margins and no file name yet.
     std::unique_ptr<QPrinter> MakeDevice() const;
-    // What the PDF printer writes: the page and resolution MakeDevice gives
-    // its QPrinter, without asking the print system for anything.
-    TPdfPage PdfPage() const;
     // Takes back what a dialog changed on a device made by MakeDevice:
     // `before` is ReadDevMode of that device before the dialog ran. Fields the
     // dialog left alone keep their numbers, also those a QPrinter cannot hold.

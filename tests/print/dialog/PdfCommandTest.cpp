@@ -231,6 +231,21 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(LineAt(words, 18, 206), QStringLiteral("10%対象 ¥4,620 消費税 ¥420"));
     }
 
+    // Nor does it load the print system or the widgets: the loader's own
+    // account of the libraries it opens names none of them.
+    void loadsNoPrintSystemAndNoWidgets() {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        QProcess process;
+        StartKestrin(process, {"--pdf", "001", "mitsumori", "libraries.pdf"}, env);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString loaded = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(loaded.contains(QStringLiteral("libQt6Gui.so")), qPrintable(loaded.left(2000)));
+        for (const char* library : {"libcups.so", "libQt6PrintSupport.so", "libQt6Widgets.so"})
+            QVERIFY2(!loaded.contains(QLatin1String(library)), library);
+    }
+
     void noWordsMeetOnAnyForm_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("form");

@@ -110,7 +110,7 @@ class PrinterTest final : public QObject {
         QFETCH(TDevMode, mode);
         TPrinter printer({}, {});
         printer.SetDevMode(mode);
-        const TPdfPage page = printer.PdfPage();
+        const TPdfPage page = PdfPageOf(printer.DevMode());
         const auto device = printer.MakeDevice();
         QCOMPARE(page.Resolution, device->resolution());
         QCOMPARE(page.Layout.orientation(), device->pageLayout().orientation());
