@@ -1,9 +1,7 @@
 #include "print/Printer.h"
 
-#include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
 #include "print/PrintQueue.h"
-#include "print/PrnSetting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +16,6 @@
 #include <QRadioButton>
 
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace {

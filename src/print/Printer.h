@@ -10,13 +10,11 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 class QPrinter;
 class QWidget;
-struct TOptionRec;
 
 // The device mode on a QPrinter: paper, orientation, source, resolution and
 // colour; the printer itself is chosen by whoever made the QPrinter.
