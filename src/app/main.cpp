@@ -1,18 +1,22 @@
 // Kestrin: estimates, delivery slips and invoices for a small business.
-#include "app/Startup.h"
-#include "platform/widgets/KestrinApp.h"
+//
+// The window is a module loaded only to open it, so that `kestrin --pdf`
+// starts with Qt's GUI library alone: no widgets, no print system (Qt's
+// printing, libcups and what libcups brings with it).
+#include "platform/widgets/DocumentsFolder.h"
 #include "print/PdfCommand.h"
 
 #include <QGuiApplication>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
 namespace {
-
-constexpr int kBadArguments = 2;
 
 bool HasArgument(int argc, char** argv, std::string_view argument) {
     for (int i = 1; i < argc; ++i)
@@ -32,6 +36,28 @@ int RunPdfCommand(int argc, char** argv) {
     return pdfcommand::Run(QGuiApplication::arguments().mid(1), std::cerr);
 }
 
+// The window module: in the library folder of an installed program, beside
+// the program in the build tree.
+std::filesystem::path WindowModule() {
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::filesystem::path installed = folder / KESTRIN_WINDOW_MODULE;
+    return std::filesystem::exists(installed) ? installed : folder / "kestrin-window.so";
+}
+
+int RunWindow(int argc, char** argv) {
+    const std::filesystem::path module = WindowModule();
+    void* window = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    using Main = int (*)(int, char**);
+    const auto run = window ? reinterpret_cast<Main>(dlsym(window, "KestrinWindowMain")) : nullptr;
+    if (!run) {
+        const char* why = dlerror();
+        std::cerr << "kestrin: ウィンドウの部品を読み込めません: " << (why ? why : "") << '\n';
+        return EXIT_FAILURE;
+    }
+    return run(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,13 +72,5 @@ int main(int argc, char** argv)
     }
     if (HasArgument(argc, argv, "--pdf"))
         return RunPdfCommand(argc, argv);
-    KestrinApp app(argc, argv);
-    // Qt has taken its own options (-platform, -style, -session ...); the
-    // window takes no others.
-    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
-        std::cerr << "kestrin: 使えない引数です: " << rest.front().toStdString() << "\n\n"
-                  << pdfcommand::Usage();
-        return kBadArguments;
-    }
-    return RunKestrin();
+    return RunWindow(argc, argv);
 }

@@ -191,6 +191,10 @@ void TfmInji::showEvent(QShowEvent* event) {
 void TfmInji::FormShow() {
     const TOptionRec& options = m_state.Options;
     edPrinter->setText(Printer().PrinterName());
+    if (const std::string& server = Printer().SilentServer(); !server.empty())
+        ShowMessage(SilentServerText(server) +
+                        Sj("\nプリンターの一覧を読めないため、PDF ファイルにだけ印字できます。"),
+                    MsgIcon::Warning, MsgButtons::OK, this);
     StsBar->showMessage(ToQt(PrintStatusText(m_state.PrnKind)));
     if (const auto text = FormTypeText(m_state.PrnKind, options))
         edLType->setText(ToQt(*text));
@@ -258,6 +262,8 @@ void TfmInji::SavePrnSetting() {
 }
 
 void TfmInji::Button1Click() {
+    if (!PrintServerAnswers("\nプリンターの設定は開けません。"))
+        return;
     TPrinter& printer = Printer();
     const auto device = printer.MakeDevice();
     const TDevMode before = ReadDevMode(*device);
@@ -269,17 +275,17 @@ void TfmInji::Button1Click() {
 void TfmInji::BitBtn1Click() {
     SavePrnSetting();
     const CloseWhenDone closeAtEnd(*this);
-    const auto device = Printer().MakeDevice();
-    if (Printer().IsPdf() && !ChoosePdfFile(*device))
-        return;
-    PrintOn(*device);
+    if (Printer().IsPdf())
+        PrintToPdf();
+    else
+        PrintOnPaper();
 }
 
 void TfmInji::BitBtn2Click() {
     reject();
 }
 
-TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
+TPrintJob TfmInji::MakeJob(int resolution) const {
     TPrintJob job;
     job.Document = &m_state.Document;
     job.Options = &m_state.Options;
@@ -287,35 +293,43 @@ TPrintJob TfmInji::MakeJob(const QPrinter& device) const {
     job.PrnKind = m_state.PrnKind;
     job.TaxChoice = TaxChoice();
     job.CompanyChoice = CompanyChoice();
-    job.DpiX = device.resolution();
-    job.DpiY = device.resolution();
+    job.DpiX = resolution;
+    job.DpiY = resolution;
     return job;
 }
 
 // The drawing is made before the print document begins, so a layout that
 // fails leaves no half-written page behind.
-void TfmInji::PrintOn(QPrinter& device) {
-    const TPrintJob job = MakeJob(device);
+void TfmInji::PrintToPdf() {
+    const std::optional<QString> file = ChoosePdfFile();
+    if (!file)
+        return;
+    const TPdfPage page = PdfPageOf(Printer().DevMode());
+    const TPrintJob job = MakeJob(page.Resolution);
+    PrintPdf(*file, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(m_state.DataPath));
+    if (job.Options->Hikae != 0)
+        ShowCopyNotKept(
+            KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, *file).message);
+}
+
+void TfmInji::PrintOnPaper() {
+    const bool paused = CheckQueue();
+    const auto device = Printer().MakeDevice();
+    const TPrintJob job = MakeJob(device->resolution());
     const DrawList list = DrawPrintJob(job);
     // Queues and their tools list the job under the document's title.
-    device.setDocName(QString::fromStdString(PdfInfoOf(job).Title));
-    if (Printer().IsPdf()) {
-        PrintPdf(device, list, PdfInfoOf(job), IssuedDir(m_state.DataPath));
-        KeepCopy(job, list, device);
-        return;
-    }
-    const bool paused = SendToQueue(device, list);
-    KeepCopy(job, list, device);
+    device->setDocName(QString::fromStdString(PdfInfoOf(job).Title));
+    SendToQueue(*device, list);
+    KeepCopy(job, list, *device);
     if (paused)
         ShowMessage(Format(Sj("プリンター %s は一時停止しています。印字は再開されるまで待機します。"),
                            {QueueName()}),
                     MsgIcon::Information, MsgButtons::OK, this);
 }
 
-// Paper goes only to a queue that takes it, and only what CUPS accepted
-// counts as printed: a refused job raises the error, so no copy is kept.
-// True when the queue holds the job because it is paused.
-bool TfmInji::SendToQueue(QPrinter& device, const DrawList& list) {
+// Paper goes only to a queue that takes it; the queue is asked before Qt's
+// printer is made, which would wait on a server that does not answer.
+bool TfmInji::CheckQueue() {
     const printqueue::Queue queue = printqueue::Look(Printer().PrinterName().toStdString());
     switch (queue.state) {
     case printqueue::State::NotAccepting:
@@ -329,12 +343,29 @@ bool TfmInji::SendToQueue(QPrinter& device, const DrawList& list) {
     case printqueue::State::Paused:
         break;
     }
+    return queue.state == printqueue::State::Paused;
+}
+
+// Only what CUPS accepted counts as printed: a refused job raises the error,
+// so no copy is kept.
+void TfmInji::SendToQueue(QPrinter& device, const DrawList& list) {
     if (PaintFailure(device, list))
         throw EWriteError(Sj("プリンター ") + QueueName() + Sj(" に印字できません。"));
     const std::string refusal = printqueue::LastSubmitError();
     if (!refusal.empty())
         throw EWriteError(NotAcceptingText(refusal));
-    return queue.state == printqueue::State::Paused;
+}
+
+bool TfmInji::PrintServerAnswers(const char* cannot) {
+    if (printqueue::Probe() != printqueue::Server::Silent)
+        return true;
+    ShowMessage(SilentServerText(printqueue::ServerName()) + Sj(cannot), MsgIcon::Warning,
+                MsgButtons::OK, this);
+    return false;
+}
+
+std::string TfmInji::SilentServerText(const std::string& server) {
+    return Format(Sj("印刷サービス (CUPS) のサーバー %s が応答しません。"), {server});
 }
 
 // A stored printer that is not among the installed ones; with the print
@@ -363,17 +394,12 @@ std::string TfmInji::NotAcceptingText(const std::string& cupsReason) const {
     return text;
 }
 
-// The printed PDF file, or the same list painted into a PDF for paper.
+// The same list painted into a PDF.
 void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
     if (job.Options->Hikae == 0)
         return;
-    if (Printer().IsPdf()) {
-        ShowCopyNotKept(
-            KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, device.outputFileName())
-                .message);
-        return;
-    }
-    const QByteArray pdf = PdfOfDrawList(list, device, PdfInfoOf(job));
+    const QByteArray pdf =
+        PdfOfDrawList(list, TPdfPage{device.pageLayout(), device.resolution()}, PdfInfoOf(job));
     ShowCopyNotKept(pdf.isEmpty() ? CopyNotKeptMessage(IssuedDir(m_state.DataPath),
                                                        Sj("控えの PDF を作れません。"))
                                   : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,
@@ -386,14 +412,12 @@ void TfmInji::ShowCopyNotKept(const std::string& message) {
         ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
-bool TfmInji::ChoosePdfFile(QPrinter& device) {
+std::optional<QString> TfmInji::ChoosePdfFile() {
     const auto file = ChooseSaveFile(QStringLiteral("PDF ファイルに印字"), PdfStartPath(),
                                      QStringLiteral("PDF (*.pdf)"), this);
-    if (!file)
-        return false;
-    device.setOutputFileName(*file);
-    KeepPdfFolder(QFileInfo(*file).absolutePath());
-    return true;
+    if (file)
+        KeepPdfFolder(QFileInfo(*file).absolutePath());
+    return file;
 }
 
 // The folder of the family's last PDF while it is there, else the documents
@@ -425,6 +449,8 @@ QString TfmInji::PdfStartPath() const {
 }
 
 void TfmInji::PreviewClick() {
+    if (!PrintServerAnswers("\nプレビューは表示できません。"))
+        return;
     const auto device = Printer().MakeDevice();
     QDialog preview(this);
     preview.setObjectName("Preview");
@@ -433,7 +459,7 @@ void TfmInji::PreviewClick() {
     view->setObjectName("PreviewView");
     connect(view, &QPrintPreviewWidget::paintRequested, &preview, [this](QPrinter* printer) {
         QPainter painter(printer);
-        PaintDrawList(painter, DrawPrintJob(MakeJob(*printer)));
+        PaintDrawList(painter, DrawPrintJob(MakeJob(printer->resolution())));
     });
     auto* close = new QPushButton(QStringLiteral("閉じる"), &preview);
     close->setObjectName("PreviewClose");

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 struct TMainState;
@@ -48,18 +49,28 @@ class TfmInji final : public QDialog {
     void SetPaper(int paper, int orientation);
     bool LoadPrnSetting();
     void SavePrnSetting();
-    TPrintJob MakeJob(const QPrinter& device) const;
-    void PrintOn(QPrinter& device);
-    bool SendToQueue(QPrinter& device, const DrawList& list);
+    TPrintJob MakeJob(int resolution) const;
+    void PrintToPdf();
+    void PrintOnPaper();
+    // Raises the error when the queue does not take jobs; true when it
+    // holds them because it is paused.
+    bool CheckQueue();
+    void SendToQueue(QPrinter& device, const DrawList& list);
+    // False, with the user told so, when the print server takes the
+    // connection but does not answer: Qt's printer would wait for it.
+    // `cannot` says what cannot be done then.
+    bool PrintServerAnswers(const char* cannot);
+    static std::string SilentServerText(const std::string& server);
     std::string QueueName() const;
     std::string NotAcceptingText(const std::string& cupsReason) const;
     std::string PrinterNotFoundText(const std::string& name) const;
     static std::string NoPrintServiceText();
-    // Keeps the copy of what was printed and tells the user when it failed.
+    // Keeps the copy of what was printed on paper and tells the user when it
+    // failed.
     void KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device);
     void ShowCopyNotKept(const std::string& message);
-    // Asks where the PDF printer writes; false when the user cancelled.
-    bool ChoosePdfFile(QPrinter& device);
+    // Asks where the PDF printer writes; nothing when the user cancelled.
+    std::optional<QString> ChoosePdfFile();
     QString PdfStartPath() const;
     QString PdfStartFolder() const;
     // Remembers the folder of the PDF printed for the next one of the family,

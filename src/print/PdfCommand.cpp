@@ -10,18 +10,17 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "print/PageSize.h"
 #include "print/PdfCopy.h"
 #include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
 #include "print/PrintJob.h"
-#include "print/Printer.h"
 #include "print/PrnSetting.h"
 #include "settings/SettingsFile.h"
 #include "settings/StoredSettings.h"
 #include "settings/Tourokuno.h"
 
 #include <QDir>
-#include <QPrinter>
 
 #include <array>
 #include <optional>
@@ -105,12 +104,11 @@ TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot)
     return doc;
 }
 
-// The stored set-up of the print family on the PDF printer, its paper fitted
-// to the form; without one, the form type's default paper: as the print
-// dialog does.
-TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options) {
-    TPrinter printer({}, {});
-    TDevMode mode = printer.DevMode();
+// The page of the print family's stored set-up on the PDF printer, its
+// paper fitted to the form; without one, the form type's default paper: as
+// the print dialog does.
+TPdfPage PdfPageFor(const TIniFile& ini, int prnKind, const TOptionRec& options) {
+    TDevMode mode = PdfDevMode();
     const TPrnSetting setting = ReadPrnSetting(ini, prnKind);
     if (setting.DeviceName.empty()) {
         SetPaper(mode, DefaultPaperCode(prnKind, options), kPortrait,
@@ -119,8 +117,7 @@ TPrinter PdfPrinter(const TIniFile& ini, int prnKind, const TOptionRec& options)
         ApplyPrnSetting(setting, mode);
         FitPaperToForm(mode, prnKind, options);
     }
-    printer.SetDevMode(mode);
-    return printer;
+    return PdfPageOf(mode);
 }
 
 // The defaults have no issuer: the slot is not printed without its settings,
@@ -148,9 +145,8 @@ int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostrea
                            (prnKind == 4 ? "Goukei" : "Meisai") +
                            Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
-    const TPrinter printer = PdfPrinter(ini, prnKind, settings.Options);
-    const auto device = printer.MakeDevice();
-    device->setOutputFileName(QDir::current().absoluteFilePath(file));
+    const TPdfPage page = PdfPageFor(ini, prnKind, settings.Options);
+    const QString target = QDir::current().absoluteFilePath(file);
 
     TPrintJob job;
     job.Document = &doc;
@@ -159,12 +155,11 @@ int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostrea
     job.PrnKind = prnKind;
     job.TaxChoice = kTaxIncluded;
     job.CompanyChoice = kFirstCompany;
-    job.DpiX = device->resolution();
-    job.DpiY = device->resolution();
-    PrintPdf(*device, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
+    job.DpiX = page.Resolution;
+    job.DpiY = page.Resolution;
+    PrintPdf(target, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
     const std::string message =
-        KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), device->outputFileName())
-            .message;
+        KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), target).message;
     if (message.empty())
         return kPrinted;
     err << "kestrin: " << Utf8(message) << '\n';

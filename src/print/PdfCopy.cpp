@@ -12,18 +12,17 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include <ctime>
 
-QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device, const TPdfInfo& info) {
+QByteArray PdfOfDrawList(const DrawList& list, const TPdfPage& page, const TPdfInfo& info) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Kestrin"));
-        writer.setResolution(device.resolution());
-        writer.setPageLayout(device.pageLayout());
+        writer.setResolution(page.Resolution);
+        writer.setPageLayout(page.Layout);
         QPainter painter;
         if (!painter.begin(&writer))
             return {};

@@ -5,20 +5,20 @@
 
 #include "files/IssuedCopies.h"
 #include "print/DrawList.h"
+#include "print/PageSize.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <string>
 
-class QPrinter;
 struct TPdfInfo;
 struct TPrintJob;
 
-// Paints `list` with the same painter function as the printer, on a PDF page
-// of the device's size, margins and resolution, with the document properties
+// Paints `list` with the same painter function as the printer, on `page`
+// (the device's size, margins and resolution), with the document properties
 // `info`, as a PDF print has them. Empty when painting failed.
-QByteArray PdfOfDrawList(const DrawList& list, const QPrinter& device, const TPdfInfo& info);
+QByteArray PdfOfDrawList(const DrawList& list, const TPdfPage& page, const TPdfInfo& info);
 
 // Keeps the PDF file `pdfFile` the job was printed to as the copy of the
 // issued document with its log row, when the settings keep copies; a file

@@ -9,9 +9,9 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 
-const char* PaintFailure(QPrinter& device, const DrawList& list) {
+const char* PaintFailure(QPagedPaintDevice& device, const DrawList& list) {
     QPainter painter;
     if (!painter.begin(&device))
         return "PDF ファイルを作れません。";
@@ -20,6 +20,17 @@ const char* PaintFailure(QPrinter& device, const DrawList& list) {
 }
 
 namespace {
+
+// Paints the list as the PDF file `path`; the reason (UTF-8) when it failed.
+const char* WritePdf(const QString& path, const TPdfPage& page, const DrawList& list,
+                     const TPdfInfo& info) {
+    QPdfWriter writer(path);
+    writer.setCreator(QString::fromStdString(info.Creator));
+    writer.setTitle(QString::fromStdString(info.Title));
+    writer.setResolution(page.Resolution);
+    writer.setPageLayout(page.Layout);
+    return PaintFailure(writer, list);
+}
 
 // Appends the document properties to the finished PDF at `path`; the reason
 // (UTF-8) when that failed.
@@ -48,9 +59,9 @@ bool HoldsOtherThanPdf(const std::string& path) {
 
 } // namespace
 
-void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
+void PrintPdf(const QString& file, const TPdfPage& page, const DrawList& list, const TPdfInfo& info,
               const std::string& keptDir) {
-    const std::string target = QFile::encodeName(device.outputFileName()).toStdString();
+    const std::string target = QFile::encodeName(file).toStdString();
     if (HoldsOtherThanPdf(target))
         ThrowWriteError(target, Sj("PDF ではないファイルがあるため、上書きしません。"));
     if (paths::InFolder(target, keptDir))
@@ -58,18 +69,17 @@ void PrintPdf(QPrinter& device, const DrawList& list, const TPdfInfo& info,
     atomicfile::PendingFile pdf(target);
     if (!pdf.Error().empty())
         ThrowWriteError(target, pdf.Error());
-    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.TempPath())));
+    const QString temporary = QFile::decodeName(QByteArray::fromStdString(pdf.TempPath()));
     // Qt does not tell why its writes failed; the file itself tells a full disk.
     const auto writeFailed = [&](const char* reason) {
         const std::string cause = pdf.WriteProblem();
         ThrowWriteError(target, cause.empty() ? Sj(reason) : cause);
     };
-    if (const char* reason = PaintFailure(device, list))
+    if (const char* reason = WritePdf(temporary, page, list, info))
         writeFailed(reason);
-    if (const char* reason = AddProperties(device.outputFileName(), info))
+    if (const char* reason = AddProperties(temporary, info))
         writeFailed(reason);
     const std::string reason = pdf.Commit("%%EOF");
     if (!reason.empty())
         ThrowWriteError(target, reason);
-    device.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(target)));
 }

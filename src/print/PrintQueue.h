@@ -21,12 +21,26 @@ struct Queue {
     std::string reason; // CUPS's own words (UTF-8), when it gave any
 };
 
-// Looks the queue up on the print server.
+// Looks the queue up on the print server; a server that does not answer
+// within a few seconds counts as none.
 Queue Look(const std::string& name);
 
 // The queue's media sources (IPP keywords of "media-source-supported") in
 // the order it lists them; empty when it has none or does not answer.
 std::vector<std::string> MediaSources(const std::string& name);
+
+enum class Server {
+    Answers,
+    Absent, // nothing takes the connection: Qt's own lookups fail at once as well
+    Silent, // it does not answer within a few seconds: Qt's lookups would wait for it
+};
+
+// Asks the print server for its default printer on a connection that gives
+// up after a few seconds.
+Server Probe();
+
+// The print server being asked ("127.0.0.1:631", or its socket's path).
+std::string ServerName();
 
 // CUPS's answer to the last job this thread submitted: empty when the job
 // was accepted, otherwise CUPS's reason (UTF-8).

@@ -1,10 +1,9 @@
 #include "print/Printer.h"
 
-#include "platform/Cp932.h"
 #include "platform/widgets/QtText.h"
+#include "print/PageSize.h"
 #include "print/PaperSource.h"
 #include "print/PrintQueue.h"
-#include "print/PrnSetting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,44 +26,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
 
 // The PPD option behind each advanced option of Qt's set-up dialog.
 Q_DECLARE_METATYPE(const ppd_option_t*)
 
 namespace {
-
-struct PaperCode {
-    int code;
-    QPageSize::PageSizeId id;
-};
-
-// Windows paper codes and the Qt page sizes of the same dimensions.
-constexpr std::array<PaperCode, 22> kPaperCodes = {{
-    {1, QPageSize::Letter},
-    {3, QPageSize::Tabloid},
-    {4, QPageSize::Ledger},
-    {5, QPageSize::Legal},
-    {6, QPageSize::Statement},
-    {7, QPageSize::ExecutiveStandard},
-    {8, QPageSize::A3},
-    {papercode::A4, QPageSize::A4},
-    {11, QPageSize::A5},
-    {12, QPageSize::JisB4},
-    {papercode::JisB5, QPageSize::JisB5},
-    {14, QPageSize::Folio},
-    {15, QPageSize::Quarto},
-    {20, QPageSize::Comm10E},
-    {27, QPageSize::DLE},
-    {28, QPageSize::C5E},
-    {34, QPageSize::B5},
-    {43, QPageSize::Postcard},
-    {70, QPageSize::A6},
-    {71, QPageSize::EnvelopeKaku2},
-    {73, QPageSize::EnvelopeChou3},
-    {88, QPageSize::JisB6},
-}};
 
 struct SourceCode {
     int code;
@@ -89,39 +56,6 @@ constexpr std::array<SourceCode, 13> kSourceCodes = {{
 }};
 
 constexpr int kUserSource = papersource::kUser;
-
-std::int16_t Tenths(qreal millimetres) {
-    return static_cast<std::int16_t>(std::lround(millimetres * 10));
-}
-
-QPageSize PageSizeOf(const TDevMode& mode) {
-    if (mode.dmPaperSize == papercode::User) {
-        const QSizeF size(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0);
-        return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    }
-    for (const PaperCode& paper : kPaperCodes) {
-        if (paper.code == mode.dmPaperSize)
-            return QPageSize(paper.id);
-    }
-    return QPageSize();
-}
-
-// A standard paper reads back as its code alone; any other size as the user
-// size with its width and length.
-void ReadPaper(const QPageSize& page, TDevMode& mode) {
-    mode.dmPaperWidth = 0;
-    mode.dmPaperLength = 0;
-    for (const PaperCode& paper : kPaperCodes) {
-        if (paper.id == page.id()) {
-            mode.dmPaperSize = static_cast<std::int16_t>(paper.code);
-            return;
-        }
-    }
-    const QSizeF size = page.size(QPageSize::Millimeter);
-    mode.dmPaperSize = papercode::User;
-    mode.dmPaperWidth = Tenths(size.width());
-    mode.dmPaperLength = Tenths(size.height());
-}
 
 void ApplySource(QPrinter& printer, int code) {
     if (code >= kUserSource) {
@@ -202,10 +136,6 @@ std::int16_t SourceBinOf(const QPrinter& printer) {
             return papersource::BinOf(sources, static_cast<std::size_t>(found - sources.begin()));
     }
     return SourceCodeOf(printer.paperSource());
-}
-
-std::string DeviceNameOf(const QString& name) {
-    return cp932::Cut(FromQt(name).value_or(std::string()), TDevMode::kDeviceNameCapacity);
 }
 
 // Each field of `after` that differs from `before` replaces the one in `mode`.
@@ -389,6 +319,15 @@ void HideOutputOptions(QPrintDialog& dialog) {
     }
 }
 
+// CUPS's printers, asked of Qt only when the server answers: Qt's lookups
+// would wait on a server that takes the connection and never answers.
+std::unique_ptr<TPrinter> InstalledPrinters() {
+    if (printqueue::Probe() == printqueue::Server::Silent)
+        return std::make_unique<TPrinter>(QStringList(), QString(), printqueue::ServerName());
+    return std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
+                                      QPrinterInfo::defaultPrinterName());
+}
+
 printersetup::Handler& SetupHandler() {
     static printersetup::Handler handler;
     return handler;
@@ -408,24 +347,6 @@ void ApplyDevMode(QPrinter& printer, const TDevMode& mode) {
     printer.setColorMode(mode.dmColor == kMonochrome ? QPrinter::GrayScale : QPrinter::Color);
 }
 
-std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode) {
-    const QPageSize page = PageSizeOf(mode);
-    if (!page.isValid())
-        return std::nullopt;
-    const QSizeF size = page.size(QPageSize::Millimeter);
-    return TPaperSize{Tenths(size.width()), Tenths(size.height())};
-}
-
-void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options) {
-    const std::optional<TFormPaper> form = FormPaper(prnKind, options);
-    if (!form)
-        return;
-    const std::optional<TPaperSize> paper = PaperSizeOf(mode);
-    if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
-        return;
-    SetPaper(mode, form->Code, kPortrait, FormTypeText(prnKind, options).value_or(std::string()));
-}
-
 TDevMode ReadDevMode(const QPrinter& printer) {
     TDevMode mode;
     mode.dmDeviceName = printer.outputFormat() == QPrinter::PdfFormat
@@ -441,17 +362,16 @@ TDevMode ReadDevMode(const QPrinter& printer) {
 }
 
 QString TPrinter::PdfName() {
-    // A CUPS queue name has no blank, so no queue (cups-pdf's is called
-    // "PDF") takes the settings stored under this name.
-    return QStringLiteral("PDF ファイル");
+    return PdfPrinterName();
 }
 
-TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault)
-    : m_printers(cupsPrinters) {
+TPrinter::TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault,
+                   std::string silentServer)
+    : m_printers(cupsPrinters), m_silentServer(std::move(silentServer)) {
     m_printers.append(PdfName());
     const int defaultIndex = static_cast<int>(cupsPrinters.indexOf(cupsDefault));
     m_index = defaultIndex >= 0 ? defaultIndex : 0;
-    m_mode = ReadDevMode(*MakeDevice());
+    m_mode = IsPdf() ? PdfDevMode() : ReadDevMode(*MakeDevice());
     SetPrinterIndex(m_index);
 }
 
@@ -508,8 +428,7 @@ void TPrinter::TakeDeviceChanges(const TDevMode& before, const QPrinter& device)
 TPrinter& Printer() {
     std::unique_ptr<TPrinter>& printer = PrinterSlot();
     if (!printer)
-        printer = std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(),
-                                             QPrinterInfo::defaultPrinterName());
+        printer = InstalledPrinters();
     return *printer;
 }
 

@@ -4,18 +4,17 @@
 #pragma once
 
 #include "print/DevMode.h"
+#include "print/PageSize.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 class QPrinter;
 class QWidget;
-struct TOptionRec;
 
 // The device mode on a QPrinter: paper, orientation, source, resolution and
 // colour; the printer itself is chosen by whoever made the QPrinter.
@@ -26,15 +25,6 @@ void ApplyDevMode(QPrinter& printer, const TDevMode& mode);
 // queue's job when MakeDevice or the set-up gave it one.
 TDevMode ReadDevMode(const QPrinter& printer);
 
-// The portrait size of the device mode's paper; nothing for a paper code the
-// program does not know.
-std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode);
-
-// A stored set-up made for another form type keeps its printer, source and
-// quality, but paper that cannot hold the whole form of the print kind and
-// form type gives way to the form's own, portrait.
-void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options);
-
 class TPrinter final {
   public:
     // The name under which the PDF printer is listed and its set-up stored;
@@ -43,8 +33,10 @@ class TPrinter final {
 
     // The installed printers: `cupsPrinters` and the PDF printer after them.
     // `cupsDefault` is selected when it is among them; otherwise the first
-    // CUPS printer, or the PDF printer when there is none.
-    TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault);
+    // CUPS printer, or the PDF printer when there is none. `silentServer`
+    // names the print server that did not answer when the list was asked for.
+    TPrinter(const QStringList& cupsPrinters, const QString& cupsDefault,
+             std::string silentServer = {});
 
     const QStringList& Printers() const { return m_printers; }
     // The printer names as code page 932 texts, for matching stored names.
@@ -54,6 +46,9 @@ class TPrinter final {
     void SetPrinterIndex(int index);
     QString PrinterName() const { return m_printers.at(m_index); }
     bool IsPdf() const;
+    // The print server that did not answer for the list (UTF-8); empty when
+    // it answered or none was there.
+    const std::string& SilentServer() const { return m_silentServer; }
 
     const TDevMode& DevMode() const { return m_mode; }
     void SetDevMode(const TDevMode& mode) { m_mode = mode; }
@@ -72,9 +67,11 @@ class TPrinter final {
     QStringList m_printers;
     int m_index = 0;
     TDevMode m_mode;
+    std::string m_silentServer;
 };
 
-// The program's printer object, made from CUPS's printers at first use.
+// The program's printer object, made from CUPS's printers at first use; only
+// the PDF printer when the print server does not answer within a few seconds.
 TPrinter& Printer();
 // Replaces the printer object (tests give their own printer list).
 void ResetPrinter(std::unique_ptr<TPrinter> printer);

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that the program, its help
 # pages, the desktop entry and the icon land where a desktop finds them.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -P CheckInstall.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DLIBEXEC_DIR=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -10,6 +10,7 @@ endif()
 
 foreach(path
     bin/kestrin
+    ${LIBEXEC_DIR}/kestrin/kestrin-window.so
     share/kestrin/help/index.html
     share/kestrin/help/howto.html
     share/kestrin/help/main.html

@@ -45,7 +45,11 @@ for path in usr/bin/kestrin usr/share/kestrin/help/index.html usr/share/applicat
   [ -f "$root/$path" ] || fail "not in the package: $path"
 done
 [ -x "$root/usr/bin/kestrin" ] || fail "usr/bin/kestrin is not executable"
-stray=$(cd "$root" && find . -type f ! -path './usr/bin/*' ! -path './usr/share/*')
+# The window, a module the program loads to open it.
+[ -f "$root/usr/libexec/kestrin/kestrin-window.so" ] ||
+  fail "not in the package: usr/libexec/kestrin/kestrin-window.so"
+stray=$(cd "$root" && find . -type f ! -path './usr/bin/*' ! -path './usr/share/*' \
+          ! -path ./usr/libexec/kestrin/kestrin-window.so)
 [ -z "$stray" ] || fail "files outside /usr/bin and /usr/share: $stray"
 
 # Every page the contents page links to is in the package.
@@ -75,7 +79,8 @@ found=$("$root/usr/bin/$(basename "$probe")")
   fail "the packaged program would read its help from $found"
 
 # Every library the program needs resolves, and it starts and keeps running.
-missing=$(ldd "$root/usr/bin/kestrin" | grep 'not found' || true)
+missing=$(ldd "$root/usr/bin/kestrin" "$root/usr/libexec/kestrin/kestrin-window.so" |
+          grep 'not found' || true)
 [ -z "$missing" ] || fail "libraries not found: $missing"
 home="$work/home"
 mkdir -p "$home/config/kestrin" "$home/run"

@@ -16,11 +16,14 @@ struct Outcome {
     QString err;
 };
 
-// Starts the program in the test home without a display or a chosen platform.
-inline void StartKestrin(QProcess& process, const QStringList& arguments) {
+// Starts the program in the test home without a display or a chosen platform;
+// `extra` adds to its environment.
+inline void StartKestrin(QProcess& process, const QStringList& arguments,
+                         const QProcessEnvironment& extra = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    env.insert(extra);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(HomeDir());
     process.start(QStringLiteral(KESTRIN_BINARY), arguments);

@@ -1,16 +1,13 @@
 #include "platform/widgets/KestrinApp.h"
 
-#include "platform/Paths.h"
 #include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/KestrinStyle.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
-#include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <vector>
@@ -104,11 +101,6 @@ void EndRunningPresses()
 void ShowStandardError(const std::exception& error)
 {
     ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, QApplication::activeWindow());
-}
-
-void UseDesktopDocumentsFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    paths::SetDesktopDocumentsDir(QFile::encodeName(documents).toStdString());
 }
 
 void SetHelpContext(QWidget* window, int context)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "platform/widgets/DocumentsFolder.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,10 +15,6 @@
 // The program's one font, "ＭＳ ゴシック" 20 pixels high: the main window,
 // its menus and its dialogs all use it (set for the whole application).
 QFont ProgramFont();
-
-// Gives the core the desktop's documents folder (QStandardPaths), the home
-// of the default data directory; KestrinApp does it when made.
-void UseDesktopDocumentsFolder();
 
 // The help context of a window, read by F1.
 void SetHelpContext(QWidget* window, int context);

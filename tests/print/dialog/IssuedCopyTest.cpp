@@ -193,7 +193,8 @@ class IssuedCopyTest final : public QObject {
             QPainter painter(device.get());
             PaintDrawList(painter, list);
         }
-        const QByteArray copy = PdfOfDrawList(list, *device, PdfInfoOf(job));
+        const QByteArray copy = PdfOfDrawList(
+            list, TPdfPage{device->pageLayout(), device->resolution()}, PdfInfoOf(job));
         QVERIFY(copy.startsWith("%PDF"));
         const QString copyPath = HomeDir() + "/Documents/copy.pdf";
         QFile file(copyPath);

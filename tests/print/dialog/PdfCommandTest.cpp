@@ -4,6 +4,7 @@
 // command can fail, with its message and without touching FILE.
 #include "FaultSteps.h"
 #include "KestrinProcess.h"
+#include "SilentServer.h"
 #include "WidgetTestSupport.h"
 
 #include "doc/Document.h"
@@ -210,6 +211,43 @@ class PdfCommandTest final : public QObject {
             QCOMPARE(LineAt(words, 18, 212),
                      QStringLiteral("8%対象 ¥2,786 消費税 ¥206 ※は軽減税率(8%)対象"));
         }
+    }
+
+    // A PDF needs no print server: one that takes connections and never
+    // answers is not even connected to, and the page is printed whole.
+    void printsWithoutTouchingAPrintServerThatNeverAnswers() {
+        SilentServer server;
+        QVERIFY(server.Listening());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("CUPS_SERVER"), server.Address());
+        QProcess process;
+        StartKestrin(process, {"--pdf", "001", "mitsumori", "silent.pdf"}, env);
+        QVERIFY2(process.waitForFinished(30000), "kestrin --pdf waits for the print server");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+        QCOMPARE(server.Connections(), 0);
+
+        const std::vector<Word> words = WordsOf(HomeDir() + QStringLiteral("/silent.pdf"));
+        QCOMPARE(Overlaps(words), QStringList());
+        QCOMPARE(LineAt(words, 99, 39), QStringLiteral("北星工業株式会社"));
+        QCOMPARE(LineAt(words, 18, 98), QStringLiteral("ボールペン 10 120 1,200"));
+        QCOMPARE(LineAt(words, 18, 206), QStringLiteral("10%対象 ¥4,620 消費税 ¥420"));
+    }
+
+    // Nor does it load the print system or the widgets: the loader's own
+    // account of the libraries it opens names none of them.
+    void loadsNoPrintSystemAndNoWidgets() {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        QProcess process;
+        StartKestrin(process, {"--pdf", "001", "mitsumori", "libraries.pdf"}, env);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString loaded = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(loaded.contains(QStringLiteral("libQt6Gui.so")), qPrintable(loaded.left(2000)));
+        for (const char* library : {"libcups.so", "libQt6PrintSupport.so", "libQt6Widgets.so"})
+            QVERIFY2(!loaded.contains(QLatin1String(library)), library);
     }
 
     void noWordsMeetOnAnyForm_data() {

@@ -92,6 +92,33 @@ class PrinterTest final : public QObject {
         QCOMPARE(device->pageRect(QPrinter::DevicePixel).topLeft(), QPointF(0, 0));
     }
 
+    // The PDF printer's device mode is worked out without a QPrinter, as the
+    // QPrinter made for it reads back.
+    void pdfPrinterStartsWithWhatItsQPrinterReads() {
+        const TPrinter printer({}, {});
+        QCOMPARE(printer.DevMode(), ReadDevMode(*printer.MakeDevice()));
+    }
+
+    void pdfPageIsThatOfThePdfPrintersQPrinter_data() {
+        QTest::addColumn<TDevMode>("mode");
+        QTest::newRow("A4 portrait, the printer's own quality") << Mode(1, 9, 0, 0, 7, 0, 1);
+        QTest::newRow("JIS B5 landscape, 360 dpi") << Mode(2, 13, 0, 0, 7, 360, 1);
+        QTest::newRow("GB942 user size, 600 dpi") << Mode(1, 256, 2290, 2290, 0, 600, 2);
+        QTest::newRow("paper code unknown to the program") << Mode(1, 999, 0, 0, 0, 0, 1);
+    }
+    void pdfPageIsThatOfThePdfPrintersQPrinter() {
+        QFETCH(TDevMode, mode);
+        TPrinter printer({}, {});
+        printer.SetDevMode(mode);
+        const TPdfPage page = PdfPageOf(printer.DevMode());
+        const auto device = printer.MakeDevice();
+        QCOMPARE(page.Resolution, device->resolution());
+        QCOMPARE(page.Layout.orientation(), device->pageLayout().orientation());
+        QVERIFY(page.Layout.pageSize().isEquivalentTo(device->pageLayout().pageSize()));
+        QCOMPARE(page.Layout.fullRectPoints(), device->pageLayout().fullRectPoints());
+        QCOMPARE(page.Layout.paintRectPoints(), device->pageLayout().paintRectPoints());
+    }
+
     void cupsDefaultIsSelectedAndThePdfPrinterComesLast() {
         TPrinter printer({"Office Laser", "Label Writer"}, "Label Writer");
         QCOMPARE(printer.Printers(),
