@@ -1,6 +1,8 @@
 // The least a durable save must do, for the benchmarks' floors: new files
 // written and flushed; for several files a record of them written and flushed
-// with the folder, as a save that can be finished after a kill needs; the
+// under a temporary name, linked to its own and flushed with the folder, as a
+// save that can be finished after a kill needs (one that no other process
+// ever finds half-written); the
 // files renamed over the old ones in order, the folder flushed once more, the
 // record removed.
 #pragma once
@@ -55,7 +57,13 @@ inline void BareSave(const std::vector<BareFile>& files, const std::string& fold
         std::string names;
         for (std::size_t i = 0; i < files.size(); ++i)
             names += files[i].path + " " + temps[i] + " 2400 0123456789abcdef\n";
-        bare::WriteFlushed(record, names);
+        const std::string temp = record + ".tmp";
+        bare::WriteFlushed(temp, names);
+        if (::link(temp.c_str(), record.c_str()) != 0) {
+            std::perror(record.c_str());
+            std::exit(1);
+        }
+        ::unlink(temp.c_str());
         bare::FlushFolder(folder);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -1,8 +1,9 @@
 // Saving, beside the least a durable save must do. A slot (its data file and
 // INDEX.DAT, the program's own save) against a bare save of the same bytes:
 // each file written to a new file beside it and flushed, a small record of
-// the two written and flushed with the folder (what lets a save cut short
-// between the renames be finished), both renamed over the old ones, the
+// the two written and flushed under a temporary name, linked to its own and
+// flushed with the folder (what lets a save cut short between the renames be
+// finished), both renamed over the old ones, the
 // folder flushed once more and the record removed. The settings ("この設定を記憶")
 // against one such write of the same bytes. The two alternate, run by run;
 // one line each gives the ratio of the medians, and the medians with their

@@ -50,7 +50,10 @@ Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::st
     if (!image.error.empty())
         return Result{false, datafile::WriteFailed(dataName, image.error) + "\n" +
                                  Outcome(atomicfile::Left::Old)};
-    FinishInterruptedSave(dataPath);
+    if (FinishInterruptedSave(dataPath) == atomicfile::Recovery::Unfinished)
+        return Result{false,
+                      datafile::WriteFailed(dataName, atomicfile::UnfinishedReplaceReason()) +
+                          "\n" + Outcome(atomicfile::Left::Old)};
     const atomicfile::FileImage files[] = {
         {dataName, image.bytes},
         {indexfile::IndexFileName(dataPath), indexfile::BuildIndex(rows, selIndex)}};

@@ -19,7 +19,8 @@ struct Result {
 
 // Writes `doc` as the data file of `slot` and `rows` (the row at `selIndex`
 // starred) as the index. The message names the file that failed, the reason
-// and what the two files hold now. A save cut short before is ended first.
+// and what the two files hold now. A save cut short before is ended first;
+// when it cannot be, nothing is written and the message says so.
 Result SaveSlot(const TDocument& doc, const std::string& dataPath, const std::string& slot,
                 const indexfile::Rows& rows, int selIndex);
 

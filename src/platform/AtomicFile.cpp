@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTornNames = 1000;
 constexpr std::string_view kIntentHeader = "kestrin replace 1";
 constexpr std::string_view kIntentEnd = "end";
-constexpr off_t kMaxIntentSize = 4096;
+constexpr std::size_t kMaxIntentSize = 4096;
 constexpr std::size_t kMaxIntentFiles = 8;
 
 // When this process started, as near as a static can tell: temporary files
@@ -164,6 +165,15 @@ bool IsPlainName(std::string_view name) {
            });
 }
 
+// Whether a save holds the lock of `name` in the folder: the intent record it
+// is still writing under a temporary name.
+bool IsLockedRecord(int dirFd, const char* name) {
+    if (!IsTemporaryNameOf(name, kIntentName))
+        return false;
+    const TFileDescriptor fd(filebytes::OpenAt(dirFd, name));
+    return fd.get() >= 0 && ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 bool OlderThanProcess(const struct stat& info) {
     return info.st_mtim.tv_sec < kProcessStart.tv_sec ||
            (info.st_mtim.tv_sec == kProcessStart.tv_sec &&
@@ -171,8 +181,9 @@ bool OlderThanProcess(const struct stat& info) {
 }
 
 // Removes what killed saves left in `directory`: the user's own regular files
-// of the temporary-name pattern, older than this process. Once per folder,
-// since no later file can qualify.
+// of the temporary-name pattern, older than this process, but for an intent
+// record that a running save holds. Once per folder, since no later file can
+// qualify.
 void RemoveLitter(const std::string& directory) {
     static std::set<std::string> cleaned;
     if (cleaned.contains(directory))
@@ -193,7 +204,8 @@ void RemoveLitter(const std::string& directory) {
             continue;
         struct stat info {};
         if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && OlderThanProcess(info))
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && OlderThanProcess(info) &&
+            !IsLockedRecord(dirFd, entry->d_name))
             ::unlinkat(dirFd, entry->d_name, 0);
     }
     ::closedir(dir);
@@ -427,6 +439,21 @@ std::optional<std::string> IntentRecord(const std::vector<Staged>& files,
     return record + std::string(kIntentEnd) + "\n";
 }
 
+// Whether `name` in the folder `dirFd` is the open file `fd` itself.
+bool NamesFile(int dirFd, const char* name, int fd) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Locks the open intent record for the replacement that writes it; 0 or the
+// errno. A file system without locks leaves a running replacement to chance.
+int LockRecord(int fd) {
+    const int error = Step("lock", [&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+    return error == ENOLCK || error == EOPNOTSUPP ? 0 : error;
+}
+
 // The intent record of a replacement on its way, locked while the
 // replacement runs so that FinishReplace in another process leaves it alone.
 class Intent final {
@@ -437,43 +464,54 @@ class Intent final {
     Intent& operator=(const Intent&) = delete;
 
     // Writes `record` as the intent record of `directory`, the file and the
-    // folder flushed; 0 or the errno (and no record).
+    // folder flushed; 0 or the errno (and no record). EEXIST when the folder
+    // has a record already.
     int Write(const std::string& directory, std::string_view record);
     // The replacement is over, or undone.
     void Remove();
 
   private:
-    std::string m_path;
+    std::string m_path; // empty until the record is in place
     int m_fd = -1;
 };
 
+// The record is written, flushed and locked under a temporary name and only
+// then linked to its own, so that no other process ever finds it there
+// unlocked or not whole; the link also keeps a second replacement out.
 int Intent::Write(const std::string& directory, std::string_view record) {
     const std::string path = directory + "/" + kIntentName;
-    int error = Step("open", [&] {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return m_fd;
-    });
-    if (error != 0)
-        return error;
-    m_path = path;
-    // A file system without locks leaves a running replacement to chance.
-    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
-    error = WriteAll(m_fd, record);
+    std::string temp;
+    int error = 0;
+    m_fd = CreateTemporary(path, temp, error);
+    if (m_fd < 0)
+        return error == 0 ? EEXIST : error;
+    error = LockRecord(m_fd);
+    if (error == 0)
+        error = WriteAll(m_fd, record);
     if (error == 0)
         error = Step("fsync", [&] { return ::fsync(m_fd); });
     if (error == 0)
+        error = Step("link", [&] { return ::link(temp.c_str(), path.c_str()); });
+    ::unlink(temp.c_str());
+    if (error == 0) {
+        m_path = path;
         error = SyncDirectory(directory);
+    }
     if (error != 0)
         Remove();
     return error;
 }
 
+// Unlinks the record only while its name still leads to this file: a record
+// in its place is another replacement's.
 void Intent::Remove() {
     if (m_fd < 0)
         return;
-    ::unlink(m_path.c_str());
+    if (!m_path.empty() && NamesFile(AT_FDCWD, m_path.c_str(), m_fd))
+        ::unlink(m_path.c_str());
     ::close(m_fd);
     m_fd = -1;
+    m_path.clear();
 }
 
 // Writes the intent record of a replacement of several files; 0 or the errno.
@@ -743,15 +781,12 @@ std::optional<std::vector<IntentEntry>> ParseIntent(std::string_view text,
 // Whether `name` in the folder is a regular file (not a link) holding the
 // entry's new contents.
 bool HoldsNewContents(int dirFd, const std::string& name, const IntentEntry& entry) {
-    const TFileDescriptor fd(
-        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) != entry.size)
+    const TFileDescriptor fd(filebytes::OpenAt(dirFd, name));
+    if (fd.get() < 0)
         return false;
-    int error = 0;
-    const std::string bytes = ReadRest(fd.get(), error);
-    return error == 0 && bytes.size() == entry.size && Checksum(bytes) == entry.checksum;
+    const filebytes::Contents file = filebytes::ReadOpenPrefix(fd.get(), entry.size + 1);
+    return file.status == filebytes::Status::Ok && file.bytes.size() == entry.size &&
+           Checksum(file.bytes) == entry.checksum;
 }
 
 bool IsRegularFile(int dirFd, const std::string& name) {
@@ -765,11 +800,7 @@ bool IsRegularFile(int dirFd, const std::string& name) {
 bool LockedInPlace(int dirFd, int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return false;
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(fd, &open) == 0 &&
-           ::fstatat(dirFd, kIntentName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return NamesFile(dirFd, kIntentName, fd);
 }
 
 Recovery Refuse(int dirFd) {
@@ -795,7 +826,9 @@ Recovery Complete(int dirFd, const std::vector<IntentEntry>& entries) {
             from = &entry.temp;
         else if (!allNew && renamed[i] && IsRegularFile(dirFd, entry.backup))
             from = &entry.backup;
-        if (from && ::renameat(dirFd, from->c_str(), dirFd, entry.target.c_str()) != 0)
+        if (from && Step("rename", [&] {
+                        return ::renameat(dirFd, from->c_str(), dirFd, entry.target.c_str());
+                    }) != 0)
             done = false;
     }
     (void)::fsync(dirFd);
@@ -808,6 +841,13 @@ Recovery Complete(int dirFd, const std::vector<IntentEntry>& entries) {
     }
     ::unlinkat(dirFd, kIntentName, 0);
     return allNew ? Recovery::Finished : Recovery::RolledBack;
+}
+
+// A replacement that an intent record already in the folder keeps out.
+Result Blocked(std::vector<Staged>& files) {
+    Result result = Failure(files, 0, EEXIST, Left::Old);
+    result.reason = UnfinishedReplaceReason();
+    return result;
 }
 
 } // namespace
@@ -832,7 +872,8 @@ Result ReplaceAll(std::span<const FileImage> images) {
     }
     Intent intent;
     if (const int error = WriteIntent(intent, files, images))
-        return Failure(files, files.size() - 1, error, Left::Old);
+        return error == EEXIST ? Blocked(files)
+                               : Failure(files, files.size() - 1, error, Left::Old);
     Result result = RenameAll(files, intent);
     if (!result.Ok())
         return result;
@@ -851,22 +892,22 @@ Recovery FinishReplace(const std::string& directory, const MayReplace& mayReplac
     const TFileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return Recovery::None;
-    const TFileDescriptor intent(::openat(
-        dir.get(), kIntentName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const TFileDescriptor intent(filebytes::OpenAt(dir.get(), kIntentName));
     if (intent.get() < 0)
         return errno == ELOOP ? Refuse(dir.get()) : Recovery::None;
     if (!LockedInPlace(dir.get(), intent.get()))
         return Recovery::None;
-    struct stat info {};
-    if (::fstat(intent.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > kMaxIntentSize)
-        return Refuse(dir.get());
-    int error = 0;
-    const std::string text = ReadRest(intent.get(), error);
-    if (error != 0)
+    const filebytes::Contents record = filebytes::ReadOpenPrefix(intent.get(), kMaxIntentSize + 1);
+    if (record.status == filebytes::Status::Unreadable)
         return Recovery::None;
-    const std::optional<std::vector<IntentEntry>> entries = ParseIntent(text, mayReplace);
+    if (record.status != filebytes::Status::Ok || record.bytes.size() > kMaxIntentSize)
+        return Refuse(dir.get());
+    const std::optional<std::vector<IntentEntry>> entries = ParseIntent(record.bytes, mayReplace);
     return entries ? Complete(dir.get(), *entries) : Refuse(dir.get());
+}
+
+std::string UnfinishedReplaceReason() {
+    return Sj("この保存場所の前回の保存が終わっていません（") + kIntentName + Sj("）。");
 }
 
 std::string Replace(const std::string& path, const std::string& contents) {

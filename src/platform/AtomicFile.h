@@ -13,9 +13,11 @@
 // file is on disk and before the first rename, an intent record (kIntentName
 // in that folder): each file's name, the temporary file holding its new
 // contents, the kept old file, and the size and checksum of the new contents.
-// It is removed when the replacement ends, so that one cut short by a kill can
-// be finished (FinishReplace). Files in several folders (a data file linked
-// to another folder) get no record.
+// The record is written whole and locked under a temporary name before it is
+// linked to its own, and the replacement holds its lock while it runs. It is
+// removed when the replacement ends, so that one cut short by a kill can be
+// finished (FinishReplace). Files in several folders (a data file linked to
+// another folder) get no record.
 //
 // Also new files that never replace another (written and flushed the same
 // way), and records appended to a log, each flushed to disk before the call
@@ -59,8 +61,13 @@ struct Result {
 // When a rename fails, the files renamed before it get their old contents
 // back (or are removed when they were new). An intent record already in the
 // folder (a replacement running in another process, or one FinishReplace
-// could not finish) fails it with EEXIST before anything is renamed.
+// could not finish) fails it with EEXIST and UnfinishedReplaceReason, about
+// the first file, before anything is renamed.
 Result ReplaceAll(std::span<const FileImage> files);
+
+// The reason (code page 932) that an intent record already in the folder
+// keeps a replacement out: it names the record.
+std::string UnfinishedReplaceReason();
 
 // What FinishReplace did.
 enum class Recovery {
@@ -153,8 +160,9 @@ void SetAppendLockTimeout(std::chrono::milliseconds timeout);
 // Fault seam for tests: called before each step ("check" the target may be
 // written, "open" a temporary file, "write", "fsync", "link" the old file
 // kept until a save of several files is done, the intent record's "open",
-// "write", "fsync" and "dirsync", "rename", then "dirsync" for the folder;
-// "rename" or "unlink" again when a failed save is rolled back; a new file's
+// "lock", "write", "fsync", "link" to its own name and "dirsync", "rename",
+// then "dirsync" for the folder; "rename" or "unlink" again when a failed
+// save is rolled back; each "rename" of FinishReplace; a new file's
 // "open", "write", "fsync", "rename" and "dirsync"; an append's "open",
 // "lock", "stat" (its length), "read" (its last line), a cut-short line's
 // side file "open", "write", "fsync" and "dirsync", the log's "truncate" to

@@ -12,6 +12,10 @@ namespace filebytes {
 
 namespace {
 
+// Reading that never blocks on a FIFO or a device, nor makes one the
+// controlling terminal.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
 Contents Failed(Status status, int error) {
     Contents c;
     c.status = status;
@@ -33,10 +37,19 @@ Contents ReadPrefix(const std::string& path, std::size_t limit) {
         return Failed(Status::NotRegular, 0);
     // Non-blocking, and checked again: the path may have been swapped for a
     // FIFO or a device since the first look.
-    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const TFileDescriptor fd(::open(path.c_str(), kReadFlags));
     if (fd.get() < 0)
         return FailedWith(errno);
-    if (::fstat(fd.get(), &st) != 0)
+    return ReadOpenPrefix(fd.get(), limit);
+}
+
+int OpenAt(int dirFd, const std::string& name) {
+    return ::openat(dirFd, name.c_str(), kReadFlags | O_NOFOLLOW);
+}
+
+Contents ReadOpenPrefix(int fd, std::size_t limit) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
         return Failed(Status::Unreadable, errno);
     if (!S_ISREG(st.st_mode))
         return Failed(Status::NotRegular, 0);
@@ -49,7 +62,7 @@ Contents ReadPrefix(const std::string& path, std::size_t limit) {
     while (got < limit) {
         if (got == c.bytes.size())
             c.bytes.resize(std::min(limit, 2 * got));
-        const ssize_t n = ::read(fd.get(), c.bytes.data() + got, c.bytes.size() - got);
+        const ssize_t n = ::read(fd, c.bytes.data() + got, c.bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

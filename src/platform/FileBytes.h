@@ -20,6 +20,15 @@ struct Contents {
 // whatever its permissions, and is never opened in a way that could block.
 Contents ReadPrefix(const std::string& path, std::size_t limit);
 
+// `name` in the folder `dirFd` itself, opened for reading as ReadPrefix opens
+// a file, but a symbolic link is not followed (ELOOP). The descriptor, or -1
+// and errno.
+int OpenAt(int dirFd, const std::string& name);
+
+// At most `limit` bytes of the open file `fd` from where it stands, when it
+// is a regular file: else NotRegular.
+Contents ReadOpenPrefix(int fd, std::size_t limit);
+
 bool Exists(const std::string& path);
 
 } // namespace filebytes

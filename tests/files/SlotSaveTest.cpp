@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -210,6 +211,50 @@ TEST_F(SlotSave, RecordNamingAFileNoSlotSaveWritesIsRefused) {
                   datafile::ReadStatus::Ok)
             << name;
         EXPECT_FALSE(indexfile::ReadIndexFile(m_dir.Path(), "").unreadable) << name;
+    }
+}
+
+// While the intent record of an earlier save stands (that save still running
+// in another process, or its recovery unable to rename a file now) a save
+// leaves every file as it was, and its message names the record instead of
+// blaming a file. A recovery that could not finish stops the save before it
+// writes a byte.
+TEST_F(SlotSave, RecordOfAnEarlierSaveStillThereIsTheReasonGiven) {
+    const std::vector<std::string> steps =
+        RecordSteps([&] { ASSERT_TRUE(Save(m_doc, "new").filesNew); });
+    const std::size_t lastRename = static_cast<std::size_t>(
+        std::find(steps.rbegin(), steps.rend(), "rename").base() - steps.begin());
+    const std::string intent = m_dir.File(atomicfile::kIntentName);
+    for (const bool running : {true, false}) {
+        const std::string label = running ? "earlier save running" : "recovery unfinished";
+        StartAgain();
+        ASSERT_TRUE(KillBeforeStep(lastRename, [&] { (void)Save(m_doc, "new"); })) << label;
+        const std::vector<std::string> left = FileNames(m_dir.Path());
+        bool wrote = false;
+        const int held = running ? ::open(intent.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (running)
+            ASSERT_EQ(::flock(held, LOCK_EX), 0) << label;
+        else
+            atomicfile::SetFaultHook([&](const char* step) {
+                wrote = wrote || std::strcmp(step, "write") == 0;
+                return std::strcmp(step, "rename") == 0 ? EIO : 0;
+            });
+        const slotsave::Result result = Save(m_doc, "other");
+        atomicfile::SetFaultHook(nullptr);
+        if (held >= 0)
+            ::close(held);
+        EXPECT_FALSE(result.filesNew) << label;
+        EXPECT_NE(result.message.find(
+                      Sj("この保存場所の前回の保存が終わっていません（.kestrin.intent）。")),
+                  std::string::npos)
+            << label << ": " << cp932::ToUtf8(result.message);
+        EXPECT_EQ(result.message.find("INDEX.DAT"), std::string::npos)
+            << label << ": " << cp932::ToUtf8(result.message);
+        EXPECT_EQ(FileNames(m_dir.Path()), left) << label;
+        EXPECT_FALSE(wrote) << label;
+        EXPECT_EQ(slotsave::FinishInterruptedSave(m_dir.Path()), atomicfile::Recovery::Finished)
+            << label;
+        EXPECT_TRUE(Save(m_doc, "other").filesNew) << label;
     }
 }
 

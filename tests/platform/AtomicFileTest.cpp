@@ -246,6 +246,106 @@ TEST_F(AtomicPair, KilledAtEachStepRecoversBothOldOrBothNew) {
     EXPECT_TRUE(killedMixed) << "no kill fell between the renames";
 }
 
+// Whether another open file holds the lock of `path`, as a running save holds
+// its intent record.
+bool IsLockedElsewhere(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0)
+        ::close(fd);
+    return locked;
+}
+
+// The save stopped before each of its steps in turn while another process
+// (the file dialog, a PDF run) looks at the folder: the intent record is not
+// there, or there whole and locked, and the recovery leaves the save alone,
+// which then ends with both files new.
+TEST_F(AtomicPair, RunningSaveShowsItsRecordOnlyWholeAndLocked) {
+    const std::vector<std::string> steps = RecordSteps([&] { ASSERT_TRUE(Save().Ok()); });
+    const std::string record = m_dir.File(atomicfile::kIntentName);
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        SetUp();
+        const std::string label = "stopped before step " + std::to_string(n) + " " + steps[n - 1];
+        const bool ended = PauseAtStep(
+            NthStep(n), [&] { (void)Save(); },
+            [&] {
+                if (std::filesystem::exists(std::filesystem::symlink_status(record))) {
+                    EXPECT_TRUE(IsLockedElsewhere(record)) << label;
+                    EXPECT_TRUE(ReadBytes(record).ends_with("\nend\n")) << label;
+                }
+                EXPECT_EQ(atomicfile::FinishReplace(m_dir.Path(), IsPairFile),
+                          atomicfile::Recovery::None)
+                    << label;
+            });
+        EXPECT_TRUE(ended) << label;
+        EXPECT_EQ(State(), "new") << label;
+        EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
+            << label;
+    }
+}
+
+// A record that took the place of the save's own while it ran (one another
+// save wrote) is not the save's to remove when it ends.
+TEST_F(AtomicPair, SaveRemovesOnlyItsOwnRecord) {
+    const std::vector<std::string> steps = RecordSteps([&] { ASSERT_TRUE(Save().Ok()); });
+    ASSERT_EQ(steps.back(), "dirsync");
+    const std::string record = m_dir.File(atomicfile::kIntentName);
+    const std::string other = "kestrin replace 1\nanother save's record\nend\n";
+    SetUp();
+    ASSERT_TRUE(PauseAtStep(
+        NthStep(steps.size()), [&] { (void)Save(); },
+        [&] {
+            ASSERT_TRUE(std::filesystem::remove(record));
+            WriteBytes(record, other);
+        }));
+    EXPECT_EQ(State(), "new");
+    EXPECT_EQ(ReadBytes(record), other);
+}
+
+// A record that cannot be locked would be taken by another process for the
+// record of a killed save: the save fails, unless the file system has no
+// locks at all.
+TEST_F(AtomicPair, RecordThatCannotBeLockedFailsTheSaveUnlessTheFileSystemHasNoLocks) {
+    const std::pair<int, bool> cases[] = {{ENOLCK, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    for (const auto& [error, saved] : cases) {
+        SetUp();
+        atomicfile::SetFaultHook(
+            [error](const char* step) { return std::strcmp(step, "lock") == 0 ? error : 0; });
+        const atomicfile::Result result = Save();
+        atomicfile::SetFaultHook(nullptr);
+        EXPECT_EQ(result.Ok(), saved) << std::strerror(error);
+        EXPECT_EQ(State(), saved ? "new" : "old") << std::strerror(error);
+        EXPECT_EQ(FileNames(m_dir.Path()), (std::vector<std::string>{"INDEX.DAT", "SAVE001.DAT"}))
+            << std::strerror(error);
+    }
+}
+
+// The record a save is still writing, under a temporary name, stays while
+// the save holds it, however old it looks to another process's sweep of the
+// temporary files that killed saves left.
+TEST_F(AtomicPair, SweepLeavesTheRecordOfARunningSave) {
+    const auto atRecordWrite = [locked = false](const char* step) mutable {
+        locked = locked || std::strcmp(step, "lock") == 0;
+        return locked && std::strcmp(step, "write") == 0;
+    };
+    std::string temporary;
+    ASSERT_TRUE(PauseAtStep(
+        atRecordWrite, [&] { (void)Save(); },
+        [&] {
+            for (const std::string& name : FileNames(m_dir.Path()))
+                if (name.starts_with("." + std::string(atomicfile::kIntentName) + "."))
+                    temporary = name;
+            ASSERT_NE(temporary, "");
+            const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, m_dir.File(temporary).c_str(), hourAgo, 0), 0);
+            ASSERT_EQ(atomicfile::Replace(m_dir.File("Kestrin.INI"), "[Option]\r\n"), "");
+            EXPECT_TRUE(std::filesystem::exists(m_dir.File(temporary)));
+        }));
+    EXPECT_EQ(State(), "new");
+    EXPECT_EQ(FileNames(m_dir.Path()),
+              (std::vector<std::string>{"INDEX.DAT", "Kestrin.INI", "SAVE001.DAT"}));
+}
+
 // An intent record this program did not write as it stands: the recovery
 // follows no name out of the folder and no link, renames nothing over a file
 // it was not given, and leaves both files readable.
