@@ -36,10 +36,16 @@ std::string CopyNotKeptMessage(const std::string& path, const std::string& reaso
 
 // What keeping a copy came to: the message (code page 932) for the user,
 // empty when the copy and its log row were written without a word to say,
-// and what became of the row (Written also when no copy was to be kept).
+// whether the copy is on disk, and what became of the row (both as written
+// also when no copy was to be kept). The message may be a notice only: a
+// cut-short last row moved out of the log.
 struct TKeptCopy {
     std::string message;
+    bool copyKept = true;
     atomicfile::AppendStatus logRow = atomicfile::AppendStatus::Written;
+
+    // The issue is on record: its copy and its row are written.
+    bool OnRecord() const { return copyKept && logRow == atomicfile::AppendStatus::Written; }
 };
 
 // Keeps the PDF `pdf` of the issued document `row` (its CopyFile is filled

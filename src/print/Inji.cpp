@@ -15,11 +15,11 @@
 #include "platform/widgets/RadioTabStop.h"
 #include "print/DrawListPainter.h"
 #include "print/IssueRecord.h"
-#include "print/PdfInfo.h"
 #include "print/PdfCopy.h"
+#include "print/PdfInfo.h"
 #include "print/PdfOutput.h"
-#include "print/Printer.h"
 #include "print/PrintQueue.h"
+#include "print/Printer.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -308,8 +308,7 @@ void TfmInji::PrintToPdf() {
     const TPrintJob job = MakeJob(page.Resolution);
     PrintPdf(*file, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(m_state.DataPath));
     if (job.Options->Hikae != 0)
-        ShowCopyNotKept(
-            KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, *file).message);
+        ShowKept(KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, *file));
 }
 
 void TfmInji::PrintOnPaper() {
@@ -322,9 +321,10 @@ void TfmInji::PrintOnPaper() {
     SendToQueue(*device, list);
     KeepCopy(job, list, *device);
     if (paused)
-        ShowMessage(Format(Sj("プリンター %s は一時停止しています。印字は再開されるまで待機します。"),
-                           {QueueName()}),
-                    MsgIcon::Information, MsgButtons::OK, this);
+        ShowMessage(
+            Format(Sj("プリンター %s は一時停止しています。印字は再開されるまで待機します。"),
+                   {QueueName()}),
+            MsgIcon::Information, MsgButtons::OK, this);
 }
 
 // Paper goes only to a queue that takes it; the queue is asked before Qt's
@@ -371,9 +371,9 @@ std::string TfmInji::SilentServerText(const std::string& server) {
 // A stored printer that is not among the installed ones; with the print
 // service down no queue is, and the user is told so.
 std::string TfmInji::PrinterNotFoundText(const std::string& name) const {
-    const bool noServer = ToQt(name) != TPrinter::PdfName() &&
-                          printqueue::Look(ToQt(name).toStdString()).state ==
-                              printqueue::State::NoServer;
+    const bool noServer =
+        ToQt(name) != TPrinter::PdfName() &&
+        printqueue::Look(ToQt(name).toStdString()).state == printqueue::State::NoServer;
     return Format(Sj("プリンター %s が見つかりません。"), {name}) +
            (noServer ? NoPrintServiceText() : std::string());
 }
@@ -400,16 +400,18 @@ void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinte
         return;
     const QByteArray pdf =
         PdfOfDrawList(list, TPdfPage{device.pageLayout(), device.resolution()}, PdfInfoOf(job));
-    ShowCopyNotKept(pdf.isEmpty() ? CopyNotKeptMessage(IssuedDir(m_state.DataPath),
-                                                       Sj("控えの PDF を作れません。"))
-                                  : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,
-                                                    pdf.toStdString(), std::time(nullptr))
-                                        .message);
+    ShowKept(pdf.isEmpty() ? TKeptCopy{CopyNotKeptMessage(IssuedDir(m_state.DataPath),
+                                                          Sj("控えの PDF を作れません。")),
+                                       false}
+                           : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,
+                                             pdf.toStdString(), std::time(nullptr)));
 }
 
-void TfmInji::ShowCopyNotKept(const std::string& message) {
-    if (!message.empty())
-        ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
+// A copy or row not kept is a warning; a notice beside a kept issue is news.
+void TfmInji::ShowKept(const TKeptCopy& kept) {
+    if (!kept.message.empty())
+        ShowMessage(kept.message, kept.OnRecord() ? MsgIcon::Information : MsgIcon::Warning,
+                    MsgButtons::OK, this);
 }
 
 std::optional<QString> TfmInji::ChoosePdfFile() {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+struct TKeptCopy;
 struct TMainState;
 class QButtonGroup;
 class QComboBox;
@@ -68,7 +69,7 @@ class TfmInji final : public QDialog {
     // Keeps the copy of what was printed on paper and tells the user when it
     // failed.
     void KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device);
-    void ShowCopyNotKept(const std::string& message);
+    void ShowKept(const TKeptCopy& kept);
     // Asks where the PDF printer writes; nothing when the user cancelled.
     std::optional<QString> ChoosePdfFile();
     QString PdfStartPath() const;

@@ -141,8 +141,7 @@ int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostrea
     CheckTourokunoForm(settings);
     // A form type outside the options page's lists would draw an empty page.
     if (!FormTypeText(prnKind, settings.Options))
-        throw Failure{Utf8(Sj("設定ファイルの [Option] ") +
-                           (prnKind == 4 ? "Goukei" : "Meisai") +
+        throw Failure{Utf8(Sj("設定ファイルの [Option] ") + (prnKind == 4 ? "Goukei" : "Meisai") +
                            Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
     const TPdfPage page = PdfPageFor(ini, prnKind, settings.Options);
@@ -158,12 +157,10 @@ int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostrea
     job.DpiX = page.Resolution;
     job.DpiY = page.Resolution;
     PrintPdf(target, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
-    const std::string message =
-        KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), target).message;
-    if (message.empty())
-        return kPrinted;
-    err << "kestrin: " << Utf8(message) << '\n';
-    return kPrintedNotKept;
+    const TKeptCopy kept = KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), target);
+    if (!kept.message.empty())
+        err << "kestrin: " << Utf8(kept.message) << '\n';
+    return kept.OnRecord() ? kPrinted : kPrintedNotKept;
 }
 
 } // namespace

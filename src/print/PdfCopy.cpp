@@ -44,6 +44,6 @@ TKeptCopy KeepPrintedPdfFile(const TPrintJob& job, const std::string& dataPath,
     if (pdf.isEmpty())
         return {CopyNotKeptMessage(QFile::encodeName(pdfFile).toStdString(),
                                    Sj("印字した PDF を読み込めません。")),
-                atomicfile::AppendStatus::Failed};
+                false, atomicfile::AppendStatus::Failed};
     return KeepPrintedCopy(job, dataPath, slot, pdf.toStdString(), std::time(nullptr));
 }

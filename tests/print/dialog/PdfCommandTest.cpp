@@ -394,6 +394,20 @@ class PdfCommandTest final : public QObject {
                  qPrintable(run.err));
     }
 
+    // A cut-short last row moved out of the log is a notice: the issue itself
+    // is on record, so the command succeeds.
+    void tornLastRowIsToldAndTheIssueStillSucceeds() {
+        QVERIFY(QDir().mkpath(DataDir() + QStringLiteral("/Issued")));
+        QFile log(DataDir() + QStringLiteral("/Issued/issued.csv"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("\xEF\xBB\xBF\xE7\x99\xBA\xE8\xA1\x8C\xE6\x97\xA5\r\nhalf,ro");
+        log.close();
+        const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "torn.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("の最後の行が書きかけのまま終わっていたため")),
+                 qPrintable(run.err));
+    }
+
     // A new account or a cron job with another HOME has no settings file: the
     // defaults would issue an invoice without the issuer, its registration
     // number and the right tax. Nothing is printed or kept.
