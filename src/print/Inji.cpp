@@ -246,10 +246,10 @@ bool TfmInji::LoadPrnSetting() {
         printer.SetPrinterIndex(index);
     TDevMode mode = printer.DevMode();
     ApplyPrnSetting(m_prnSetting, mode);
-    printer.SetDevMode(mode);
     // The stored set-up's paper goes to the printer that is used instead.
     if (m_storedPrinterMissing)
-        printer.SetPrinterIndex(printer.PrinterIndex());
+        mode.dmDeviceName = DeviceNameOf(printer.PrinterName());
+    printer.SetDevMode(mode);
     return true;
 }
 
@@ -379,7 +379,7 @@ std::string TfmInji::PrinterNotFoundText(const std::string& name) const {
 }
 
 std::string TfmInji::NoPrintServiceText() {
-    return Sj("\n印刷サービス (CUPS) が応答しません。動いているか確かめてください。");
+    return Sj("\n印刷サービス (CUPS) が応答しません。動いているか確かめて下さい。");
 }
 
 std::string TfmInji::QueueName() const {

@@ -662,7 +662,7 @@ void CupsPrintTest::printServiceStoppedIsNamedWithTheQueueTheDialogShowed() {
     QCOMPARE(script.AskedTexts(),
              QStringList{QStringLiteral(
                  "プリンター kestrin-ps に印字できません。\n"
-                 "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+                 "印刷サービス (CUPS) が応答しません。動いているか確かめて下さい。")});
     QVERIFY(KeptFiles(state).isEmpty());
 }
 

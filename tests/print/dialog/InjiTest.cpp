@@ -372,7 +372,7 @@ void InjiTest::storedPrinterThatIsGoneIsNamedAndTheOneUsedShown() {
     // No print service answers in these tests, and the message says so.
     QCOMPARE(script.AskedTexts(),
              QStringList{U("プリンター Epson が見つかりません。\n"
-                           "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+                           "印刷サービス (CUPS) が応答しません。動いているか確かめて下さい。")});
     QCOMPARE(script.Asked()[0].icon, MsgIcon::Warning);
     QCOMPARE(Printer().PrinterIndex(), 0);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("Canon LBP3000"));
@@ -415,7 +415,7 @@ void InjiTest::setupButtonTakesTheUsersChangesAndShowsThePrinter() {
     QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
     QCOMPARE(script.AskedTexts(),
              QStringList{U("プリンター Office Laser に印字できません。\n"
-                           "印刷サービス (CUPS) が応答しません。動いているか確かめてください。")});
+                           "印刷サービス (CUPS) が応答しません。動いているか確かめて下さい。")});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(SectionLines("Print1"),
              (QStringList{"DeviceName=Office", "PaperSize=9", "PaperWidth=0", "PaperLength=0",
