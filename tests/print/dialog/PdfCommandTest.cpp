@@ -238,6 +238,9 @@ class PdfCommandTest final : public QObject {
     // Nor does it load the print system or the widgets: the loader's own
     // account of the libraries it opens names none of them.
     void loadsNoPrintSystemAndNoWidgets() {
+#ifdef KESTRIN_SANITIZED
+        QSKIP("a sanitizer build links what its checks name; the plain build is checked");
+#endif
         QProcessEnvironment env;
         env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
         QProcess process;
