@@ -14,6 +14,7 @@
 // The copy of each print in the issued documents is turned off: it is a
 // second PDF, which the floor does not write.
 #include "Median.h"
+#include "RunProcess.h"
 #include "SampleDocument.h"
 #include "SilentServer.h"
 
@@ -82,31 +83,6 @@ int RunFloor(int argc, char** argv, const char* file) {
         return 1;
     PaintDrawList(painter, list);
     return painter.end() ? 0 : 1;
-}
-
-struct Sample {
-    double ms = 0;
-    double maxRssKb = 0;
-};
-
-std::optional<Sample> RunProcess(const std::vector<std::string>& command) {
-    std::vector<char*> args;
-    for (const std::string& arg : command)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return std::nullopt;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return std::nullopt;
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return Sample{std::chrono::duration<double, std::milli>(end - start).count(),
-                  static_cast<double>(usage.ru_maxrss)};
 }
 
 std::string Spread(const std::vector<double>& values) {

@@ -14,6 +14,7 @@
 // The platform is QT_QPA_PLATFORM, else xcb when DISPLAY is set, else offscreen.
 #include "BareSave.h"
 #include "Median.h"
+#include "RunProcess.h"
 
 #include "app/Startup.h"
 #include "platform/widgets/KestrinApp.h"
@@ -219,32 +220,6 @@ int RunChild(const std::string& mode, int argc, char** argv)
     bare.resize(760, 433);
     bare.show();
     return QApplication::exec();
-}
-
-struct Sample {
-    double ms = 0;
-    double maxRssKb = 0;
-};
-
-std::optional<Sample> RunProcess(const std::vector<std::string>& command)
-{
-    std::vector<char*> args;
-    for (const std::string& arg : command)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return std::nullopt;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return std::nullopt;
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return Sample{std::chrono::duration<double, std::milli>(end - start).count(),
-                  static_cast<double>(usage.ru_maxrss)};
 }
 
 // The instructions a child runs, as callgrind counts them.
