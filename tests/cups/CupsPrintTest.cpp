@@ -447,23 +447,14 @@ void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        QVERIFY(setup);
-        QTimer::singleShot(0, [&, setup] {
-            QWidget* properties = QApplication::activeModalWidget();
-            auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-            QVERIFY(sizes);
-            shown = sizes->currentText();
-            sizes->setFocus();
-            while (sizes->currentText() != QLatin1String("A4") && sizes->currentIndex() > 0)
-                QTest::keyClick(sizes, Qt::Key_Up);
-            static_cast<QDialog*>(properties)->accept();
-            setup->accept();
-        });
-        setup->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+    SetUpWithProperties(dialog, [&](QDialog& properties) {
+        auto* sizes = properties.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        QVERIFY(sizes);
+        shown = sizes->currentText();
+        sizes->setFocus();
+        while (sizes->currentText() != QLatin1String("A4") && sizes->currentIndex() > 0)
+            QTest::keyClick(sizes, Qt::Key_Up);
     });
-    QTest::mouseClick(Find<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
     QCOMPARE(shown, QStringLiteral("JIS B5"));
     QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{9});
     const qsizetype rowsBefore = PageLogRows(queue).size();
