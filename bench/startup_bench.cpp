@@ -16,11 +16,11 @@
 #include "Median.h"
 
 #include "app/Startup.h"
-#include "platform/widgets/KestrinApp.h"
+#include "ui/platform/KestrinApp.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFile>
-#include <QBoxLayout>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
