@@ -1,8 +1,8 @@
 // The 発行済み書類 list with years of entries: 50,000 rows in the log, read
 // from the file and shown in the dialog (laid out and painted once), and the
 // steps on their own: reading the log, and one search over it.
-#include "files/Hikae.h"
-#include "files/IssuedCopies.h"
+#include "core/files/IssuedCopies.h"
+#include "ui/files/Hikae.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,13 +18,13 @@
 #include "SampleDocument.h"
 #include "SilentServer.h"
 
-#include "doc/Account.h"
-#include "doc/NumText.h"
-#include "files/DataFile.h"
-#include "platform/IniFile.h"
-#include "print/DrawListPainter.h"
-#include "print/PrintJob.h"
-#include "settings/StoredSettings.h"
+#include "core/doc/Account.h"
+#include "core/doc/NumText.h"
+#include "core/files/DataFile.h"
+#include "core/platform/IniFile.h"
+#include "core/print/PrintJob.h"
+#include "core/settings/StoredSettings.h"
+#include "ui/print/DrawListPainter.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -11,12 +11,12 @@
 
 #include "SampleDocument.h"
 
-#include "doc/Document.h"
-#include "platform/Cp932.h"
-#include "platform/widgets/QtText.h"
-#include "print/DrawListPainter.h"
-#include "print/PrintJob.h"
-#include "settings/OptionRec.h"
+#include "core/doc/Document.h"
+#include "core/platform/Cp932.h"
+#include "core/print/PrintJob.h"
+#include "core/settings/OptionRec.h"
+#include "ui/platform/QtText.h"
+#include "ui/print/DrawListPainter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,12 +15,12 @@
 
 #include "SampleDocument.h"
 
-#include "app/MainState.h"
-#include "files/DataFile.h"
-#include "files/IndexFile.h"
-#include "files/SlotSave.h"
-#include "platform/IniFile.h"
-#include "settings/OptionsPage.h"
+#include "core/files/DataFile.h"
+#include "core/files/IndexFile.h"
+#include "core/files/SlotSave.h"
+#include "core/platform/IniFile.h"
+#include "core/session/MainState.h"
+#include "ui/settings/OptionsPage.h"
 
 #include <QApplication>
 

@@ -17,11 +17,11 @@
 #include "RunProcess.h"
 
 #include "app/Startup.h"
-#include "platform/widgets/KestrinApp.h"
+#include "ui/platform/KestrinApp.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFile>
-#include <QBoxLayout>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>

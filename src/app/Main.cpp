@@ -1,17 +1,17 @@
 #include "app/Main.h"
 
 #include "app/Version.h"
-#include "doc/AddressPage.h"
-#include "doc/ContentsPage.h"
-#include "doc/FlagScope.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/FixedDialog.h"
-#include "platform/widgets/HelpWindow.h"
-#include "platform/widgets/KestrinApp.h"
-#include "platform/widgets/MenuKeys.h"
-#include "platform/widgets/MessageBox.h"
-#include "platform/widgets/QtText.h"
-#include "settings/OptionsPage.h"
+#include "core/doc/FlagScope.h"
+#include "core/platform/IniFile.h"
+#include "ui/doc/AddressPage.h"
+#include "ui/doc/ContentsPage.h"
+#include "ui/platform/FixedDialog.h"
+#include "ui/platform/HelpWindow.h"
+#include "ui/platform/KestrinApp.h"
+#include "ui/platform/MenuKeys.h"
+#include "ui/platform/MessageBox.h"
+#include "ui/platform/QtText.h"
+#include "ui/settings/OptionsPage.h"
 
 #include <QCloseEvent>
 #include <QFrame>

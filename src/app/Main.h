@@ -4,8 +4,8 @@
 // (files/, edit/, print/).
 #pragma once
 
-#include "app/MainState.h"
-#include "files/Recovery.h"
+#include "core/files/Recovery.h"
+#include "core/session/MainState.h"
 
 #include <QMainWindow>
 
@@ -69,14 +69,14 @@ class TfmMain final : public QMainWindow {
     void PageCtrlChange(int index);
     void ShowPageByKey(int index);
 
-    // File commands and change tracking (files/MainFileCommands.cpp)
+    // File commands and change tracking (commands/MainFileCommands.cpp)
   public:
     int AskSaveChanges(); // a ModalResult
     void NewFileClick();
     void LoadFileClick();
     bool SaveFileClick(); // whether the document was saved
     void OverWriteClick();
-    // The list of issued documents (files/MainHikaeCommand.cpp).
+    // The list of issued documents (commands/MainHikaeCommand.cpp).
     void HikaeClick();
 
   private:
@@ -92,7 +92,7 @@ class TfmMain final : public QMainWindow {
     // Lets the user choose another data directory for the options page.
     void ChooseDataDirClick();
 
-    // The recovery file (files/MainFileCommands.cpp)
+    // The recovery file (commands/MainFileCommands.cpp)
   public:
     // Keeps the document as the pages last committed it in the recovery
     // file; the recovery timer calls it every two minutes.
@@ -105,12 +105,12 @@ class TfmMain final : public QMainWindow {
     // cancelled (Cancel, or a save that did not happen).
     bool CommitSessionData(bool mayAsk);
 
-    // Line editing (edit/MainEditCommands.cpp)
+    // Line editing (commands/MainEditCommands.cpp)
   public:
     void EditCopyClick(QAction* sender);
     void EditReduceClick(QAction* sender);
 
-    // Printing (print/MainPrintCommand.cpp)
+    // Printing (commands/MainPrintCommand.cpp)
   public:
     void PrintProcClick(QAction* sender);
 

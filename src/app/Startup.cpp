@@ -3,10 +3,10 @@
 #include "app/EndSignals.h"
 #include "app/Main.h"
 #include "app/ProgramIcon.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/InstanceLock.h"
-#include "platform/widgets/MessageBox.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/InstanceLock.h"
+#include "ui/platform/MessageBox.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "app/Version.h"
 
-#include "platform/Cp932.h"
-#include "platform/widgets/FixedDialog.h"
-#include "platform/widgets/MessageBox.h"
+#include "core/platform/Cp932.h"
+#include "ui/platform/FixedDialog.h"
+#include "ui/platform/MessageBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The window of the program, in the module the program loads to open it.
 #include "app/Startup.h"
-#include "platform/widgets/KestrinApp.h"
-#include "print/PdfCommand.h"
+#include "ui/platform/KestrinApp.h"
+#include "ui/print/PdfCommand.h"
 
 #include <iostream>
 

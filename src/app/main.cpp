@@ -3,8 +3,8 @@
 // The window is a module loaded only to open it, so that `kestrin --pdf`
 // starts with Qt's GUI library alone: no widgets, no print system (Qt's
 // printing, libcups and what libcups brings with it).
-#include "platform/widgets/DocumentsFolder.h"
-#include "print/PdfCommand.h"
+#include "ui/platform/DocumentsFolder.h"
+#include "ui/print/PdfCommand.h"
 
 #include <QGuiApplication>
 

@@ -4,14 +4,14 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "doc/ContentsPage.h"
-#include "edit/Reduce.h"
-#include "files/FSel.h"
-#include "files/Hikae.h"
-#include "files/InpDlg.h"
-#include "platform/Cp932.h"
-#include "platform/widgets/HelpWindow.h"
-#include "print/Inji.h"
+#include "core/platform/Cp932.h"
+#include "ui/doc/ContentsPage.h"
+#include "ui/edit/Reduce.h"
+#include "ui/files/FSel.h"
+#include "ui/files/Hikae.h"
+#include "ui/files/InpDlg.h"
+#include "ui/platform/HelpWindow.h"
+#include "ui/print/Inji.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>

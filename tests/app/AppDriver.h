@@ -5,7 +5,7 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "platform/widgets/ByteEdit.h"
+#include "ui/platform/ByteEdit.h"
 
 #include <QApplication>
 #include <QPointer>

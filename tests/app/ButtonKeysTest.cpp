@@ -5,12 +5,12 @@
 
 #include "app/Main.h"
 #include "app/Version.h"
-#include "edit/Edit.h"
-#include "edit/Reduce.h"
-#include "files/FSel.h"
-#include "files/InpDlg.h"
-#include "platform/widgets/ByteEdit.h"
-#include "print/Inji.h"
+#include "ui/edit/Edit.h"
+#include "ui/edit/Reduce.h"
+#include "ui/files/FSel.h"
+#include "ui/files/InpDlg.h"
+#include "ui/platform/ByteEdit.h"
+#include "ui/print/Inji.h"
 
 #include <QAction>
 #include <QPushButton>

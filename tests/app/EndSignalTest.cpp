@@ -5,9 +5,9 @@
 // text through Qt's key events.
 #include "TestFiles.h"
 
-#include "doc/Document.h"
-#include "files/DataFile.h"
-#include "platform/Cp932.h"
+#include "core/doc/Document.h"
+#include "core/files/DataFile.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

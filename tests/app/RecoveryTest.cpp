@@ -7,12 +7,12 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "doc/AddressPage.h"
-#include "files/DataFile.h"
-#include "files/FSel.h"
-#include "files/Recovery.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
+#include "core/files/DataFile.h"
+#include "core/files/Recovery.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "ui/doc/AddressPage.h"
+#include "ui/files/FSel.h"
 
 #include <QAction>
 #include <QDir>

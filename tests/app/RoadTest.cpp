@@ -5,12 +5,12 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "files/FSel.h"
-#include "files/Hikae.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/ByteEdit.h"
-#include "print/Inji.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "ui/files/FSel.h"
+#include "ui/files/Hikae.h"
+#include "ui/platform/ByteEdit.h"
+#include "ui/print/Inji.h"
 
 #include <QDate>
 #include <QDir>

@@ -5,14 +5,14 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "doc/ContentsPage.h"
-#include "files/FSel.h"
-#include "files/InpDlg.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/ByteEdit.h"
-#include "platform/widgets/QtText.h"
-#include "print/Inji.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "ui/doc/ContentsPage.h"
+#include "ui/files/FSel.h"
+#include "ui/files/InpDlg.h"
+#include "ui/platform/ByteEdit.h"
+#include "ui/platform/QtText.h"
+#include "ui/print/Inji.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "SampleDocument.h"
 #include "WidgetTestSupport.h"
 
-#include "app/MainState.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/QtText.h"
-#include "print/Inji.h"
-#include "print/PrintJob.h"
-#include "print/Printer.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "core/print/PrintJob.h"
+#include "core/session/MainState.h"
+#include "ui/platform/QtText.h"
+#include "ui/print/Inji.h"
+#include "ui/print/Printer.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "doc/Account.h"
+#include "core/doc/Account.h"
 
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

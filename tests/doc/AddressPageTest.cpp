@@ -2,9 +2,9 @@
 // postal-code checks, the three-line remark memo and the header transfers.
 #include "EntryDriver.h"
 
-#include "doc/AddressPage.h"
-#include "platform/Cp932.h"
-#include "platform/widgets/QtText.h"
+#include "core/platform/Cp932.h"
+#include "ui/doc/AddressPage.h"
+#include "ui/platform/QtText.h"
 
 #include <QClipboard>
 #include <QLabel>

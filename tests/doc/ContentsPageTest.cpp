@@ -3,11 +3,11 @@
 #include "EntryDriver.h"
 #include "TestLines.h"
 
-#include "doc/Account.h"
-#include "doc/ContentsPage.h"
-#include "doc/NumText.h"
-#include "platform/Cp932.h"
-#include "platform/Format.h"
+#include "core/doc/Account.h"
+#include "core/doc/NumText.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Format.h"
+#include "ui/doc/ContentsPage.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "doc/Document.h"
+#include "core/doc/Document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "doc/EraCalendar.h"
+#include "core/doc/EraCalendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "doc/HeaderRules.h"
+#include "core/doc/HeaderRules.h"
 
-#include "doc/EraCalendar.h"
-#include "platform/Cp932.h"
+#include "core/doc/EraCalendar.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "doc/NumText.h"
+#include "core/doc/NumText.h"
 
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "doc/ContentsPage.h"
-#include "edit/Edit.h"
-#include "edit/Reduce.h"
-#include "platform/Cp932.h"
-#include "platform/widgets/ByteEdit.h"
-#include "platform/widgets/HelpWindow.h"
-#include "platform/widgets/QtText.h"
+#include "core/platform/Cp932.h"
+#include "ui/doc/ContentsPage.h"
+#include "ui/edit/Edit.h"
+#include "ui/edit/Reduce.h"
+#include "ui/platform/ByteEdit.h"
+#include "ui/platform/HelpWindow.h"
+#include "ui/platform/QtText.h"
 
 #include <QAction>
 #include <QLabel>

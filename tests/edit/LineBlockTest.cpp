@@ -1,9 +1,9 @@
-#include "edit/LineBlock.h"
+#include "core/edit/LineBlock.h"
 
 #include "TestLines.h"
 
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "edit/ReduceCalc.h"
+#include "core/edit/ReduceCalc.h"
 
-#include "doc/Account.h"
+#include "core/doc/Account.h"
 
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 
 #include <gtest/gtest.h>
 

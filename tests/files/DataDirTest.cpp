@@ -2,8 +2,8 @@
 // the probe file of someone else left alone.
 #include "FilesFixture.h"
 
-#include "files/DataDir.h"
-#include "platform/Cp932.h"
+#include "core/files/DataDir.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "FilesFixture.h"
 #include "TestLines.h"
 
-#include "doc/Document.h"
-#include "files/DataFile.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
+#include "core/doc/Document.h"
+#include "core/files/DataFile.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 #include "FilesFixture.h"
 #include "WidgetTestSupport.h"
 
-#include "app/MainState.h"
-#include "files/DataDir.h"
-#include "files/DataFile.h"
-#include "files/FSel.h"
-#include "files/IndexFile.h"
-#include "files/InpDlg.h"
-#include "files/SlotSave.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
-#include "platform/Paths.h"
-#include "platform/widgets/QtText.h"
+#include "core/files/DataDir.h"
+#include "core/files/DataFile.h"
+#include "core/files/IndexFile.h"
+#include "core/files/SlotSave.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Paths.h"
+#include "core/session/MainState.h"
+#include "ui/files/FSel.h"
+#include "ui/files/InpDlg.h"
+#include "ui/platform/QtText.h"
 
 #include <QAction>
 #include <QClipboard>

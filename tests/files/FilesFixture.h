@@ -2,8 +2,8 @@
 #pragma once
 
 #include "TestFiles.h"
-#include "doc/Document.h"
-#include "files/DataFile.h"
+#include "core/doc/Document.h"
+#include "core/files/DataFile.h"
 
 #include <string>
 

@@ -4,10 +4,10 @@
 // run stays short; KESTRIN_FUZZ_ROUNDS and KESTRIN_FUZZ_SEED change them.
 #include "FilesFixture.h"
 
-#include "doc/Document.h"
-#include "files/DataFile.h"
-#include "files/IndexFile.h"
-#include "platform/IniFile.h"
+#include "core/doc/Document.h"
+#include "core/files/DataFile.h"
+#include "core/files/IndexFile.h"
+#include "core/platform/IniFile.h"
 
 #include <gtest/gtest.h>
 

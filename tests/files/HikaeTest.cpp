@@ -5,11 +5,11 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "files/Hikae.h"
-#include "files/IssuedCopies.h"
-#include "platform/Cp932.h"
-#include "platform/widgets/DesktopOpen.h"
-#include "platform/widgets/HelpWindow.h"
+#include "core/files/IssuedCopies.h"
+#include "core/platform/Cp932.h"
+#include "ui/files/Hikae.h"
+#include "ui/platform/DesktopOpen.h"
+#include "ui/platform/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>

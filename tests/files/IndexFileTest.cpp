@@ -2,9 +2,9 @@
 // short files, search and sort.
 #include "FilesFixture.h"
 
-#include "files/IndexFile.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
+#include "core/files/IndexFile.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // days and amounts a user types.
 #include "TestFiles.h"
 
-#include "files/IssueLog.h"
-#include "platform/AtomicFile.h"
+#include "core/files/IssueLog.h"
+#include "core/platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

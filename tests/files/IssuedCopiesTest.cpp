@@ -2,9 +2,9 @@
 // folder, never replaced, a log row for each, and a failure told once.
 #include "TestFiles.h"
 
-#include "files/IssuedCopies.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
+#include "core/files/IssuedCopies.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
 
 #include <cerrno>
 #include <cstring>

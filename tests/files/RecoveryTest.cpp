@@ -3,8 +3,8 @@
 #include "FaultSteps.h"
 #include "FilesFixture.h"
 
-#include "files/Recovery.h"
-#include "platform/Cp932.h"
+#include "core/files/Recovery.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

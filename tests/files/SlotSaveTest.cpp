@@ -3,12 +3,12 @@
 #include "FaultSteps.h"
 #include "FilesFixture.h"
 
-#include "doc/Document.h"
-#include "files/DataFile.h"
-#include "files/IndexFile.h"
-#include "files/SlotSave.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
+#include "core/doc/Document.h"
+#include "core/files/DataFile.h"
+#include "core/files/IndexFile.h"
+#include "core/files/SlotSave.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Prints where the help pages are for a program file at this probe's place:
 // copied beside an installed program, it answers what that program finds.
-#include "platform/widgets/HelpWindow.h"
+#include "ui/platform/HelpWindow.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 
 #include "../doc/EntryDriver.h"
 #include "TestLines.h"
-#include "platform/widgets/HelpWindow.h"
+#include "ui/platform/HelpWindow.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

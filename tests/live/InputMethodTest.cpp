@@ -5,7 +5,7 @@
 
 #include "../doc/EntryDriver.h"
 
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <QTabWidget>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "platform/AtomicFile.h"
+#include "core/platform/AtomicFile.h"
 
 #include "FaultSteps.h"
 #include "TestFiles.h"
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <cerrno>
 #include <csignal>

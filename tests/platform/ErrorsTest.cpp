@@ -1,6 +1,6 @@
-#include "platform/Errors.h"
+#include "core/platform/Errors.h"
 
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "platform/Format.h"
+#include "core/platform/Format.h"
 
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 
 #include <gtest/gtest.h>
 

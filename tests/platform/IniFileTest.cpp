@@ -1,9 +1,9 @@
-#include "platform/IniFile.h"
+#include "core/platform/IniFile.h"
 
 #include "TestFiles.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "platform/Paths.h"
-#include "platform/IniFile.h"
+#include "core/platform/Paths.h"
+#include "core/platform/IniFile.h"
 
 #include "TestFiles.h"
 

@@ -1,7 +1,7 @@
 // The detail slips drawn at 254 dpi, where a device pixel is 0.1 mm: a layout
 // point (X, Y) lands at ((X + 15) × 10, Y × 10) on the B5 forms.
 #include "DrawQuery.h"
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

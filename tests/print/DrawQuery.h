@@ -2,10 +2,10 @@
 // its own document and settings.
 #pragma once
 
-#include "doc/Document.h"
-#include "print/DrawList.h"
-#include "print/PrintJob.h"
-#include "settings/OptionRec.h"
+#include "core/doc/Document.h"
+#include "core/print/DrawList.h"
+#include "core/print/PrintJob.h"
+#include "core/settings/OptionRec.h"
 
 #include <optional>
 #include <string>

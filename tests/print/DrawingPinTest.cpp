@@ -5,7 +5,7 @@
 #include "DrawQuery.h"
 #include "SampleDocument.h"
 #include "TestFiles.h"
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "SampleDocument.h"
 #include "TestFiles.h"
 
-#include "files/IssueLog.h"
-#include "files/IssuedCopies.h"
-#include "platform/Cp932.h"
-#include "print/IssueRecord.h"
+#include "core/files/IssueLog.h"
+#include "core/files/IssuedCopies.h"
+#include "core/platform/Cp932.h"
+#include "core/print/IssueRecord.h"
 
 #include <ctime>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "print/LayoutText.h"
+#include "core/print/LayoutText.h"
 
 #include "DrawQuery.h"
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The device mode's paper bins and a queue's media sources.
-#include "print/PaperSource.h"
+#include "core/print/PaperSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Document properties added to a finished PDF as an incremental update.
-#include "print/PdfInfo.h"
+#include "core/print/PdfInfo.h"
 
-#include "doc/Document.h"
-#include "platform/Cp932.h"
-#include "settings/OptionRec.h"
+#include "core/doc/Document.h"
+#include "core/platform/Cp932.h"
+#include "core/settings/OptionRec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "print/PrintCanvas.h"
+#include "core/print/PrintCanvas.h"
 
 #include "DrawQuery.h"
-#include "settings/OptionRec.h"
+#include "core/settings/OptionRec.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // of each rate, each in a cell of its own.
 #include "DrawQuery.h"
 #include "TestLines.h"
-#include "doc/Account.h"
-#include "platform/Cp932.h"
+#include "core/doc/Account.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

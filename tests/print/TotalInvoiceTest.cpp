@@ -1,7 +1,7 @@
 // The total invoice at 254 dpi, where a device pixel is 0.1 mm: a layout point
 // (X, Y) of the part at SectionY lands at ((X − 20) × 10, (Y + SectionY) × 10).
 #include "DrawQuery.h"
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

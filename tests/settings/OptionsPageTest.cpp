@@ -5,13 +5,13 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "app/MainState.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/ByteEdit.h"
-#include "platform/widgets/QtText.h"
-#include "settings/OptionsPage.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "core/session/MainState.h"
+#include "ui/platform/ByteEdit.h"
+#include "ui/platform/QtText.h"
+#include "ui/settings/OptionsPage.h"
 
 #include <QComboBox>
 #include <QDir>

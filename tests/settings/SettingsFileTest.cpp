@@ -1,12 +1,12 @@
 // The key table of the settings file: defaults, hand-written files, texts that
 // do not convert, the data directory key, and the page's small rules.
-#include "settings/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/Paths.h"
 
 #include "TestFiles.h"
 

@@ -3,12 +3,12 @@
 // types out of their lists.
 #include "WidgetTestSupport.h"
 
-#include "app/MainState.h"
-#include "platform/Errors.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/QtText.h"
-#include "settings/OptionsPage.h"
-#include "settings/StoredSettings.h"
+#include "core/platform/Errors.h"
+#include "core/platform/IniFile.h"
+#include "core/session/MainState.h"
+#include "core/settings/StoredSettings.h"
+#include "ui/platform/QtText.h"
+#include "ui/settings/OptionsPage.h"
 
 #include <QDir>
 #include <QFile>

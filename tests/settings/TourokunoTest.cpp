@@ -1,6 +1,6 @@
-#include "settings/Tourokuno.h"
+#include "core/settings/Tourokuno.h"
 
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a seam that fails the Nth of them with an errno fitting the step.
 #pragma once
 
-#include "platform/AtomicFile.h"
+#include "core/platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "SampleDocument.h"
 
-#include "platform/Cp932.h"
+#include "core/platform/Cp932.h"
 
 #include <string>
 

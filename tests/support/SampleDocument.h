@@ -2,8 +2,8 @@
 // the first lines with their amounts, and the account of a running customer.
 #pragma once
 
-#include "app/MainState.h"
-#include "doc/Document.h"
+#include "core/doc/Document.h"
+#include "core/session/MainState.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // A line record from its four fields, for building documents in tests.
 #pragma once
 
-#include "doc/DocRec.h"
+#include "core/doc/DocRec.h"
 
 #include <cstdint>
 #include <string>

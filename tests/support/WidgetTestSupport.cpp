@@ -1,10 +1,10 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "doc/ContentsPage.h"
-#include "platform/widgets/KestrinApp.h"
-#include "platform/widgets/QtText.h"
-#include "settings/OptionsPage.h"
+#include "ui/doc/ContentsPage.h"
+#include "ui/platform/KestrinApp.h"
+#include "ui/platform/QtText.h"
+#include "ui/settings/OptionsPage.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // program's application object, scripted message boxes and lookup by name.
 #pragma once
 
-#include "platform/widgets/MessageBox.h"
+#include "ui/platform/MessageBox.h"
 
 #include <QString>
 #include <QWidget>

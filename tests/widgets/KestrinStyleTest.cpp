@@ -1,7 +1,7 @@
 // The program's style draws and shows what the platform's style does.
 #include "WidgetTestSupport.h"
 
-#include "platform/widgets/KestrinStyle.h"
+#include "ui/platform/KestrinStyle.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,16 +3,16 @@
 #include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
-#include "platform/Paths.h"
-#include "platform/widgets/ByteEdit.h"
-#include "platform/widgets/FocusTracker.h"
-#include "platform/widgets/HelpWindow.h"
-#include "platform/widgets/KestrinApp.h"
-#include "platform/widgets/MenuKeys.h"
-#include "platform/widgets/QtText.h"
-#include "platform/widgets/RadioTabStop.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
+#include "core/platform/Paths.h"
+#include "ui/platform/ByteEdit.h"
+#include "ui/platform/FocusTracker.h"
+#include "ui/platform/HelpWindow.h"
+#include "ui/platform/KestrinApp.h"
+#include "ui/platform/MenuKeys.h"
+#include "ui/platform/QtText.h"
+#include "ui/platform/RadioTabStop.h"
 
 #include <QClipboard>
 #include <QDialog>

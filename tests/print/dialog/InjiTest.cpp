@@ -5,13 +5,13 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "app/MainState.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/QtText.h"
-#include "print/Inji.h"
-#include "print/Printer.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "core/session/MainState.h"
+#include "ui/platform/QtText.h"
+#include "ui/print/Inji.h"
+#include "ui/print/Printer.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

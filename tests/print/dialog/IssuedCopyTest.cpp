@@ -5,15 +5,15 @@
 #include "SampleDocument.h"
 #include "WidgetTestSupport.h"
 
-#include "app/MainState.h"
-#include "files/IssuedCopies.h"
-#include "platform/Cp932.h"
-#include "print/DrawListPainter.h"
-#include "print/Inji.h"
-#include "print/PdfCopy.h"
-#include "print/PdfInfo.h"
-#include "print/PrintJob.h"
-#include "print/Printer.h"
+#include "core/files/IssuedCopies.h"
+#include "core/platform/Cp932.h"
+#include "core/print/PdfInfo.h"
+#include "core/print/PrintJob.h"
+#include "core/session/MainState.h"
+#include "ui/print/DrawListPainter.h"
+#include "ui/print/Inji.h"
+#include "ui/print/PdfCopy.h"
+#include "ui/print/Printer.h"
 
 #include <QDate>
 #include <QDialog>

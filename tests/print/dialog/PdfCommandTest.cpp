@@ -7,13 +7,13 @@
 #include "SilentServer.h"
 #include "WidgetTestSupport.h"
 
-#include "doc/Document.h"
-#include "files/DataFile.h"
-#include "files/IndexFile.h"
-#include "files/IssuedCopies.h"
-#include "files/SlotSave.h"
-#include "platform/Cp932.h"
-#include "platform/InstanceLock.h"
+#include "core/doc/Document.h"
+#include "core/files/DataFile.h"
+#include "core/files/IndexFile.h"
+#include "core/files/IssuedCopies.h"
+#include "core/files/SlotSave.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/InstanceLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,15 +5,15 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "app/MainState.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/widgets/QtText.h"
-#include "print/DrawListPainter.h"
-#include "print/Inji.h"
-#include "print/PrintJob.h"
-#include "print/Printer.h"
-#include "print/PrnSetting.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "core/print/PrintJob.h"
+#include "core/print/PrnSetting.h"
+#include "core/session/MainState.h"
+#include "ui/platform/QtText.h"
+#include "ui/print/DrawListPainter.h"
+#include "ui/print/Inji.h"
+#include "ui/print/Printer.h"
 
 #include <QComboBox>
 #include <QDir>

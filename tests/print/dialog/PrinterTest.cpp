@@ -2,8 +2,8 @@
 // list with the PDF printer, and what a set-up dialog changes.
 #include "WidgetTestSupport.h"
 
-#include "platform/Cp932.h"
-#include "print/Printer.h"
+#include "core/platform/Cp932.h"
+#include "ui/print/Printer.h"
 
 #include <QPageLayout>
 #include <QPrinter>

@@ -1,9 +1,9 @@
 // The printer set-up as stored per print family, and the dialog's texts and
 // default papers by print kind and form type.
-#include "print/PrnSetting.h"
-#include "platform/Cp932.h"
-#include "platform/Errors.h"
-#include "platform/IniFile.h"
+#include "core/print/PrnSetting.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
+#include "core/platform/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "SilentServer.h"
 #include "WidgetTestSupport.h"
 
-#include "app/MainState.h"
-#include "platform/Cp932.h"
-#include "print/Inji.h"
-#include "print/Printer.h"
+#include "core/platform/Cp932.h"
+#include "core/session/MainState.h"
+#include "ui/print/Inji.h"
+#include "ui/print/Printer.h"
 
 #include <QFile>
 #include <QLineEdit>

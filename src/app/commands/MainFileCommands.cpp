@@ -1,0 +1,215 @@
+// The File menu of the main window: New, Open, Overwrite and Save, the change
+// question, and the data directory of the options page.
+#include "app/Main.h"
+
+#include "core/doc/NumText.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
+#include "core/platform/Format.h"
+#include "core/platform/Paths.h"
+#include "ui/doc/AddressPage.h"
+#include "ui/doc/ContentsPage.h"
+#include "ui/files/CheckDataDir.h"
+#include "ui/files/FSel.h"
+#include "ui/platform/MessageBox.h"
+#include "ui/platform/QtText.h"
+#include "ui/settings/OptionsPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kAddressPage = 0;
+
+int AsInt(ModalResult result) {
+    return static_cast<int>(result);
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+int TfmMain::AskSaveChanges() {
+    m_address->ReadHeader();
+    m_contents->ReadLines();
+    if (!m_state.Document.IsChanged())
+        return AsInt(ModalResult::No);
+    QApplication::beep();
+    return AsInt(ShowMessage(Sj("データが変更されています。保存しますか？"), MsgIcon::Warning,
+                             MsgButtons::YesNoCancel, this));
+}
+
+void TfmMain::NewFileClick() {
+    const auto answer = static_cast<ModalResult>(AskSaveChanges());
+    if (answer == ModalResult::Cancel)
+        return;
+    if (answer == ModalResult::Yes && !SaveFileClick())
+        return; // the save the user asked for did not happen: keep the document
+
+    TDocument& doc = m_state.Document;
+    doc.ClearDocument();
+    m_recovery.Remove(); // the changes were saved or given up
+    m_address->ResetMemo();
+    doc.TopLine = 0;
+    m_contents->SetAccountEntryTexts(std::string(8, ' '), std::string(8, ' '));
+    m_address->ShowHeader();
+    m_contents->ShowLines(0);
+    m_contents->Recalc();
+    m_contents->ResetScrollBar();
+    ResetCaption();
+    m_state.CurComment.clear();
+    ShowPage(kAddressPage);
+    m_address->FocusFirst(); // a new document starts at its first field
+    Action("OverWrite")->setEnabled(false);
+    SetEditMenuEnabled(false);
+}
+
+void TfmMain::LoadFileClick() {
+    const auto answer = static_cast<ModalResult>(AskSaveChanges());
+    if (answer == ModalResult::Cancel)
+        return;
+    if (answer == ModalResult::Yes && !SaveFileClick())
+        return; // the save the user asked for did not happen: keep the document
+
+    TfmFSel dialog(m_state, SelMode::Open, Action("OverWrite"), this);
+    PlaceOver(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    ShowReadDocument();
+    SetCaption(m_state.CurComment);
+    SettleDocument();
+    ShowPage(kAddressPage);
+    SetEditMenuEnabled(false);
+}
+
+void TfmMain::ShowReadDocument() {
+    TDocument& doc = m_state.Document;
+    doc.TopLine = 0;
+    m_contents->SetAccountEntryTexts(FormatAmount("%8.0N", StripToInt(doc.Doc.Head.Zenkai.str())),
+                                     FormatAmount("%8.0N", StripToInt(doc.Doc.Head.Nyukin.str())));
+    m_address->ShowHeader();
+    m_contents->ShowLines(0);
+    m_contents->ResetScrollBar();
+    m_contents->Recalc();
+    m_address->ReadHeader();
+}
+
+void TfmMain::SettleDocument() {
+    m_state.Document.TakeSnapshot();
+    m_recovery.Remove();
+}
+
+bool TfmMain::SaveFileClick() {
+    m_address->ReadHeader();
+    m_contents->ReadLines();
+    TfmFSel dialog(m_state, SelMode::Save, Action("OverWrite"), this);
+    PlaceOver(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    SetCaption(m_state.CurComment);
+    SettleDocument();
+    return true;
+}
+
+void TfmMain::OverWriteClick() {
+    m_address->ReadHeader();
+    m_contents->ReadLines();
+    TfmFSel dialog(m_state, SelMode::Overwrite, Action("OverWrite"), this);
+    PlaceOver(&dialog);
+    dialog.show();
+    if (dialog.SelReady()) {
+        bool confirmed = true;
+        if (m_state.Run.OW_Check == 1) {
+            const QPoint topLeft(dialog.x() + dialog.RadioGrp()->width() / 2,
+                                 dialog.y() + dialog.Button1()->y() + 10);
+            confirmed = ShowMessage(Sj("このデータを上書き保存します。"), MsgIcon::Confirmation,
+                                    MsgButtons::OKCancel, this, topLeft) == ModalResult::OK;
+        }
+        if (confirmed && dialog.OverwriteSelected())
+            SettleDocument();
+    }
+    dialog.close();
+}
+
+void TfmMain::OfferRecovery() {
+    if (!m_recovery.Exists())
+        return;
+    if (ShowMessage(Sj("前回終了時に保存されていない変更があります。復元しますか？"),
+                    MsgIcon::Confirmation, MsgButtons::YesNo, this) != ModalResult::Yes) {
+        m_recovery.Remove();
+        return;
+    }
+    // Restored as changed and unsaved: the snapshot stays the empty document.
+    if (const auto read = m_recovery.Read(m_state.Document); !read.message.empty()) {
+        ShowMessage(read.message, MsgIcon::Error, MsgButtons::OK, this);
+        return;
+    }
+    ShowReadDocument();
+}
+
+void TfmMain::KeepRecovery() {
+    // Failing now, it is tried again at the next keep; meanwhile the document
+    // is still in the window.
+    if (const std::string reason = m_recovery.Keep(m_state.Document); !reason.empty())
+        qWarning("%s", qPrintable(ToQt(reason)));
+}
+
+void TfmMain::KeepUnsavedWorkAtEnd() {
+    const UnattendedMessages unattended;
+    // A number column that holds no number stops the commit of its page;
+    // what the page committed before it is kept.
+    const auto commit = [](auto read) {
+        try {
+            read();
+        } catch (const EConvertError&) {
+        }
+    };
+    commit([this] { m_address->ReadHeader(); });
+    commit([this] { m_contents->ReadLines(); });
+    KeepRecovery();
+}
+
+bool TfmMain::CommitSessionData(bool mayAsk) {
+    if (!mayAsk) {
+        KeepUnsavedWorkAtEnd();
+        return true;
+    }
+    if (!FormCloseQuery())
+        return false;
+    // Saved or given up: not kept, and not asked about again when the session
+    // closes the window.
+    SettleDocument();
+    return true;
+}
+
+void TfmMain::CheckDataDirOnOptionsPage() {
+    if (!CheckDataDir(m_state.DataPath, datadir::Mode::Read, true, this))
+        m_state.DataPath = paths::NormalizeDataPath(paths::ProgramDir());
+    m_options->SetFileDir(m_state.DataPath);
+}
+
+void TfmMain::ChooseDataDirClick() {
+    const QString start = QFile::decodeName(
+        QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
+    const auto chosen = ChooseDirectory(QStringLiteral("データの保存場所(パス)"), start, this);
+    if (!chosen)
+        return;
+    const std::string path = paths::NormalizeDataPath(LocalPath(*chosen));
+    if (!DriveFromDataPath(path)) {
+        // The settings file is code page 932: the name could not be stored.
+        ShowMessage(Format(Sj("フォルダ %s の名前には、設定ファイルに記録できない文字があります。"
+                              "\n別のフォルダを選んで下さい。"),
+                           {paths::ForMessage(path)}),
+                    MsgIcon::Warning, MsgButtons::OK, this);
+    } else if (CheckDataDir(path, datadir::Mode::Read, true, this)) {
+        m_state.DataPath = path;
+    }
+    m_options->SetFileDir(m_state.DataPath);
+}

@@ -1,0 +1,156 @@
+#include "core/files/IssuedCopies.h"
+
+#include "core/files/DataDir.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
+#include "core/platform/FileBytes.h"
+#include "core/platform/Format.h"
+#include "core/platform/Paths.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kMaxCounter = 1000;
+
+// Creates `dir` when missing; 0 or the errno.
+int MakeDirectory(const std::string& dir) {
+    if (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST)
+        return 0;
+    return errno;
+}
+
+std::string Safe(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+            c == '<' || c == '>' || c == '|')
+            c = '_';
+    }
+    return text;
+}
+
+std::string DigitsOf(const std::string& text) {
+    std::string digits;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    return digits;
+}
+
+struct Written {
+    std::string relative; // the copy's name under Issued, empty when not written
+    std::string path;
+    int error = 0;
+};
+
+Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::string& pdf) {
+    const std::string year = row.IssuedAt.substr(0, 4);
+    Written written;
+    datadir::CreateIfDefault(dataPath);
+    written.path = IssuedDir(dataPath) + "/" + year;
+    written.error = MakeDirectory(IssuedDir(dataPath));
+    if (written.error == 0)
+        written.error = MakeDirectory(written.path);
+    if (written.error != 0)
+        return written;
+    for (int counter = 1; counter <= kMaxCounter; ++counter) {
+        const std::string name = CopyFileName(row, counter);
+        written.path = IssuedDir(dataPath) + "/" + year + "/" + name;
+        written.error = atomicfile::CreateNew(written.path, pdf);
+        // A copy in place whose folder flush failed is named, and still told.
+        if (written.error == 0 || (written.error != EEXIST && filebytes::Exists(written.path)))
+            written.relative = year + "/" + name;
+        if (written.error != EEXIST)
+            break;
+    }
+    return written;
+}
+
+} // namespace
+
+std::string IssuedDir(const std::string& dataPath) {
+    return dataPath + "/Issued";
+}
+
+std::string IssueLogPath(const std::string& dataPath) {
+    return IssuedDir(dataPath) + "/issued.csv";
+}
+
+std::string CopyFileName(const TIssueRow& row, int counter) {
+    const std::string stamp = DigitsOf(row.IssuedAt);
+    std::string name = stamp.substr(0, 8) + "-" + stamp.substr(8) + "_" + Safe(row.Kind);
+    std::string number = Safe(row.Seiri);
+    if (const auto first = number.find_first_not_of(' '); first != std::string::npos)
+        name += "_" + number.substr(first, number.find_last_not_of(' ') - first + 1);
+    if (counter > 1)
+        name += "_" + std::to_string(counter);
+    return name + ".pdf";
+}
+
+TLoadedIssueLog LoadIssueLog(const std::string& dataPath) {
+    const std::string path = IssueLogPath(dataPath);
+    TLoadedIssueLog loaded;
+    filebytes::Contents file = filebytes::ReadPrefix(path, kMaxIssueLogBytes + 1);
+    const auto unreadable = [&](const std::string& reason) {
+        loaded.message = Sj("発行済み書類の記録 ") + paths::ForMessage(path) +
+                         Sj(" を読み込めません。\r") + reason;
+        return loaded;
+    };
+    switch (file.status) {
+    case filebytes::Status::Missing:
+        return loaded;
+    case filebytes::Status::NotRegular:
+        return unreadable(Sj("通常のファイルではありません。"));
+    case filebytes::Status::Unreadable:
+        return unreadable(ErrnoText(file.error));
+    case filebytes::Status::Ok:
+        break;
+    }
+    if (file.bytes.size() > kMaxIssueLogBytes)
+        return unreadable(Format(Sj("ファイルが大きすぎます（%d MiB を超えています）。"),
+                                 {static_cast<int>(kMaxIssueLogBytes >> 20)}));
+    loaded.log = ReadIssueLog(std::move(file.bytes));
+    if (!loaded.log.damagedLines.empty())
+        loaded.message = DamagedLinesMessage(paths::ForMessage(path), loaded.log.damagedLines);
+    return loaded;
+}
+
+std::string CopyNotKeptMessage(const std::string& path, const std::string& reason) {
+    return Sj("印字は済みましたが、控えの PDF を保存できませんでした。\r") +
+           paths::ForMessage(path) + "\r" + reason;
+}
+
+TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf) {
+    const Written copy = WriteCopy(dataPath, row, pdf);
+    row.CopyFile = copy.relative;
+    const std::string logPath = IssueLogPath(dataPath);
+    const atomicfile::Appended log =
+        atomicfile::AppendRecord(logPath, IssueLogHeader(), IssueLogLine(row));
+    TKeptCopy kept{{}, copy.error == 0, log.status};
+    std::string& message = kept.message;
+    if (copy.error != 0 && !copy.relative.empty())
+        message = Sj("印字は済みましたが、控えの PDF "
+                     "がディスクに書き込まれたか確かめられませんでした。\r") +
+                  paths::ForMessage(copy.path) + "\r" + ErrnoText(copy.error);
+    else if (copy.error != 0)
+        message = CopyNotKeptMessage(copy.path, ErrnoText(copy.error));
+    if (log.status != atomicfile::AppendStatus::Written) {
+        if (message.empty())
+            message = Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") +
+                      paths::ForMessage(logPath) + "\r" + log.reason + Sj("\r控えの PDF は ") +
+                      paths::ForMessage(copy.path) + Sj(" に保存しました。");
+        else
+            message += Sj("\r発行済み書類の記録 ") + paths::ForMessage(logPath) +
+                       Sj(" にも書き込めませんでした。");
+    }
+    if (!log.tornFile.empty())
+        message += (message.empty() ? "" : "\r\r") + Sj("発行済み書類の記録 ") +
+                   paths::ForMessage(logPath) +
+                   Sj(" の最後の行が書きかけのまま終わっていたため、その行をそのまま ") +
+                   paths::ForMessage(log.tornFile) + Sj(" に移しました。");
+    return kept;
+}

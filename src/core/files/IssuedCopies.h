@@ -1,0 +1,56 @@
+// The kept copies of issued documents: each a PDF in <DataPath>/Issued/<year>/
+// under a name of its own, written whole and never replaced or removed, and a
+// row for each in the log <DataPath>/Issued/issued.csv.
+#pragma once
+
+#include "core/files/IssueLog.h"
+#include "core/platform/AtomicFile.h"
+
+#include <cstddef>
+#include <string>
+
+std::string IssuedDir(const std::string& dataPath);
+std::string IssueLogPath(const std::string& dataPath);
+
+// The name of a copy: issue time, kind and document number, e.g.
+// "20261220-102924_請求明細書_A-17.pdf"; `counter` above 1 is added as "_2".
+// Characters a file name cannot hold become "_".
+std::string CopyFileName(const TIssueRow& row, int counter);
+
+// The largest log read: some 50,000 rows of a few hundred bytes each take a
+// tenth of it.
+constexpr std::size_t kMaxIssueLogBytes = std::size_t{256} << 20;
+
+// The log of the data directory as read, with the message (code page 932)
+// about skipped lines or a log that cannot be read: no regular file (a FIFO,
+// a directory, a device: never opened in a way that could block), larger
+// than kMaxIssueLogBytes or refused by the system. No log file is an empty log.
+struct TLoadedIssueLog {
+    TIssueLogRead log;
+    std::string message;
+};
+TLoadedIssueLog LoadIssueLog(const std::string& dataPath);
+
+// "The print happened but its copy was not kept": the copy `path` and why.
+std::string CopyNotKeptMessage(const std::string& path, const std::string& reason);
+
+// What keeping a copy came to: the message (code page 932) for the user,
+// empty when the copy and its log row were written without a word to say,
+// whether the copy is on disk, and what became of the row (both as written
+// also when no copy was to be kept). The message may be a notice only: a
+// cut-short last row moved out of the log.
+struct TKeptCopy {
+    std::string message;
+    bool copyKept = true;
+    atomicfile::AppendStatus logRow = atomicfile::AppendStatus::Written;
+
+    // The issue is on record: its copy and its row are written.
+    bool OnRecord() const { return copyKept && logRow == atomicfile::AppendStatus::Written; }
+};
+
+// Keeps the PDF `pdf` of the issued document `row` (its CopyFile is filled
+// here) and appends its row to the log. The row is written also when the copy
+// could not be, so the log still shows what was issued; it is not written
+// when another process holds the log (Busy), and the message says so. A
+// cut-short last row moved out of the log is named in the message.
+TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf);

@@ -1,0 +1,103 @@
+#include "core/print/IssueRecord.h"
+
+#include "core/doc/EraCalendar.h"
+#include "core/files/IssuedCopies.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/PlainText.h"
+#include "core/print/LayoutText.h"
+#include "core/print/PrnSetting.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Utf8(const std::string& cp932) {
+    return cp932::ToUtf8(cp932);
+}
+
+std::string Trim(const std::string& text) {
+    return std::string(TrimBlanks(text));
+}
+
+// The form type as the options page names it: the dialog's description
+// without its paper size.
+std::string FormName(const TPrintJob& job) {
+    const std::string text = Utf8(FormTypeText(job.PrnKind, *job.Options).value_or(""));
+    return Trim(text.substr(0, text.find(" (")));
+}
+
+std::string LocalTime(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::string DocDate(const TPrintJob& job) {
+    const THeadRec& head = job.Document->Doc.Head;
+    const std::string yy = Trim(head.Date_yy), mm = Trim(head.Date_mm), dd = Trim(head.Date_dd);
+    if (yy.empty() && mm.empty() && dd.empty())
+        return {};
+    return Utf8(Trim(job.Options->Gengo)) + Utf8(yy) + "年" + Utf8(mm) + "月" + Utf8(dd) + "日";
+}
+
+void SetRate(const TRateTotal& total, std::string& rate, std::string& uriage, std::string& syohi) {
+    rate = std::to_string(total.Rate);
+    uriage = std::to_string(total.Uriage);
+    syohi = std::to_string(total.Syohi);
+}
+
+// A document without reduced lines has the one rate of the settings and the
+// account's sales and tax; one with them, each rate's own figures.
+void SetRates(const TPrintJob& job, TIssueRow& row) {
+    SetRate(HyojunTotal(job), row.HyojunRate, row.HyojunUriage, row.HyojunSyohi);
+    if (job.Document->AccHasKeigen)
+        SetRate(job.Document->AccKeigen, row.KeigenRate, row.KeigenUriage, row.KeigenSyohi);
+}
+
+} // namespace
+
+const char* PrintKindName(int prnKind) {
+    switch (prnKind) {
+    case 1:
+        return "見積明細書";
+    case 2:
+        return "納品明細書";
+    case 3:
+        return "請求明細書";
+    default:
+        return "合計請求書";
+    }
+}
+
+TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
+    const THeadRec& head = job.Document->Doc.Head;
+    TIssueRow row;
+    row.IssuedAt = LocalTime(issuedAt);
+    row.Kind = PrintKindName(job.PrnKind);
+    row.Form = FormName(job);
+    row.TaxShown = TaxIncluded(job) ? kTaxShownIncluded : kTaxShownExcluded;
+    row.Seiri = Utf8(Trim(head.Seiri));
+    row.DocDate = DocDate(job);
+    row.DocDateIso = EraDayIso(Utf8(job.Options->Gengo), Utf8(head.Date_yy), Utf8(head.Date_mm),
+                               Utf8(head.Date_dd))
+                         .value_or("");
+    row.K_code = Utf8(Trim(head.K_code));
+    row.Atena1 = Utf8(Trim(head.Atena1));
+    row.Atena2 = Utf8(Trim(head.Atena2));
+    row.Simei = Utf8(Trim(head.Simei));
+    const TInvoicedAmounts amounts = InvoicedAmounts(job);
+    row.TaxIncluded = std::to_string(amounts.TaxIncluded);
+    row.TaxExcluded = std::to_string(amounts.TaxExcluded);
+    SetRates(job, row);
+    row.Slot = slot;
+    return row;
+}
+
+TKeptCopy KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
+                          const std::string& slot, const std::string& pdf, std::time_t issuedAt) {
+    if (job.Options->Hikae == 0)
+        return {};
+    return KeepIssuedCopy(dataPath, IssueRowOf(job, slot, issuedAt), pdf);
+}

@@ -1,0 +1,35 @@
+// Everything the main window holds for the whole run: the document, the
+// settings in memory, the data directory and current slot, the line clipboard
+// and the print kind. No Qt here, so the core can be handed any part of it.
+#pragma once
+
+#include "core/doc/Document.h"
+#include "core/settings/OptionRec.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct TMainState {
+    TDocument Document;
+
+    // Settings
+    TOptionRec Options;
+    TRunOptions Run;
+    std::int32_t LastSyohi = 0;
+    // The settings file exists but could not be read: the defaults are in
+    // use, and the file is not written over at close.
+    bool SettingsUnreadable = false;
+
+    // Data files
+    std::string DataPath;   // no trailing slash, the root as ""
+    std::string CurFileNo;  // "001".."100", or empty
+    std::string CurComment; // code page 932
+
+    // Line editing: the item-line clipboard, kept for the whole run
+    std::array<std::string, kLineCount> LineClip;
+    std::int32_t LineClipCount = 0;
+
+    // Printing
+    int PrnKind = 0; // 1..4
+};

@@ -1,0 +1,379 @@
+#include "ui/files/Hikae.h"
+
+#include "core/files/IssuedCopies.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
+#include "core/platform/FileBytes.h"
+#include "core/platform/Paths.h"
+#include "ui/platform/DesktopOpen.h"
+#include "ui/platform/KestrinApp.h"
+#include "ui/platform/MessageBox.h"
+#include "ui/platform/QtText.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kHelpContext = 230;
+
+struct ShownColumn {
+    const char* title;
+    std::string_view TIssueRowView::*field; // nothing for the amount as printed
+};
+
+const std::array<ShownColumn, 11> kShown{{
+    {"発行日時", &TIssueRowView::IssuedAt},
+    {"書類", &TIssueRowView::Kind},
+    {"整理番号", &TIssueRowView::Seiri},
+    {"書類日付", &TIssueRowView::DocDate},
+    {"得意先コード", &TIssueRowView::K_code},
+    {"宛名", &TIssueRowView::Atena1},
+    {"氏名", &TIssueRowView::Simei},
+    {"請求金額", nullptr},
+    {"消費税", &TIssueRowView::TaxShown},
+    {"様式", &TIssueRowView::Form},
+    {"控え", &TIssueRowView::CopyFile},
+}};
+
+constexpr int kAmountColumn = 7;
+constexpr int kCopyColumn = 10;
+
+QString Grouped(std::int64_t value) {
+    QString digits = QString::number(value < 0 ? -value : value);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// What the user typed, as the core reads it: full-width digits and signs
+// made half-width, blanks around it dropped.
+std::string Typed(const QLineEdit* edit) {
+    return edit->text().normalized(QString::NormalizationForm_KC).trimmed().toUtf8().toStdString();
+}
+
+QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false); // Enter belongs to the field or row it is typed in
+    return button;
+}
+
+// True when `path` holds something other than an earlier export of this list
+// (a data file, the index, the settings named by mistake).
+bool HoldsOtherThanAnExport(const std::string& path) {
+    const std::string header = IssueLogHeader();
+    const std::string lead = header.substr(0, header.find(','));
+    const filebytes::Contents file = filebytes::ReadPrefix(path, lead.size());
+    return file.status == filebytes::Status::Ok && !file.bytes.empty() && file.bytes != lead;
+}
+
+} // namespace
+
+IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows) {
+    Filter({});
+}
+
+void IssueTableModel::Filter(const TIssueFilter& filter) {
+    beginResetModel();
+    m_shown.clear();
+    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) {
+        if (Matches(filter, m_rows[static_cast<std::size_t>(i)]))
+            m_shown.push_back(i);
+    }
+    endResetModel();
+}
+
+const TIssueRowView& IssueTableModel::RowAt(int row) const {
+    return m_rows[static_cast<std::size_t>(m_shown.at(static_cast<std::size_t>(row)))];
+}
+
+std::vector<const TIssueRowView*> IssueTableModel::ShownRows() const {
+    std::vector<const TIssueRowView*> rows;
+    rows.reserve(m_shown.size());
+    for (const int i : m_shown)
+        rows.push_back(&m_rows[static_cast<std::size_t>(i)]);
+    return rows;
+}
+
+int IssueTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+}
+
+int IssueTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kShown.size());
+}
+
+QVariant IssueTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const int column = index.column();
+    if (role == Qt::TextAlignmentRole && column == kAmountColumn)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const TIssueRowView& row = RowAt(index.row());
+    if (column == kAmountColumn) {
+        const auto amount = PrintedAmount(row);
+        return amount ? Grouped(*amount) : QString();
+    }
+    if (column == kCopyColumn && row.CopyFile.empty())
+        return QStringLiteral("（保存されていません）");
+    const std::string_view text = row.*kShown[static_cast<std::size_t>(column)].field;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QVariant IssueTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return QString::fromUtf8(kShown[static_cast<std::size_t>(section)].title);
+}
+
+TfmHikae::TfmHikae(std::string dataPath, TIssueLogRead log, QWidget* parent)
+    : QDialog(parent), m_dataPath(std::move(dataPath)), m_log(std::move(log)) {
+    setObjectName("fmHikae");
+    setWindowTitle(QStringLiteral("発行済み書類"));
+    SetHelpContext(this, kHelpContext);
+    m_model = new IssueTableModel(m_log.rows, this);
+    CreateControls();
+    ShowCount();
+    resize(1140, 560);
+    Grid->setFocus();
+    if (m_model->rowCount() > 0)
+        Grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+QLineEdit* TfmHikae::SearchEdit(const char* name, int width) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setFixedWidth(width);
+    connect(edit, &QLineEdit::returnPressed, this, &TfmHikae::SearchClick);
+    return edit;
+}
+
+void TfmHikae::CreateControls() {
+    edIssuedFrom = SearchEdit("edIssuedFrom", 140);
+    edIssuedTo = SearchEdit("edIssuedTo", 140);
+    edDocFrom = SearchEdit("edDocFrom", 140);
+    edDocTo = SearchEdit("edDocTo", 140);
+    edAmountMin = SearchEdit("edAmountMin", 140);
+    edAmountMax = SearchEdit("edAmountMax", 140);
+    edCustomer = SearchEdit("edCustomer", 260);
+    edIssuedFrom->setPlaceholderText(QStringLiteral("例 2026/4/1"));
+    edDocFrom->setPlaceholderText(QStringLiteral("例 令和8年4月1日"));
+    edAmountMin->setPlaceholderText(QStringLiteral("例 10,000"));
+    edCustomer->setPlaceholderText(QStringLiteral("コードまたは宛名の一部"));
+
+    auto* search = new QGridLayout;
+    const auto row = [&](int r, const char* caption, QLineEdit* from, QLineEdit* to) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setBuddy(from);
+        search->addWidget(label, r, 0);
+        search->addWidget(from, r, 1, 1, to ? 1 : 3);
+        if (to) {
+            // "～" alone says nothing: the second field of a range is named.
+            to->setAccessibleName(QString::fromUtf8(caption).section(QLatin1Char('('), 0, 0) +
+                                  QStringLiteral(" まで"));
+            search->addWidget(new QLabel(QStringLiteral("～"), this), r, 2);
+            search->addWidget(to, r, 3);
+        }
+    };
+    row(0, "発行日(&D)", edIssuedFrom, edIssuedTo);
+    row(1, "書類日付(&T)", edDocFrom, edDocTo);
+    row(2, "請求金額(&K)", edAmountMin, edAmountMax);
+    row(3, "得意先(&U)", edCustomer, nullptr);
+    search->setColumnStretch(4, 1);
+
+    btnSearch = Button("btnSearch", "検索(&F)", this);
+    btnClear = Button("btnClear", "条件を消す(&L)", this);
+    search->addWidget(btnSearch, 0, 5);
+    search->addWidget(btnClear, 1, 5);
+
+    Grid = new QTableView(this);
+    Grid->setObjectName("Grid");
+    Grid->setModel(m_model);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setWordWrap(false);
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Each column as wide as its title and the values of the newest rows need,
+    // once: a width the user drags stays through searches.
+    QHeaderView* header = Grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    Grid->resizeColumnsToContents();
+    m_lastColumnWidth = header->sectionSize(header->count() - 1);
+    Grid->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_fillingLastColumn)
+            return;
+        if (section == Grid->horizontalHeader()->count() - 1)
+            m_lastColumnWidth = size;
+        FillLastColumn();
+    });
+
+    lbCount = new QLabel(this);
+    lbCount->setObjectName("lbCount");
+    btnOpen = Button("btnOpen", "PDF を開く(&O)", this);
+    btnExport = Button("btnExport", "CSV に書き出す(&E)...", this);
+    btnClose = Button("btnClose", "閉じる", this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lbCount);
+    buttons->addStretch();
+    buttons->addWidget(btnOpen);
+    buttons->addWidget(btnExport);
+    buttons->addWidget(btnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addWidget(Grid, 1);
+    layout->addLayout(buttons);
+
+    connect(btnSearch, &QPushButton::clicked, this, &TfmHikae::SearchClick);
+    connect(btnClear, &QPushButton::clicked, this, &TfmHikae::ClearClick);
+    connect(btnOpen, &QPushButton::clicked, this, &TfmHikae::OpenClick);
+    connect(btnExport, &QPushButton::clicked, this, &TfmHikae::ExportClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grid, &QAbstractItemView::activated, this, &TfmHikae::OpenClick);
+}
+
+// The last column takes what the others leave of the list's width, but never
+// less than its values (or the user) asked for: unlike a stretched section,
+// it is never cut short.
+void TfmHikae::FillLastColumn() {
+    QHeaderView* header = Grid->horizontalHeader();
+    const int last = header->count() - 1;
+    const int room = Grid->viewport()->width() - header->sectionPosition(last);
+    m_fillingLastColumn = true;
+    header->resizeSection(last, std::max(m_lastColumnWidth, room));
+    m_fillingLastColumn = false;
+}
+
+bool TfmHikae::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid->viewport() && event->type() == QEvent::Resize)
+        FillLastColumn();
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<TIssueFilter> TfmHikae::ReadFilter() {
+    TIssueFilter filter;
+    const auto refuse = [this](QLineEdit* edit, const char* what) {
+        ShowMessage(Sj("「") + FromQt(edit->text().trimmed()).value_or("?") + Sj(what),
+                    MsgIcon::Warning, MsgButtons::OK, this);
+        edit->setFocus();
+        edit->selectAll();
+    };
+    const auto day = [&](QLineEdit* edit, std::optional<std::string>& into) {
+        const std::string text = Typed(edit);
+        if (text.empty())
+            return true;
+        into = ParseDay(text);
+        if (!into)
+            refuse(
+                edit,
+                "」は日付として読めません。\r2026/12/20 や 令和8年12月20日 の形で入力して下さい。");
+        return into.has_value();
+    };
+    const auto amount = [&](QLineEdit* edit, std::optional<std::int64_t>& into) {
+        const std::string text = Typed(edit);
+        if (text.empty())
+            return true;
+        into = ParseAmount(text);
+        if (!into)
+            refuse(edit, "」は金額として読めません。\r数字で入力して下さい。");
+        return into.has_value();
+    };
+    if (!day(edIssuedFrom, filter.IssuedFrom) || !day(edIssuedTo, filter.IssuedTo) ||
+        !day(edDocFrom, filter.DocFrom) || !day(edDocTo, filter.DocTo) ||
+        !amount(edAmountMin, filter.AmountMin) || !amount(edAmountMax, filter.AmountMax))
+        return std::nullopt;
+    filter.Customer = edCustomer->text().trimmed().toUtf8().toStdString();
+    return filter;
+}
+
+void TfmHikae::SearchClick() {
+    if (const auto filter = ReadFilter()) {
+        m_model->Filter(*filter);
+        ShowCount();
+        if (m_model->rowCount() > 0)
+            Grid->setCurrentIndex(m_model->index(0, 0));
+    }
+}
+
+void TfmHikae::ClearClick() {
+    for (QLineEdit* edit :
+         {edIssuedFrom, edIssuedTo, edDocFrom, edDocTo, edAmountMin, edAmountMax, edCustomer})
+        edit->clear();
+    SearchClick();
+}
+
+void TfmHikae::ShowCount() {
+    lbCount->setText(QStringLiteral("%1 件（全 %2 件）")
+                         .arg(m_model->rowCount())
+                         .arg(static_cast<qsizetype>(m_log.rows.size())));
+}
+
+void TfmHikae::OpenClick() {
+    const QModelIndex current = Grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const TIssueRowView& row = m_model->RowAt(current.row());
+    if (row.CopyFile.empty()) {
+        ShowMessage(Sj("この書類の控えの PDF は保存されていません。"), MsgIcon::Information,
+                    MsgButtons::OK, this);
+        return;
+    }
+    const std::string path = IssuedDir(m_dataPath) + "/" + std::string(row.CopyFile);
+    if (!filebytes::Exists(path)) {
+        ShowMessage(Sj("控えの PDF が見つかりません。\r") + paths::ForMessage(path),
+                    MsgIcon::Warning, MsgButtons::OK, this);
+        return;
+    }
+    if (desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
+        return;
+    // Without a viewer the copy can still be reached in the file manager.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
+                       "確かめて下さい。\r") +
+                        paths::ForMessage(path) + Sj("\r\r控えのあるフォルダーを開きますか？"),
+                    MsgIcon::Warning, MsgButtons::YesNo, this) != ModalResult::Yes)
+        return;
+    if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))))
+        ShowMessage(Sj("フォルダーを開けませんでした。\r") + paths::ForMessage(folder),
+                    MsgIcon::Warning, MsgButtons::OK, this);
+}
+
+void TfmHikae::ExportClick() {
+    const QString start =
+        QFile::decodeName(paths::DocumentsDir().c_str()) + QStringLiteral("/発行済み書類.csv");
+    const auto file = ChooseSaveFile(QStringLiteral("CSV ファイルに書き出す"), start,
+                                     QStringLiteral("CSV (*.csv)"), this);
+    if (!file)
+        return;
+    const std::string path = QFile::encodeName(*file).toStdString();
+    // The log itself is never rewritten, whatever rows the list shows.
+    if (paths::InFolder(path, IssuedDir(m_dataPath)))
+        ThrowWriteError(path, Sj("発行済み書類の記録と控えの置き場所には書き出しません。"));
+    if (HoldsOtherThanAnExport(path))
+        ThrowWriteError(path, Sj("書き出した一覧ではないファイルがあるため、上書きしません。"));
+    const std::string reason = atomicfile::Replace(path, IssueLogCsv(m_model->ShownRows()));
+    if (!reason.empty())
+        ThrowWriteError(path, reason);
+}

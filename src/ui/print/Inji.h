@@ -1,0 +1,98 @@
+// The print dialog (帳票の印字): which printer and form type will be used, the
+// tax and company choices the layouts read, the printer set-up kept per print
+// family, a preview, and OK that stores the set-up and prints one page.
+#pragma once
+
+#include "core/print/PrintJob.h"
+#include "core/print/PrnSetting.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <string>
+
+struct TKeptCopy;
+struct TMainState;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QStatusBar;
+
+class TfmInji final : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TfmInji(TMainState& state, QWidget* parent = nullptr);
+
+    // What the layouts read: 0 tax-excluded, 1 tax-included; company set 0 or 1.
+    int TaxChoice() const;
+    int CompanyChoice() const;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void FormShow();
+    void Button1Click();
+    // Shows the page exactly as OK would print it, offsets included.
+    void PreviewClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    void SetDefaultPaper();
+    void FitPaperToForm();
+    void SetPaper(int paper, int orientation);
+    bool LoadPrnSetting();
+    void SavePrnSetting();
+    TPrintJob MakeJob(int resolution) const;
+    void PrintToPdf();
+    void PrintOnPaper();
+    // Raises the error when the queue does not take jobs; true when it
+    // holds them because it is paused.
+    bool CheckQueue();
+    void SendToQueue(QPrinter& device, const DrawList& list);
+    // False, with the user told so, when the print server takes the
+    // connection but does not answer: Qt's printer would wait for it.
+    // `cannot` says what cannot be done then.
+    bool PrintServerAnswers(const char* cannot);
+    static std::string SilentServerText(const std::string& server);
+    std::string QueueName() const;
+    std::string NotAcceptingText(const std::string& cupsReason) const;
+    std::string PrinterNotFoundText(const std::string& name) const;
+    static std::string NoPrintServiceText();
+    // Keeps the copy of what was printed on paper and tells the user when it
+    // failed.
+    void KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device);
+    void ShowKept(const TKeptCopy& kept);
+    // Asks where the PDF printer writes; nothing when the user cancelled.
+    std::optional<QString> ChoosePdfFile();
+    QString PdfStartPath() const;
+    QString PdfStartFolder() const;
+    // Remembers the folder of the PDF printed for the next one of the family,
+    // where the next dialog would not start in it anyway.
+    void KeepPdfFolder(const QString& folder);
+
+    TMainState& m_state;
+    TPrnSetting m_prnSetting;
+    bool m_storedPrinterMissing = false;
+
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QGroupBox* RadioGrp = nullptr;
+    QButtonGroup* m_radioItems = nullptr;
+    QLabel* label_p = nullptr;
+    QLabel* label_t = nullptr;
+    QPushButton* Button1 = nullptr;
+    QStatusBar* StsBar = nullptr;
+    QComboBox* cbAdres = nullptr;
+    QLineEdit* edPrinter = nullptr;
+    QLineEdit* edLType = nullptr;
+    QPushButton* btnPreview = nullptr;
+};
