@@ -23,8 +23,7 @@ namespace bare {
 
 // Writes `bytes` as the new file `path` and flushes it. Ends the program on
 // any failure.
-inline void WriteFlushed(const std::string& path, const std::string& bytes)
-{
+inline void WriteFlushed(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
         ::fsync(fd) != 0 || ::close(fd) != 0) {
@@ -33,8 +32,7 @@ inline void WriteFlushed(const std::string& path, const std::string& bytes)
     }
 }
 
-inline void FlushFolder(const std::string& folder)
-{
+inline void FlushFolder(const std::string& folder) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0) {
         std::perror(folder.c_str());
@@ -45,8 +43,7 @@ inline void FlushFolder(const std::string& folder)
 } // namespace bare
 
 // Ends the program on any failure.
-inline void BareSave(const std::vector<BareFile>& files, const std::string& folder)
-{
+inline void BareSave(const std::vector<BareFile>& files, const std::string& folder) {
     std::vector<std::string> temps;
     for (const BareFile& file : files) {
         temps.push_back(file.path + ".bare");

@@ -18,8 +18,7 @@ struct Sample {
 
 // Runs `command` (a path and its arguments) in this process's environment;
 // nothing when it could not start or did not exit with status 0.
-inline std::optional<Sample> RunProcess(const std::vector<std::string>& command)
-{
+inline std::optional<Sample> RunProcess(const std::vector<std::string>& command) {
     std::vector<char*> args;
     for (const std::string& arg : command)
         args.push_back(const_cast<char*>(arg.c_str()));

@@ -53,8 +53,7 @@ constexpr Variant kVariants[] = {
     {"GB1147", 4, 0, 2},     {"GB1188", 4, 0, 3},     {"GB1189", 4, 0, 4},
 };
 
-TOptionRec Options(const Variant& variant)
-{
+TOptionRec Options(const Variant& variant) {
     TOptionRec options;
     options.Company1.Meisyo = Sj("有限会社　ケストリン");
     options.Company1.Adrs1 = Sj("大阪府大阪市北区梅田１－１－１");
@@ -69,13 +68,11 @@ TOptionRec Options(const Variant& variant)
     return options;
 }
 
-QString PdfPath(const char* name)
-{
+QString PdfPath(const char* name) {
     return QDir::tempPath() + QStringLiteral("/kestrin_bench_%1.pdf").arg(name);
 }
 
-std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
-{
+std::unique_ptr<QPrinter> PdfPrinter(const QString& path) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setResolution(kDpi);
@@ -98,8 +95,7 @@ struct FloorPage {
     std::vector<std::pair<QLineF, QPen>> rules;
 };
 
-FloorPage FloorOf(const DrawList& list)
-{
+FloorPage FloorOf(const DrawList& list) {
     FloorPage page;
     std::map<std::string, int> fontIndex;
     for (const DrawOp& op : list.ops) {
@@ -110,20 +106,19 @@ FloorPage FloorOf(const DrawList& list)
             if (added)
                 page.fonts.push_back(font);
             const qreal ascent = QFontMetricsF(font).ascent();
-            page.texts.push_back({ToQt(text->text), QPointF(text->x, text->y + ascent), at->second});
+            page.texts.push_back(
+                {ToQt(text->text), QPointF(text->x, text->y + ascent), at->second});
         } else {
             const LineOp& line = std::get<LineOp>(op);
-            page.rules.push_back(
-                {QLineF(line.x1, line.y1, line.x2, line.y2),
-                 QPen(Qt::black, std::max(line.width, 1),
-                      line.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine)});
+            page.rules.push_back({QLineF(line.x1, line.y1, line.x2, line.y2),
+                                  QPen(Qt::black, std::max(line.width, 1),
+                                       line.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine)});
         }
     }
     return page;
 }
 
-void PaintFloor(QPrinter& printer, const FloorPage& page)
-{
+void PaintFloor(QPrinter& printer, const FloorPage& page) {
     QPainter painter(&printer);
     for (const FloorText& text : page.texts) {
         painter.setFont(page.fonts[static_cast<std::size_t>(text.font)]);
@@ -136,8 +131,7 @@ void PaintFloor(QPrinter& printer, const FloorPage& page)
     painter.end();
 }
 
-template <typename Work> double Milliseconds(Work work)
-{
+template <typename Work> double Milliseconds(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -149,16 +143,14 @@ struct Samples {
     std::vector<double> floor;
 };
 
-std::map<std::string, Samples>& AllSamples()
-{
+std::map<std::string, Samples>& AllSamples() {
     static std::map<std::string, Samples> samples;
     return samples;
 }
 
 // Each iteration prints the form and its floor, the one first that went
 // second the time before; the iteration's time is the form's.
-void BM_Print(benchmark::State& state, Variant variant)
-{
+void BM_Print(benchmark::State& state, Variant variant) {
     const TDocument doc = SampleDocument(kLineCount);
     const TOptionRec options = Options(variant);
     const TRunOptions run;
@@ -203,8 +195,7 @@ void BM_Print(benchmark::State& state, Variant variant)
     state.counters["rules"] = static_cast<double>(floorPage.rules.size());
 }
 
-void PrintRatios()
-{
+void PrintRatios() {
     for (const Variant& variant : kVariants) {
         const auto found = AllSamples().find(variant.name);
         if (found == AllSamples().end() || found->second.form.empty())
@@ -221,8 +212,7 @@ void PrintRatios()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -38,24 +38,21 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-double Milliseconds(const std::function<void()>& work)
-{
+double Milliseconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }
 
-std::string Spread(const std::vector<double>& values)
-{
+std::string Spread(const std::vector<double>& values) {
     const auto [min, max] = std::minmax_element(values.begin(), values.end());
     char text[64];
     std::snprintf(text, sizeof text, "%.2f ms [%.2f-%.2f]", Median(values), *min, *max);
@@ -65,8 +62,7 @@ std::string Spread(const std::vector<double>& values)
 // Runs `real` and `bare` in turns, the one first that went second before,
 // and prints their line.
 void Compare(const char* name, int runs, const std::function<void()>& real,
-             const std::function<void()>& bare)
-{
+             const std::function<void()>& bare) {
     real(); // the first save makes the files and clears the folder
     bare();
     std::vector<double> realMs, bareMs;
@@ -87,11 +83,10 @@ void Compare(const char* name, int runs, const std::function<void()>& real,
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 41;
-    const auto home = std::filesystem::temp_directory_path() /
-                      ("kestrin-save-bench-" + std::to_string(getpid()));
+    const auto home =
+        std::filesystem::temp_directory_path() / ("kestrin-save-bench-" + std::to_string(getpid()));
     const std::string data = home / "data";
     std::filesystem::create_directories(data);
     std::filesystem::create_directories(home / ".config/kestrin");

@@ -57,8 +57,7 @@ namespace {
 // queued, so the paint is put on the screen first.
 class QuitWhenPainted final : public QObject {
   public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_quitting && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow()) {
             m_quitting = true;
@@ -74,8 +73,7 @@ class QuitWhenPainted final : public QObject {
 // What both settings files hold before the first run: no first-run question.
 constexpr char kSettingsSeed[] = "[Option]\r\nMeisyo=Bench\r\n";
 
-std::string FloorSettingsPath()
-{
+std::string FloorSettingsPath() {
     return std::string(getenv("XDG_CONFIG_HOME")) + "/kestrin/Floor.INI";
 }
 
@@ -92,8 +90,7 @@ struct FloorMenuItem {
 // when the position stored there differs.
 class SameWorkWindow final : public QMainWindow {
   public:
-    SameWorkWindow()
-    {
+    SameWorkWindow() {
         setWindowTitle(QStringLiteral("Norda"));
         AddMenus();
         auto* client = new QWidget;
@@ -115,8 +112,7 @@ class SameWorkWindow final : public QMainWindow {
     }
 
   protected:
-    void closeEvent(QCloseEvent* event) override
-    {
+    void closeEvent(QCloseEvent* event) override {
         QMainWindow::closeEvent(event);
         const std::string wanted = kSettingsSeed + PositionSection();
         if (wanted != m_stored) {
@@ -126,8 +122,7 @@ class SameWorkWindow final : public QMainWindow {
     }
 
   private:
-    void AddMenus()
-    {
+    void AddMenus() {
         const auto addMenu = [this](const char* caption,
                                     std::initializer_list<FloorMenuItem> items) {
             QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
@@ -171,8 +166,7 @@ class SameWorkWindow final : public QMainWindow {
     }
 
     // Fourteen fields in two columns, each with its label.
-    static QWidget* FieldsPage()
-    {
+    static QWidget* FieldsPage() {
         static constexpr std::array<const char*, 14> kLabels = {
             "Ｎｏ",   "年",   "月",       "日",       "〒",       "客先ｺｰﾄﾞ", "宛　名",
             "宛名２", "氏名", "受渡期日", "納入場所", "支払条件", "有効期限", "備考"};
@@ -189,8 +183,7 @@ class SameWorkWindow final : public QMainWindow {
         return page;
     }
 
-    std::string PositionSection() const
-    {
+    std::string PositionSection() const {
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
         return "[Position]\r\nSize=" + std::to_string(screenWidth) +
                "\r\nLeft=" + std::to_string(x()) + "\r\nTop=" + std::to_string(y()) + "\r\n";
@@ -199,8 +192,7 @@ class SameWorkWindow final : public QMainWindow {
     std::string m_stored;
 };
 
-int RunChild(const std::string& mode, int argc, char** argv)
-{
+int RunChild(const std::string& mode, int argc, char** argv) {
     QuitWhenPainted quitter;
     if (mode == "kestrin") {
         KestrinApp app(argc, argv);
@@ -223,13 +215,12 @@ int RunChild(const std::string& mode, int argc, char** argv)
 }
 
 // The instructions a child runs, as callgrind counts them.
-std::optional<double> Instructions(const std::string& self, const char* mode)
-{
+std::optional<double> Instructions(const std::string& self, const char* mode) {
     const std::string log = std::filesystem::temp_directory_path() /
                             ("kestrin-bench-callgrind-" + std::to_string(getpid()) + ".log");
-    const auto sample = RunProcess({"/usr/bin/env", "valgrind", "--tool=callgrind",
-                                    "--callgrind-out-file=/dev/null", "--log-file=" + log, self,
-                                    "child", mode});
+    const auto sample =
+        RunProcess({"/usr/bin/env", "valgrind", "--tool=callgrind",
+                    "--callgrind-out-file=/dev/null", "--log-file=" + log, self, "child", mode});
     std::ifstream in(log);
     std::string line;
     std::optional<double> collected;
@@ -242,8 +233,7 @@ std::optional<double> Instructions(const std::string& self, const char* mode)
     return sample ? collected : std::nullopt;
 }
 
-std::string Spread(const std::vector<double>& values, double scale, const char* unit)
-{
+std::string Spread(const std::vector<double>& values, double scale, const char* unit) {
     const auto [min, max] = std::minmax_element(values.begin(), values.end());
     char text[96];
     std::snprintf(text, sizeof text, "%.1f %s [%.1f-%.1f]", Median(values) / scale, unit,
@@ -252,10 +242,9 @@ std::string Spread(const std::vector<double>& values, double scale, const char* 
 }
 
 // A private home with settings that need no first-run question.
-void PrepareHome()
-{
-    const auto home = std::filesystem::temp_directory_path() /
-                      ("kestrin-bench-" + std::to_string(getpid()));
+void PrepareHome() {
+    const auto home =
+        std::filesystem::temp_directory_path() / ("kestrin-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(home / ".config/kestrin");
     std::filesystem::create_directories(home / "run");
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
@@ -266,8 +255,7 @@ void PrepareHome()
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
 }
 
-void RemoveHome()
-{
+void RemoveHome() {
     std::filesystem::remove_all(std::filesystem::path(getenv("HOME")));
 }
 
@@ -279,8 +267,7 @@ struct Side {
 };
 
 void PrintLine(const char* platform, bool callgrind, const Side& kestrin, const Side& floor,
-               const char* floorName)
-{
+               const char* floorName) {
     if (callgrind) {
         std::printf("start-up %s instructions: ratio %.3f against the %s window (kestrin %s, "
                     "floor %s)\n",
@@ -298,8 +285,7 @@ void PrintLine(const char* platform, bool callgrind, const Side& kestrin, const 
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "child")
         return RunChild(argv[2], argc, argv);
 

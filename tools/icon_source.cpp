@@ -6,13 +6,13 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: icon_source IN.png OUT.cpp\n");
         return 2;
     }
-    const QImage image = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    const QImage image =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull() || image.width() != image.height()) {
         std::fprintf(stderr, "icon_source: %s is not a square image\n", argv[1]);
         return 1;

@@ -35,16 +35,14 @@ namespace {
 
 QString g_out;
 
-void Save(QWidget& widget, const QString& name)
-{
+void Save(QWidget& widget, const QString& name) {
     widget.show();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     widget.grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-TLineRec Line(const char* name, int quantity, int price)
-{
+TLineRec Line(const char* name, int quantity, int price) {
     TLineRec line;
     line.Hinmei = Sj(name);
     line.Suryo = quantity;
@@ -54,8 +52,7 @@ TLineRec Line(const char* name, int quantity, int price)
 }
 
 // A document of the kind a shop writes every day.
-void FillSample(TMainState& state)
-{
+void FillSample(TMainState& state) {
     THeadRec& head = state.Document.Doc.Head;
     head.Seiri = "A-1024";
     head.K_code = "K0042";
@@ -84,8 +81,7 @@ void FillSample(TMainState& state)
     lines[4].Kingaku = -5000;
 }
 
-void SaveMainPages(TfmMain& main)
-{
+void SaveMainPages(TfmMain& main) {
     main.Address()->SetEraLabels(main.State().Options.Gengo, main.State().Options.Keisyo);
     main.Address()->ShowHeader();
     main.Contents()->SetAccountEntryTexts("120,000", "120,000");
@@ -102,8 +98,7 @@ void SaveMainPages(TfmMain& main)
     print->hide();
 }
 
-void SaveDialogs(TfmMain& main)
-{
+void SaveDialogs(TfmMain& main) {
     TMainState& state = main.State();
     {
         TfmVersion box(&main);
@@ -153,8 +148,7 @@ struct FormVariant {
     QSizeF paperMm;
 };
 
-void SaveForms(TMainState& state)
-{
+void SaveForms(TMainState& state) {
     const FormVariant variants[] = {
         {"form-estimate-b5", 1, 0, 0, {182, 257}},
         {"form-delivery-a4", 2, 1, 0, {210, 297}},
@@ -188,15 +182,15 @@ void SaveForms(TMainState& state)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: kestrin_screens OUTPUT_DIR\n");
         return 2;
     }
     QTemporaryDir home;
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(),
+           1);
     KestrinApp app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norda"));
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();

@@ -40,8 +40,7 @@ const char* const kPosition = "Position";
 
 // A stored position value: a decimal integer, or nothing for anything else
 // (a hand-edited file), which centres the window.
-std::optional<int> DecimalInt(const std::string& text)
-{
+std::optional<int> DecimalInt(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
@@ -50,15 +49,13 @@ std::optional<int> DecimalInt(const std::string& text)
     return value;
 }
 
-int ScreenWidth()
-{
+int ScreenWidth() {
     return QGuiApplication::primaryScreen()->geometry().width();
 }
 
 // True when more than half of `window` lies on one available screen, so that
 // a position stored before a monitor was removed does not hide the window.
-bool MostlyOnAScreen(const QRect& window)
-{
+bool MostlyOnAScreen(const QRect& window) {
     const qint64 area = qint64{window.width()} * window.height();
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect shown = window.intersected(screen->availableGeometry());
@@ -78,8 +75,7 @@ struct MenuItem {
 
 } // namespace
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
-{
+TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Norda"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -106,13 +102,11 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     FormCreate();
 }
 
-TfmMain::~TfmMain()
-{
+TfmMain::~TfmMain() {
     HelpWindow::Quit(); // FormDestroy: the help window goes with the program
 }
 
-void TfmMain::CreateMenus()
-{
+void TfmMain::CreateMenus() {
     const auto addMenu = [this](const char* name, const char* caption,
                                 std::initializer_list<MenuItem> items) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
@@ -183,8 +177,7 @@ void TfmMain::CreateMenus()
     on("About1", &TfmMain::About1Click);
 }
 
-void TfmMain::CreatePages()
-{
+void TfmMain::CreatePages() {
     auto* client = new QWidget;
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
@@ -223,12 +216,10 @@ void TfmMain::CreatePages()
             PageCtrlChange(index);
     });
     connect(m_options, &OptionsPage::Saved, this, &TfmMain::ShowSaveOk);
-    connect(m_options, &OptionsPage::ChooseDataDirRequested, this,
-            &TfmMain::ChooseDataDirClick);
+    connect(m_options, &OptionsPage::ChooseDataDirRequested, this, &TfmMain::ChooseDataDirClick);
 }
 
-void TfmMain::FormCreate()
-{
+void TfmMain::FormCreate() {
     RestorePosition();
     m_options->LoadOptions();
     if (m_state.Run.TabNote == 1)
@@ -245,8 +236,7 @@ void TfmMain::FormCreate()
     m_recoveryTimer->start();
 }
 
-void TfmMain::RestorePosition()
-{
+void TfmMain::RestorePosition() {
     const TIniFile ini(SettingsFilePath());
     const auto size = DecimalInt(ini.ReadString(kPosition, "Size", "0"));
     const auto left = DecimalInt(ini.ReadString(kPosition, "Left", "0"));
@@ -263,8 +253,7 @@ void TfmMain::RestorePosition()
          screen.y() + (screen.height() - frame.height()) / 2);
 }
 
-void TfmMain::StorePosition()
-{
+void TfmMain::StorePosition() {
     TIniFile ini(SettingsFilePath());
     const TIniEntry entries[] = {{kPosition, "Size", std::to_string(ScreenWidth())},
                                  {kPosition, "Left", std::to_string(x())},
@@ -278,15 +267,13 @@ void TfmMain::StorePosition()
         ini.WriteStrings(entries);
 }
 
-void TfmMain::showEvent(QShowEvent* event)
-{
+void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         m_address->FocusFirst(); // FormShow
 }
 
-void TfmMain::closeEvent(QCloseEvent* event)
-{
+void TfmMain::closeEvent(QCloseEvent* event) {
     // Refused until the close question has been answered, so that an error
     // raised while the pages are committed keeps the window and its document.
     event->ignore();
@@ -297,13 +284,12 @@ void TfmMain::closeEvent(QCloseEvent* event)
     event->accept();
     m_recoveryTimer->stop();
     m_recovery.Remove(); // saved, unchanged or given up
-    HelpWindow::Quit(); // the program ends with its main window
+    HelpWindow::Quit();  // the program ends with its main window
     if (!m_state.SettingsUnreadable)
         StorePosition(); // FormClose
 }
 
-bool TfmMain::FormCloseQuery()
-{
+bool TfmMain::FormCloseQuery() {
     for (;;) {
         switch (static_cast<ModalResult>(AskSaveChanges())) {
         case ModalResult::Yes:
@@ -321,8 +307,7 @@ bool TfmMain::FormCloseQuery()
     }
 }
 
-bool TfmMain::PageKey(int qtKey)
-{
+bool TfmMain::PageKey(int qtKey) {
     if (qtKey < Qt::Key_F1 || qtKey > Qt::Key_F24)
         return false;
     if (qtKey == Qt::Key_F11) {
@@ -337,8 +322,7 @@ bool TfmMain::PageKey(int qtKey)
 
 // The focus goes to the first field of a page that comes to the front; on
 // the page already in front it stays where it is.
-void TfmMain::ShowPageByKey(int index)
-{
+void TfmMain::ShowPageByKey(int index) {
     if (m_pageCtrl->currentIndex() == index)
         return;
     ShowPage(index);
@@ -348,34 +332,28 @@ void TfmMain::ShowPageByKey(int index)
         m_contents->FocusFirst();
 }
 
-void TfmMain::ShowPage(int index)
-{
+void TfmMain::ShowPage(int index) {
     const FlagScope showing(m_showingPage);
     m_pageCtrl->setCurrentIndex(index);
 }
 
-void TfmMain::SetCaption(const std::string& comment)
-{
+void TfmMain::SetCaption(const std::string& comment) {
     setWindowTitle(QStringLiteral("Norda 【%1】").arg(ToQt(comment)));
 }
 
-void TfmMain::ResetCaption()
-{
+void TfmMain::ResetCaption() {
     setWindowTitle(QStringLiteral("Norda"));
 }
 
-void TfmMain::SetEditMenuEnabled(bool enabled)
-{
+void TfmMain::SetEditMenuEnabled(bool enabled) {
     m_editGrp->menuAction()->setEnabled(enabled);
 }
 
-void TfmMain::PlaceOver(QWidget* dialog) const
-{
+void TfmMain::PlaceOver(QWidget* dialog) const {
     CentreOver(dialog, *this);
 }
 
-void TfmMain::PageCtrlChange(int index)
-{
+void TfmMain::PageCtrlChange(int index) {
     if (m_lastPage == kOptionsPage) {
         m_options->StoreOptionPage();
         m_address->SetEraLabels(m_state.Options.Gengo, m_state.Options.Keisyo);
@@ -387,8 +365,7 @@ void TfmMain::PageCtrlChange(int index)
     m_timer1->start(1);
 }
 
-void TfmMain::Timer1Timer()
-{
+void TfmMain::Timer1Timer() {
     m_timer1->stop();
     if (m_state.Run.TabNote == 1)
         return;
@@ -405,46 +382,38 @@ void TfmMain::Timer1Timer()
     }
 }
 
-void TfmMain::ShowSaveOk()
-{
+void TfmMain::ShowSaveOk() {
     m_options->OkMsg()->show();
     m_timer2->start(1000);
 }
 
-void TfmMain::Timer2Timer()
-{
+void TfmMain::Timer2Timer() {
     m_timer2->stop();
     m_options->OkMsg()->hide();
 }
 
-void TfmMain::QuitClick()
-{
+void TfmMain::QuitClick() {
     close();
 }
 
-void TfmMain::ContentsClick()
-{
+void TfmMain::ContentsClick() {
     HelpWindow::Instance().ShowContents();
 }
 
-void TfmMain::KeyWordClick()
-{
+void TfmMain::KeyWordClick() {
     HelpWindow::Instance().ShowKeywordIndex();
 }
 
-void TfmMain::OnHelpClick()
-{
+void TfmMain::OnHelpClick() {
     HelpWindow::Instance().ShowHelpOnHelp();
 }
 
-void TfmMain::About1Click()
-{
+void TfmMain::About1Click() {
     TfmVersion box(this);
     PlaceOver(&box);
     box.exec();
 }
 
-QAction* TfmMain::Action(const char* objectName) const
-{
+QAction* TfmMain::Action(const char* objectName) const {
     return findChild<QAction*>(QString::fromLatin1(objectName));
 }

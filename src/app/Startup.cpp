@@ -23,13 +23,11 @@ namespace {
 // shows sooner, and the icon follows at once.
 class IconAfterFirstPaint final : public QObject {
   public:
-    explicit IconAfterFirstPaint(QWidget* window) : QObject(window)
-    {
+    explicit IconAfterFirstPaint(QWidget* window) : QObject(window) {
         window->installEventFilter(this);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
@@ -43,8 +41,7 @@ class IconAfterFirstPaint final : public QObject {
 
 // The session manager's save request, where the session has one: the usual
 // change question when the user may be asked, else the recovery file.
-void KeepWorkAtSessionEnd(TfmMain& main)
-{
+void KeepWorkAtSessionEnd(TfmMain& main) {
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &main,
                      [&main](QSessionManager& manager) {
                          if (!main.CommitSessionData(manager.allowsInteraction()))
@@ -55,8 +52,7 @@ void KeepWorkAtSessionEnd(TfmMain& main)
 
 } // namespace
 
-int RunKestrin()
-{
+int RunKestrin() {
     QApplication::setApplicationName(QStringLiteral("Norda"));
     QTranslator qtTranslation;
     if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"),

@@ -20,16 +20,14 @@ class ClickLabel final : public QLabel {
     std::function<void()> onClick;
 
   protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
+    void mouseReleaseEvent(QMouseEvent* event) override {
         QLabel::mouseReleaseEvent(event);
         if (onClick)
             onClick();
     }
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
-{
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
@@ -38,8 +36,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 } // namespace
 
-TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
-{
+TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmVersion"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     SetFixedDialogFrame(this, 342, 158);
@@ -69,7 +66,8 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
     italic.setItalic(true);
     number->setFont(italic);
 
-    auto* tool = new ClickLabel(QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())), panel);
+    auto* tool =
+        new ClickLabel(QStringLiteral("Qt %1 で作成").arg(QLatin1String(qVersion())), panel);
     tool->setObjectName(QStringLiteral("Label2"));
     tool->setGeometry(60, 84, 262, 18);
     QFont bold = tool->font();
@@ -87,8 +85,7 @@ TfmVersion::TfmVersion(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfmVersion::Label2Click()
-{
+void TfmVersion::Label2Click() {
     ShowMessage(Sj("画面を持つプログラムの開発には Qt をお勧めします。"), MsgIcon::None,
                 MsgButtons::OK, this);
 }

@@ -60,8 +60,7 @@ int RunWindow(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (HasArgument(argc, argv, "--help")) {
         std::fputs(pdfcommand::Usage().c_str(), stdout);
         return 0;

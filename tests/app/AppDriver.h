@@ -21,8 +21,7 @@ namespace apptest {
 // Works the next modal dialog of type T once it is shown and active, so that
 // keys sent to the focused widget reach the dialog; a step that fails
 // half-way leaves no dialog open behind it.
-template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200)
-{
+template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesLeft = 200) {
     QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (dialog && dialog->isVisible() && dialog->isActiveWindow()) {
@@ -38,39 +37,33 @@ template <typename T> void OnNextDialog(std::function<void(T&)> step, int triesL
 }
 
 // Where typed keys go: the focused widget, else the active window.
-inline QWidget* Focused()
-{
+inline QWidget* Focused() {
     if (QApplication::focusWidget())
         return QApplication::focusWidget();
     return QApplication::activeWindow();
 }
 
-inline QString FocusedName()
-{
+inline QString FocusedName() {
     return Focused() ? Focused()->objectName() : QStringLiteral("(none)");
 }
 
 // Types into the focused field and presses Enter.
-inline void Enter(const QString& text)
-{
+inline void Enter(const QString& text) {
     kestrintest::TypeText(Focused(), text);
     QTest::keyClick(Focused(), Qt::Key_Return);
 }
 
-inline ByteEdit* Field(const TfmMain& main, const char* name)
-{
+inline ByteEdit* Field(const TfmMain& main, const char* name) {
     return kestrintest::Find<ByteEdit>(&main, name);
 }
 
-inline QString Text(const TfmMain& main, const char* name)
-{
+inline QString Text(const TfmMain& main, const char* name) {
     const auto* field = Field(main, name);
     return field ? field->text() : QStringLiteral("(no field)");
 }
 
 // A shown and active main window.
-inline std::unique_ptr<TfmMain> StartMain()
-{
+inline std::unique_ptr<TfmMain> StartMain() {
     auto main = std::make_unique<TfmMain>();
     main->show();
     QApplication::setActiveWindow(main.get());
@@ -80,10 +73,10 @@ inline std::unique_ptr<TfmMain> StartMain()
 }
 
 // The text of a PDF file in its layout, as pdftotext reads it.
-inline QString PdfText(const QString& pdf)
-{
+inline QString PdfText(const QString& pdf) {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }

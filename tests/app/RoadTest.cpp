@@ -32,8 +32,7 @@ using namespace kestrintest;
 namespace {
 
 // Prints with the key `key` to the PDF file `pdf`, confirming the print dialog.
-void PrintToPdf(TfmMain& main, Qt::Key key, const QString& pdf)
-{
+void PrintToPdf(TfmMain& main, Qt::Key key, const QString& pdf) {
     ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
     OnNextDialog<TfmInji>([](TfmInji& dialog) {
         QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
@@ -57,8 +56,7 @@ class RoadTest final : public QObject {
     QString m_data;
 };
 
-void RoadTest::initTestCase()
-{
+void RoadTest::initTestCase() {
     ResetHome();
     m_data = HomeDir() + QStringLiteral("/Documents/Kestrin");
     // A shop that has set up its company details and today's tax rate.
@@ -69,8 +67,7 @@ void RoadTest::initTestCase()
     ini.WriteString("Option", "Drive", m_data.toStdString());
 }
 
-void RoadTest::oneInvoiceFromTheKeyboardToPaperAndDiskAndBack()
-{
+void RoadTest::oneInvoiceFromTheKeyboardToPaperAndDiskAndBack() {
     {
         auto main = StartMain();
         QVERIFY(main);
@@ -98,7 +95,11 @@ void RoadTest::oneInvoiceFromTheKeyboardToPaperAndDiskAndBack()
         QTest::keyClick(Focused(), Qt::Key_F12);
         QCOMPARE(main->PageCtrl()->currentIndex(), 1);
         QCOMPARE(FocusedName(), QStringLiteral("Hinmei1"));
-        const struct { const char* name; const char* quantity; const char* price; } items[] = {
+        const struct {
+            const char* name;
+            const char* quantity;
+            const char* price;
+        } items[] = {
             {"事務用椅子", "4", "18500"}, {"スチール書庫", "2", "42000"}, {"配送費", "", ""}};
         for (const auto& item : items) {
             Enter(QString::fromUtf8(item.name));

@@ -49,22 +49,19 @@ using namespace kestrintest;
 
 namespace {
 
-void WritePosition(const std::string& size, const std::string& left, const std::string& top)
-{
+void WritePosition(const std::string& size, const std::string& left, const std::string& top) {
     TIniFile ini(SettingsFilePath());
     ini.WriteString("Position", "Size", size);
     ini.WriteString("Position", "Left", left);
     ini.WriteString("Position", "Top", top);
 }
 
-std::string ScreenWidthText()
-{
+std::string ScreenWidthText() {
     return std::to_string(QGuiApplication::primaryScreen()->geometry().width());
 }
 
 // Closes the modal dialog that is about to open.
-void CloseNextModal()
-{
+void CloseNextModal() {
     QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
@@ -111,8 +108,7 @@ class ShellTest final : public QObject {
     void textStaysReadableUnderADarkPalette();
 };
 
-void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
-{
+void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("tag");
@@ -120,8 +116,8 @@ void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
     QTest::addColumn<bool>("enabled");
     const auto row = [](const char* name, const char* caption, int tag, QKeySequence key,
                         bool enabled) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << tag
-                            << key << enabled;
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << tag << key
+                            << enabled;
     };
     row("NewFile", "新規作成(&N)", 0, QKeySequence(Qt::CTRL | Qt::Key_N), true);
     row("LoadFile", "開く(&O)...", 0, QKeySequence(Qt::CTRL | Qt::Key_O), true);
@@ -144,8 +140,7 @@ void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data()
     row("About1", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", 0, QKeySequence(), true);
 }
 
-void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates()
-{
+void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates() {
     QFETCH(QString, name);
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // first-run warning
     TfmMain main;
@@ -161,8 +156,7 @@ void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates()
     QCOMPARE(action->isEnabled(), enabled);
 }
 
-void ShellTest::captionAndPagesInOrder()
-{
+void ShellTest::captionAndPagesInOrder() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     TfmMain main;
     QCOMPARE(main.windowTitle(), QStringLiteral("Norda"));
@@ -182,8 +176,7 @@ void ShellTest::captionAndPagesInOrder()
     QVERIFY(!main.EditGrp()->menuAction()->isEnabled());
 }
 
-void ShellTest::windowCannotBeResized()
-{
+void ShellTest::windowCannotBeResized() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     TfmMain main;
     main.show();
@@ -194,8 +187,7 @@ void ShellTest::windowCannotBeResized()
     QCOMPARE(main.minimumSize(), main.maximumSize());
 }
 
-void ShellTest::pageKeysSwitchPagesAndTheEditMenu()
-{
+void ShellTest::pageKeysSwitchPagesAndTheEditMenu() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     TfmMain main;
     QVERIFY(main.PageKey(Qt::Key_F12));
@@ -211,8 +203,7 @@ void ShellTest::pageKeysSwitchPagesAndTheEditMenu()
 }
 
 // Its caption's mnemonic is the full-width "Ａ".
-void ShellTest::saveIsChosenInTheFileMenuWithTheKeyA()
-{
+void ShellTest::saveIsChosenInTheFileMenuWithTheKeyA() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     TfmMain main;
     QAction* save = main.Action("SaveFile");
@@ -227,22 +218,31 @@ void ShellTest::saveIsChosenInTheFileMenuWithTheKeyA()
     QTRY_COMPARE(triggered.count(), 1);
 }
 
-void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth_data()
-{
+void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth_data() {
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("top");
     QTest::addColumn<bool>("restored");
     const QString width = QString::fromStdString(ScreenWidthText());
-    QTest::newRow("same width") << width << "37" << "41" << true;
-    QTest::newRow("other width") << "1" << "37" << "41" << false;
-    QTest::newRow("empty left") << width << "" << "41" << false;
-    QTest::newRow("garbage left") << width << "3x7" << "41" << false;
-    QTest::newRow("garbage size") << "wide" << "37" << "41" << false;
+    QTest::newRow("same width") << width << "37"
+                                << "41" << true;
+    QTest::newRow("other width") << "1"
+                                 << "37"
+                                 << "41" << false;
+    QTest::newRow("empty left") << width << ""
+                                << "41" << false;
+    QTest::newRow("garbage left") << width << "3x7"
+                                  << "41" << false;
+    QTest::newRow("garbage size") << "wide"
+                                  << "37"
+                                  << "41" << false;
     // Positions from a monitor that is gone: the window would be mostly hidden.
-    QTest::newRow("far right") << width << "5000" << "41" << false;
-    QTest::newRow("far left") << width << "-5000" << "41" << false;
-    QTest::newRow("far below") << width << "37" << "5000" << false;
+    QTest::newRow("far right") << width << "5000"
+                               << "41" << false;
+    QTest::newRow("far left") << width << "-5000"
+                              << "41" << false;
+    QTest::newRow("far below") << width << "37"
+                               << "5000" << false;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTest::newRow("mostly off the right edge")
         << width << QString::number(screen.right() - 250) << "41" << false;
@@ -250,8 +250,7 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth_data()
         << width << QString::number(screen.right() - 500) << "41" << true;
 }
 
-void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth()
-{
+void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth() {
     QFETCH(QString, size);
     QFETCH(QString, left);
     QFETCH(QString, top);
@@ -269,8 +268,7 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth()
     QCOMPARE(frame.top(), screen.y() + (screen.height() - frame.height()) / 2);
 }
 
-void ShellTest::closingStoresThePosition()
-{
+void ShellTest::closingStoresThePosition() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     const std::vector<std::string> steps = RecordSteps([] {
         TfmMain main;
@@ -285,8 +283,7 @@ void ShellTest::closingStoresThePosition()
     QCOMPARE(ini.ReadString("Position", "Top", ""), std::string("29"));
 }
 
-void ShellTest::positionAlreadyStoredIsNotWrittenAgain()
-{
+void ShellTest::positionAlreadyStoredIsNotWrittenAgain() {
     // A first-run notice at each start, if any.
     ScriptedDialogs dialogs({Answer(ModalResult::Yes), Answer(ModalResult::Yes)});
     WritePosition(ScreenWidthText(), "23", "29");
@@ -305,8 +302,7 @@ void ShellTest::positionAlreadyStoredIsNotWrittenAgain()
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Position", "Top", ""), std::string("31"));
 }
 
-void ShellTest::closeQuestionComesBackUntilAnswered()
-{
+void ShellTest::closeQuestionComesBackUntilAnswered() {
     const QString question = QStringLiteral("データが変更されています。保存しますか？");
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
     TfmMain main;
@@ -326,8 +322,7 @@ void ShellTest::closeQuestionComesBackUntilAnswered()
     QCOMPARE(answers.AskedTexts(), QStringList{question});
 }
 
-void ShellTest::conversionErrorInTheCloseQuestionKeepsTheWindowOpen()
-{
+void ShellTest::conversionErrorInTheCloseQuestionKeepsTheWindowOpen() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
     TfmMain main;
     main.show();
@@ -350,8 +345,7 @@ void ShellTest::conversionErrorInTheCloseQuestionKeepsTheWindowOpen()
              QStringList{QStringLiteral("データが変更されています。保存しますか？")});
 }
 
-void ShellTest::failedPositionWriteStillCloses()
-{
+void ShellTest::failedPositionWriteStillCloses() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
     TfmMain main;
     main.show();
@@ -366,8 +360,7 @@ void ShellTest::failedPositionWriteStillCloses()
     QCOMPARE(errors.Asked()[0].icon, MsgIcon::Error);
 }
 
-void ShellTest::unreadableSettingsFileIsNamedAndKept_data()
-{
+void ShellTest::unreadableSettingsFileIsNamedAndKept_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     const QString notRegular = QStringLiteral("通常のファイルではありません。");
@@ -384,8 +377,7 @@ void ShellTest::unreadableSettingsFileIsNamedAndKept_data()
 // A settings file that is there but cannot be read is named, the program
 // starts with the defaults (no first-run notice), and closing leaves the file
 // as it was: no position is written over it.
-void ShellTest::unreadableSettingsFileIsNamedAndKept()
-{
+void ShellTest::unreadableSettingsFileIsNamedAndKept() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
@@ -416,7 +408,8 @@ void ShellTest::unreadableSettingsFileIsNamedAndKept()
         TfmMain main;
         main.show();
         QCOMPARE(dialogs.AskedTexts(),
-                 QStringList{QStringLiteral("設定ファイル %1 を読み込めません。\n%2\n既定の設定で起動します。")
+                 QStringList{QStringLiteral(
+                                 "設定ファイル %1 を読み込めません。\n%2\n既定の設定で起動します。")
                                  .arg(SettingsFile(), reason)});
         QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
         QCOMPARE(Find<QLineEdit>(&main, "O_syohi")->text(), QStringLiteral("3"));
@@ -438,16 +431,14 @@ void ShellTest::unreadableSettingsFileIsNamedAndKept()
     QFile::remove(SettingsFile());
 }
 
-void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote_data()
-{
+void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote_data() {
     QTest::addColumn<QString>("tabNote");
     QTest::addColumn<QStringList>("focus"); // after the clicks on tabs 2, 1 and 3
     QTest::newRow("TabNote 0") << "0" << QStringList{"Hinmei1", "K_code", "O_meisyo"};
     QTest::newRow("TabNote 1") << "1" << QStringList{"Hinmei1", "Atena1", "O_meisyo"};
 }
 
-void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote()
-{
+void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote() {
     QFETCH(QString, tabNote);
     QFETCH(QStringList, focus);
     TIniFile(SettingsFilePath()).WriteString("ExeMode", "TabNote", tabNote.toStdString());
@@ -473,8 +464,7 @@ void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote()
     QCOMPARE(shown, focus);
 }
 
-void ShellTest::newDocumentStartsInTheCustomerCode_data()
-{
+void ShellTest::newDocumentStartsInTheCustomerCode_data() {
     QTest::addColumn<QString>("tabNote");
     QTest::addColumn<QString>("from"); // the field focused before Ctrl+N
     for (const char* tabNote : {"0", "1"})
@@ -482,8 +472,7 @@ void ShellTest::newDocumentStartsInTheCustomerCode_data()
             QTest::addRow("TabNote %s, from %s", tabNote, from) << tabNote << from;
 }
 
-void ShellTest::newDocumentStartsInTheCustomerCode()
-{
+void ShellTest::newDocumentStartsInTheCustomerCode() {
     QFETCH(QString, tabNote);
     QFETCH(QString, from);
     TIniFile(SettingsFilePath()).WriteString("ExeMode", "TabNote", tabNote.toStdString());
@@ -507,13 +496,13 @@ void ShellTest::newDocumentStartsInTheCustomerCode()
     QVERIFY(!main.State().Document.IsChanged());
 }
 
-void ShellTest::secondCopyIsRefusedWithoutAWindow()
-{
+void ShellTest::secondCopyIsRefusedWithoutAWindow() {
     const TInstanceLock first("Norda");
     QVERIFY(first.Acquired());
     ScriptedDialogs dialogs({Answer(ModalResult::OK)});
     QCOMPARE(RunKestrin(), 0);
-    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("このプログラムは二重起動できません。")});
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{QStringLiteral("このプログラムは二重起動できません。")});
     QCOMPARE(dialogs.Asked().front().icon, MsgIcon::None);
     for (const QWidget* window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<const TfmMain*>(window));
@@ -522,8 +511,7 @@ void ShellTest::secondCopyIsRefusedWithoutAWindow()
 
 // The runtime folder is gone: the lock beside the settings file keeps the
 // second copy out all the same.
-void ShellTest::secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock()
-{
+void ShellTest::secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock() {
     const TEnvOverride runtime("XDG_RUNTIME_DIR",
                                (HomeDir() + QStringLiteral("/gone")).toStdString());
     const std::string settingsDir = QFileInfo(SettingsFile()).path().toStdString();
@@ -532,12 +520,12 @@ void ShellTest::secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock()
     QCOMPARE(first.Path(), settingsDir + "/Norda.lock");
     ScriptedDialogs dialogs({Answer(ModalResult::OK)});
     QCOMPARE(RunKestrin(), 0);
-    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("このプログラムは二重起動できません。")});
+    QCOMPARE(dialogs.AskedTexts(),
+             QStringList{QStringLiteral("このプログラムは二重起動できません。")});
     QVERIFY(!QFile::exists(SettingsFile()));
 }
 
-void ShellTest::helpCommandsReachTheHelpWindow()
-{
+void ShellTest::helpCommandsReachTheHelpWindow() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     {
         TfmMain main;
@@ -565,15 +553,13 @@ void ShellTest::helpCommandsReachTheHelpWindow()
     QVERIFY(!HelpWindow::Exists()); // closed with the program
 }
 
-void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram_data()
-{
+void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram_data() {
     QTest::addColumn<bool>("byMenu");
     QTest::newRow("menu Quit") << true;
     QTest::newRow("close box") << false;
 }
 
-void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram()
-{
+void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram() {
     QFETCH(bool, byMenu);
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // the first-run notice
     bool helpShown = false;
@@ -608,8 +594,7 @@ void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram()
     QVERIFY(next.Acquired()); // a new start is not refused
 }
 
-void ShellTest::helpFromAModalDialogTakesInputBesideIt()
-{
+void ShellTest::helpFromAModalDialogTakesInputBesideIt() {
     auto main = NewMainWindow();
     main->show();
     TfmInji dialog(main->State(), main.get());
@@ -625,7 +610,8 @@ void ShellTest::helpFromAModalDialogTakesInputBesideIt()
         // A click through the window system, where a modal dialog holds
         // back the input of the windows it blocks.
         auto* contents = Find<QListWidget>(&help, "HelpContents");
-        const auto topics = contents->findItems(QStringLiteral("ヘルプの使い方"), Qt::MatchContains);
+        const auto topics =
+            contents->findItems(QStringLiteral("ヘルプの使い方"), Qt::MatchContains);
         if (topics.isEmpty())
             return;
         QWidget* viewport = contents->viewport();
@@ -644,8 +630,7 @@ void ShellTest::helpFromAModalDialogTakesInputBesideIt()
     HelpWindow::Quit();
 }
 
-void ShellTest::conversionErrorIsShownAndTheProgramGoesOn()
-{
+void ShellTest::conversionErrorIsShownAndTheProgramGoesOn() {
     ScriptedDialogs dialogs({Answer(ModalResult::OK)});
     bool after = false;
     QTimer::singleShot(0, [] { StrToInt("1-2"); });
@@ -656,8 +641,7 @@ void ShellTest::conversionErrorIsShownAndTheProgramGoesOn()
     QVERIFY(dialogs.AskedTexts().front().contains(QStringLiteral("1-2")));
 }
 
-void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
-{
+void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
     TfmMain main;
     TfmVersion box(&main);
@@ -680,8 +664,7 @@ void ShellTest::aboutBoxShowsVersionAndRecommendsTheTool()
 }
 
 // The icon compiled into the program is the one installed for the desktop.
-void ShellTest::windowGetsTheInstalledIconOnceShown()
-{
+void ShellTest::windowGetsTheInstalledIconOnceShown() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // the first-run notice
     QApplication::setWindowIcon(QIcon());
     QImage shown;
@@ -710,8 +693,7 @@ void ShellTest::windowGetsTheInstalledIconOnceShown()
     QCOMPARE(pixels(shown), pixels(installed));
 }
 
-void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
-{
+void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs() {
     ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     TfmMain main;
     const QFont font = main.font();
@@ -732,7 +714,8 @@ void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs()
     TfmFSel open(main.State(), SelMode::Open, main.Action("OverWrite"), &main);
     TfmInpDlg comment(&main);
     TfmVersion about(&main);
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&reduce, &edit, &open, &comment, &about}) {
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{&reduce, &edit, &open, &comment, &about}) {
         sameFont(dialog);
         for (const QWidget* child : dialog->findChildren<QWidget*>()) {
             // The about box names the tool in a small bold label.

@@ -185,8 +185,8 @@ void ContentsPageTest::accountFieldsShowTheCalculation_data() {
     QTest::newRow("amounts typed with their commas")
         << "1,000,000"
         << "-9,999,999"
-        << "" << QStringList{Amount("1,000,000"),  Amount("-9,999,999"), Amount("10,999,999"),
-                             Amount("0"),          Amount("0"),          Amount("10,999,999")};
+        << "" << QStringList{Amount("1,000,000"), Amount("-9,999,999"), Amount("10,999,999"),
+                             Amount("0"),         Amount("0"),          Amount("10,999,999")};
     QTest::newRow("payment above the previous invoice")
         << "1000"
         << "3000"
@@ -612,8 +612,8 @@ void ContentsPageTest::barArrowOverABadQuantityShowsOneMessage() {
     Type(quantity);
     auto* bar = Main().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
     const QPoint arrow = BarPart(bar, QStyle::SC_ScrollBarAddLine);
-    ScriptedDialogs dialogs({Answer(ModalResult::OK), Answer(ModalResult::OK),
-                             Answer(ModalResult::OK)});
+    ScriptedDialogs dialogs(
+        {Answer(ModalResult::OK), Answer(ModalResult::OK), Answer(ModalResult::OK)});
     // The user reads the box longer than the arrow's repeat delay; the
     // release comes only after the box is closed.
     dialogscript::SetWhileShown([] { QTest::qWait(800); });

@@ -448,8 +448,10 @@ void EditDialogTest::promptAndHelpSayADiscountIsNegative() {
 void EditDialogTest::typingWithoutEnterAppliesTheTypedAmount_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("after"); // the after column's subtotal or total
-    QTest::newRow("discount") << "EditReduce" << "     9,200";
-    QTest::newRow("adjustment") << "EditAdjust" << "     8,000";
+    QTest::newRow("discount") << "EditReduce"
+                              << "     9,200";
+    QTest::newRow("adjustment") << "EditAdjust"
+                                << "     8,000";
 }
 
 void EditDialogTest::typingWithoutEnterAppliesTheTypedAmount() {

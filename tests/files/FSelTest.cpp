@@ -632,7 +632,8 @@ void FSelTest::inputDialogKeepsWhatFitsOfAPastedComment() {
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    const auto text = TfmInpDlg::Ask(Sj("データファイルの保存"), Sj("コメント"), Sj("前の控え"), nullptr);
+    const auto text =
+        TfmInpDlg::Ask(Sj("データファイルの保存"), Sj("コメント"), Sj("前の控え"), nullptr);
     QVERIFY(text);
     // One byte typed and 15 of the pasted characters: the 16th would split.
     QCOMPARE(*text, Sj("A山田商店様十月分追加注文の見積"));

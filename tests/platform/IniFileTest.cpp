@@ -468,8 +468,9 @@ TEST(IniFile, WritingAUtf8FileRewritesItWholeInCodePage932WithCrLf) {
     WriteBytes(path, "\xEF\xBB\xBF[ExeMode]\nReduce=お値引き\n; メモ\n[Option]\nMeisyo=北風\n");
     TIniFile ini(path);
     ini.WriteString("Option", "Syohi", "10");
-    EXPECT_EQ(ReadBytes(path),
-              Sj("[ExeMode]\r\nReduce=お値引き\r\n; メモ\r\n[Option]\r\nMeisyo=北風\r\nSyohi=10\r\n"));
+    EXPECT_EQ(
+        ReadBytes(path),
+        Sj("[ExeMode]\r\nReduce=お値引き\r\n; メモ\r\n[Option]\r\nMeisyo=北風\r\nSyohi=10\r\n"));
     EXPECT_EQ(ini.Encoding(), IniEncoding::Cp932);
 }
 

@@ -446,7 +446,8 @@ void OptionsPageTest::aSettingsFileInUtf8IsReportedAndReadConverted() {
     w.Show();
     w.Click("Button1");
     const QByteArray saved = ReadFile(SettingsFile());
-    QVERIFY(saved.startsWith(QByteArray::fromStdString(Sj("[Option]\r\nMeisyo=株式会社　北風\r\n"))));
+    QVERIFY(
+        saved.startsWith(QByteArray::fromStdString(Sj("[Option]\r\nMeisyo=株式会社　北風\r\n"))));
     QVERIFY(!saved.contains("\n\n") && !saved.contains(QByteArray("\xEF\xBB\xBF")));
 }
 

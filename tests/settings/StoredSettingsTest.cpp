@@ -87,9 +87,8 @@ class StoredSettingsTest final : public QObject {
         }
         QStringList reports;
         const TStoredSettings stored =
-            ReadStoredSettings(TIniFile(SettingsFilePath()), [&reports](const std::string& text) {
-                reports << ToQt(text);
-            });
+            ReadStoredSettings(TIniFile(SettingsFilePath()),
+                               [&reports](const std::string& text) { reports << ToQt(text); });
 
         // The same reports in the same order; the page also warns once when
         // no company name is set.

@@ -18,8 +18,7 @@ namespace {
 
 QTemporaryDir* g_home = nullptr;
 
-void PointHomeAt(const QString& dir)
-{
+void PointHomeAt(const QString& dir) {
     const QByteArray home = dir.toLocal8Bit();
     setenv("HOME", home.constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
@@ -38,8 +37,7 @@ void PointHomeAt(const QString& dir)
 
 } // namespace
 
-int RunWidgetTest(int argc, char** argv, QObject* (*makeTest)())
-{
+int RunWidgetTest(int argc, char** argv, QObject* (*makeTest)()) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir home;
     g_home = &home;
@@ -51,26 +49,22 @@ int RunWidgetTest(int argc, char** argv, QObject* (*makeTest)())
     return result;
 }
 
-QString HomeDir()
-{
+QString HomeDir() {
     return g_home->path();
 }
 
-QString SettingsFile()
-{
+QString SettingsFile() {
     return HomeDir() + QStringLiteral("/.config/kestrin/Kestrin.INI");
 }
 
-void ResetHome()
-{
+void ResetHome() {
     QFile::remove(SettingsFile());
     QDir documents(HomeDir() + QStringLiteral("/Documents"));
     documents.removeRecursively();
     QDir(HomeDir()).mkpath(QStringLiteral("Documents"));
 }
 
-ScriptedDialogs::ScriptedDialogs(std::deque<ScriptedAnswer> answers)
-{
+ScriptedDialogs::ScriptedDialogs(std::deque<ScriptedAnswer> answers) {
     dialogscript::Install(std::move(answers));
     dialogscript::SetOnExhausted([](const std::string& what) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected dialog: ") + ToQt(what)), __FILE__,
@@ -78,22 +72,19 @@ ScriptedDialogs::ScriptedDialogs(std::deque<ScriptedAnswer> answers)
     });
 }
 
-ScriptedDialogs::~ScriptedDialogs()
-{
+ScriptedDialogs::~ScriptedDialogs() {
     dialogscript::SetOnExhausted({});
     dialogscript::Uninstall();
 }
 
-QStringList ScriptedDialogs::AskedTexts() const
-{
+QStringList ScriptedDialogs::AskedTexts() const {
     QStringList texts;
     for (const AskedMessage& asked : dialogscript::Asked())
         texts << ToQt(asked.text);
     return texts;
 }
 
-void TypeText(QWidget* widget, const QString& text)
-{
+void TypeText(QWidget* widget, const QString& text) {
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80) {
             QTest::keyClick(widget, ch.toLatin1());
@@ -103,24 +94,20 @@ void TypeText(QWidget* widget, const QString& text)
     }
 }
 
-ScriptedAnswer Answer(ModalResult result)
-{
+ScriptedAnswer Answer(ModalResult result) {
     return ScriptedAnswer{result, std::nullopt, std::nullopt};
 }
 
-ScriptedAnswer Typed(const QString& text)
-{
+ScriptedAnswer Typed(const QString& text) {
     return ScriptedAnswer{ModalResult::OK, FromQt(text), std::nullopt};
 }
 
-std::unique_ptr<TfmMain> NewMainWindow()
-{
+std::unique_ptr<TfmMain> NewMainWindow() {
     ScriptedDialogs firstRun({Answer(ModalResult::Yes)});
     return std::make_unique<TfmMain>();
 }
 
-void MakePageControls(const QObject* root)
-{
+void MakePageControls(const QObject* root) {
     auto* object = const_cast<QObject*>(root);
     if (auto* page = qobject_cast<ContentsPage*>(object))
         page->EnsureBuilt();
@@ -132,8 +119,7 @@ void MakePageControls(const QObject* root)
         page->EnsureBuilt();
 }
 
-bool FocusStepDone(const TfmMain& main)
-{
+bool FocusStepDone(const TfmMain& main) {
     const auto* timer = main.findChild<QTimer*>(QStringLiteral("Timer1"));
     return QTest::qWaitFor([timer] { return !timer->isActive(); });
 }

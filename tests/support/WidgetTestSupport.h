@@ -18,8 +18,7 @@ class QObject;
 // platform, with HOME, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR and
 // the documents folder pointed at a fresh temporary directory.
 #define KESTRIN_WIDGET_TEST_MAIN(TestClass)                                                        \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
+    int main(int argc, char** argv) {                                                              \
         return kestrintest::RunWidgetTest(argc, argv, [] {                                         \
             static TestClass test;                                                                 \
             return static_cast<QObject*>(&test);                                                   \
@@ -69,8 +68,7 @@ bool FocusStepDone(const TfmMain& main);
 // control looked for in a window is made there as a look at its page would.
 void MakePageControls(const QObject* root);
 
-template <typename T> T* Find(const QObject* root, const char* name)
-{
+template <typename T> T* Find(const QObject* root, const char* name) {
     const QString objectName = QString::fromLatin1(name);
     if (T* found = root->findChild<T*>(objectName))
         return found;

@@ -22,8 +22,7 @@ namespace {
 
 // A page control's frame of `size`, drawn by `style` on the window colour,
 // optionally inside a clip of the painter's own.
-QImage TabFrame(const QStyle& style, const QSize& size, const QRect& clip)
-{
+QImage TabFrame(const QStyle& style, const QSize& size, const QRect& clip) {
     QImage image(size + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
     image.fill(QApplication::palette().window().color());
     QStyleOptionTabWidgetFrame option;
@@ -37,8 +36,7 @@ QImage TabFrame(const QStyle& style, const QSize& size, const QRect& clip)
     return image;
 }
 
-QImage Pixels(const QIcon& icon, const QSize& size)
-{
+QImage Pixels(const QIcon& icon, const QSize& size) {
     return icon.pixmap(size).toImage();
 }
 
@@ -50,8 +48,7 @@ class TextRecorder final : public QPaintDevice {
     QPaintEngine* paintEngine() const override { return &m_engine; }
 
   protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
+    int metric(PaintDeviceMetric metric) const override {
         switch (metric) {
         case PdmWidth:
         case PdmHeight:
@@ -77,8 +74,7 @@ class TextRecorder final : public QPaintDevice {
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override
-        {
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
             m_texts.push_back(item.text());
         }
         Type type() const override { return User; }
@@ -103,8 +99,7 @@ class KestrinStyleTest final : public QObject {
     void menuItemsShowTheirWholeCaption();
 };
 
-void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt_data()
-{
+void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("clip");
     QTest::newRow("main window's page control") << QSize(745, 392) << QRect();
@@ -114,8 +109,7 @@ void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt_data()
     QTest::newRow("painter's own clip kept") << QSize(745, 392) << QRect(100, 30, 200, 250);
 }
 
-void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt()
-{
+void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt() {
     QFETCH(QSize, size);
     QFETCH(QRect, clip);
     const std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -123,12 +117,12 @@ void KestrinStyleTest::tabFrameIsDrawnAsTheBaseStyleDrawsIt()
     QCOMPARE(TabFrame(style, size, clip), TabFrame(*base, size, clip));
 }
 
-void KestrinStyleTest::overflowButtonIconIsTheBaseStylesIcon()
-{
+void KestrinStyleTest::overflowButtonIconIsTheBaseStylesIcon() {
     const std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
     const KestrinStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
     const QIcon direct = base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
-    const QIcon deferred = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, nullptr);
+    const QIcon deferred =
+        style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, nullptr);
     QVERIFY(!deferred.isNull());
     QCOMPARE(deferred.availableSizes(), direct.availableSizes());
     for (const QSize size : {QSize(8, 16), QSize(16, 32), QSize(12, 24), QSize(32, 64)}) {
@@ -139,8 +133,7 @@ void KestrinStyleTest::overflowButtonIconIsTheBaseStylesIcon()
     QCOMPARE(Pixels(copy, QSize(16, 32)), Pixels(direct, QSize(16, 32)));
 }
 
-void KestrinStyleTest::menuBarThatOverflowsShowsTheIcon()
-{
+void KestrinStyleTest::menuBarThatOverflowsShowsTheIcon() {
     QVERIFY(qobject_cast<KestrinStyle*>(QApplication::style()));
     QMainWindow window;
     for (int i = 0; i < 12; ++i)
@@ -157,23 +150,21 @@ void KestrinStyleTest::menuBarThatOverflowsShowsTheIcon()
              Pixels(base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), size));
 }
 
-void KestrinStyleTest::menuItemsShowTheirWholeCaption_data()
-{
+void KestrinStyleTest::menuItemsShowTheirWholeCaption_data() {
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("edit menu, widest without a shortcut")
         << QStringList{QStringLiteral("コピー(&C)..."), QStringLiteral("貼り付け(&P)..."),
                        QStringLiteral("値引き(&R)...")};
-    QTest::newRow("help menu")
-        << QStringList{QStringLiteral("目次(&C)"), QStringLiteral("キーワードで検索(&T)..."),
-                       QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)...")};
+    QTest::newRow("help menu") << QStringList{QStringLiteral("目次(&C)"),
+                                              QStringLiteral("キーワードで検索(&T)..."),
+                                              QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)...")};
     QTest::newRow("an item without a mnemonic")
         << QStringList{QStringLiteral("貼り付け..."), QStringLiteral("移動(&M)...")};
 }
 
 // Every item of a menu in the program's font is drawn with its whole
 // caption, none shortened with "…".
-void KestrinStyleTest::menuItemsShowTheirWholeCaption()
-{
+void KestrinStyleTest::menuItemsShowTheirWholeCaption() {
     QFETCH(QStringList, captions);
     QVERIFY(qobject_cast<KestrinStyle*>(QApplication::style()));
     QMenu menu;

@@ -86,20 +86,23 @@ class PlatformWidgetsTest final : public QObject {
     void arrowKeyChecksTheRadioButtonItReaches();
 };
 
-void PlatformWidgetsTest::typingStopsAtTheByteLimit_data()
-{
+void PlatformWidgetsTest::typingStopsAtTheByteLimit_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("ascii") << 4 << "123456" << "1234";
-    QTest::newRow("full-width") << 4 << "あいう" << "あい";
-    QTest::newRow("odd limit leaves no half") << 5 << "あいう" << "あい";
-    QTest::newRow("mixed") << 5 << "aあいb" << "aあい";
-    QTest::newRow("half-width kana one byte") << 3 << "ｱｲｳｴ" << "ｱｲｳ";
+    QTest::newRow("ascii") << 4 << "123456"
+                           << "1234";
+    QTest::newRow("full-width") << 4 << "あいう"
+                                << "あい";
+    QTest::newRow("odd limit leaves no half") << 5 << "あいう"
+                                              << "あい";
+    QTest::newRow("mixed") << 5 << "aあいb"
+                           << "aあい";
+    QTest::newRow("half-width kana one byte") << 3 << "ｱｲｳｴ"
+                                              << "ｱｲｳ";
 }
 
-void PlatformWidgetsTest::typingStopsAtTheByteLimit()
-{
+void PlatformWidgetsTest::typingStopsAtTheByteLimit() {
     QFETCH(int, limit);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
@@ -112,8 +115,7 @@ void PlatformWidgetsTest::typingStopsAtTheByteLimit()
     QCOMPARE(static_cast<int>(edit.Bytes().size()) <= limit, true);
 }
 
-void PlatformWidgetsTest::characterOutsideCodePage932IsRefused()
-{
+void PlatformWidgetsTest::characterOutsideCodePage932IsRefused() {
     QWidget window;
     ByteEdit edit("Field", 0, 40, ImeMode::Open, &window);
     window.show();
@@ -126,27 +128,27 @@ void PlatformWidgetsTest::characterOutsideCodePage932IsRefused()
     QCOMPARE(edit.Bytes(), Sj("山田"));
 }
 
-void PlatformWidgetsTest::yenSignAndBackslashStoreAsByte5C()
-{
+void PlatformWidgetsTest::yenSignAndBackslashStoreAsByte5C() {
     QWidget window;
     ByteEdit edit("Field", 0, 10, ImeMode::Closed, &window);
     window.show();
     edit.setFocus();
     TypeText(&edit, QStringLiteral("\\1¥2"));
-    QCOMPARE(edit.Bytes(), std::string("\x5C" "1\x5C" "2"));
-    edit.SetBytes("\x5C" "500");
+    QCOMPARE(edit.Bytes(), std::string("\x5C"
+                                       "1\x5C"
+                                       "2"));
+    edit.SetBytes("\x5C"
+                  "500");
     QCOMPARE(edit.text(), QStringLiteral("¥500"));
 }
 
-void PlatformWidgetsTest::combiningSoundMarkIsComposedBeforeEncoding()
-{
+void PlatformWidgetsTest::combiningSoundMarkIsComposedBeforeEncoding() {
     QCOMPARE(FromQt(QStringLiteral("か\u3099")), std::optional<std::string>(Sj("が")));
     QCOMPARE(Cp932Length(QStringLiteral("か\u3099")), 2);
     QCOMPARE(Cp932Length(QStringLiteral("\U0001F600")), -1);
 }
 
-void PlatformWidgetsTest::setBytesShowsALongerTextWhole()
-{
+void PlatformWidgetsTest::setBytesShowsALongerTextWhole() {
     ByteEdit edit("Suryo1", 202, 4, ImeMode::Disabled);
     edit.SetBytes("1,234");
     QCOMPARE(edit.text(), QStringLiteral("1,234"));
@@ -154,8 +156,7 @@ void PlatformWidgetsTest::setBytesShowsALongerTextWhole()
     QCOMPARE(edit.objectName(), QStringLiteral("Suryo1"));
 }
 
-void PlatformWidgetsTest::inputMethodModes()
-{
+void PlatformWidgetsTest::inputMethodModes() {
     ByteEdit open("A", 0, 8, ImeMode::Open);
     ByteEdit closed("B", 0, 8, ImeMode::Closed);
     ByteEdit disabled("C", 0, 8, ImeMode::Disabled);
@@ -172,8 +173,7 @@ namespace {
 // alone or after the text was composed in the field, a drop at its end.
 enum class Arrival { Typed, Pasted, Committed, Composed, Dropped };
 
-void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
-{
+void Deliver(ByteEdit* edit, Arrival arrival, const QString& text) {
     switch (arrival) {
     case Arrival::Typed:
         TypeText(edit, text);
@@ -213,8 +213,7 @@ void Deliver(ByteEdit* edit, Arrival arrival, const QString& text)
 // selected from `start` (the cursor at `start` when none are).
 struct FocusedField {
     FocusedField(int limit, ImeMode ime, const QString& initial, int start, int selected)
-        : edit("Field", 0, limit, ime, &window)
-    {
+        : edit("Field", 0, limit, ime, &window) {
         window.show();
         QApplication::setActiveWindow(&window);
         edit.setFocus();
@@ -231,8 +230,7 @@ struct FocusedField {
 
 } // namespace
 
-void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField_data()
-{
+void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("enabled");
     QTest::newRow("open") << int(ImeMode::Open) << true;
@@ -240,8 +238,7 @@ void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField_data()
     QTest::newRow("disabled") << int(ImeMode::Disabled) << false;
 }
 
-void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField()
-{
+void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField() {
     QFETCH(int, mode);
     QFETCH(bool, enabled);
     FocusedField field(8, static_cast<ImeMode>(mode), QString(), 0, 0);
@@ -261,31 +258,33 @@ void PlatformWidgetsTest::disabledInputMethodIsRefusedByTheField()
     QCOMPARE(again.value(Qt::ImEnabled).toBool(), !enabled);
 }
 
-void PlatformWidgetsTest::halfWidthFieldTurnsFullWidthAsciiHalf_data()
-{
+void PlatformWidgetsTest::halfWidthFieldTurnsFullWidthAsciiHalf_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("arrival");
     QTest::addColumn<QString>("arrived");
     QTest::addColumn<QString>("kept");
     const int disabled = int(ImeMode::Disabled);
-    QTest::newRow("quantity committed") << 4 << disabled << int(Arrival::Committed)
-                                        << "１２３４" << "1234";
-    QTest::newRow("offset typed") << 5 << disabled << int(Arrival::Typed) << "５．５" << "5.5";
-    QTest::newRow("postal code pasted") << 8 << disabled << int(Arrival::Pasted) << "１００－０００１"
-                                        << "100-0001";
-    QTest::newRow("letters and ideographic space") << 8 << disabled << int(Arrival::Committed)
-                                                   << "ａＢ　ｃ" << "aB c";
+    QTest::newRow("quantity committed") << 4 << disabled << int(Arrival::Committed) << "１２３４"
+                                        << "1234";
+    QTest::newRow("offset typed") << 5 << disabled << int(Arrival::Typed) << "５．５"
+                                  << "5.5";
+    QTest::newRow("postal code pasted")
+        << 8 << disabled << int(Arrival::Pasted) << "１００－０００１"
+        << "100-0001";
+    QTest::newRow("letters and ideographic space")
+        << 8 << disabled << int(Arrival::Committed) << "ａＢ　ｃ"
+        << "aB c";
     QTest::newRow("cut after turning half") << 2 << disabled << int(Arrival::Committed) << "３１２"
                                             << "31";
     QTest::newRow("kana stay as they are") << 8 << disabled << int(Arrival::Committed) << "１あ"
                                            << "1あ";
-    QTest::newRow("open field keeps full-width") << 8 << int(ImeMode::Open)
-                                                 << int(Arrival::Committed) << "１００" << "１００";
+    QTest::newRow("open field keeps full-width")
+        << 8 << int(ImeMode::Open) << int(Arrival::Committed) << "１００"
+        << "１００";
 }
 
-void PlatformWidgetsTest::halfWidthFieldTurnsFullWidthAsciiHalf()
-{
+void PlatformWidgetsTest::halfWidthFieldTurnsFullWidthAsciiHalf() {
     QFETCH(int, limit);
     QFETCH(int, mode);
     QFETCH(int, arrival);
@@ -297,8 +296,7 @@ void PlatformWidgetsTest::halfWidthFieldTurnsFullWidthAsciiHalf()
     QCOMPARE(field.edit.cursorPosition(), int(kept.size()));
 }
 
-void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary_data()
-{
+void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("initial");
     QTest::addColumn<int>("start");
@@ -311,25 +309,27 @@ void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary_data()
     const int paste = int(Arrival::Pasted);
     QTest::newRow("commit with 2 bytes left") << 8 << "abcdef" << 6 << 0 << commit << "たちつ"
                                               << "abcdefた" << 7;
-    QTest::newRow("commit with 1 byte left keeps nothing") << 7 << "abcdef" << 6 << 0 << commit
-                                                           << "たちつ" << "abcdef" << 6;
+    QTest::newRow("commit with 1 byte left keeps nothing")
+        << 7 << "abcdef" << 6 << 0 << commit << "たちつ"
+        << "abcdef" << 6;
     QTest::newRow("commit over a selection") << 6 << "abcdef" << 2 << 2 << commit << "たちつ"
                                              << "abたef" << 3;
-    QTest::newRow("composed over a selection") << 6 << "abcdef" << 2 << 2
-                                               << int(Arrival::Composed) << "たちつ" << "abたef"
-                                               << 3;
+    QTest::newRow("composed over a selection")
+        << 6 << "abcdef" << 2 << 2 << int(Arrival::Composed) << "たちつ"
+        << "abたef" << 3;
     QTest::newRow("paste into an empty field") << 5 << "" << 0 << 0 << paste << "あいうえお"
                                                << "あい" << 2;
     QTest::newRow("paste in the middle") << 6 << "ab" << 1 << 0 << paste << "xyzあ"
                                          << "axyzb" << 4;
-    QTest::newRow("paste over a selection") << 6 << "abcdef" << 0 << 6 << paste
-                                            << "山田商店株式会社" << "山田商" << 3;
+    QTest::newRow("paste over a selection")
+        << 6 << "abcdef" << 0 << 6 << paste << "山田商店株式会社"
+        << "山田商" << 3;
     QTest::newRow("paste stops at a character code page 932 lacks")
-        << 40 << "" << 0 << 0 << paste << "山\U0001F600田" << "山" << 1;
+        << 40 << "" << 0 << 0 << paste << "山\U0001F600田"
+        << "山" << 1;
 }
 
-void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary()
-{
+void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary() {
     QFETCH(int, limit);
     QFETCH(QString, initial);
     QFETCH(int, start);
@@ -346,23 +346,27 @@ void PlatformWidgetsTest::whatDoesNotFitIsCutOnACharacterBoundary()
     QVERIFY(int(field.edit.Bytes().size()) <= limit);
 }
 
-void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection_data()
-{
+void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection_data() {
     QTest::addColumn<QString>("initial");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("over the leading blanks") << "  1234" << 0 << 2 << "5" << "  1234";
-    QTest::newRow("over one leading blank") << "  1234" << 1 << 1 << "5" << "  1234";
-    QTest::newRow("over a blank and a digit") << "  1234" << 1 << 2 << "5" << " 5234";
-    QTest::newRow("before the blanks") << "  1234" << 0 << 0 << "5" << "  1234";
-    QTest::newRow("over a separator") << "1,234" << 1 << 1 << "5" << "1,234";
-    QTest::newRow("into the blanks of nothing") << "     " << 5 << 0 << "123456" << "     1234";
+    QTest::newRow("over the leading blanks") << "  1234" << 0 << 2 << "5"
+                                             << "  1234";
+    QTest::newRow("over one leading blank") << "  1234" << 1 << 1 << "5"
+                                            << "  1234";
+    QTest::newRow("over a blank and a digit") << "  1234" << 1 << 2 << "5"
+                                              << " 5234";
+    QTest::newRow("before the blanks") << "  1234" << 0 << 0 << "5"
+                                       << "  1234";
+    QTest::newRow("over a separator") << "1,234" << 1 << 1 << "5"
+                                      << "1,234";
+    QTest::newRow("into the blanks of nothing") << "     " << 5 << 0 << "123456"
+                                                << "     1234";
 }
 
-void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
-{
+void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection() {
     QFETCH(QString, initial);
     QFETCH(int, start);
     QFETCH(int, selected);
@@ -376,22 +380,25 @@ void PlatformWidgetsTest::paddedNumberStaysWithinItsLimitWhateverTheSelection()
 
 // An empty date part holds two blanks: a click into it puts the cursor among
 // them, and a digit typed there replaces them.
-void PlatformWidgetsTest::fieldOfBlanksTakesWhatIsTyped_data()
-{
+void PlatformWidgetsTest::fieldOfBlanksTakesWhatIsTyped_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("initial");
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("between the blanks") << 2 << "  " << 1 << "7" << "7";
-    QTest::newRow("before the blanks, two digits") << 2 << "  " << 0 << "12" << "12";
-    QTest::newRow("after the blanks, cut at the limit") << 2 << "  " << 2 << "123" << "12";
-    QTest::newRow("a full field keeps its text") << 2 << "ab" << 1 << "c" << "ab";
-    QTest::newRow("blanks with room keep them") << 4 << "  " << 1 << "7" << " 7 ";
+    QTest::newRow("between the blanks") << 2 << "  " << 1 << "7"
+                                        << "7";
+    QTest::newRow("before the blanks, two digits") << 2 << "  " << 0 << "12"
+                                                   << "12";
+    QTest::newRow("after the blanks, cut at the limit") << 2 << "  " << 2 << "123"
+                                                        << "12";
+    QTest::newRow("a full field keeps its text") << 2 << "ab" << 1 << "c"
+                                                 << "ab";
+    QTest::newRow("blanks with room keep them") << 4 << "  " << 1 << "7"
+                                                << " 7 ";
 }
 
-void PlatformWidgetsTest::fieldOfBlanksTakesWhatIsTyped()
-{
+void PlatformWidgetsTest::fieldOfBlanksTakesWhatIsTyped() {
     QFETCH(int, limit);
     QFETCH(QString, initial);
     QFETCH(int, start);
@@ -452,8 +459,7 @@ void PlatformWidgetsTest::undoBringsBackWhatTheFieldHeld() {
     QCOMPARE(field.edit.text(), kept);
 }
 
-void PlatformWidgetsTest::wholeSelectionStaysWhenTheProgramSetsTheText()
-{
+void PlatformWidgetsTest::wholeSelectionStaysWhenTheProgramSetsTheText() {
     FocusedField field(2, ImeMode::Disabled, QStringLiteral("ab"), 0, 2);
     field.edit.SetBytes("  ");
     QCOMPARE(field.edit.selectedText(), QStringLiteral("  "));
@@ -466,8 +472,7 @@ void PlatformWidgetsTest::wholeSelectionStaysWhenTheProgramSetsTheText()
     QVERIFY(!field.edit.hasSelectedText());
 }
 
-void PlatformWidgetsTest::leavingRunsOnlyForFocusWithinTheWindow()
-{
+void PlatformWidgetsTest::leavingRunsOnlyForFocusWithinTheWindow() {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* first = new ByteEdit("First", 1, 8, ImeMode::Closed);
@@ -500,8 +505,7 @@ void PlatformWidgetsTest::leavingRunsOnlyForFocusWithinTheWindow()
     QCOMPARE(entered, 1);
 }
 
-void PlatformWidgetsTest::messageBoxesHaveJapaneseButtons()
-{
+void PlatformWidgetsTest::messageBoxesHaveJapaneseButtons() {
     QStringList texts;
     QTimer::singleShot(0, [&texts] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -510,9 +514,8 @@ void PlatformWidgetsTest::messageBoxesHaveJapaneseButtons()
             texts << button->text();
         box->buttons().first()->click();
     });
-    const ModalResult result =
-        ShowMessage(Sj("データが変更されています。保存しますか？"), MsgIcon::Warning,
-                    MsgButtons::YesNoCancel);
+    const ModalResult result = ShowMessage(Sj("データが変更されています。保存しますか？"),
+                                           MsgIcon::Warning, MsgButtons::YesNoCancel);
     QCOMPARE(texts.size(), 3);
     QVERIFY(texts.contains(QStringLiteral("はい(&Y)")));
     QVERIFY(texts.contains(QStringLiteral("いいえ(&N)")));
@@ -521,8 +524,7 @@ void PlatformWidgetsTest::messageBoxesHaveJapaneseButtons()
             result == ModalResult::Cancel);
 }
 
-void PlatformWidgetsTest::errorInARepeatingButtonsPressEndsThePress()
-{
+void PlatformWidgetsTest::errorInARepeatingButtonsPressEndsThePress() {
     QWidget window;
     auto* button = new QPushButton(QStringLiteral("+"), &window);
     button->setAutoRepeat(true);
@@ -572,32 +574,35 @@ void PlatformWidgetsTest::messageOnLeavingEndsTheClickThatLeft() {
     QCOMPARE(clicks, 0);
 }
 
-void PlatformWidgetsTest::scriptRecordsAndAnswers()
-{
+void PlatformWidgetsTest::scriptRecordsAndAnswers() {
     ScriptedDialogs dialogs({Answer(ModalResult::Retry), Typed(QStringLiteral("見積"))});
     QCOMPARE(ShowMessage(Sj("書込み禁止エラーです"), MsgIcon::Error, MsgButtons::RetryCancel),
              ModalResult::Retry);
-    QCOMPARE(InputQuery(Sj("データファイルの保存"), "", ""), std::optional<std::string>(Sj("見積")));
-    QCOMPARE(dialogs.AskedTexts(),
-             (QStringList{QStringLiteral("書込み禁止エラーです"), QStringLiteral("データファイルの保存")}));
+    QCOMPARE(InputQuery(Sj("データファイルの保存"), "", ""),
+             std::optional<std::string>(Sj("見積")));
+    QCOMPARE(dialogs.AskedTexts(), (QStringList{QStringLiteral("書込み禁止エラーです"),
+                                                QStringLiteral("データファイルの保存")}));
     QCOMPARE(dialogs.Asked().front().buttons, MsgButtons::RetryCancel);
     QCOMPARE(dialogscript::Remaining(), std::size_t{0});
 }
 
-void PlatformWidgetsTest::commasOfAnAmountDoNotCount_data()
-{
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount_data() {
     QTest::addColumn<bool>("uncounted");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("a million") << true << "1,000,000" << "1,000,000";
-    QTest::newRow("eight digits") << true << "99,999,999" << "99,999,999";
-    QTest::newRow("nine digits stop at eight") << true << "123456789" << "12345678";
-    QTest::newRow("digits after eight stop") << true << "99,999,999,9" << "99,999,999,";
-    QTest::newRow("counted where not asked") << false << "1,000,000" << "1,000,00";
+    QTest::newRow("a million") << true << "1,000,000"
+                               << "1,000,000";
+    QTest::newRow("eight digits") << true << "99,999,999"
+                                  << "99,999,999";
+    QTest::newRow("nine digits stop at eight") << true << "123456789"
+                                               << "12345678";
+    QTest::newRow("digits after eight stop") << true << "99,999,999,9"
+                                             << "99,999,999,";
+    QTest::newRow("counted where not asked") << false << "1,000,000"
+                                             << "1,000,00";
 }
 
-void PlatformWidgetsTest::commasOfAnAmountDoNotCount()
-{
+void PlatformWidgetsTest::commasOfAnAmountDoNotCount() {
     QFETCH(bool, uncounted);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
@@ -610,20 +615,28 @@ void PlatformWidgetsTest::commasOfAnAmountDoNotCount()
     QCOMPARE(edit.text(), kept);
 }
 
-void PlatformWidgetsTest::helpKeywordReading_data()
-{
+void PlatformWidgetsTest::helpKeywordReading_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("reading");
-    QTest::newRow("kanji with reading") << "目次（もくじ）" << "目次" << "もくじ";
-    QTest::newRow("blanks around") << " 値引き（ねびき） " << "値引き" << "ねびき";
-    QTest::newRow("katakana reads as hiragana") << "コピー" << "コピー" << "こぴー";
-    QTest::newRow("half-width katakana") << "ｺﾋﾟｰ" << "ｺﾋﾟｰ" << "こぴー";
-    QTest::newRow("latin") << "F11" << "F11" << "F11";
+    QTest::newRow("kanji with reading") << "目次（もくじ）"
+                                        << "目次"
+                                        << "もくじ";
+    QTest::newRow("blanks around") << " 値引き（ねびき） "
+                                   << "値引き"
+                                   << "ねびき";
+    QTest::newRow("katakana reads as hiragana") << "コピー"
+                                                << "コピー"
+                                                << "こぴー";
+    QTest::newRow("half-width katakana") << "ｺﾋﾟｰ"
+                                         << "ｺﾋﾟｰ"
+                                         << "こぴー";
+    QTest::newRow("latin") << "F11"
+                           << "F11"
+                           << "F11";
 }
 
-void PlatformWidgetsTest::helpKeywordReading()
-{
+void PlatformWidgetsTest::helpKeywordReading() {
     QFETCH(QString, entry);
     QFETCH(QString, word);
     QFETCH(QString, reading);
@@ -632,8 +645,7 @@ void PlatformWidgetsTest::helpKeywordReading()
     QCOMPARE(keyword.reading, reading);
 }
 
-void PlatformWidgetsTest::helpContentsFollowTheBook()
-{
+void PlatformWidgetsTest::helpContentsFollowTheBook() {
     const QStringList topics = HelpWindow::Instance().Topics();
     HelpWindow::Quit();
     QCOMPARE(topics, (QStringList{"目次", "メイン画面の使い方", "宛名情報の入力", "内容入力",
@@ -642,8 +654,7 @@ void PlatformWidgetsTest::helpContentsFollowTheBook()
                                   "オプション画面", "日本語入力について", "ヘルプの使い方"}));
 }
 
-void PlatformWidgetsTest::everyHelpKeywordInKanjiHasItsReading()
-{
+void PlatformWidgetsTest::everyHelpKeywordInKanjiHasItsReading() {
     const QRegularExpression keywords(QStringLiteral("name=\"keywords\" content=\"([^\"]*)\""));
     const QRegularExpression kanji(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"));
     const QDir dir(HelpDirectory());
@@ -655,20 +666,20 @@ void PlatformWidgetsTest::everyHelpKeywordInKanjiHasItsReading()
         for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const HelpKeyword keyword = ParseHelpKeyword(entry);
             QVERIFY2(!keyword.reading.contains(kanji),
-                     qPrintable(page + QStringLiteral(": ") + entry + QStringLiteral(" has no reading")));
+                     qPrintable(page + QStringLiteral(": ") + entry +
+                                QStringLiteral(" has no reading")));
         }
     }
 }
 
-void PlatformWidgetsTest::helpKeywordsInReadingOrder()
-{
+void PlatformWidgetsTest::helpKeywordsInReadingOrder() {
     const QStringList words = HelpWindow::Instance().Keywords();
     HelpWindow::Quit();
     // Each keyword comes before the next in あいうえお順 of its reading; a
     // voiced kana sorts with its plain one (げんごう before けんさく).
-    const QStringList order{"宛名", "移動",  "印字",  "上書き", "オプション", "金額", "敬称",
-                            "元号", "検索",  "コピー", "消費税", "消費税率",   "値引き",
-                            "目次", "読込", "率計算"};
+    const QStringList order{"宛名",   "移動", "印字", "上書き", "オプション", "金額",
+                            "敬称",   "元号", "検索", "コピー", "消費税",     "消費税率",
+                            "値引き", "目次", "読込", "率計算"};
     qsizetype last = -1;
     for (const QString& word : order) {
         const qsizetype at = words.indexOf(word);
@@ -678,8 +689,7 @@ void PlatformWidgetsTest::helpKeywordsInReadingOrder()
     }
 }
 
-void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
-{
+void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading() {
     HelpWindow& help = HelpWindow::Instance();
     auto* search = help.findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
     auto* list = help.findChild<QListWidget*>(QStringLiteral("HelpKeywords"));
@@ -691,8 +701,8 @@ void PlatformWidgetsTest::helpKeywordsAreFoundByTheirReading()
                 words << list->item(row)->text();
         return words;
     };
-    for (const QString& typed : {QStringLiteral("もくじ"), QStringLiteral("モクジ"),
-                                 QStringLiteral("目次")}) {
+    for (const QString& typed :
+         {QStringLiteral("もくじ"), QStringLiteral("モクジ"), QStringLiteral("目次")}) {
         search->setText(typed);
         QCOMPARE(shown(), QStringList{QStringLiteral("目次")});
     }
@@ -752,8 +762,7 @@ void PlatformWidgetsTest::helpWindowClosesWithEscOrCtrlW() {
     QVERIFY(closed);
 }
 
-void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey_data()
-{
+void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey_data() {
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<bool>("lastEnabled");
     QTest::addColumn<int>("key");
@@ -762,16 +771,15 @@ void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey_data()
     QTest::newRow("a chooses 保存(&Ａ)") << file << true << int(Qt::Key_A) << "保存(&Ａ)...";
     QTest::newRow("half-width items keep their keys")
         << file << true << int(Qt::Key_O) << "開く(&O)...";
-    QTest::newRow("full-width digit") << QStringList{"一(&１)", "二(&２)"} << true
-                                      << int(Qt::Key_2) << "二(&２)";
+    QTest::newRow("full-width digit")
+        << QStringList{"一(&１)", "二(&２)"} << true << int(Qt::Key_2) << "二(&２)";
     QTest::newRow("a half-width mnemonic comes first")
         << QStringList{"調整額(&A)...", "保存(&Ａ)..."} << true << int(Qt::Key_A)
         << "調整額(&A)...";
     QTest::newRow("disabled item is not chosen") << file << false << int(Qt::Key_A) << "";
 }
 
-void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey()
-{
+void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey() {
     QFETCH(QStringList, captions);
     QFETCH(bool, lastEnabled);
     QFETCH(int, key);
@@ -793,8 +801,7 @@ void PlatformWidgetsTest::fullWidthMnemonicTakesItsHalfWidthKey()
     QCOMPARE(triggered.at(0).at(0).value<QAction*>()->text(), chosen);
 }
 
-void PlatformWidgetsTest::everyCharacterOfTheProgramFontLeavesInk()
-{
+void PlatformWidgetsTest::everyCharacterOfTheProgramFontLeavesInk() {
     // Fields, lists and messages show file names and typed texts in this
     // font: no character of them may be drawn as a blank.
     QString characters = QStringLiteral("＿￣ー－～・。、＝");
@@ -822,8 +829,7 @@ void PlatformWidgetsTest::everyCharacterOfTheProgramFontLeavesInk()
 
 // A field, three radio buttons, a push button: Tab stops once in the group,
 // at the checked button (the first when none is), and arrows move the check.
-void PlatformWidgetsTest::tabReachesARadioGroupAtItsCheckedButton()
-{
+void PlatformWidgetsTest::tabReachesARadioGroupAtItsCheckedButton() {
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
     auto* field = new QLineEdit(&dialog);

@@ -9,7 +9,7 @@
 struct TDocument {
     TDocRec Doc;
     TDocRec SavedDoc;
-    std::int32_t Adjust = 0;      // adjustment amount; 0 means none
+    std::int32_t Adjust = 0; // adjustment amount; 0 means none
     std::int32_t SavedAdjust = 0;
 
     // Results of the last Recalc, read by the print layouts.

@@ -145,7 +145,8 @@ std::string RealText(double value, const Directive& directive) {
         return *text;
     const std::int64_t decimals = directive.precision.value_or(directive.conversion == 'm' ? 0 : 2);
     const Decimal decimal = RoundedDecimal(value, std::min<std::int64_t>(decimals, 18));
-    std::string number = directive.conversion == 'f' ? decimal.integer : WithSeparators(decimal.integer);
+    std::string number =
+        directive.conversion == 'f' ? decimal.integer : WithSeparators(decimal.integer);
     if (!decimal.fraction.empty())
         number += "." + decimal.fraction;
     if (directive.conversion == 'm')
@@ -205,7 +206,8 @@ std::string Convert(const Directive& directive, std::string_view format, ArgRead
         return IntegerText(args.NextInteger(), directive);
     case 's': {
         const std::string& text = args.NextText();
-        return directive.precision ? text.substr(0, static_cast<std::size_t>(*directive.precision)) : text;
+        return directive.precision ? text.substr(0, static_cast<std::size_t>(*directive.precision))
+                                   : text;
     }
     case 'f':
     case 'n':

@@ -23,4 +23,4 @@ TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t 
 // is empty when all was kept, else it tells the user (code page 932) that the
 // print happened but its copy or log row was not kept.
 TKeptCopy KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
-                            const std::string& slot, const std::string& pdf, std::time_t issuedAt);
+                          const std::string& slot, const std::string& pdf, std::time_t issuedAt);

@@ -13,10 +13,10 @@ struct TPrintJob {
     const TDocument* Document = nullptr;
     const TOptionRec* Options = nullptr;
     const TRunOptions* Run = nullptr;
-    int PrnKind = 1;       // 1 estimate, 2 delivery, 3 invoice detail slip, 4 total invoice
-    int TaxChoice = kTaxIncluded;       // 0 tax-excluded, 1 tax-included
+    int PrnKind = 1;              // 1 estimate, 2 delivery, 3 invoice detail slip, 4 total invoice
+    int TaxChoice = kTaxIncluded; // 0 tax-excluded, 1 tax-included
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
-    int DpiX = 360;        // LOGPIXELSX / LOGPIXELSY of the printer
+    int DpiX = 360;                    // LOGPIXELSX / LOGPIXELSY of the printer
     int DpiY = 360;
 };
 

@@ -40,8 +40,8 @@ std::string_view HalfWidth(std::string_view text, std::size_t at, std::size_t& w
     }
     const auto trail = static_cast<unsigned char>(text[at + 1]);
     if ((lead == kWideSpaceLead && trail == kWideSpaceTrail) ||
-        (lead == kWideDashLead && kWideDashTrails.find(static_cast<char>(trail)) !=
-                                      std::string_view::npos))
+        (lead == kWideDashLead &&
+         kWideDashTrails.find(static_cast<char>(trail)) != std::string_view::npos))
         return {};
     if (lead == kWideLead && trail >= kWideZero && trail <= kWideNine)
         return std::string_view(digits).substr(trail - kWideZero, 1);
@@ -98,8 +98,9 @@ std::string TourokunoFormMessage(std::string_view normalised) {
 }
 
 std::string TourokunoCheckDigitQuestion(std::string_view normalised) {
-    return Format(Sj("登録番号[%s]のチェックデジットが一致しません。\r"
-                     "法人番号のない個人事業者の番号は、このチェックデジットに従わないことがあります。\r"
-                     "このまま使いますか？"),
-                  {std::string(normalised)});
+    return Format(
+        Sj("登録番号[%s]のチェックデジットが一致しません。\r"
+           "法人番号のない個人事業者の番号は、このチェックデジットに従わないことがあります。\r"
+           "このまま使いますか？"),
+        {std::string(normalised)});
 }

@@ -24,8 +24,7 @@ void GiveBack(QWidget* field) {
 
 } // namespace
 
-std::int32_t IntCheck(QWidget* field, const std::string& text)
-{
+std::int32_t IntCheck(QWidget* field, const std::string& text) {
     if (!IsNumText(text)) {
         ShowMessage(Format(Sj("[%s]は整数値ではありません"), {text}), MsgIcon::Error,
                     MsgButtons::Yes, field ? field->window() : nullptr);

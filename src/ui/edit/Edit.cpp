@@ -146,10 +146,11 @@ void TfmEdit::FormCreate() {
     m_ok = MakeButton(this, "BitBtn1", QStringLiteral("OK"), kDialogWidth - 3 * (kButtonWidth + 8));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    QPushButton* cancel =
-        MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"), kDialogWidth - 2 * (kButtonWidth + 8));
+    QPushButton* cancel = MakeButton(this, "BitBtn2", QStringLiteral("キャンセル"),
+                                     kDialogWidth - 2 * (kButtonWidth + 8));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    QPushButton* retry = MakeButton(this, "BitBtn3", QStringLiteral("再試行"), kDialogWidth - (kButtonWidth + 8));
+    QPushButton* retry =
+        MakeButton(this, "BitBtn3", QStringLiteral("再試行"), kDialogWidth - (kButtonWidth + 8));
     connect(retry, &QPushButton::clicked, this, [this] { done(kRetryResult); });
 
     // The status bar only carries the prompts; it takes no input.

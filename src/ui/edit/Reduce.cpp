@@ -41,9 +41,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 // An amount label of the before or after column, row 0..2.
 QLabel* MakeAmount(QWidget* parent, const char* name, int left, int row) {
-    QLabel* label =
-        MakeLabel(parent, name, QString(), {left, kFirstRowTop + row * kRowPitch, kAmountWidth,
-                                            kRowHeight});
+    QLabel* label = MakeLabel(parent, name, QString(),
+                              {left, kFirstRowTop + row * kRowPitch, kAmountWidth, kRowHeight});
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }

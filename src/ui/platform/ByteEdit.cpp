@@ -26,17 +26,14 @@ class ByteEdit::Validator final : public QValidator {
 namespace {
 
 // The length of the character that starts at `at` (a surrogate pair is one).
-qsizetype CharLength(const QString& text, qsizetype at)
-{
-    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
-               ? 2
-               : 1;
+qsizetype CharLength(const QString& text, qsizetype at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
 }
 
 // How long two texts are alike from their start, and then from their end in
 // what is left.
-std::pair<qsizetype, qsizetype> CommonEnds(const QString& a, const QString& b)
-{
+std::pair<qsizetype, qsizetype> CommonEnds(const QString& a, const QString& b) {
     const qsizetype shorter = std::min(a.size(), b.size());
     qsizetype head = 0;
     while (head < shorter && a[head] == b[head])
@@ -49,14 +46,12 @@ std::pair<qsizetype, qsizetype> CommonEnds(const QString& a, const QString& b)
 
 } // namespace
 
-void SetImeMode(QWidget* widget, ImeMode mode)
-{
+void SetImeMode(QWidget* widget, ImeMode mode) {
     widget->setAttribute(Qt::WA_InputMethodEnabled, mode != ImeMode::Disabled);
     widget->setInputMethodHints(mode == ImeMode::Open ? Qt::ImhNone : Qt::ImhPreferLatin);
 }
 
-ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent)
-{
+ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new Validator(this));
     SetIme(m_ime);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
@@ -66,16 +61,14 @@ ByteEdit::ByteEdit(QWidget* parent) : QLineEdit(parent)
 }
 
 ByteEdit::ByteEdit(const char* objectName, int tag, int byteLimit, ImeMode ime, QWidget* parent)
-    : ByteEdit(parent)
-{
+    : ByteEdit(parent) {
     setObjectName(QString::fromLatin1(objectName));
     m_tag = tag;
     m_byteLimit = byteLimit;
     SetIme(ime);
 }
 
-void ByteEdit::SetIme(ImeMode mode)
-{
+void ByteEdit::SetIme(ImeMode mode) {
     m_ime = mode;
     m_halfWidth = mode == ImeMode::Disabled;
     SetImeMode(this, mode);
@@ -83,8 +76,7 @@ void ByteEdit::SetIme(ImeMode mode)
         QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
-QVariant ByteEdit::inputMethodQuery(Qt::InputMethodQuery query) const
-{
+QVariant ByteEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     // The line edit itself answers "enabled" whatever the widget attribute
     // says; the input method is switched off for the field by this answer.
     if (query == Qt::ImEnabled && m_ime == ImeMode::Disabled)
@@ -92,15 +84,13 @@ QVariant ByteEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     return QLineEdit::inputMethodQuery(query);
 }
 
-std::string ByteEdit::Bytes() const
-{
+std::string ByteEdit::Bytes() const {
     // Edits keep the text encodable; a text set from elsewhere came from
     // code page 932 in the first place.
     return FromQt(text()).value_or(std::string());
 }
 
-bool ByteEdit::Fits(const QString& edited, bool shownWider) const
-{
+bool ByteEdit::Fits(const QString& edited, bool shownWider) const {
     const QString text = m_commasUncounted ? QString(edited).remove(QLatin1Char(',')) : edited;
     const int bytes = Cp932Length(text);
     if (bytes < 0)
@@ -172,8 +162,7 @@ void ByteEdit::dropEvent(QDropEvent* event) {
     AdmitEdit([&] { QLineEdit::dropEvent(event); });
 }
 
-std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cursor) const
-{
+std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cursor) const {
     if (m_settingBytes || m_heldTexts.contains(edited))
         return TAdmitted{edited, cursor, false};
     // The edit as one replacement: before = head + removed + tail and
@@ -206,8 +195,7 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::Admit(const QString& edited, int cu
 }
 
 qsizetype ByteEdit::FittingLength(const QString& kept, const QString& inserted,
-                                  const QString& after, bool shownWider) const
-{
+                                  const QString& after, bool shownWider) const {
     if (Fits(kept + inserted + after, shownWider))
         return inserted.size();
     qsizetype length = 0;
@@ -221,8 +209,7 @@ qsizetype ByteEdit::FittingLength(const QString& kept, const QString& inserted,
 }
 
 std::optional<ByteEdit::TAdmitted> ByteEdit::BlanksReplaced(const QString& before,
-                                                             const QString& inserted) const
-{
+                                                            const QString& inserted) const {
     // A field that holds only blanks looks empty (an empty date part is two
     // blanks): what is typed into it takes the blanks' place, as much as fits.
     if (before.isEmpty() || before.count(QLatin1Char(' ')) != before.size())
@@ -233,8 +220,7 @@ std::optional<ByteEdit::TAdmitted> ByteEdit::BlanksReplaced(const QString& befor
     return TAdmitted{inserted.left(length), static_cast<int>(length), length < inserted.size()};
 }
 
-void ByteEdit::SetBytes(const std::string& cp932)
-{
+void ByteEdit::SetBytes(const std::string& cp932) {
     const bool allSelected = hasSelectedText() && selectedText() == text();
     m_settingBytes = true;
     setText(ToQt(cp932));

@@ -16,8 +16,7 @@ class FieldHandlers final : public QObject {
     std::function<void()> onEnter;
 };
 
-FieldHandlers* HandlersOf(QWidget* widget)
-{
+FieldHandlers* HandlersOf(QWidget* widget) {
     if (!widget)
         return nullptr;
     for (QObject* child : widget->children())
@@ -28,13 +27,11 @@ FieldHandlers* HandlersOf(QWidget* widget)
 
 // The menu bar takes the focus while a menu is opened from the keyboard and
 // gives it back when the menu closes: neither move leaves or enters a field.
-bool IsMenuBar(const QWidget* widget)
-{
+bool IsMenuBar(const QWidget* widget) {
     return qobject_cast<const QMenuBar*>(widget) != nullptr;
 }
 
-void FocusChanged(QWidget* old, QWidget* now)
-{
+void FocusChanged(QWidget* old, QWidget* now) {
     if (!old || !now || old->window() != now->window() || IsMenuBar(old) || IsMenuBar(now))
         return;
     if (FieldHandlers* handlers = HandlersOf(old); handlers && handlers->onLeave) {
@@ -44,13 +41,11 @@ void FocusChanged(QWidget* old, QWidget* now)
     }
     // The leave handling may have moved the focus on; enter only the field
     // that still has it.
-    if (FieldHandlers* handlers = HandlersOf(now);
-        handlers && handlers->onEnter && now->hasFocus())
+    if (FieldHandlers* handlers = HandlersOf(now); handlers && handlers->onEnter && now->hasFocus())
         handlers->onEnter();
 }
 
-FieldHandlers* EnsureHandlers(QWidget* field)
-{
+FieldHandlers* EnsureHandlers(QWidget* field) {
     [[maybe_unused]] static const bool connected = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, FocusChanged);
         return true;
@@ -63,13 +58,11 @@ FieldHandlers* EnsureHandlers(QWidget* field)
 
 namespace focustracker {
 
-void OnLeave(QWidget* field, std::function<void()> onLeave)
-{
+void OnLeave(QWidget* field, std::function<void()> onLeave) {
     EnsureHandlers(field)->onLeave = std::move(onLeave);
 }
 
-void OnEnter(QWidget* field, std::function<void()> onEnter)
-{
+void OnEnter(QWidget* field, std::function<void()> onEnter) {
     EnsureHandlers(field)->onEnter = std::move(onEnter);
 }
 

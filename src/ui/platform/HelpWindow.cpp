@@ -23,8 +23,7 @@ HelpWindow* g_instance = nullptr;
 const QString kContentsPage = QStringLiteral("index.html");
 const QString kHowToPage = QStringLiteral("howto.html");
 
-QString MetaContent(const QString& html, const QString& name)
-{
+QString MetaContent(const QString& html, const QString& name) {
     const QRegularExpression meta(
         QStringLiteral("<meta\\s+name=\"%1\"\\s+content=\"([^\"]*)\"").arg(name),
         QRegularExpression::CaseInsensitiveOption);
@@ -34,8 +33,7 @@ QString MetaContent(const QString& html, const QString& name)
 
 // The pages in the order of the book: the contents page, the pages it links to
 // in the order of its links, then any other page by file name.
-QStringList BookOrder(const QString& contentsHtml, const QStringList& pages)
-{
+QStringList BookOrder(const QString& contentsHtml, const QStringList& pages) {
     QStringList order{kContentsPage};
     const QRegularExpression link(QStringLiteral("href=\"([^\"#]+\\.html)"));
     for (auto it = link.globalMatch(contentsHtml); it.hasNext();) {
@@ -51,8 +49,7 @@ QStringList BookOrder(const QString& contentsHtml, const QStringList& pages)
 
 // Hiragana for katakana, full- and half-width: the reading of a keyword
 // written in kana needs no reading of its own.
-QString Hiragana(const QString& text)
-{
+QString Hiragana(const QString& text) {
     QString out = text.normalized(QString::NormalizationForm_KC);
     for (QChar& c : out)
         if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6)
@@ -62,8 +59,7 @@ QString Hiragana(const QString& text)
 
 } // namespace
 
-HelpKeyword ParseHelpKeyword(const QString& entry)
-{
+HelpKeyword ParseHelpKeyword(const QString& entry) {
     static const QRegularExpression withReading(QStringLiteral("^(.+)（(.+)）$"));
     const QString trimmed = entry.trimmed();
     const auto match = withReading.match(trimmed);
@@ -72,8 +68,7 @@ HelpKeyword ParseHelpKeyword(const QString& entry)
     return {trimmed, Hiragana(trimmed)};
 }
 
-void SortByReading(std::vector<HelpKeyword>& keywords)
-{
+void SortByReading(std::vector<HelpKeyword>& keywords) {
     QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
     std::stable_sort(keywords.begin(), keywords.end(),
                      [&collator](const HelpKeyword& a, const HelpKeyword& b) {
@@ -82,8 +77,7 @@ void SortByReading(std::vector<HelpKeyword>& keywords)
                      });
 }
 
-QString HelpDirectory()
-{
+QString HelpDirectory() {
     const QStringList candidates{
         QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrin/help"),
         QStringLiteral(KESTRIN_HELP_INSTALL_DIR),
@@ -95,26 +89,22 @@ QString HelpDirectory()
     return QStringLiteral(KESTRIN_HELP_SOURCE_DIR);
 }
 
-HelpWindow& HelpWindow::Instance()
-{
+HelpWindow& HelpWindow::Instance() {
     if (!g_instance)
         g_instance = new HelpWindow;
     return *g_instance;
 }
 
-void HelpWindow::Quit()
-{
+void HelpWindow::Quit() {
     delete g_instance;
     g_instance = nullptr;
 }
 
-bool HelpWindow::Exists()
-{
+bool HelpWindow::Exists() {
     return g_instance != nullptr;
 }
 
-HelpWindow::HelpWindow() : m_dir(HelpDirectory())
-{
+HelpWindow::HelpWindow() : m_dir(HelpDirectory()) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Norda ヘルプ"));
     resize(900, 600);
@@ -163,14 +153,12 @@ HelpWindow::HelpWindow() : m_dir(HelpDirectory())
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
-HelpWindow::~HelpWindow()
-{
+HelpWindow::~HelpWindow() {
     if (g_instance == this)
         g_instance = nullptr;
 }
 
-void HelpWindow::AttachTo(QWidget* owner)
-{
+void HelpWindow::AttachTo(QWidget* owner) {
     if (owner == parentWidget())
         return;
     const QRect place = geometry();
@@ -185,24 +173,21 @@ void HelpWindow::AttachTo(QWidget* owner)
         show();
 }
 
-bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     // The dialog is closing: the window stays, on its own.
     if (watched == parentWidget() && event->type() == QEvent::Hide)
         AttachTo(nullptr);
     return QWidget::eventFilter(watched, event);
 }
 
-QString HelpWindow::ReadPage(const QString& page) const
-{
+QString HelpWindow::ReadPage(const QString& page) const {
     QFile file(m_dir + QLatin1Char('/') + page);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void HelpWindow::LoadPages()
-{
-    const QStringList pages = QDir(m_dir).entryList({QStringLiteral("*.html")}, QDir::Files,
-                                                    QDir::Name);
+void HelpWindow::LoadPages() {
+    const QStringList pages =
+        QDir(m_dir).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
     const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
     std::vector<HelpKeyword> keywords;
     for (const QString& page : BookOrder(ReadPage(kContentsPage), pages)) {
@@ -231,8 +216,7 @@ void HelpWindow::LoadPages()
     }
 }
 
-void HelpWindow::ShowPage(const QString& fileName)
-{
+void HelpWindow::ShowPage(const QString& fileName) {
     AttachTo(QApplication::activeModalWidget());
     m_browser->setSource(QUrl::fromLocalFile(m_dir + QLatin1Char('/') + fileName));
     show();
@@ -240,53 +224,45 @@ void HelpWindow::ShowPage(const QString& fileName)
     activateWindow();
 }
 
-void HelpWindow::ShowContents()
-{
+void HelpWindow::ShowContents() {
     m_tabs->setCurrentIndex(0);
     ShowPage(kContentsPage);
 }
 
-void HelpWindow::ShowKeywordIndex()
-{
+void HelpWindow::ShowKeywordIndex() {
     m_tabs->setCurrentIndex(1);
     m_search->clear();
     ShowPage(kContentsPage);
     m_search->setFocus();
 }
 
-void HelpWindow::ShowHelpOnHelp()
-{
+void HelpWindow::ShowHelpOnHelp() {
     ShowPage(kHowToPage);
 }
 
-void HelpWindow::ShowContext(int context)
-{
+void HelpWindow::ShowContext(int context) {
     ShowPage(m_contextPages.value(context, kContentsPage));
 }
 
-QString HelpWindow::CurrentPage() const
-{
+QString HelpWindow::CurrentPage() const {
     return QFileInfo(m_browser->source().toLocalFile()).fileName();
 }
 
-QStringList HelpWindow::Keywords() const
-{
+QStringList HelpWindow::Keywords() const {
     QStringList words;
     for (int row = 0; row < m_keywords->count(); ++row)
         words.append(m_keywords->item(row)->text());
     return words;
 }
 
-QStringList HelpWindow::Topics() const
-{
+QStringList HelpWindow::Topics() const {
     QStringList titles;
     for (int row = 0; row < m_contents->count(); ++row)
         titles.append(m_contents->item(row)->text());
     return titles;
 }
 
-void HelpWindow::FilterKeywords(const QString& text)
-{
+void HelpWindow::FilterKeywords(const QString& text) {
     for (int row = 0; row < m_keywords->count(); ++row) {
         QListWidgetItem* item = m_keywords->item(row);
         const bool matches = item->text().contains(text, Qt::CaseInsensitive) ||
@@ -301,8 +277,7 @@ void HelpWindow::FilterKeywords(const QString& text)
     }
 }
 
-void HelpWindow::OpenKeyword()
-{
+void HelpWindow::OpenKeyword() {
     const QListWidgetItem* item = m_keywords->currentItem();
     if (item && !item->isHidden())
         ShowPage(m_keywordPages.value(item->text(), kContentsPage));

@@ -23,8 +23,7 @@ unsigned g_pressesEnded = 0;
 
 void EndPress(QWidget* widget);
 
-bool IsPressHandling(QEvent::Type type)
-{
+bool IsPressHandling(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -40,8 +39,7 @@ bool IsPressHandling(QEvent::Type type)
 // Records a widget as handling a press for the lifetime of the event.
 class PressHandling final {
   public:
-    PressHandling(QObject* receiver, const QEvent* event)
-    {
+    PressHandling(QObject* receiver, const QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(receiver);
         m_recorded = widget && IsPressHandling(event->type());
         if (m_recorded)
@@ -50,8 +48,7 @@ class PressHandling final {
     // A box shown during the press took its release: a widget that took the
     // press only after the box (a button whose click moved the focus out of
     // a field with a check) has its press ended too.
-    ~PressHandling()
-    {
+    ~PressHandling() {
         if (!m_recorded)
             return;
         const QPointer<QWidget> widget = g_pressHandlers.back();
@@ -67,8 +64,7 @@ class PressHandling final {
     unsigned m_endedBefore = g_pressesEnded;
 };
 
-void EndPress(QWidget* widget)
-{
+void EndPress(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setDown(false); // also stops its auto-repeat
         return;
@@ -90,26 +86,22 @@ void EndPress(QWidget* widget)
 
 } // namespace
 
-void EndRunningPresses()
-{
+void EndRunningPresses() {
     ++g_pressesEnded;
     for (const QPointer<QWidget>& widget : g_pressHandlers)
         if (widget)
             EndPress(widget);
 }
 
-void ShowStandardError(const std::exception& error)
-{
+void ShowStandardError(const std::exception& error) {
     ShowMessage(error.what(), MsgIcon::Error, MsgButtons::OK, QApplication::activeWindow());
 }
 
-void SetHelpContext(QWidget* window, int context)
-{
+void SetHelpContext(QWidget* window, int context) {
     window->setProperty(kHelpContext, context);
 }
 
-QFont ProgramFont()
-{
+QFont ProgramFont() {
     QFont font(QStringLiteral("IPAGothic"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(20);
@@ -122,8 +114,7 @@ QFont ProgramFont()
     return font;
 }
 
-KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
-{
+KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv) {
     // Menus and dialogs are windows of their own and do not take the main
     // window's font; the application's font reaches them all.
     setStyle(new KestrinStyle(style()));
@@ -131,8 +122,7 @@ KestrinApp::KestrinApp(int& argc, char** argv) : QApplication(argc, argv)
     UseDesktopDocumentsFolder();
 }
 
-bool KestrinApp::notify(QObject* receiver, QEvent* event)
-{
+bool KestrinApp::notify(QObject* receiver, QEvent* event) {
     // Held while the error box is shown, so that the box ends the press too.
     const PressHandling pressHandling(receiver, event);
     bool handled = false;
@@ -140,8 +130,7 @@ bool KestrinApp::notify(QObject* receiver, QEvent* event)
     return handled;
 }
 
-bool KestrinApp::HandleHelpKey(QEvent* event)
-{
+bool KestrinApp::HandleHelpKey(QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -28,9 +28,7 @@ void ShowStandardError(const std::exception& error);
 // action, a button's click) or a focus move: an exception must not unwind
 // through Qt's own frames, which are built without exception cleanup and
 // would leak what they hold (the scroll bar's style option, its palette).
-template <class Handler>
-void RunHandler(Handler&& handler)
-{
+template <class Handler> void RunHandler(Handler&& handler) {
     try {
         handler();
     } catch (const EConvertError& error) {

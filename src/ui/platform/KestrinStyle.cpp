@@ -19,31 +19,25 @@ constexpr int kBandRows = 90;
 class DeferredStandardIcon final : public QIconEngine {
   public:
     DeferredStandardIcon(const QStyle* style, QStyle::StandardPixmap which)
-        : m_made(std::make_shared<Made>(Made{style, which, std::nullopt}))
-    {
-    }
+        : m_made(std::make_shared<Made>(Made{style, which, std::nullopt})) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
         Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Icon().actualSize(size, mode, state);
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Icon().pixmap(size, mode, state);
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return Icon().availableSizes(mode, state);
     }
     QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
     bool isNull() override { return Icon().isNull(); }
 
-    void virtual_hook(int id, void* data) override
-    {
+    void virtual_hook(int id, void* data) override {
         if (id != ScaledPixmapHook) {
             QIconEngine::virtual_hook(id, data);
             return;
@@ -60,8 +54,7 @@ class DeferredStandardIcon final : public QIconEngine {
         std::optional<QIcon> icon;
     };
 
-    const QIcon& Icon()
-    {
+    const QIcon& Icon() {
         if (!m_made->icon)
             m_made->icon = m_made->style ? m_made->style->standardIcon(m_made->which) : QIcon();
         return *m_made->icon;
@@ -75,16 +68,14 @@ class DeferredStandardIcon final : public QIconEngine {
 KestrinStyle::KestrinStyle(QStyle* base) : QProxyStyle(base) {}
 
 QIcon KestrinStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
-                                 const QWidget* widget) const
-{
+                                 const QWidget* widget) const {
     if (standardIcon == SP_ToolBarHorizontalExtensionButton && !option)
         return QIcon(new DeferredStandardIcon(baseStyle(), standardIcon));
     return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
 void KestrinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                 QPainter* painter, const QWidget* widget) const
-{
+                                 QPainter* painter, const QWidget* widget) const {
     if (element != PE_FrameTabWidget || option->rect.height() <= kBandRows) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -99,8 +90,7 @@ void KestrinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 }
 
 QSize KestrinStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
-                                     const QSize& size, const QWidget* widget) const
-{
+                                     const QSize& size, const QWidget* widget) const {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (type != CT_MenuItem || !item || !item->text.contains(QLatin1Char('&')))

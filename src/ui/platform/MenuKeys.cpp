@@ -13,8 +13,7 @@ namespace {
 // Full-width forms U+FF01..U+FF5E lie this far above ASCII 0x21..0x7E.
 constexpr char16_t kWideOffset = 0xFEE0;
 
-bool HasMnemonic(const QMenu* menu, QChar upper)
-{
+bool HasMnemonic(const QMenu* menu, QChar upper) {
     const QList<QAction*> actions = menu->actions();
     return std::any_of(actions.begin(), actions.end(), [upper](const QAction* action) {
         if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
@@ -29,8 +28,7 @@ class HalfWidthMnemonics final : public QObject {
     using QObject::QObject;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         auto* menu = qobject_cast<QMenu*>(watched);
         if (!menu || event->type() != QEvent::KeyPress)
             return false;
@@ -53,8 +51,7 @@ class HalfWidthMnemonics final : public QObject {
 
 namespace menukeys {
 
-void AcceptHalfWidthMnemonics(QMenu* menu)
-{
+void AcceptHalfWidthMnemonics(QMenu* menu) {
     menu->installEventFilter(new HalfWidthMnemonics(menu));
 }
 

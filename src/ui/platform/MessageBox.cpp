@@ -23,15 +23,13 @@ struct Script {
 
 int g_unattended = 0; // the UnattendedMessages alive
 
-Script& TheScript()
-{
+Script& TheScript() {
     static Script script;
     return script;
 }
 
 // The next scripted answer, or nothing (and a report) when the script ran dry.
-std::optional<ScriptedAnswer> NextAnswer(const std::string& what)
-{
+std::optional<ScriptedAnswer> NextAnswer(const std::string& what) {
     EndRunningPresses();
     Script& script = TheScript();
     if (script.answers.empty()) {
@@ -49,16 +47,14 @@ std::optional<ScriptedAnswer> NextAnswer(const std::string& what)
 // The width a title bar needs for the whole caption of `window`: the caption
 // in a bold face of the window's font, and room for the window manager's icon
 // and buttons.
-int TitleBarWidth(const QWidget& window)
-{
+int TitleBarWidth(const QWidget& window) {
     constexpr int kIconAndButtons = 120;
     QFont bold = window.font();
     bold.setBold(true);
     return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kIconAndButtons;
 }
 
-QMessageBox::Icon BoxIcon(MsgIcon icon)
-{
+QMessageBox::Icon BoxIcon(MsgIcon icon) {
     switch (icon) {
     case MsgIcon::None:
         return QMessageBox::NoIcon;
@@ -80,8 +76,7 @@ struct ButtonSpec {
     QMessageBox::ButtonRole role;
 };
 
-std::vector<ButtonSpec> ButtonsOf(MsgButtons buttons)
-{
+std::vector<ButtonSpec> ButtonsOf(MsgButtons buttons) {
     const ButtonSpec ok{ModalResult::OK, "OK", QMessageBox::AcceptRole};
     const ButtonSpec cancel{ModalResult::Cancel, "キャンセル", QMessageBox::RejectRole};
     const ButtonSpec yes{ModalResult::Yes, "はい(&Y)", QMessageBox::YesRole};
@@ -105,8 +100,7 @@ std::vector<ButtonSpec> ButtonsOf(MsgButtons buttons)
 }
 
 // The answer when the box is closed without a button.
-ModalResult EscapeResult(MsgButtons buttons)
-{
+ModalResult EscapeResult(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::OK:
         return ModalResult::OK;
@@ -124,9 +118,8 @@ ModalResult EscapeResult(MsgButtons buttons)
 
 } // namespace
 
-ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons,
-                        QWidget* parent, std::optional<QPoint> topLeft)
-{
+ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons, QWidget* parent,
+                        std::optional<QPoint> topLeft) {
     if (g_unattended > 0)
         return EscapeResult(buttons);
     if (TheScript().installed) {
@@ -139,7 +132,8 @@ ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons button
                     QMessageBox::NoButton, parent);
     std::vector<std::pair<QAbstractButton*, ModalResult>> pressed;
     for (const ButtonSpec& button : ButtonsOf(buttons))
-        pressed.emplace_back(box.addButton(QString::fromUtf8(button.text), button.role), button.result);
+        pressed.emplace_back(box.addButton(QString::fromUtf8(button.text), button.role),
+                             button.result);
     box.setDefaultButton(static_cast<QPushButton*>(pressed.front().first));
     if (topLeft)
         box.move(*topLeft);
@@ -150,19 +144,16 @@ ModalResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons button
     return EscapeResult(buttons);
 }
 
-UnattendedMessages::UnattendedMessages()
-{
+UnattendedMessages::UnattendedMessages() {
     ++g_unattended;
 }
 
-UnattendedMessages::~UnattendedMessages()
-{
+UnattendedMessages::~UnattendedMessages() {
     --g_unattended;
 }
 
 std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                      const std::string& initial, QWidget* parent)
-{
+                                      const std::string& initial, QWidget* parent) {
     if (TheScript().installed) {
         TheScript().asked.push_back({caption, MsgIcon::None, MsgButtons::OKCancel, {}, {}});
         const auto answer = NextAnswer(caption);
@@ -186,8 +177,7 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
 }
 
 std::optional<QString> ChooseDirectory(const QString& caption, const QString& start,
-                                       QWidget* parent)
-{
+                                       QWidget* parent) {
     if (TheScript().installed) {
         const std::string asked = FromQt(caption).value_or(std::string());
         TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
@@ -202,8 +192,7 @@ std::optional<QString> ChooseDirectory(const QString& caption, const QString& st
 }
 
 std::optional<QString> ChooseSaveFile(const QString& caption, const QString& start,
-                                      const QString& filter, QWidget* parent)
-{
+                                      const QString& filter, QWidget* parent) {
     if (TheScript().installed) {
         const std::string asked = FromQt(caption).value_or(std::string());
         TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
@@ -219,44 +208,37 @@ std::optional<QString> ChooseSaveFile(const QString& caption, const QString& sta
 
 namespace dialogscript {
 
-void Install(std::deque<ScriptedAnswer> answers)
-{
+void Install(std::deque<ScriptedAnswer> answers) {
     Script& script = TheScript();
     script.installed = true;
     script.answers = std::move(answers);
     script.asked.clear();
 }
 
-void Uninstall()
-{
+void Uninstall() {
     Script& script = TheScript();
     script.installed = false;
     script.answers.clear();
     script.whileShown = nullptr;
 }
 
-bool Installed()
-{
+bool Installed() {
     return TheScript().installed;
 }
 
-const std::vector<AskedMessage>& Asked()
-{
+const std::vector<AskedMessage>& Asked() {
     return TheScript().asked;
 }
 
-std::size_t Remaining()
-{
+std::size_t Remaining() {
     return TheScript().answers.size();
 }
 
-void SetOnExhausted(std::function<void(const std::string& what)> handler)
-{
+void SetOnExhausted(std::function<void(const std::string& what)> handler) {
     TheScript().onExhausted = std::move(handler);
 }
 
-void SetWhileShown(std::function<void()> whileShown)
-{
+void SetWhileShown(std::function<void()> whileShown) {
     TheScript().whileShown = std::move(whileShown);
 }
 

@@ -4,24 +4,20 @@
 
 #include <QList>
 
-QString ToQt(const std::string& cp932)
-{
+QString ToQt(const std::string& cp932) {
     return QString::fromStdString(cp932::ToUtf8(cp932));
 }
 
-std::optional<std::string> FromQt(const QString& text)
-{
+std::optional<std::string> FromQt(const QString& text) {
     return cp932::FromUtf8(text.normalized(QString::NormalizationForm_C).toStdString());
 }
 
-int Cp932Length(const QString& text)
-{
+int Cp932Length(const QString& text) {
     const auto bytes = FromQt(text);
     return bytes ? static_cast<int>(bytes->size()) : -1;
 }
 
-QString CutToBytes(const QString& text, int capacity)
-{
+QString CutToBytes(const QString& text, int capacity) {
     QString cut;
     int used = 0;
     const QList<uint> codes = text.toUcs4();
@@ -37,8 +33,7 @@ QString CutToBytes(const QString& text, int capacity)
     return cut;
 }
 
-QString HalfWidthAscii(QString text)
-{
+QString HalfWidthAscii(QString text) {
     for (QChar& ch : text) {
         if (ch.unicode() >= 0xFF01 && ch.unicode() <= 0xFF5E)
             ch = QChar(ch.unicode() - 0xFF01 + 0x21);

@@ -54,12 +54,9 @@ struct FontState {
     QHash<char16_t, qreal> advances;
 
     FontState(const QFont& qfont, const QPaintDevice* device)
-        : font(qfont), metrics(qfont, device), half(metrics.horizontalAdvance(QLatin1Char(' ')))
-    {
-    }
+        : font(qfont), metrics(qfont, device), half(metrics.horizontalAdvance(QLatin1Char(' '))) {}
 
-    qreal Advance(QChar c)
-    {
+    qreal Advance(QChar c) {
         const auto found = advances.constFind(c.unicode());
         if (found != advances.constEnd())
             return *found;
@@ -68,8 +65,7 @@ struct FontState {
 
     // True when every character of `text` (the code page 932 `cp932`)
     // advances by the cells its bytes take.
-    bool FitsCells(const std::string& cp932, const QString& text)
-    {
+    bool FitsCells(const std::string& cp932, const QString& text) {
         qsizetype k = 0;
         for (std::size_t i = 0; i < cp932.size(); ++k) {
             const bool pair =

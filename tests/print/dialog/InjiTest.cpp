@@ -347,8 +347,8 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName_data() {
 void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
     QFETCH(QString, stored);
     QFETCH(int, index);
-    ResetPrinter(std::make_unique<TPrinter>(
-        QStringList{"Canon LBP3000", "XPS Writer", "X1", "PDF"}, "Canon LBP3000"));
+    ResetPrinter(std::make_unique<TPrinter>(QStringList{"Canon LBP3000", "XPS Writer", "X1", "PDF"},
+                                            "Canon LBP3000"));
     // A user paper that holds the B5 slip turned to landscape (257 x 364 mm).
     StorePrint1(FromQt(stored).value(), "256", "3640", "2570", "2", "4", "-3");
     TMainState state = StateFor(1, 0, 0);

@@ -472,8 +472,10 @@ class PdfCommandTest final : public QObject {
         QTest::addColumn<QByteArray>("setting");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("key");
-        QTest::newRow("no total invoice form") << QByteArray("Goukei=-1") << "goukei" << "Goukei";
-        QTest::newRow("no such detail slip form") << QByteArray("Meisai=7") << "nouhin" << "Meisai";
+        QTest::newRow("no total invoice form") << QByteArray("Goukei=-1") << "goukei"
+                                               << "Goukei";
+        QTest::newRow("no such detail slip form") << QByteArray("Meisai=7") << "nouhin"
+                                                  << "Meisai";
     }
 
     void formTypeNotChosenPrintsNothing() {
@@ -536,8 +538,9 @@ class PdfCommandTest final : public QObject {
         const Outcome run = RunKestrin({"--pdf", "001", "seikyu", "pipe.pdf"});
         QVERIFY(QFile::remove(pipe));
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, QStringLiteral("kestrin: ファイル ") + pipe +
-                              QStringLiteral(" に書き込めません。\n通常のファイルではありません。\n"));
+        QCOMPARE(run.err,
+                 QStringLiteral("kestrin: ファイル ") + pipe +
+                     QStringLiteral(" に書き込めません。\n通常のファイルではありません。\n"));
     }
 
     // The kept copies are never printed over, nor is a print put among them.

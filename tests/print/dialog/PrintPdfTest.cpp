@@ -275,10 +275,10 @@ class PrintPdfTest final : public QObject {
         QTest::addColumn<int>("company");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("author");
-        QTest::newRow("estimate of the first company")
-            << 1 << 0 << "見積明細書 A-1024" << "有限会社ケストリン";
-        QTest::newRow("total invoice of the second company")
-            << 4 << 1 << "合計請求書 A-1024" << "株式会社ケストリン大阪";
+        QTest::newRow("estimate of the first company") << 1 << 0 << "見積明細書 A-1024"
+                                                       << "有限会社ケストリン";
+        QTest::newRow("total invoice of the second company") << 4 << 1 << "合計請求書 A-1024"
+                                                             << "株式会社ケストリン大阪";
     }
 
     void pdfPropertiesNameTheDocumentAndTheCompany() {
@@ -300,8 +300,8 @@ class PrintPdfTest final : public QObject {
         }
         const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}));
         const auto hasLine = [&info](const QString& key, const QString& value) {
-            return info.contains(QRegularExpression(QStringLiteral("(?m)^%1:\\s+%2$")
-                                                        .arg(key, QRegularExpression::escape(value))));
+            return info.contains(QRegularExpression(
+                QStringLiteral("(?m)^%1:\\s+%2$").arg(key, QRegularExpression::escape(value))));
         };
         QVERIFY2(hasLine("Title", title), qPrintable(info));
         QVERIFY2(hasLine("Author", author), qPrintable(info));
