@@ -241,15 +241,23 @@ void ChooseByKeys(QComboBox& field, const QString& text) {
 
 // Prints from a new print dialog without opening its set-up; the queue's page
 // log row of the job.
-QString PrintFromNewDialog(TMainState& state, const QString& queue) {
+// Presses ＯＫ of the print dialog, asking no message box, and waits for the
+// queue's job: its page log row, empty when none came.
+QString PressOkAndWaitForJob(TfmInji& dialog, const QString& queue) {
     const qsizetype rowsBefore = PageLogRows(queue).size();
+    {
+        ScriptedDialogs none;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    }
+    return WaitForJob(queue, rowsBefore);
+}
+
+QString PrintFromNewDialog(TMainState& state, const QString& queue) {
     TfmInji dialog(state);
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))
         return QString();
-    ScriptedDialogs none;
-    QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    return WaitForJob(queue, rowsBefore);
+    return PressOkAndWaitForJob(dialog, queue);
 }
 
 // The InputSlot the driver set up the printer's output with, as the
@@ -320,15 +328,10 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
     QFETCH(QSizeF, paperMm);
     StoreQueue(kind == 4 ? "Print2" : "Print1", queue, kind == 4 ? 9 : 13);
     TMainState state = FilledState(kind);
-    const qsizetype rowsBefore = PageLogRows(queue).size();
     TfmInji dialog(state);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    {
-        ScriptedDialogs none;
-        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    }
-    const QString row = WaitForJob(queue, rowsBefore);
+    const QString row = PressOkAndWaitForJob(dialog, queue);
     QVERIFY2(!row.isEmpty(), "the queue logged no page of the job");
     QCOMPARE(Attribute(row, QStringLiteral("media")), media);
     // Portrait is what a queue prints without being told.
@@ -427,13 +430,8 @@ void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
     QCOMPARE(shownPaper, QSize(182, 257));
     QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{13});
     QCOMPARE(Printer().DevMode().dmColor, std::int16_t{kMonochrome}); // no colour was offered
-    const qsizetype rowsBefore = PageLogRows(queue).size();
-    {
-        ScriptedDialogs none;
-        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    }
+    const QString row = PressOkAndWaitForJob(dialog, queue);
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("13"));
-    const QString row = WaitForJob(queue, rowsBefore);
     QCOMPARE(Attribute(row, QStringLiteral("media")), QStringLiteral("B5"));
 }
 
@@ -457,14 +455,9 @@ void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
     });
     QCOMPARE(shown, QStringLiteral("JIS B5"));
     QCOMPARE(Printer().DevMode().dmPaperSize, std::int16_t{9});
-    const qsizetype rowsBefore = PageLogRows(queue).size();
-    {
-        ScriptedDialogs none;
-        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    }
+    const QString row = PressOkAndWaitForJob(dialog, queue);
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "PaperSize", ""), std::string("9"));
-    QCOMPARE(Attribute(WaitForJob(queue, rowsBefore), QStringLiteral("media")),
-             QStringLiteral("A4"));
+    QCOMPARE(Attribute(row, QStringLiteral("media")), QStringLiteral("A4"));
 }
 
 void CupsPrintTest::sourceChosenInPropertiesGoesWithEveryPrintAndIsStored_data() {
@@ -499,12 +492,7 @@ void CupsPrintTest::sourceChosenInPropertiesGoesWithEveryPrintAndIsStored() {
     });
     QCOMPARE(shown, QStringLiteral("Printer Default"));
     QCOMPARE(Printer().DevMode().dmDefaultSource, stored.toShort());
-    const qsizetype rowsBefore = PageLogRows(queue).size();
-    {
-        ScriptedDialogs none;
-        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    }
-    QVERIFY2(!WaitForJob(queue, rowsBefore).isEmpty(), "the queue logged no page of the job");
+    QVERIFY2(!PressOkAndWaitForJob(dialog, queue).isEmpty(), "the queue logged no page of the job");
     QCOMPARE(InputSlotPrinted(queue), slot);
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "DefaultSource", ""),
              stored.toStdString());
@@ -535,12 +523,7 @@ void CupsPrintTest::storedSourceIsShownAndKeptWhenTheSetupIsConfirmed() {
     });
     QCOMPARE(shown, QStringLiteral("Manual Feed"));
     QCOMPARE(Printer().DevMode().dmDefaultSource, std::int16_t{4});
-    const qsizetype rowsBefore = PageLogRows(queue).size();
-    {
-        ScriptedDialogs none;
-        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-    }
-    QVERIFY2(!WaitForJob(queue, rowsBefore).isEmpty(), "the queue logged no page of the job");
+    QVERIFY2(!PressOkAndWaitForJob(dialog, queue).isEmpty(), "the queue logged no page of the job");
     QCOMPARE(InputSlotPrinted(queue), QStringLiteral("Manual"));
     QCOMPARE(TIniFile(SettingsFilePath()).ReadString("Print1", "DefaultSource", ""),
              std::string("4"));
