@@ -1,0 +1,25 @@
+// Where issued documents are kept: each one's record with the PDF copy of
+// exactly what was issued. Records are only ever added, never changed.
+#pragma once
+
+#include "core/files/IssueLog.h"
+#include "core/files/IssuedCopies.h"
+
+#include <optional>
+#include <string>
+
+class IIssueStore {
+  public:
+    virtual ~IIssueStore() = default;
+
+    // Keeps `pdf` as the copy of the issued document `row` and adds its record
+    // (the row's CopyFile is filled by the store). The record is added also
+    // when the copy could not be kept, so what was issued stays on record.
+    virtual TKeptCopy Append(TIssueRow row, const std::string& pdf) = 0;
+    // Every record, oldest first, with the message (code page 932) about
+    // records that could not be read; an empty store is an empty log.
+    virtual TLoadedIssueLog Query() = 0;
+    // The bytes of the copy kept for `row`; nothing when it has none or it
+    // cannot be read.
+    virtual std::optional<std::string> ReadCopy(const TIssueRowView& row) = 0;
+};
