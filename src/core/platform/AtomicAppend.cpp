@@ -76,10 +76,7 @@ int CreateTornFile(const std::string& path, std::string& tornPath, int& fd) {
     int error = EEXIST;
     for (int counter = 1; error == EEXIST && counter <= kMaxTornNames; ++counter) {
         tornPath = path + ".torn-" + stamp + (counter > 1 ? "-" + std::to_string(counter) : "");
-        error = Step("open", [&] {
-            fd = ::open(tornPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            return fd;
-        });
+        error = OpenStep("open", tornPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666, fd);
     }
     if (error != 0)
         tornPath.clear();
@@ -175,10 +172,7 @@ Appended AppendRecord(const std::string& path, const std::string& header,
                       const std::string& record) {
     Appended appended;
     int fd = -1;
-    int error = Step("open", [&] {
-        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        return fd;
-    });
+    int error = OpenStep("open", path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666, fd);
     if (error != 0)
         return Failed(appended, error);
     off_t size = 0;

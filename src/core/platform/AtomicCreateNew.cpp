@@ -28,10 +28,7 @@ int RenameNoReplace(const std::string& tempPath, const std::string& path) {
     if (!NoHardLinks(linked))
         return linked;
     int fd = -1;
-    int taken = Step("open", [&] {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return fd;
-    });
+    int taken = OpenStep("open", path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666, fd);
     if (taken != 0)
         return taken;
     ::close(fd);

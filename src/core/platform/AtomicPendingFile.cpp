@@ -65,10 +65,7 @@ std::string PendingFile::Commit(std::string_view trailer) {
     if (!m_error.empty())
         return m_error;
     int fd = -1;
-    int error = Step("open", [&] {
-        fd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
-        return fd;
-    });
+    int error = OpenStep("open", m_temp, O_RDONLY | O_CLOEXEC, 0, fd);
     if (error == 0) {
         if (!EndsWith(fd, trailer)) {
             ::close(fd);

@@ -65,10 +65,7 @@ int ResolveLinks(std::string& path) {
 // (without being truncated); a missing file is no refusal.
 int CheckWritable(const std::string& path) {
     int fd = -1;
-    const int error = Step("check", [&] {
-        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        return fd;
-    });
+    const int error = OpenStep("check", path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, fd);
     if (fd >= 0)
         ::close(fd);
     return error == ENOENT ? 0 : error;
@@ -123,6 +120,13 @@ int InjectedFault(const char* step) {
 
 void SetFaultHook(FaultHook hook) {
     Hook() = std::move(hook);
+}
+
+int OpenStep(const char* step, const std::string& path, int flags, mode_t mode, int& fd) {
+    return Step(step, [&] {
+        fd = ::open(path.c_str(), flags, mode);
+        return fd;
+    });
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -186,10 +190,7 @@ int CreateTemporary(const std::string& path, std::string& tempPath, int& error) 
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = TempName(path);
         int fd = -1;
-        error = Step("open", [&] {
-            fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            return fd;
-        });
+        error = OpenStep("open", tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode, fd);
         if (error == 0)
             return fd;
         if (error != EEXIST)

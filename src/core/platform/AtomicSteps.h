@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace atomicfile {
 
@@ -24,6 +25,9 @@ template <typename Call> int Step(const char* step, Call call) {
             return errno;
     }
 }
+
+// Opens `path` as the step `step` of the fault seam; 0 and `fd`, or the errno.
+int OpenStep(const char* step, const std::string& path, int flags, mode_t mode, int& fd);
 
 std::string DirectoryOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
