@@ -307,6 +307,27 @@ class HikaeTest final : public QObject {
         QVERIFY(script.AskedTexts()[0].startsWith(QStringLiteral("控えの PDF が見つかりません。")));
     }
 
+    // A print whose copy could not be kept is on the list; it has nothing to open.
+    void rowWithoutACopySaysSoAndOpensNothing() {
+        desktopopen::SetHandler([](const QUrl&) {
+            QTest::qFail("no viewer for a row without a copy", __FILE__, __LINE__);
+            return false;
+        });
+        QFile log(QString::fromStdString(IssueLogPath(DataDir())));
+        QVERIFY(log.open(QIODevice::Append));
+        const std::string uncopied =
+            IssueLogLine(Row("2026-04-03 09:00:00", "2026-04-03", "K004", "南風運輸", "1000"));
+        log.write(uncopied.data(), static_cast<qint64>(uncopied.size()));
+        log.close();
+        TfmHikae dialog(m_store, m_store.Query().log);
+        QVERIFY(Show(dialog));
+        QCOMPARE(Column(dialog, 10).first(), QStringLiteral("（保存されていません）"));
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("この書類の控えの PDF は保存されていません。")});
+    }
+
     // The desktop has no program for PDF files: the message says where to look.
     void copyTheDesktopCannotOpenNamesTheViewer() {
         desktopopen::SetHandler([](const QUrl&) { return false; });

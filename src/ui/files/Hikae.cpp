@@ -312,13 +312,12 @@ void TfmHikae::OpenClick() {
     const QModelIndex current = Grid->currentIndex();
     if (!current.isValid())
         return;
-    const TIssueRowView& row = m_model->RowAt(current.row());
-    if (row.CopyFile.empty()) {
+    const std::string path = m_store.CopyPath(m_model->RowAt(current.row()));
+    if (path.empty()) {
         ShowMessage(Sj("この書類の控えの PDF は保存されていません。"), MsgIcon::Information,
                     MsgButtons::OK, this);
         return;
     }
-    const std::string path = m_store.CopyPath(row);
     if (!filebytes::Exists(path)) {
         ShowMessage(Sj("控えの PDF が見つかりません。\r") + paths::ForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);
