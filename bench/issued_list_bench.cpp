@@ -2,6 +2,8 @@
 // from the file and shown in the dialog (laid out and painted once), and the
 // steps on their own: reading the log, and one search over it.
 #include "core/files/IssuedCopies.h"
+#include "core/store/IssuedFolderStore.h"
+#include "core/usecases/SearchIssued.h"
 #include "ui/files/Hikae.h"
 
 #include <benchmark/benchmark.h>
@@ -67,8 +69,9 @@ void WriteLog() {
 // What the File menu does, up to the list on screen.
 void ReadAndShowTheList(benchmark::State& state) {
     for (auto _ : state) {
-        TLoadedIssueLog loaded = LoadIssueLog(DataDir());
-        TfmHikae dialog(DataDir(), std::move(loaded.log));
+        TIssuedFolderStore store(DataDir());
+        TLoadedIssueLog loaded = store.Query();
+        TfmHikae dialog(store, std::move(loaded.log));
         dialog.show();
         dialog.grab(); // lays out and paints the list once
         QApplication::processEvents();
@@ -86,12 +89,8 @@ void SearchByCustomerAndAmount(benchmark::State& state) {
     TIssueFilter filter;
     filter.Customer = "北星";
     filter.AmountMin = 100000;
-    for (auto _ : state) {
-        int found = 0;
-        for (const TIssueRowView& row : loaded.log.rows)
-            found += Matches(filter, row);
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchIssued(loaded.log.rows, filter).size());
 }
 
 BENCHMARK(ReadAndShowTheList)

@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "core/platform/Cp932.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/edit/Reduce.h"
 #include "ui/files/FSel.h"
@@ -71,6 +72,7 @@ class AccessibleNamesTest final : public QObject {
     std::unique_ptr<QWidget> Make(const QString& window);
 
     std::unique_ptr<TfmMain> m_main;
+    std::unique_ptr<TIssuedFolderStore> m_issued;
 };
 
 void AccessibleNamesTest::init() {
@@ -98,8 +100,10 @@ std::unique_ptr<QWidget> AccessibleNamesTest::Make(const QString& window) {
         dialog->SetStatus(Sj("データファイルのコメントを入力"));
         return dialog;
     }
-    if (window == QStringLiteral("TfmHikae"))
-        return std::make_unique<TfmHikae>(state.DataPath, TIssueLogRead{});
+    if (window == QStringLiteral("TfmHikae")) {
+        m_issued = std::make_unique<TIssuedFolderStore>(state.DataPath);
+        return std::make_unique<TfmHikae>(*m_issued, TIssueLogRead{});
+    }
     return nullptr;
 }
 

@@ -5,8 +5,10 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
+#include "app/commands/MainHikaeCommand.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/files/Hikae.h"
 #include "ui/platform/DesktopOpen.h"
 #include "ui/platform/HelpWindow.h"
@@ -96,6 +98,8 @@ void Search() {
 class HikaeTest final : public QObject {
     Q_OBJECT
 
+    TIssuedFolderStore m_store{DataDir()};
+
   private slots:
     void init() {
         ResetHome();
@@ -140,25 +144,25 @@ class HikaeTest final : public QObject {
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // The command needs a window to stand over, not the main window.
     void damagedLastRowIsToldOnceAndTheRestShown() {
         QFile log(QString::fromStdString(IssueLogPath(DataDir())));
         QVERIFY(log.open(QIODevice::Append));
         log.write("2026-04-03 10:00:00,合計請求書,\"株");
         log.close();
-        const auto mainWindow = NewMainWindow();
-        TfmMain& main = *mainWindow;
-        main.State().DataPath = DataDir();
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QStringList codes;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<TfmHikae*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
+            QCOMPARE(dialog->parentWidget(), &window);
             codes = Codes(*dialog);
             dialog->reject();
         });
-        main.HikaeClick();
+        ShowIssuedDocuments(m_store, window);
         QCOMPARE(script.AskedTexts().size(), 1);
         QVERIFY2(
             script.AskedTexts()[0].contains(QStringLiteral("issued.csv の 5 行目は壊れているため")),
@@ -167,7 +171,7 @@ class HikaeTest final : public QObject {
     }
 
     void everyColumnTitleShowsWhole() {
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         const QHeaderView* header = Find<QTableView>(&dialog, "Grid")->horizontalHeader();
         for (int c = 0; c < header->count(); ++c)
@@ -179,7 +183,7 @@ class HikaeTest final : public QObject {
     // drags stays through a search and a resize, and the last column takes
     // what the dialog's width leaves.
     void columnsFitTheirValuesKeepDraggedWidthsAndFollowTheDialog() {
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         auto* grid = Find<QTableView>(&dialog, "Grid");
         QHeaderView* header = grid->horizontalHeader();
@@ -212,7 +216,7 @@ class HikaeTest final : public QObject {
     }
 
     void searchWithTheKeyboardByEachKeyAndTogether() {
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
 
         Type(dialog, "edCustomer", QStringLiteral("北星"));
@@ -252,7 +256,7 @@ class HikaeTest final : public QObject {
     }
 
     void unreadableSearchTextIsRefusedWithAMessage() {
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("北星"));
         Search();
@@ -272,7 +276,7 @@ class HikaeTest final : public QObject {
             opened << url;
             return true;
         });
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         auto* grid = Find<QTableView>(&dialog, "Grid");
         QCOMPARE(QApplication::focusWidget(), grid);
@@ -293,10 +297,9 @@ class HikaeTest final : public QObject {
             QTest::qFail("no viewer for a missing copy", __FILE__, __LINE__);
             return false;
         });
-        TLoadedIssueLog loaded = LoadIssueLog(DataDir());
-        QFile::remove(QString::fromStdString(IssuedDir(DataDir()) + "/" +
-                                             std::string(loaded.log.rows[2].CopyFile)));
-        TfmHikae dialog(DataDir(), loaded.log);
+        TLoadedIssueLog loaded = m_store.Query();
+        QFile::remove(QString::fromStdString(m_store.CopyPath(loaded.log.rows[2])));
+        TfmHikae dialog(m_store, loaded.log);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -304,10 +307,31 @@ class HikaeTest final : public QObject {
         QVERIFY(script.AskedTexts()[0].startsWith(QStringLiteral("控えの PDF が見つかりません。")));
     }
 
+    // A print whose copy could not be kept is on the list; it has nothing to open.
+    void rowWithoutACopySaysSoAndOpensNothing() {
+        desktopopen::SetHandler([](const QUrl&) {
+            QTest::qFail("no viewer for a row without a copy", __FILE__, __LINE__);
+            return false;
+        });
+        QFile log(QString::fromStdString(IssueLogPath(DataDir())));
+        QVERIFY(log.open(QIODevice::Append));
+        const std::string uncopied =
+            IssueLogLine(Row("2026-04-03 09:00:00", "2026-04-03", "K004", "南風運輸", "1000"));
+        log.write(uncopied.data(), static_cast<qint64>(uncopied.size()));
+        log.close();
+        TfmHikae dialog(m_store, m_store.Query().log);
+        QVERIFY(Show(dialog));
+        QCOMPARE(Column(dialog, 10).first(), QStringLiteral("（保存されていません）"));
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("この書類の控えの PDF は保存されていません。")});
+    }
+
     // The desktop has no program for PDF files: the message says where to look.
     void copyTheDesktopCannotOpenNamesTheViewer() {
         desktopopen::SetHandler([](const QUrl&) { return false; });
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -327,7 +351,7 @@ class HikaeTest final : public QObject {
             folders << url;
             return true;
         });
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::Yes)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -359,7 +383,7 @@ class HikaeTest final : public QObject {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8() + ':' + path);
 
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         ScriptedDialogs answers({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -375,7 +399,7 @@ class HikaeTest final : public QObject {
     }
 
     void f1ExplainsWhatIsKeptAndWhy() {
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QVERIFY(HelpWindow::Exists());
@@ -384,7 +408,7 @@ class HikaeTest final : public QObject {
     }
 
     void shownListIsWrittenOutAsCsv() {
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("北星"));
         Search();
@@ -417,7 +441,7 @@ class HikaeTest final : public QObject {
         const QString yearDir = issued + QStringLiteral("/2026");
         const QStringList copies = QDir(yearDir).entryList(QDir::Files);
 
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("南風"));
         Search();
@@ -444,7 +468,7 @@ class HikaeTest final : public QObject {
         dataFile.write("H  42\r\n");
         dataFile.close();
         const QString earlier = HomeDir() + QStringLiteral("/Documents/一覧.csv");
-        TfmHikae dialog(DataDir(), LoadIssueLog(DataDir()).log);
+        TfmHikae dialog(m_store, m_store.Query().log);
         QVERIFY(Show(dialog));
         for (const QString& csv : {earlier, data, earlier}) {
             const bool refused = csv == data;

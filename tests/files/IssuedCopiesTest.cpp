@@ -1,5 +1,6 @@
 // The kept copies: the PDF's bytes under a name of their own in the year's
 // folder, never replaced, a log row for each, and a failure told once.
+#include "IssuedRow.h"
 #include "TestFiles.h"
 
 #include "core/files/IssuedCopies.h"
@@ -15,17 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-TIssueRow Issued(const std::string& seiri) {
-    TIssueRow row;
-    row.IssuedAt = "2026-12-20 10:29:24";
-    row.Kind = "請求明細書";
-    row.TaxShown = kTaxShownIncluded;
-    row.Seiri = seiri;
-    row.TaxIncluded = "1100";
-    row.TaxExcluded = "1000";
-    return row;
-}
 
 std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
@@ -48,21 +38,21 @@ class IssuedCopies : public testing::Test {
 };
 
 TEST_F(IssuedCopies, CopyHoldsThePdfBytesAndTheRowNamesIt) {
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), m_pdf).message, "");
     const std::string name = "20261220-102924_請求明細書_A-17.pdf";
     EXPECT_EQ(Names(YearDir()), std::vector<std::string>{name});
     EXPECT_EQ(ReadBytes(YearDir() + "/" + name), m_pdf);
     const TIssueLogRead log = ReadIssueLog(ReadBytes(IssueLogPath(m_data.Path())));
     ASSERT_EQ(log.rows.size(), 1u);
-    TIssueRow expected = Issued("A-17");
+    TIssueRow expected = SampleIssuedRow("A-17");
     expected.CopyFile = "2026/" + name;
     EXPECT_EQ(RowOf(log.rows[0]), expected);
 }
 
 TEST_F(IssuedCopies, TheSameDocumentPrintedAgainIsANewCopyAndANewRow) {
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message, "");
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "second").message, "");
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-17"), "third").message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), m_pdf).message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), "second").message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), "third").message, "");
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17_2.pdf"), "second");
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17_3.pdf"), "third");
@@ -72,14 +62,16 @@ TEST_F(IssuedCopies, TheSameDocumentPrintedAgainIsANewCopyAndANewRow) {
 }
 
 TEST_F(IssuedCopies, NameTakesNoCharacterAFileNameCannotHold) {
-    EXPECT_EQ(CopyFileName(Issued(" 12/3:4 "), 1), "20261220-102924_請求明細書_12_3_4.pdf");
-    EXPECT_EQ(CopyFileName(Issued(""), 5), "20261220-102924_請求明細書_5.pdf");
+    EXPECT_EQ(CopyFileName(SampleIssuedRow(" 12/3:4 "), 1),
+              "20261220-102924_請求明細書_12_3_4.pdf");
+    EXPECT_EQ(CopyFileName(SampleIssuedRow(""), 5), "20261220-102924_請求明細書_5.pdf");
 }
 
 TEST_F(IssuedCopies, FailedCopyIsToldOnceAndTheIssueStillLogged) {
     atomicfile::SetFaultHook(
         [](const char* step) { return std::strcmp(step, "rename") ? 0 : ENOSPC; });
-    const std::string message = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message;
+    const std::string message =
+        KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), m_pdf).message;
     const std::string utf8 = cp932::ToUtf8(message);
     EXPECT_EQ(utf8.find("印字は済みましたが、控えの PDF を保存できませんでした。"), 0u) << utf8;
     EXPECT_NE(utf8.find(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), std::string::npos)
@@ -97,7 +89,7 @@ TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
         return std::strcmp(step, "open") == 0 && ++opens == 2 ? EROFS : 0; // the log's open
     });
     const std::string utf8 =
-        cp932::ToUtf8(KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf).message);
+        cp932::ToUtf8(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), m_pdf).message);
     EXPECT_EQ(utf8.find("印字は済みましたが、発行済み書類の記録に書き込めませんでした。"), 0u)
         << utf8;
     EXPECT_NE(utf8.find(IssueLogPath(m_data.Path())), std::string::npos) << utf8;
@@ -108,12 +100,12 @@ TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
 // A log another print holds is never written unlocked: the copy stays, the
 // row is not written, and the caller can tell.
 TEST_F(IssuedCopies, BusyLogKeepsTheCopyAndSaysTheRowWasNotWritten) {
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-16"), m_pdf).message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-16"), m_pdf).message, "");
     const std::string before = ReadBytes(IssueLogPath(m_data.Path()));
     atomicfile::SetAppendLockTimeout(std::chrono::milliseconds(20));
     atomicfile::SetFaultHook(
         [](const char* step) { return std::strcmp(step, "lock") ? 0 : EWOULDBLOCK; });
-    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), m_pdf);
     atomicfile::SetAppendLockTimeout(std::chrono::seconds(5));
     EXPECT_EQ(kept.logRow, atomicfile::AppendStatus::Busy);
     const std::string utf8 = cp932::ToUtf8(kept.message);
@@ -128,10 +120,10 @@ TEST_F(IssuedCopies, BusyLogKeepsTheCopyAndSaysTheRowWasNotWritten) {
 
 // The row a crash cut short is named with the side file it was moved to.
 TEST_F(IssuedCopies, ARowCutShortIsToldWithTheFileItWasMovedTo) {
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("A-16"), m_pdf).message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-16"), m_pdf).message, "");
     const std::string log = IssueLogPath(m_data.Path());
     WriteBytes(log, ReadBytes(log) + "2026-12-20 10:3");
-    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), Issued("A-17"), m_pdf);
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), m_pdf);
     EXPECT_EQ(kept.logRow, atomicfile::AppendStatus::Written);
     std::vector<std::string> torn;
     for (const std::string& name : Names(IssuedDir(m_data.Path())))
@@ -157,14 +149,15 @@ TEST_F(IssuedCopies, AnyFailingStepGivesOneMessageAndLeavesTheLogWhole) {
         steps.push_back(step);
         return 0;
     });
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("0"), m_pdf).message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("0"), m_pdf).message, "");
     const std::size_t count = steps.size();
     ASSERT_GE(count, 7u);
     for (std::size_t n = 1; n <= count; ++n) {
         const TempDir data;
         std::size_t seen = 0;
         atomicfile::SetFaultHook([&](const char*) { return ++seen == n ? EIO : 0; });
-        const std::string message = KeepIssuedCopy(data.Path(), Issued("1"), m_pdf).message;
+        const std::string message =
+            KeepIssuedCopy(data.Path(), SampleIssuedRow("1"), m_pdf).message;
         atomicfile::SetFaultHook(nullptr);
         const std::string label = std::to_string(n) + " " + steps[n - 1];
         EXPECT_EQ(cp932::ToUtf8(message).find("印字は済みましたが、"), 0u) << label;
@@ -184,7 +177,8 @@ TEST_F(IssuedCopies, AnyFailingStepGivesOneMessageAndLeavesTheLogWhole) {
 
 TEST_F(IssuedCopies, MissingDataDirectoryFailsBothInOneMessage) {
     const std::string gone = m_data.File("unplugged");
-    const std::string utf8 = cp932::ToUtf8(KeepIssuedCopy(gone, Issued("1"), m_pdf).message);
+    const std::string utf8 =
+        cp932::ToUtf8(KeepIssuedCopy(gone, SampleIssuedRow("1"), m_pdf).message);
     EXPECT_EQ(utf8.find("印字は済みましたが、控えの PDF を保存できませんでした。"), 0u) << utf8;
     EXPECT_NE(utf8.find("にも書き込めませんでした。"), std::string::npos) << utf8;
     EXPECT_FALSE(fs::exists(gone)) << "a chosen data directory is never made";
@@ -195,7 +189,7 @@ TEST_F(IssuedCopies, LoadingTellsOfDamagedLinesAndANoLogIsEmpty) {
     EXPECT_TRUE(loaded.log.rows.empty());
     EXPECT_EQ(loaded.message, "");
 
-    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), Issued("1"), m_pdf).message, "");
+    ASSERT_EQ(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("1"), m_pdf).message, "");
     WriteBytes(IssueLogPath(m_data.Path()), ReadBytes(IssueLogPath(m_data.Path())) + "2026-12");
     loaded = LoadIssueLog(m_data.Path());
     EXPECT_EQ(loaded.log.rows.size(), 1u);

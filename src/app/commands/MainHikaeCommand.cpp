@@ -1,16 +1,23 @@
-// The File menu's list of issued documents: the log of the data directory,
-// read afresh each time, shown in its dialog.
-#include "app/Main.h"
+// The File menu's list of issued documents: the records of the store, read
+// afresh each time, shown in their dialog.
+#include "app/commands/MainHikaeCommand.h"
 
-#include "core/files/IssuedCopies.h"
+#include "app/Main.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/files/Hikae.h"
+#include "ui/platform/FixedDialog.h"
 #include "ui/platform/MessageBox.h"
 
-void TfmMain::HikaeClick() {
-    TLoadedIssueLog loaded = LoadIssueLog(State().DataPath);
+void ShowIssuedDocuments(IIssueStore& store, QWidget& window) {
+    TLoadedIssueLog loaded = store.Query();
     if (!loaded.message.empty())
-        ShowMessage(loaded.message, MsgIcon::Warning, MsgButtons::OK, this);
-    TfmHikae dialog(State().DataPath, std::move(loaded.log), this);
-    PlaceOver(&dialog);
+        ShowMessage(loaded.message, MsgIcon::Warning, MsgButtons::OK, &window);
+    TfmHikae dialog(store, std::move(loaded.log), &window);
+    CentreOver(&dialog, window);
     dialog.exec();
+}
+
+void TfmMain::HikaeClick() {
+    TIssuedFolderStore store(State().DataPath);
+    ShowIssuedDocuments(store, *this);
 }

@@ -22,4 +22,10 @@ class IIssueStore {
     // The bytes of the copy kept for `row`; nothing when it has none or it
     // cannot be read.
     virtual std::optional<std::string> ReadCopy(const TIssueRowView& row) = 0;
+    // The file a viewer opens to show the copy kept for `row` (also when the
+    // file has gone, for the message that says so); empty when it has none.
+    virtual std::string CopyPath(const TIssueRowView& row) const = 0;
+    // True when `path` lies among what the store keeps, where no other
+    // program's file may be written.
+    virtual bool Holds(const std::string& path) const = 0;
 };

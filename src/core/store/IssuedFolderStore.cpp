@@ -1,6 +1,7 @@
 #include "core/store/IssuedFolderStore.h"
 
 #include "core/platform/FileBytes.h"
+#include "core/platform/Paths.h"
 
 #include <cstddef>
 
@@ -33,4 +34,8 @@ std::string TIssuedFolderStore::CopyPath(const TIssueRowView& row) const {
     if (row.CopyFile.empty())
         return {};
     return IssuedDir(m_dataPath) + "/" + std::string(row.CopyFile);
+}
+
+bool TIssuedFolderStore::Holds(const std::string& path) const {
+    return paths::InFolder(path, IssuedDir(m_dataPath));
 }

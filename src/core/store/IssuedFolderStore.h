@@ -14,9 +14,8 @@ class TIssuedFolderStore final : public IIssueStore {
     TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
     TLoadedIssueLog Query() override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
-
-    // Where the copy of `row` is on disk (for a viewer); empty when it has none.
-    std::string CopyPath(const TIssueRowView& row) const;
+    std::string CopyPath(const TIssueRowView& row) const override;
+    bool Holds(const std::string& path) const override;
 
   private:
     std::string m_dataPath;

@@ -1,11 +1,10 @@
 #include "ui/files/Hikae.h"
 
-#include "core/files/IssuedCopies.h"
-#include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/Errors.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
+#include "core/usecases/ExportIssued.h"
+#include "core/usecases/SearchIssued.h"
 #include "ui/platform/DesktopOpen.h"
 #include "ui/platform/KestrinApp.h"
 #include "ui/platform/MessageBox.h"
@@ -71,15 +70,6 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
     return button;
 }
 
-// True when `path` holds something other than an earlier export of this list
-// (a data file, the index, the settings named by mistake).
-bool HoldsOtherThanAnExport(const std::string& path) {
-    const std::string header = IssueLogHeader();
-    const std::string lead = header.substr(0, header.find(','));
-    const filebytes::Contents file = filebytes::ReadPrefix(path, lead.size());
-    return file.status == filebytes::Status::Ok && !file.bytes.empty() && file.bytes != lead;
-}
-
 } // namespace
 
 IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent)
@@ -89,24 +79,12 @@ IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject
 
 void IssueTableModel::Filter(const TIssueFilter& filter) {
     beginResetModel();
-    m_shown.clear();
-    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) {
-        if (Matches(filter, m_rows[static_cast<std::size_t>(i)]))
-            m_shown.push_back(i);
-    }
+    m_shown = SearchIssued(m_rows, filter);
     endResetModel();
 }
 
 const TIssueRowView& IssueTableModel::RowAt(int row) const {
-    return m_rows[static_cast<std::size_t>(m_shown.at(static_cast<std::size_t>(row)))];
-}
-
-std::vector<const TIssueRowView*> IssueTableModel::ShownRows() const {
-    std::vector<const TIssueRowView*> rows;
-    rows.reserve(m_shown.size());
-    for (const int i : m_shown)
-        rows.push_back(&m_rows[static_cast<std::size_t>(i)]);
-    return rows;
+    return *m_shown.at(static_cast<std::size_t>(row));
 }
 
 int IssueTableModel::rowCount(const QModelIndex& parent) const {
@@ -144,8 +122,8 @@ QVariant IssueTableModel::headerData(int section, Qt::Orientation orientation, i
     return QString::fromUtf8(kShown[static_cast<std::size_t>(section)].title);
 }
 
-TfmHikae::TfmHikae(std::string dataPath, TIssueLogRead log, QWidget* parent)
-    : QDialog(parent), m_dataPath(std::move(dataPath)), m_log(std::move(log)) {
+TfmHikae::TfmHikae(const IIssueStore& store, TIssueLogRead log, QWidget* parent)
+    : QDialog(parent), m_store(store), m_log(std::move(log)) {
     setObjectName("fmHikae");
     setWindowTitle(QStringLiteral("発行済み書類"));
     SetHelpContext(this, kHelpContext);
@@ -334,13 +312,12 @@ void TfmHikae::OpenClick() {
     const QModelIndex current = Grid->currentIndex();
     if (!current.isValid())
         return;
-    const TIssueRowView& row = m_model->RowAt(current.row());
-    if (row.CopyFile.empty()) {
+    const std::string path = m_store.CopyPath(m_model->RowAt(current.row()));
+    if (path.empty()) {
         ShowMessage(Sj("この書類の控えの PDF は保存されていません。"), MsgIcon::Information,
                     MsgButtons::OK, this);
         return;
     }
-    const std::string path = IssuedDir(m_dataPath) + "/" + std::string(row.CopyFile);
     if (!filebytes::Exists(path)) {
         ShowMessage(Sj("控えの PDF が見つかりません。\r") + paths::ForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);
@@ -367,13 +344,5 @@ void TfmHikae::ExportClick() {
                                      QStringLiteral("CSV (*.csv)"), this);
     if (!file)
         return;
-    const std::string path = QFile::encodeName(*file).toStdString();
-    // The log itself is never rewritten, whatever rows the list shows.
-    if (paths::InFolder(path, IssuedDir(m_dataPath)))
-        ThrowWriteError(path, Sj("発行済み書類の記録と控えの置き場所には書き出しません。"));
-    if (HoldsOtherThanAnExport(path))
-        ThrowWriteError(path, Sj("書き出した一覧ではないファイルがあるため、上書きしません。"));
-    const std::string reason = atomicfile::Replace(path, IssueLogCsv(m_model->ShownRows()));
-    if (!reason.empty())
-        ThrowWriteError(path, reason);
+    ExportIssued(m_store, m_model->ShownRows(), QFile::encodeName(*file).toStdString());
 }

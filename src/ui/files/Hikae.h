@@ -5,12 +5,12 @@
 #pragma once
 
 #include "core/files/IssueLog.h"
+#include "core/store/IssueStore.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 class QLabel;
@@ -29,7 +29,7 @@ class IssueTableModel final : public QAbstractTableModel {
     // Shows the rows `filter` lets through.
     void Filter(const TIssueFilter& filter);
     const TIssueRowView& RowAt(int row) const;
-    std::vector<const TIssueRowView*> ShownRows() const;
+    const std::vector<const TIssueRowView*>& ShownRows() const { return m_shown; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,14 +38,15 @@ class IssueTableModel final : public QAbstractTableModel {
 
   private:
     const std::vector<TIssueRowView>& m_rows;
-    std::vector<int> m_shown; // indexes into m_rows, newest first
+    std::vector<const TIssueRowView*> m_shown; // into m_rows, newest first
 };
 
 class TfmHikae final : public QDialog {
     Q_OBJECT
 
   public:
-    TfmHikae(std::string dataPath, TIssueLogRead log, QWidget* parent = nullptr);
+    // The rows of `log`, read from `store`, which opens their copies.
+    TfmHikae(const IIssueStore& store, TIssueLogRead log, QWidget* parent = nullptr);
 
     void SearchClick();
     void ClearClick();
@@ -63,7 +64,7 @@ class TfmHikae final : public QDialog {
     std::optional<TIssueFilter> ReadFilter();
     void ShowCount();
 
-    std::string m_dataPath;
+    const IIssueStore& m_store;
     TIssueLogRead m_log;
     IssueTableModel* m_model = nullptr;
     int m_lastColumnWidth = 0; // as its values need, or as the user dragged it
