@@ -65,9 +65,7 @@ inline QString Text(const TfmMain& main, const char* name) {
 // A shown and active main window.
 inline std::unique_ptr<TfmMain> StartMain() {
     auto main = std::make_unique<TfmMain>();
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    if (!QTest::qWaitForWindowActive(main.get()))
+    if (!kestrintest::ShowActive(*main))
         return nullptr;
     return main;
 }

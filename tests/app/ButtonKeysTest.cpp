@@ -138,10 +138,8 @@ void ButtonKeysTest::enterPressesTheFocusedOptionsPageButton_data() {
 
 void ButtonKeysTest::enterPressesTheFocusedOptionsPageButton() {
     QFETCH(QString, button);
-    std::unique_ptr<TfmMain> main = NewMainWindow();
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    std::unique_ptr<TfmMain> main = StartMainWindow();
+    QVERIFY(main);
     main->PageCtrl()->setCurrentIndex(2);
     auto* target = Find<QPushButton>(main.get(), button.toLatin1().constData());
     QVERIFY(target);

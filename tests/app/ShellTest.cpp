@@ -142,8 +142,8 @@ void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data() {
 
 void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates() {
     QFETCH(QString, name);
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // first-run warning
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     const QAction* action = main.Action(name.toLatin1().constData());
     QVERIFY(action);
     QFETCH(QString, caption);
@@ -157,8 +157,8 @@ void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates() {
 }
 
 void ShellTest::captionAndPagesInOrder() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     QCOMPARE(main.windowTitle(), QStringLiteral("Norda"));
     QCOMPARE(main.centralWidget()->size(), QSize(760, 433));
     const QTabWidget* pages = main.PageCtrl();
@@ -177,8 +177,8 @@ void ShellTest::captionAndPagesInOrder() {
 }
 
 void ShellTest::windowCannotBeResized() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     main.show();
     const QSize shown = main.size();
     main.resize(shown + QSize(200, 100));
@@ -188,8 +188,8 @@ void ShellTest::windowCannotBeResized() {
 }
 
 void ShellTest::pageKeysSwitchPagesAndTheEditMenu() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     QVERIFY(main.PageKey(Qt::Key_F12));
     QCOMPARE(main.PageCtrl()->currentIndex(), 1);
     QVERIFY(main.EditGrp()->menuAction()->isEnabled());
@@ -204,8 +204,8 @@ void ShellTest::pageKeysSwitchPagesAndTheEditMenu() {
 
 // Its caption's mnemonic is the full-width "Ａ".
 void ShellTest::saveIsChosenInTheFileMenuWithTheKeyA() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     QAction* save = main.Action("SaveFile");
     QCOMPARE(save->text(), QStringLiteral("保存(&Ａ)..."));
     disconnect(save, &QAction::triggered, nullptr, nullptr); // the save itself is tested elsewhere
@@ -256,8 +256,8 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth() {
     QFETCH(QString, top);
     QFETCH(bool, restored);
     WritePosition(size.toStdString(), left.toStdString(), top.toStdString());
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     if (restored) {
         QCOMPARE(main.pos(), QPoint(left.toInt(), top.toInt()));
         return;
@@ -269,9 +269,9 @@ void ShellTest::storedPositionUsedOnlyOnTheSameScreenWidth() {
 }
 
 void ShellTest::closingStoresThePosition() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     const std::vector<std::string> steps = RecordSteps([] {
-        TfmMain main;
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
         main.show();
         main.move(23, 29);
         QVERIFY(main.close());
@@ -284,12 +284,11 @@ void ShellTest::closingStoresThePosition() {
 }
 
 void ShellTest::positionAlreadyStoredIsNotWrittenAgain() {
-    // A first-run notice at each start, if any.
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes), Answer(ModalResult::Yes)});
     WritePosition(ScreenWidthText(), "23", "29");
     const auto closeAt = [](int left, int top) {
         return RecordSteps([left, top] {
-            TfmMain main;
+            const auto mainWindow = NewMainWindow();
+            TfmMain& main = *mainWindow;
             main.show();
             main.move(left, top);
             QVERIFY(main.close());
@@ -304,8 +303,8 @@ void ShellTest::positionAlreadyStoredIsNotWrittenAgain() {
 
 void ShellTest::closeQuestionComesBackUntilAnswered() {
     const QString question = QStringLiteral("データが変更されています。保存しますか？");
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     main.show();
     main.State().Document.Doc.Head.Atena1 = "A";
     main.Address()->ShowHeader();
@@ -323,8 +322,8 @@ void ShellTest::closeQuestionComesBackUntilAnswered() {
 }
 
 void ShellTest::conversionErrorInTheCloseQuestionKeepsTheWindowOpen() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     main.show();
     Find<ByteEdit>(&main, "Suryo1")->SetBytes("1-2");
     {
@@ -346,8 +345,8 @@ void ShellTest::conversionErrorInTheCloseQuestionKeepsTheWindowOpen() {
 }
 
 void ShellTest::failedPositionWriteStillCloses() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     main.show();
     QFile::remove(SettingsFile());
     QVERIFY(QDir().mkpath(SettingsFile())); // no file can be written there
@@ -442,11 +441,9 @@ void ShellTest::tabClickFocusesTheFirstFieldUnlessTabNote() {
     QFETCH(QString, tabNote);
     QFETCH(QStringList, focus);
     TIniFile(SettingsFilePath()).WriteString("ExeMode", "TabNote", tabNote.toStdString());
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
-    TfmMain main;
-    main.show();
-    QApplication::setActiveWindow(&main);
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    const auto mainWindow = StartMainWindow();
+    QVERIFY(mainWindow);
+    TfmMain& main = *mainWindow;
     QTabBar* tabs = main.PageCtrl()->tabBar();
     QCOMPARE(tabs->focusPolicy() == Qt::TabFocus, tabNote == QStringLiteral("1"));
     const auto clickTab = [&](int index) {
@@ -476,11 +473,9 @@ void ShellTest::newDocumentStartsInTheCustomerCode() {
     QFETCH(QString, tabNote);
     QFETCH(QString, from);
     TIniFile(SettingsFilePath()).WriteString("ExeMode", "TabNote", tabNote.toStdString());
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)}); // a first-run notice, if any
-    TfmMain main;
-    main.show();
-    QApplication::setActiveWindow(&main);
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    const auto mainWindow = StartMainWindow();
+    QVERIFY(mainWindow);
+    TfmMain& main = *mainWindow;
     auto* field = Find<QWidget>(&main, from.toLatin1().constData());
     for (int page = 0; page < main.PageCtrl()->count(); ++page)
         if (main.PageCtrl()->widget(page)->isAncestorOf(field))
@@ -526,9 +521,9 @@ void ShellTest::secondCopyIsRefusedWhenTheRuntimeFolderCannotHoldTheLock() {
 }
 
 void ShellTest::helpCommandsReachTheHelpWindow() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
     {
-        TfmMain main;
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
         main.show();
         main.Action("Contents")->trigger();
         QVERIFY(HelpWindow::Exists());
@@ -694,8 +689,8 @@ void ShellTest::windowGetsTheInstalledIconOnceShown() {
 }
 
 void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs() {
-    ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-    TfmMain main;
+    const auto mainWindow = NewMainWindow();
+    TfmMain& main = *mainWindow;
     const QFont font = main.font();
     QCOMPARE(font.pixelSize(), 20);
     const auto sameFont = [&font](const QWidget* widget) {
@@ -767,8 +762,8 @@ void ShellTest::textStaysReadableUnderADarkPalette() {
         }
         QVERIFY(Find<QLabel>(&about, "Version")->styleSheet().isEmpty());
 
-        ScriptedDialogs dialogs({Answer(ModalResult::Yes)});
-        TfmMain main;
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
         main.show();
         main.PageKey(Qt::Key_F12);
         auto* seikyu = Find<QLineEdit>(main.Contents(), "Seikyu");

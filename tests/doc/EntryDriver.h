@@ -21,9 +21,7 @@ namespace entrytest {
 inline std::unique_ptr<TfmMain> OpenMain(int taxRate = 5) {
     auto main = kestrintest::NewMainWindow();
     main->State().Options.Syohi = taxRate;
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    if (!QTest::qWaitForWindowActive(main.get()))
+    if (!kestrintest::ShowActive(*main))
         return nullptr;
     return main;
 }

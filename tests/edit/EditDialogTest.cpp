@@ -119,10 +119,7 @@ class EditDialogTest final : public QObject {
 
 void EditDialogTest::init() {
     ResetHome();
-    {
-        ScriptedDialogs firstRun({Answer(ModalResult::Yes)}); // no company name yet
-        m_main = std::make_unique<TfmMain>();
-    }
+    m_main = NewMainWindow();
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->PageKey(Qt::Key_F12);

@@ -117,8 +117,7 @@ class FileCommandsTest final : public QObject {
     std::unique_ptr<TempDir> dir;
 
     std::unique_ptr<TfmMain> NewMain() {
-        ScriptedDialogs startup({Answer(ModalResult::Yes)}); // a first-run notice, if any
-        auto main = std::make_unique<TfmMain>();
+        auto main = NewMainWindow();
         main->State().DataPath = dir->Path();
         return main;
     }
@@ -598,8 +597,8 @@ void FileCommandsTest::defaultDataDirectoryUnderAHomeCodePage932CannotHold() {
     const std::string dataPath = documents + "/Kestrin";
     const QString shown = QString::fromUtf8(dataPath.c_str());
     {
-        ScriptedDialogs startup({Answer(ModalResult::Yes)}); // the first-run notice
-        TfmMain main;
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
         QCOMPARE(main.State().DataPath, dataPath);
         QCOMPARE(Find<QLineEdit>(&main, "FileDir")->text(), shown);
         ScriptedDialogs script;

@@ -6,6 +6,7 @@
 #include "ui/platform/QtText.h"
 #include "ui/settings/OptionsPage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +106,19 @@ ScriptedAnswer Typed(const QString& text) {
 std::unique_ptr<TfmMain> NewMainWindow() {
     ScriptedDialogs firstRun({Answer(ModalResult::Yes)});
     return std::make_unique<TfmMain>();
+}
+
+bool ShowActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
+std::unique_ptr<TfmMain> StartMainWindow() {
+    auto main = NewMainWindow();
+    if (!ShowActive(*main))
+        return nullptr;
+    return main;
 }
 
 void MakePageControls(const QObject* root) {

@@ -60,6 +60,13 @@ ScriptedAnswer Typed(const QString& text);
 // answered if it comes.
 std::unique_ptr<TfmMain> NewMainWindow();
 
+// Shows `window` and makes it the active window, as a user finds it after a
+// start; false when it does not become active.
+bool ShowActive(QWidget& window);
+
+// NewMainWindow(), shown and active; nothing when it does not become active.
+std::unique_ptr<TfmMain> StartMainWindow();
+
 // Waits until the main window's focus step (its timer after a page change)
 // has run; a fixed wait is too short on a busy machine.
 bool FocusStepDone(const TfmMain& main);
