@@ -1,13 +1,13 @@
 // The printer set-up as stored per print family, and the dialog's texts and
 // default papers by print kind and form type.
 #include "core/print/PrnSetting.h"
+#include "TestFiles.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -15,12 +15,8 @@ namespace {
 
 class IniFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        m_path = testing::TempDir() + "prnsetting_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI";
-        std::remove(m_path.c_str());
-    }
-    void TearDown() override { std::remove(m_path.c_str()); }
+    // A folder of its own: test programs of other builds run at the same time.
+    void SetUp() override { m_path = m_dir.File("Kestrin.INI"); }
 
     void WriteFile(const std::string& bytes) const {
         std::ofstream(m_path, std::ios::binary) << bytes;
@@ -44,6 +40,7 @@ class IniFileTest : public testing::Test {
         return lines;
     }
 
+    TempDir m_dir;
     std::string m_path;
 };
 
