@@ -1,14 +1,12 @@
 #include "core/files/IssueLog.h"
 
-#include "core/doc/EraCalendar.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/PlainText.h"
 
 #include <algorithm>
 #include <array>
-
-const char* const kTaxShownIncluded = "税込み";
-const char* const kTaxShownExcluded = "税別";
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -28,7 +26,6 @@ constexpr std::array<Column, kIssueColumnCount> kColumns{{
 }};
 
 constexpr auto kViewFields = IssueFields<std::string_view>();
-constexpr auto kRowFields = IssueFields<std::string>();
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -144,153 +141,7 @@ bool FillRow(const std::vector<std::string_view>& fields, const Layout& layout,
     return true;
 }
 
-// Full-width forms of the half-width katakana and signs U+FF61..U+FF9D.
-constexpr std::u16string_view kWideKana =
-    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノ"
-    u"ハヒフヘホマミムメモヤユヨラリルレロワン";
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The kana `half` (U+FF61..U+FF9D) with the voiced (U+FF9E) or semi-voiced
-// (U+FF9F) mark after it, as one full-width character; nothing when it takes
-// no such mark.
-std::optional<char32_t> Voiced(char32_t half, char32_t mark) {
-    const char32_t wide = kWideKana[half - 0xFF61];
-    const bool haToHo = half >= 0xFF8A && half <= 0xFF8E;
-    if (mark == 0xFF9F)
-        return haToHo ? std::optional<char32_t>(wide + 2) : std::nullopt;
-    if (half == 0xFF73)
-        return U'ヴ';
-    if ((half >= 0xFF76 && half <= 0xFF84) || haToHo) // カ..ト, ハ..ホ
-        return wide + 1;
-    return std::nullopt;
-}
-
-// `text` (UTF-8) with full-width letters, digits and signs made half-width
-// and half-width katakana made full-width, their voiced marks joined.
-std::string WidthFolded(std::string_view text) {
-    std::string out;
-    char32_t pending = 0; // a half-width kana not written yet
-    const auto flush = [&] {
-        if (pending != 0)
-            AppendUtf8(out, kWideKana[pending - 0xFF61]);
-        pending = 0;
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-        if (byte(i) != 0xEF || i + 2 >= text.size()) {
-            flush();
-            out += text[i++];
-            continue;
-        }
-        const char32_t c =
-            ((byte(i) & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
-        const auto voiced =
-            pending != 0 && (c == 0xFF9E || c == 0xFF9F) ? Voiced(pending, c) : std::nullopt;
-        if (voiced) {
-            AppendUtf8(out, *voiced);
-            pending = 0;
-        } else if (c >= 0xFF61 && c <= 0xFF9D) {
-            flush();
-            pending = c;
-        } else {
-            flush();
-            if (c >= 0xFF01 && c <= 0xFF5E)
-                out += static_cast<char>(c - 0xFEE0);
-            else if (c == 0xFF9E || c == 0xFF9F)
-                AppendUtf8(out, c == 0xFF9E ? U'゛' : U'゜');
-            else
-                out.append(text.substr(i, 3));
-        }
-        i += 3;
-    }
-    flush();
-    return out;
-}
-
-bool Contains(std::string_view text, const std::string& part) {
-    return text.find(part) != std::string_view::npos;
-}
-
-// A row's text: as it is, or folded when it holds forms of either width.
-std::string_view Comparable(std::string_view text, std::string& folded) {
-    if (text.find('\xEF') == std::string_view::npos)
-        return text;
-    folded = WidthFolded(text);
-    return folded;
-}
-
-bool InDays(std::string_view day, const std::optional<std::string>& from,
-            const std::optional<std::string>& to) {
-    if (!from && !to)
-        return true;
-    if (day.empty())
-        return false;
-    return (!from || day >= *from) && (!to || day <= *to);
-}
-
-// The runs of ASCII digits in `text`; nothing when anything but digits,
-// blanks and the separators / - . 年 月 日 stands between them.
-std::optional<std::vector<std::string_view>> DigitRuns(std::string_view text) {
-    static constexpr std::array<std::string_view, 3> kKanji{"年", "月", "日"};
-    std::vector<std::string_view> runs;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] >= '0' && text[i] <= '9') {
-            const std::size_t start = i;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-                ++i;
-            runs.push_back(text.substr(start, i - start));
-            continue;
-        }
-        if (text[i] == '/' || text[i] == '-' || text[i] == '.' || text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        bool separator = false;
-        for (const std::string_view kanji : kKanji) {
-            if (text.substr(i, kanji.size()) == kanji) {
-                i += kanji.size();
-                separator = true;
-            }
-        }
-        if (!separator)
-            return std::nullopt;
-    }
-    return runs;
-}
-
-int Number(std::string_view digits) {
-    return digits.size() > 4 ? -1
-                             : static_cast<int>(WholeNumber<std::int64_t>(digits).value_or(-1));
-}
-
 } // namespace
-
-TIssueRowView ViewOf(const TIssueRow& row) {
-    TIssueRowView view;
-    for (std::size_t c = 0; c < kIssueColumnCount; ++c)
-        view.*kViewFields[c] = row.*kRowFields[c];
-    return view;
-}
-
-TIssueRow RowOf(const TIssueRowView& view) {
-    TIssueRow row;
-    for (std::size_t c = 0; c < kIssueColumnCount; ++c)
-        row.*kRowFields[c] = view.*kViewFields[c];
-    return row;
-}
 
 std::string IssueLogHeader() {
     std::string line(kBom);
@@ -378,71 +229,4 @@ std::string DamagedLinesMessage(const std::string& path, const std::vector<int>&
     }
     return Sj("発行済み書類の記録 ") + path + Sj(" の ") + numbers +
            Sj(" 行目は壊れているため読み飛ばしました。\r（書きかけのまま終わった行などです。）");
-}
-
-std::optional<std::int64_t> PrintedAmount(const TIssueRowView& row) {
-    return WholeNumber<std::int64_t>(row.TaxShown == kTaxShownExcluded ? row.TaxExcluded
-                                                                       : row.TaxIncluded);
-}
-
-bool Matches(const TIssueFilter& filter, const TIssueRowView& row) {
-    if (!InDays(row.IssuedAt.substr(0, 10), filter.IssuedFrom, filter.IssuedTo))
-        return false;
-    if (!InDays(row.DocDateIso, filter.DocFrom, filter.DocTo))
-        return false;
-    if (filter.AmountMin || filter.AmountMax) {
-        const auto amount = PrintedAmount(row);
-        if (!amount || (filter.AmountMin && *amount < *filter.AmountMin) ||
-            (filter.AmountMax && *amount > *filter.AmountMax))
-            return false;
-    }
-    if (!filter.Customer.empty()) {
-        const std::string part = WidthFolded(filter.Customer);
-        std::string folded;
-        if (Comparable(row.K_code, folded) != part &&
-            !Contains(Comparable(row.Atena1, folded), part) &&
-            !Contains(Comparable(row.Atena2, folded), part) &&
-            !Contains(Comparable(row.Simei, folded), part))
-            return false;
-    }
-    return true;
-}
-
-std::optional<std::string> ParseDay(std::string_view text) {
-    text = TrimBlanks(text);
-    const std::string_view era = text.substr(0, EraPrefixLength(text));
-    const auto runs = DigitRuns(text.substr(era.size()));
-    if (!runs)
-        return std::nullopt;
-    if (!era.empty()) {
-        if (runs->size() != 3)
-            return std::nullopt;
-        return EraDayIso(era, (*runs)[0], (*runs)[1], (*runs)[2]);
-    }
-    if (runs->size() == 1 && (*runs)[0].size() == 8) {
-        const std::string_view digits = (*runs)[0];
-        return IsoDay(Number(digits.substr(0, 4)), Number(digits.substr(4, 2)),
-                      Number(digits.substr(6, 2)));
-    }
-    if (runs->size() != 3 || (*runs)[0].size() != 4)
-        return std::nullopt;
-    return IsoDay(Number((*runs)[0]), Number((*runs)[1]), Number((*runs)[2]));
-}
-
-std::optional<std::int64_t> ParseAmount(std::string_view text) {
-    text = TrimBlanks(text);
-    for (const std::string_view yen : {std::string_view("¥"), std::string_view("\\")}) {
-        if (text.substr(0, yen.size()) == yen)
-            text.remove_prefix(yen.size());
-    }
-    std::string digits;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ',' && i > 0 && i + 1 < text.size())
-            continue;
-        digits += c;
-    }
-    if (digits.size() > 18)
-        return std::nullopt;
-    return WholeNumber<std::int64_t>(digits);
 }
