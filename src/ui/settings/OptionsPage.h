@@ -9,13 +9,14 @@
 #include <QWidget>
 
 #include <array>
-#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 struct TMainState;
+struct TOptionRec;
+struct TTourokunoLeave;
 class ByteEdit;
 class QComboBox;
 class QLabel;
@@ -85,17 +86,21 @@ class OptionsPage final : public QWidget {
     // The parts button's caption for the value held.
     void ShowPrnPos();
     void O_syohiEnter();
+    // Shows what leaving the registration number found; true when the
+    // number stands.
+    bool KeepsTourokuno(const TTourokunoLeave& leave);
 
     void NormaliseOffsets();
-    // The list's item `index`, none when out of its `count` items; `held`
-    // keeps it until the list is made.
-    void SelectItem(QComboBox* list, int& held, std::size_t count, int index);
+    // The list's item `index` (-1 none); `held` keeps it until the list is made.
+    void SelectItem(QComboBox* list, int& held, int index);
     int Selected(const QComboBox* list, int held) const;
+    // The lists' choices into `options`.
+    void StoreChoices(TOptionRec& options) const;
     // The text of a text field, from the field once it is made.
     ByteEdit* Edit(SettingKey key) const;
+    SettingKey KeyOf(const ByteEdit* edit) const;
     std::string Text(SettingKey key) const;
     void SetText(SettingKey key, const std::string& text);
-    std::string PageValue(SettingKey key, const std::string& iniPath) const;
     void ReportBadSetting(const std::string& message);
     bool IsOptionEdit(QObject* object) const;
     std::vector<QWidget*> KeyDownWidgets() const;
