@@ -2,6 +2,10 @@
 // print offsets, form types and the data directory; the settings file. Its
 // controls are made when the page is first shown (or first needed); until
 // then the page holds what it would show, and the settings are in TMainState.
+// Its rules are in core/settings (OptionFields, Tourokuno); its code is split
+// into the controls (OptionsPage.cpp), their layout (OptionsPageLayout.cpp),
+// loading and saving (OptionsPageLoad.cpp), keys (OptionsPageKeys.cpp) and
+// the leave checks and clicks (OptionsPageChecks.cpp).
 #pragma once
 
 #include "core/settings/SettingsFile.h"
@@ -64,7 +68,8 @@ class OptionsPage final : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // The page's fields that hold a stored text unchanged, in key order.
+    // The page's fields that hold a stored text unchanged, in the order of
+    // PageTextKeys.
     struct TextField {
         SettingKey key;
         ByteEdit* OptionsPage::*edit;
