@@ -1,5 +1,5 @@
 // The key table of the settings file: defaults, hand-written files, texts that
-// do not convert, the data directory key, and the page's small rules.
+// do not convert and the data directory key.
 #include "core/settings/SettingsFile.h"
 
 #include "core/platform/AtomicFile.h"
@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -339,51 +338,6 @@ TEST(DataPathTest, DefaultDataDirectoryCodePage932CannotHoldIsAnEmptyDrive) {
     EXPECT_EQ(DataPathFromDrive(""), dataPath);
     EXPECT_EQ(DriveFromDataPath(dataPath), std::string());
     EXPECT_FALSE(DriveFromDataPath("/home/m\xC3\xBCller/other").has_value());
-}
-
-TEST(OffsetTextTest, OneDecimalInFourCharacters) {
-    const std::pair<double, const char*> cases[] = {
-        {0.0, " 0.0"},  {1.26, " 1.3"}, {-2.5, "-2.5"},
-        {12.0, "12.0"}, {0.05, " 0.1"}, {123.4, "123.4"},
-    };
-    for (const auto& [value, text] : cases) {
-        EXPECT_EQ(OffsetText(value), text) << value;
-    }
-}
-
-TEST(PrnPosTest, TheButtonCyclesThroughThreeCaptions) {
-    std::int32_t prnPos = 0;
-    std::vector<std::string> captions;
-    for (int i = 0; i < 4; ++i) {
-        prnPos = NextPrnPos(prnPos);
-        captions.push_back(PrnPosCaption(prnPos).value_or("?"));
-    }
-    EXPECT_EQ(captions, (std::vector<std::string>{" CB", "UCB", "UC ", " CB"}));
-}
-
-TEST(PrnPosTest, StoredValuesOutsideTheRange) {
-    // At load the stored value is stepped back and then up by the button.
-    EXPECT_EQ(NextPrnPos(7 - 1), 0);
-    EXPECT_EQ(NextPrnPos(-3 - 1), -3);
-    EXPECT_FALSE(PrnPosCaption(-3).has_value());
-    EXPECT_EQ(NextPrnPos(std::numeric_limits<std::int32_t>::max()),
-              std::numeric_limits<std::int32_t>::min());
-}
-
-TEST(PrnPosTest, EnabledForTheThreePartForms) {
-    const std::pair<int, bool> cases[] = {{-1, false}, {0, false}, {1, false},
-                                          {2, true},   {3, true},  {4, true}};
-    for (const auto& [goukei, enabled] : cases) {
-        EXPECT_EQ(PrnPosEnabled(goukei), enabled) << goukei;
-    }
-}
-
-TEST(TaxRateMessageTest, OneLineDownTwoLinesUpNoneUnchanged) {
-    const std::string first = Sj("変更後は記憶して再起動が必要");
-    EXPECT_EQ(TaxRateChangeMessage(5, 3), first + "\r" + Sj("消費税率Up・許すまじ！"));
-    EXPECT_EQ(TaxRateChangeMessage(10, 8), first + "\r" + Sj("消費税率Up・許すまじ！"));
-    EXPECT_EQ(TaxRateChangeMessage(3, 5), first);
-    EXPECT_FALSE(TaxRateChangeMessage(3, 3).has_value());
 }
 
 } // namespace

@@ -75,4 +75,52 @@ TEST(TourokunoCheckDigitTest, WeighsDigitsFromTheRightOneAndTwo) {
     EXPECT_EQ(TourokunoCheckDigit("000000000009"), 9); // 9 - 0
 }
 
+struct LeaveCase {
+    const char* typed; // UTF-8
+    const char* kept;  // the number kept before
+    const char* shown;
+    TourokunoStep step;
+    const char* message; // UTF-8, empty for none
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << "typed '" << c.typed << "', kept '" << c.kept << "'";
+}
+
+class LeaveTourokunoTest : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeaveTourokunoTest, ShowsTheNumberNormalisedRefusesItsFormOrAsksAboutItsDigit) {
+    const LeaveCase& c = GetParam();
+    const TTourokunoLeave leave = LeaveTourokuno(Sj(c.typed), Sj(c.kept));
+    EXPECT_EQ(leave.shown, Sj(c.shown));
+    EXPECT_EQ(leave.step, c.step);
+    EXPECT_EQ(leave.message, Sj(c.message));
+}
+
+constexpr const char* kAskT6 =
+    "登録番号[T6123456789012]のチェックデジットが一致しません。\r"
+    "法人番号のない個人事業者の番号は、このチェックデジットに従わないことがあります。\r"
+    "このまま使いますか？";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeaveTourokunoTest,
+    testing::Values(
+        LeaveCase{"T7123456789012", "", "T7123456789012", TourokunoStep::Accept, ""},
+        LeaveCase{"ｔ７１２３４５６７８９０１２", "", "T7123456789012", TourokunoStep::Accept, ""},
+        LeaveCase{" T7-1234-5678-9012　", "", "T7123456789012", TourokunoStep::Accept, ""},
+        LeaveCase{"　", "", "", TourokunoStep::Accept, ""},
+        LeaveCase{"T712345678901", "", "T712345678901", TourokunoStep::Refuse,
+                  "登録番号[T712345678901]は「T」と13桁の数字で入力して下さい。"},
+        LeaveCase{"７１２３４５６７８９０１２", "", "7123456789012", TourokunoStep::Refuse,
+                  "登録番号[7123456789012]は「T」と13桁の数字で入力して下さい。"},
+        // a number of the wrong form is refused even when it was the one kept
+        LeaveCase{"T712345678901", "T712345678901", "T712345678901", TourokunoStep::Refuse,
+                  "登録番号[T712345678901]は「T」と13桁の数字で入力して下さい。"},
+        LeaveCase{"T6123456789012", "", "T6123456789012", TourokunoStep::Ask, kAskT6},
+        LeaveCase{"T6123456789012", "T8123456789012", "T6123456789012", TourokunoStep::Ask, kAskT6},
+        // the number kept is not asked about again, however it is typed
+        LeaveCase{"T6123456789012", "T6123456789012", "T6123456789012", TourokunoStep::Accept, ""},
+        LeaveCase{"ｔ６１２３－４５６７８９０１２", "T6123456789012", "T6123456789012",
+                  TourokunoStep::Accept, ""}));
+
 } // namespace

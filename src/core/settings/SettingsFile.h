@@ -122,16 +122,3 @@ std::string DataPathFromDrive(const std::string& drive);
 // Nothing when the path has a character code page 932 cannot hold (the
 // default data directory excepted).
 std::optional<std::string> DriveFromDataPath(const std::string& dataPath);
-
-// A print offset as shown on the page: "%4.1f".
-std::string OffsetText(double millimetres);
-
-// The parts button: the next value (0 after 2) and its caption, nothing for a
-// value outside 0..2.
-std::int32_t NextPrnPos(std::int32_t prnPos);
-std::optional<std::string> PrnPosCaption(std::int32_t prnPos);
-// The parts button serves the three-part forms, item 2 and above.
-bool PrnPosEnabled(int goukeiIndex);
-
-// The note shown when the tax rate was changed; nothing when it was not.
-std::optional<std::string> TaxRateChangeMessage(std::int32_t newRate, std::int32_t lastRate);

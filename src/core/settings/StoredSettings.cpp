@@ -3,52 +3,33 @@
 #include "core/doc/NumText.h"
 #include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
+#include "core/settings/OptionFields.h"
 #include "core/settings/Tourokuno.h"
 
-#include <array>
 #include <cstdint>
 
-namespace {
-
 using K = SettingKey;
-
-// The keys of the page's text fields, in the order the start-up reads them.
-constexpr std::array kTextKeys{
-    K::Meisyo, K::Adrs1,  K::Adrs2,  K::Telno,  K::Furi1,  K::Furi2,     K::Syohi,  K::Gengo,
-    K::Keisyo, K::Skip1v, K::Skip1h, K::Skip21, K::Skip22, K::Tourokuno, K::Syohi2,
-};
-
-bool IsOffset(SettingKey key) {
-    return key == K::Skip1v || key == K::Skip1h || key == K::Skip21 || key == K::Skip22;
-}
-
-// The index of a drop-down list with `count` items: -1 for none.
-std::int32_t ListIndex(std::int32_t value, std::int32_t count) {
-    return value >= 0 && value < count ? value : -1;
-}
-
-} // namespace
 
 TStoredSettings ReadStoredSettings(const TIniFile& ini,
                                    const TSettingsReader::ConversionReport& report) {
     const TSettingsReader reader(ini, report);
     TStoredSettings stored;
     stored.Run = ReadRunOptions(reader);
-    for (const SettingKey key : kTextKeys) {
+    for (const SettingKey key : PageTextKeys()) {
         const std::string text = reader.Text(key);
-        stored.Texts[key] = IsOffset(key) ? OffsetText(ParseReal(text)) : text;
+        stored.Texts[key] = IsOffsetKey(key) ? OffsetText(ParseReal(text)) : text;
     }
     TOptionRec& options = stored.Options;
     StoreOptionTexts([&stored](SettingKey key) { return stored.Texts.at(key); }, options);
     ReadCompany2(reader, options);
     stored.DataPath = DataPathFromDrive(reader.Text(K::Drive));
-    options.Meisai = ListIndex(reader.Integer(K::Meisai), 4);
-    options.Goukei = ListIndex(reader.Integer(K::Goukei), 5);
+    options.Meisai = ListItemIndex(reader.Integer(K::Meisai), DetailSlipForms());
+    options.Goukei = ListItemIndex(reader.Integer(K::Goukei), TotalInvoiceForms());
     // The stored value is where the parts button stands after one step back
     // and one press, as on the page.
     options.PrnPos = NextPrnPos(
         static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.Integer(K::PrnPos)) - 1u));
-    options.Hasu = ListIndex(reader.Integer(K::Hasu), 3);
+    options.Hasu = ListItemIndex(reader.Integer(K::Hasu), TaxRoundings());
     options.Hikae = reader.Integer(K::Hikae);
     return stored;
 }

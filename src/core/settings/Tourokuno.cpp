@@ -104,3 +104,23 @@ std::string TourokunoCheckDigitQuestion(std::string_view normalised) {
            "このまま使いますか？"),
         {std::string(normalised)});
 }
+
+TTourokunoLeave LeaveTourokuno(std::string_view typed, std::string_view kept) {
+    TTourokunoLeave leave{NormaliseTourokuno(typed), TourokunoStep::Accept, {}};
+    switch (CheckTourokuno(leave.shown)) {
+    case TourokunoCheck::Empty:
+    case TourokunoCheck::Valid:
+        break;
+    case TourokunoCheck::BadForm:
+        leave.step = TourokunoStep::Refuse;
+        leave.message = TourokunoFormMessage(leave.shown);
+        break;
+    case TourokunoCheck::BadCheckDigit:
+        if (leave.shown != kept) {
+            leave.step = TourokunoStep::Ask;
+            leave.message = TourokunoCheckDigitQuestion(leave.shown);
+        }
+        break;
+    }
+    return leave;
+}

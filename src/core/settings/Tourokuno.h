@@ -21,6 +21,10 @@ enum class TourokunoCheck {
 // Checks a normalised number.
 TourokunoCheck CheckTourokuno(std::string_view normalised);
 
+// What the options page's field takes: "T" and 13 digits, typed full-width
+// if need be (two bytes each).
+inline constexpr int kTourokunoFieldBytes = 28;
+
 // The check digit of the 12 digits after it: 9 - (sum of Pn x Qn mod 9), Pn
 // the n-th digit from the right, Qn 1 for odd n and 2 for even n.
 int TourokunoCheckDigit(std::string_view twelveDigits);
@@ -34,3 +38,20 @@ std::string UsableTourokuno(std::string_view text);
 // keep a number whose check digit does not agree (code page 932).
 std::string TourokunoFormMessage(std::string_view normalised);
 std::string TourokunoCheckDigitQuestion(std::string_view normalised);
+
+// What leaving the field does with a typed number.
+enum class TourokunoStep {
+    Accept, // empty, or right in form and check digit, or kept before
+    Refuse, // of the wrong form: the message says so
+    Ask,    // the check digit does not agree: the message asks whether to keep it
+};
+
+struct TTourokunoLeave {
+    std::string shown; // the normalised number, as the field shows it
+    TourokunoStep step;
+    std::string message; // code page 932; empty for Accept
+};
+
+// `kept` is the number the user already chose to keep although its check
+// digit does not agree: leaving it again asks nothing.
+TTourokunoLeave LeaveTourokuno(std::string_view typed, std::string_view kept);

@@ -2,6 +2,10 @@
 // print offsets, form types and the data directory; the settings file. Its
 // controls are made when the page is first shown (or first needed); until
 // then the page holds what it would show, and the settings are in TMainState.
+// Its rules are in core/settings (OptionFields, Tourokuno); its code is split
+// into the controls (OptionsPage.cpp), their layout (OptionsPageLayout.cpp),
+// loading and saving (OptionsPageLoad.cpp), keys (OptionsPageKeys.cpp) and
+// the leave checks and clicks (OptionsPageChecks.cpp).
 #pragma once
 
 #include "core/settings/SettingsFile.h"
@@ -9,13 +13,14 @@
 #include <QWidget>
 
 #include <array>
-#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 struct TMainState;
+struct TOptionRec;
+struct TTourokunoLeave;
 class ByteEdit;
 class QComboBox;
 class QLabel;
@@ -63,7 +68,8 @@ class OptionsPage final : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // The page's fields that hold a stored text unchanged, in key order.
+    // The page's fields that hold a stored text unchanged, in the order of
+    // PageTextKeys.
     struct TextField {
         SettingKey key;
         ByteEdit* OptionsPage::*edit;
@@ -85,17 +91,21 @@ class OptionsPage final : public QWidget {
     // The parts button's caption for the value held.
     void ShowPrnPos();
     void O_syohiEnter();
+    // Shows what leaving the registration number found; true when the
+    // number stands.
+    bool KeepsTourokuno(const TTourokunoLeave& leave);
 
     void NormaliseOffsets();
-    // The list's item `index`, none when out of its `count` items; `held`
-    // keeps it until the list is made.
-    void SelectItem(QComboBox* list, int& held, std::size_t count, int index);
+    // The list's item `index` (-1 none); `held` keeps it until the list is made.
+    void SelectItem(QComboBox* list, int& held, int index);
     int Selected(const QComboBox* list, int held) const;
+    // The lists' choices into `options`.
+    void StoreChoices(TOptionRec& options) const;
     // The text of a text field, from the field once it is made.
     ByteEdit* Edit(SettingKey key) const;
+    SettingKey KeyOf(const ByteEdit* edit) const;
     std::string Text(SettingKey key) const;
     void SetText(SettingKey key, const std::string& text);
-    std::string PageValue(SettingKey key, const std::string& iniPath) const;
     void ReportBadSetting(const std::string& message);
     bool IsOptionEdit(QObject* object) const;
     std::vector<QWidget*> KeyDownWidgets() const;
