@@ -175,7 +175,7 @@ class FileCommandsTest final : public QObject {
 
 void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
     auto main = NewMain();
-    main->State().CurFileNo = "012";
+    main->State().CurFileNo = DocumentId::Parse("012");
     main->State().CurComment = "old";
     main->SetCaption("old");
     main->Action("OverWrite")->setEnabled(true);
@@ -187,7 +187,7 @@ void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
     QVERIFY(!main->Action("OverWrite")->isEnabled());
     QVERIFY(!main->EditGrp()->menuAction()->isEnabled());
     QCOMPARE(main->PageCtrl()->currentIndex(), 0);
-    QCOMPARE(main->State().CurFileNo, std::string("012"));
+    QCOMPARE(main->State().CurFileNo.Text(), std::string("012"));
     QVERIFY(main->State().CurComment.empty());
 }
 
@@ -256,7 +256,7 @@ void FileCommandsTest::saveQuitStartOpenChangeOverwrite() {
     main->LoadFileClick();
     QCOMPARE(main->State().Document.Doc, typed.Doc);
     QCOMPARE(main->State().Document.Adjust, typed.Adjust);
-    QCOMPARE(main->State().CurFileNo, std::string("005"));
+    QCOMPARE(main->State().CurFileNo.Text(), std::string("005"));
     QCOMPARE(main->windowTitle(), Caption("山田商店　見積"));
     QVERIFY(!Changed(*main));
     QVERIFY(main->Action("OverWrite")->isEnabled());
@@ -300,7 +300,7 @@ void FileCommandsTest::overwriteQuestion() {
     WriteBytes(dir->File("SAVE007.DAT"), Fixture("empty.dat"));
     auto main = NewMain();
     main->State().Run.OW_Check = owCheck;
-    main->State().CurFileNo = "007";
+    main->State().CurFileNo = DocumentId::Parse("007");
     main->Action("OverWrite")->setEnabled(true);
     Show(*main, ReadFixture());
     std::deque<ScriptedAnswer> answers;
@@ -317,7 +317,7 @@ void FileCommandsTest::overwriteQuestion() {
 void FileCommandsTest::overwriteOnWriteProtectedDirectoryWritesNothing() {
     WriteBytes(dir->File("SAVE007.DAT"), Fixture("empty.dat"));
     auto main = NewMain();
-    main->State().CurFileNo = "007";
+    main->State().CurFileNo = DocumentId::Parse("007");
     Show(*main, ReadFixture());
     datadir::SetProbeHook([](const std::string&) { return EROFS; });
     ScriptedDialogs script({Answer(ModalResult::OK), Answer(ModalResult::Cancel)});
@@ -515,7 +515,7 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
             QVERIFY2(data == newData && index == newIndex, label);
             QVERIFY2(message.contains(QStringLiteral("新しい内容に置き換えました")), label);
             QCOMPARE(ToQt(main->State().CurComment), QStringLiteral("新しい"));
-            QCOMPARE(main->State().CurFileNo, std::string("005"));
+            QCOMPARE(main->State().CurFileNo.Text(), std::string("005"));
         }
         QVERIFY2(Changed(*main), label);
         QCOMPARE(QDir(QString::fromStdString(dir->Path())).entryList(QDir::Files | QDir::Hidden),
