@@ -156,6 +156,8 @@ class FileCommandsTest final : public QObject {
     void changeQuestionAndItsAnswers_data();
     void changeQuestionAndItsAnswers();
     void saveQuitStartOpenChangeOverwrite();
+    void openThatCannotReadTheFileKeepsTheDocument_data();
+    void openThatCannotReadTheFileKeepsTheDocument();
     void overwriteQuestion_data();
     void overwriteQuestion();
     void overwriteOnWriteProtectedDirectoryWritesNothing();
@@ -282,6 +284,37 @@ void FileCommandsTest::saveQuitStartOpenChangeOverwrite() {
     index = ReadBytes(dir->File("INDEX.DAT"));
     QCOMPARE(index.substr(4 * 80, 4 + 14), "005 " + Sj("山田商店　見積"));
     QCOMPARE(index[4 * 80 + 49], '*');
+}
+
+void FileCommandsTest::openThatCannotReadTheFileKeepsTheDocument_data() {
+    QTest::addColumn<bool>("damaged"); // else the slot has no data file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged") << true << QStringLiteral("壊れているため、読み込めません。");
+    QTest::newRow("missing") << false << QStringLiteral("指定されたデータファイルが存在しません。");
+}
+
+// The slot chosen cannot be read: the error is shown, and the document, its
+// caption and the Overwrite command stay as they were.
+void FileCommandsTest::openThatCannotReadTheFileKeepsTheDocument() {
+    QFETCH(bool, damaged);
+    QFETCH(QString, message);
+    if (damaged)
+        WriteBytes(dir->File("SAVE002.DAT"), Fixture("filled.dat").substr(0, 26 * 80));
+    auto main = NewMain();
+    main->SetCaption("old");
+    const TDocument before = main->State().Document;
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    FileDialogDriver driver({ChooseRow(1)});
+    main->LoadFileClick();
+    QCOMPARE(driver.captions, QStringList{QStringLiteral("データファイルの読込")});
+    QCOMPARE(script.Asked().size(), std::size_t(1));
+    QVERIFY2(script.AskedTexts()[0].endsWith(message), qPrintable(script.AskedTexts()[0]));
+    QCOMPARE(script.Asked()[0].icon, MsgIcon::Error);
+    QCOMPARE(script.Asked()[0].buttons, MsgButtons::OK);
+    QCOMPARE(main->State().Document.Doc, before.Doc);
+    QVERIFY(main->State().CurFileNo.IsNone());
+    QCOMPARE(main->windowTitle(), Caption("old"));
+    QVERIFY(!main->Action("OverWrite")->isEnabled());
 }
 
 void FileCommandsTest::overwriteQuestion_data() {
