@@ -81,6 +81,7 @@ class TfmMain final : public QMainWindow, public FileCommandHost, public EditCom
     // The list of issued documents (commands/MainHikaeCommand.cpp).
     void HikaeClick();
 
+  private:
     // The host of the File and Edit commands (commands/MainFileCommands.cpp,
     // commands/MainEditCommands.cpp).
     TMainState& Session() override { return m_state; }
@@ -97,7 +98,6 @@ class TfmMain final : public QMainWindow, public FileCommandHost, public EditCom
     void ShowLines() override;
     void SetPasteEnabled(bool enabled) override;
 
-  private:
     // Checks the data directory when the options page comes to the front.
     void CheckDataDirOnOptionsPage();
     // At start, offers the document a previous run left unsaved.
