@@ -8,6 +8,7 @@
 #include "core/edit/LineBlock.h"
 #include "core/platform/Cp932.h"
 #include "core/print/PrintJob.h"
+#include "core/store/SlotDocumentStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/edit/Edit.h"
@@ -116,7 +117,9 @@ void SaveDialogs(TfmMain& main) {
         Save(reduce, QStringLiteral("dialog-reduce"));
     }
     {
-        TfmFSel open(state, SelMode::Open, main.Action("OverWrite"), &main);
+        TSlotDocumentStore store(state.DataPath);
+        TfmFSel open(store, SelMode::Open, {state.DataPath, state.CurFileNo, state.CurComment},
+                     &main);
         Save(open, QStringLiteral("dialog-file-open"));
     }
     {

@@ -1,9 +1,11 @@
 // The main window: three pages, the main menu, the timers and the page keys.
-// The pages hold their own fields and handlers; the commands of the menu are
-// methods of this class, defined in the source file of their subsystem
-// (files/, edit/, print/).
+// The pages hold their own fields and handlers; the menu's handlers are
+// methods of this class, defined in commands/; the File and Edit commands
+// themselves reach the window only through their host interfaces.
 #pragma once
 
+#include "app/EditCommandHost.h"
+#include "app/FileCommandHost.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
@@ -18,7 +20,7 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 
-class TfmMain final : public QMainWindow {
+class TfmMain final : public QMainWindow, public FileCommandHost, public EditCommandHost {
     Q_OBJECT
 
   public:
@@ -42,9 +44,9 @@ class TfmMain final : public QMainWindow {
     // Open and the page keys do.
     void ShowPage(int index);
     // Caption "Norda 【comment】" (comment in code page 932), and plain "Norda".
-    void SetCaption(const std::string& comment);
-    void ResetCaption();
-    void SetEditMenuEnabled(bool enabled);
+    void SetCaption(const std::string& comment) override;
+    void ResetCaption() override;
+    void SetEditMenuEnabled(bool enabled) override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -80,13 +82,24 @@ class TfmMain final : public QMainWindow {
     void HikaeClick();
 
   private:
+    // The host of the File and Edit commands (commands/MainFileCommands.cpp,
+    // commands/MainEditCommands.cpp).
+    TMainState& Session() override { return m_state; }
+    std::unique_ptr<IDocumentStore> Documents() override;
+    QWidget* DialogParent() override;
+    void ReadPages() override;
+    void ShowNewDocument() override;
+    void ShowReadDocument() override;
+    void ShowAddressPage(bool focusFirst) override;
+    void SetOverwriteEnabled(bool enabled) override;
+    void SettleDocument() override;
+    void DiscardRecovery() override;
+    void ReadLines() override;
+    void ShowLines() override;
+    void SetPasteEnabled(bool enabled) override;
+
     // Checks the data directory when the options page comes to the front.
     void CheckDataDirOnOptionsPage();
-    // Takes the snapshot of a document saved or read, which leaves nothing
-    // to recover.
-    void SettleDocument();
-    // Shows the document just read into the state on the pages.
-    void ShowReadDocument();
     // At start, offers the document a previous run left unsaved.
     void OfferRecovery();
     // Lets the user choose another data directory for the options page.

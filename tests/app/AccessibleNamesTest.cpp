@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "core/platform/Cp932.h"
 #include "core/store/IssuedFolderStore.h"
+#include "core/store/SlotDocumentStore.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/edit/Reduce.h"
 #include "ui/files/FSel.h"
@@ -73,6 +74,7 @@ class AccessibleNamesTest final : public QObject {
 
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<TIssuedFolderStore> m_issued;
+    std::unique_ptr<TSlotDocumentStore> m_store;
 };
 
 void AccessibleNamesTest::init() {
@@ -91,8 +93,11 @@ std::unique_ptr<QWidget> AccessibleNamesTest::Make(const QString& window) {
     TMainState& state = m_main->State();
     if (window == QStringLiteral("TfmReduce"))
         return std::make_unique<TfmReduce>(state);
-    if (window == QStringLiteral("TfmFSel"))
-        return std::make_unique<TfmFSel>(state, SelMode::Open, m_main->Action("OverWrite"));
+    if (window == QStringLiteral("TfmFSel")) {
+        m_store = std::make_unique<TSlotDocumentStore>(state.DataPath);
+        return std::make_unique<TfmFSel>(
+            *m_store, SelMode::Open, TFSelStart{state.DataPath, state.CurFileNo, state.CurComment});
+    }
     if (window == QStringLiteral("TfmInji"))
         return std::make_unique<TfmInji>(state);
     if (window == QStringLiteral("TfmInpDlg")) {

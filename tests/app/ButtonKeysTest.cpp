@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "app/Version.h"
+#include "core/store/SlotDocumentStore.h"
 #include "ui/edit/Edit.h"
 #include "ui/edit/Reduce.h"
 #include "ui/files/FSel.h"
@@ -32,7 +33,7 @@ struct Windows {
     std::unique_ptr<TfmMain> main = NewMainWindow();
     LineClipboard clip{};
     std::int32_t clipCount = 0;
-    QAction overWrite;
+    TSlotDocumentStore store{main->State().DataPath};
 
     std::unique_ptr<QWidget> Make(const QString& name) {
         TMainState& state = main->State();
@@ -41,7 +42,9 @@ struct Windows {
         if (name == QStringLiteral("TfmEdit"))
             return std::make_unique<TfmEdit>(clip, clipCount);
         if (name == QStringLiteral("TfmFSel"))
-            return std::make_unique<TfmFSel>(state, SelMode::Save, &overWrite);
+            return std::make_unique<TfmFSel>(
+                store, SelMode::Save,
+                TFSelStart{state.DataPath, state.CurFileNo, state.CurComment});
         if (name == QStringLiteral("TfmInji"))
             return std::make_unique<TfmInji>(state);
         if (name == QStringLiteral("TfmInpDlg"))

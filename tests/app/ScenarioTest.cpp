@@ -446,7 +446,7 @@ void ScenarioTest::existingSlotSearchSortOpen() {
     QCOMPARE(rows.value(1), QStringLiteral("013"));
     QCOMPARE(rows.value(2).trimmed(), QString());
     QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("C0"));
-    QCOMPARE(main->State().CurFileNo, std::string("011"));
+    QCOMPARE(main->State().CurFileNo.Text(), std::string("011"));
     QCOMPARE(main->windowTitle(), QStringLiteral("Norda 【山田商店】"));
     // Overwrite goes to the slot opened, not the slot saved before.
     Field(*main, "Seiri")->setFocus();

@@ -10,6 +10,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/InstanceLock.h"
+#include "core/store/SlotDocumentStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/edit/Edit.h"
@@ -706,7 +707,9 @@ void ShellTest::oneFontForTheWindowItsMenusAndItsDialogs() {
 
     TfmReduce reduce(main.State(), &main);
     TfmEdit edit(main.State().LineClip, main.State().LineClipCount, &main);
-    TfmFSel open(main.State(), SelMode::Open, main.Action("OverWrite"), &main);
+    TSlotDocumentStore store(main.State().DataPath);
+    const TMainState& state = main.State();
+    TfmFSel open(store, SelMode::Open, {state.DataPath, state.CurFileNo, state.CurComment}, &main);
     TfmInpDlg comment(&main);
     TfmVersion about(&main);
     for (QDialog* dialog :

@@ -12,11 +12,14 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/Paths.h"
 #include "core/session/MainState.h"
+#include "core/store/SlotDocumentStore.h"
+#include "core/usecases/OpenDocument.h"
+#include "core/usecases/OverwriteDocument.h"
+#include "core/usecases/SaveDocument.h"
 #include "ui/files/FSel.h"
 #include "ui/files/InpDlg.h"
 #include "ui/platform/QtText.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -71,12 +74,27 @@ class FSelTest final : public QObject {
   private:
     TMainState state;
     std::unique_ptr<TempDir> dir;
-    QAction overWrite{nullptr};
+    std::unique_ptr<TSlotDocumentStore> store;
 
+    // The dialog over the session's data directory, as the file commands
+    // start it.
     std::unique_ptr<TfmFSel> Dialog(SelMode mode) {
-        auto dialog = std::make_unique<TfmFSel>(state, mode, &overWrite);
-        return dialog;
+        store = std::make_unique<TSlotDocumentStore>(state.DataPath);
+        return std::make_unique<TfmFSel>(
+            *store, mode, TFSelStart{state.DataPath, state.CurFileNo, state.CurComment});
     }
+    // What the file commands do with the dialog's choice (checked first).
+    TLoadResult OpenChoice(const TfmFSel& d) {
+        return OpenDocument(state, *store, d.Choice()->id, d.Choice()->comment);
+    }
+    TSaveResult SaveChoice(const TfmFSel& d) {
+        return SaveDocument(state, *store, d.Choice()->id, d.Choice()->comment);
+    }
+    TSaveResult OverwriteChoice(const TfmFSel& d) {
+        return OverwriteDocument(state, *store, d.Choice()->id);
+    }
+    static QGroupBox* RadioGrp(TfmFSel& d) { return Find<QGroupBox>(&d, "RadioGrp"); }
+    static QPushButton* Button1(TfmFSel& d) { return Find<QPushButton>(&d, "Button1"); }
     static QListWidget* List(TfmFSel& d) { return Find<QListWidget>(&d, "ListBox"); }
     static void Click(TfmFSel& d, const char* button) {
         QTest::mouseClick(Find<QPushButton>(&d, button), Qt::LeftButton);
@@ -98,7 +116,6 @@ class FSelTest final : public QObject {
         state = TMainState{};
         state.Document.ClearDocument();
         state.DataPath = dir->Path();
-        overWrite.setEnabled(false);
     }
     void cleanup() {
         atomicfile::SetFaultHook({});
@@ -146,8 +163,8 @@ void FSelTest::openModeWithoutIndexListsHundredEmptySlots() {
                                    .arg(QString::fromStdString(dir->Path())));
     QCOMPARE(Find<QStatusBar>(d.get(), "StsBar")->currentMessage(),
              QStringLiteral(" 読み込むファイルを選択して下さい。"));
-    QVERIFY(d->RadioGrp()->isEnabled());
-    QVERIFY(d->Button1()->isEnabled());
+    QVERIFY(RadioGrp(*d)->isEnabled());
+    QVERIFY(Button1(*d)->isEnabled());
     QVERIFY(dialogs.Asked().empty());
 }
 
@@ -158,8 +175,8 @@ void FSelTest::saveModeDisablesSortAndSearch() {
     QVERIFY(d->windowTitle().startsWith(QStringLiteral("データファイルの保存　[パス：")));
     QCOMPARE(Find<QStatusBar>(d.get(), "StsBar")->currentMessage(),
              QStringLiteral(" データを保存する場所を選択して下さい。"));
-    QVERIFY(!d->RadioGrp()->isEnabled());
-    QVERIFY(!d->Button1()->isEnabled());
+    QVERIFY(!RadioGrp(*d)->isEnabled());
+    QVERIFY(!Button1(*d)->isEnabled());
 }
 
 void FSelTest::longPathIsCutInTheCaption_data() {
@@ -250,7 +267,7 @@ void FSelTest::preselectsTheCurrentSlot() {
         int row;
     } cases[] = {{"012", 11}, {"", 41}, {"100", 99}};
     for (const auto& c : cases) {
-        state.CurFileNo = c.curFileNo;
+        state.CurFileNo = DocumentId::Parse(c.curFileNo);
         ScriptedDialogs dialogs;
         auto d = Dialog(SelMode::Open);
         d->show();
@@ -268,14 +285,16 @@ void FSelTest::saveIntoSlot5WritesDataFileAndIndex() {
     Click(*d, "BitBtn1");
     QCOMPARE(d->result(), int(QDialog::Accepted));
     QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("データファイルの保存")});
+    QVERIFY(d->Choice());
+    const TSaveResult saved = SaveChoice(*d);
 
     std::string expectedIndex = Fixture("index_slot5.dat");
     expectedIndex.replace(4 * 80 + 37, 10, indexfile::TodayText());
     QCOMPARE(ReadBytes(dir->File("INDEX.DAT")), expectedIndex);
     QCOMPARE(ReadBytes(dir->File("SAVE005.DAT")), Fixture("filled.dat"));
-    QCOMPARE(state.CurFileNo, std::string("005"));
+    QCOMPARE(state.CurFileNo.Text(), std::string("005"));
     QCOMPARE(Utf8(state.CurComment), QStringLiteral("山田商店　見積"));
-    QVERIFY(overWrite.isEnabled());
+    QVERIFY(saved.stored); // Overwrite is enabled
 }
 
 void FSelTest::saveIntoExistingFileAsksFirst_data() {
@@ -302,6 +321,9 @@ void FSelTest::saveIntoExistingFileAsksFirst() {
     QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Warning);
     QCOMPARE(dialogs.Asked()[0].buttons, MsgButtons::YesNo);
     QCOMPARE(d->result(), int(yes ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(bool(d->Choice()), yes);
+    if (yes)
+        QVERIFY(SaveChoice(*d).stored);
     QCOMPARE(ReadBytes(dir->File("SAVE003.DAT")), Fixture(yes ? "filled.dat" : "empty.dat"));
     QCOMPARE(std::filesystem::exists(dir->File("INDEX.DAT")), yes);
 }
@@ -315,32 +337,32 @@ void FSelTest::cancelledCommentWritesNothing() {
     QCOMPARE(d->result(), int(QDialog::Rejected));
     QVERIFY(std::filesystem::is_empty(dir->Path()));
     QCOMPARE(Utf8(state.CurComment), QStringLiteral("前のコメント"));
-    QVERIFY(!overWrite.isEnabled());
+    QVERIFY(!d->Choice()); // nothing for the command to save
 }
 
 void FSelTest::failedSaveKeepsOldFileAndState() {
     WriteBytes(dir->File("SAVE005.DAT"), Fixture("empty.dat"));
     state.Document = FixtureDocument();
-    state.CurFileNo = "009";
+    state.CurFileNo = DocumentId::Parse("009");
     state.CurComment = Sj("前");
     atomicfile::SetFaultHook(
         [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
-    ScriptedDialogs dialogs(
-        {Answer(ModalResult::Yes), Typed(QStringLiteral("新しい")), Answer(ModalResult::OK)});
+    ScriptedDialogs dialogs({Answer(ModalResult::Yes), Typed(QStringLiteral("新しい"))});
     auto d = Dialog(SelMode::Save);
     d->show();
     KeyToRow(*d, 4);
     QTest::keyClick(List(*d), Qt::Key_Return);
-    QCOMPARE(d->result(), int(QDialog::Rejected));
-    QCOMPARE(dialogs.Asked().size(), std::size_t(3));
-    QVERIFY(dialogs.AskedTexts()[2].contains(QString::fromStdString(dir->File("SAVE005.DAT"))));
-    QCOMPARE(dialogs.Asked()[2].icon, MsgIcon::Error);
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(dialogs.Asked().size(), std::size_t(2));
+    QVERIFY(d->Choice());
+    const TSaveResult saved = SaveChoice(*d);
+    QVERIFY(Utf8(saved.message).contains(QString::fromStdString(dir->File("SAVE005.DAT"))));
     QCOMPARE(ReadBytes(dir->File("SAVE005.DAT")), Fixture("empty.dat"));
     QVERIFY(
         !std::filesystem::exists(dir->File("INDEX.DAT"))); // the index is written after the data
-    QCOMPARE(state.CurFileNo, std::string("009"));
+    QCOMPARE(state.CurFileNo.Text(), std::string("009"));
     QCOMPARE(Utf8(state.CurComment), QStringLiteral("前"));
-    QVERIFY(!overWrite.isEnabled());
+    QVERIFY(!saved.stored); // Overwrite stays off
 }
 
 void FSelTest::openReadsTheChosenSlot() {
@@ -355,11 +377,12 @@ void FSelTest::openReadsTheChosenSlot() {
     QTest::mouseClick(List(*d)->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List(*d)->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(d->result(), int(QDialog::Accepted));
+    QVERIFY(d->Choice());
+    QCOMPARE(OpenChoice(*d).status, LoadStatus::Ok); // Overwrite is enabled
     QCOMPARE(state.Document.Doc, ReadFilledFixture().Doc);
     QCOMPARE(state.Document.Adjust, -1500);
-    QCOMPARE(state.CurFileNo, std::string("005"));
+    QCOMPARE(state.CurFileNo.Text(), std::string("005"));
     QCOMPARE(Utf8(state.CurComment), QStringLiteral("山田商店　見積"));
-    QVERIFY(overWrite.isEnabled());
 }
 
 // A save killed between the renames of its data file and its index is ended
@@ -386,6 +409,8 @@ void FSelTest::openAfterASaveKilledBetweenItsRenamesShowsThatSave() {
     KeyToRow(*d, 4);
     Click(*d, "BitBtn1");
     QCOMPARE(d->result(), int(QDialog::Accepted));
+    QVERIFY(d->Choice());
+    QCOMPARE(OpenChoice(*d).status, LoadStatus::Ok);
     QCOMPARE(state.Document.Doc, saved.Doc);
     QCOMPARE(Utf8(state.CurComment).trimmed(), QStringLiteral("新しい保存"));
 }
@@ -398,8 +423,10 @@ void FSelTest::openEmptySlotOfFileWithoutIndexGivesBlankComment() {
     KeyToRow(*d, 2);
     Click(*d, "BitBtn1");
     QCOMPARE(d->result(), int(QDialog::Accepted));
+    QVERIFY(d->Choice());
+    QCOMPARE(OpenChoice(*d).status, LoadStatus::Ok);
     QCOMPARE(state.CurComment, std::string(32, ' '));
-    QCOMPARE(state.CurFileNo, std::string("003"));
+    QCOMPARE(state.CurFileNo.Text(), std::string("003"));
 }
 
 void FSelTest::openDamagedFileLeavesTheDocument() {
@@ -407,22 +434,22 @@ void FSelTest::openDamagedFileLeavesTheDocument() {
     state.Document.Doc.Head.Seiri = "KEEP";
     const TDocument before = state.Document;
     state.CurComment = "old";
-    ScriptedDialogs dialogs({Answer(ModalResult::OK)});
+    ScriptedDialogs dialogs;
     auto d = Dialog(SelMode::Open);
     d->show();
     Click(*d, "BitBtn1");
-    QCOMPARE(d->result(), int(QDialog::Rejected));
-    QVERIFY(dialogs.AskedTexts().value(0).contains(QStringLiteral("壊れている")));
-    QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
+    QVERIFY(d->Choice());
+    const TLoadResult read = OpenChoice(*d);
+    QCOMPARE(read.status, LoadStatus::Damaged); // Overwrite stays off
+    QVERIFY(Utf8(read.message).contains(QStringLiteral("壊れている")));
     QCOMPARE(state.Document.Doc, before.Doc);
     QCOMPARE(state.CurComment, std::string("old"));
-    QVERIFY(state.CurFileNo.empty());
-    QVERIFY(!overWrite.isEnabled());
+    QVERIFY(state.CurFileNo.IsNone());
 }
 
 void FSelTest::searchWithoutMatchThenOpenBlankRow() {
     WriteBytes(dir->File("INDEX.DAT"), IndexImage());
-    ScriptedDialogs dialogs({Typed(QStringLiteral("該当なし")), Answer(ModalResult::OK)});
+    ScriptedDialogs dialogs({Typed(QStringLiteral("該当なし"))});
     auto d = Dialog(SelMode::Open);
     d->show();
     Click(*d, "Button1");
@@ -431,10 +458,11 @@ void FSelTest::searchWithoutMatchThenOpenBlankRow() {
         QCOMPARE(List(*d)->item(i)->text(), QString(49, ' '));
     QCOMPARE(List(*d)->currentRow(), 0);
     Click(*d, "BitBtn1");
-    QCOMPARE(dialogs.AskedTexts(),
-             (QStringList{QStringLiteral("データファイルの読込"),
-                          QStringLiteral("指定されたデータファイルが存在しません。")}));
-    QCOMPARE(d->result(), int(QDialog::Rejected));
+    QCOMPARE(dialogs.AskedTexts(), QStringList{QStringLiteral("データファイルの読込")});
+    QVERIFY(d->Choice());
+    const TLoadResult read = OpenChoice(*d);
+    QCOMPARE(read.status, LoadStatus::Missing);
+    QCOMPARE(Utf8(read.message), QStringLiteral("指定されたデータファイルが存在しません。"));
 }
 
 void FSelTest::sortAndSearchByTheControls() {
@@ -472,13 +500,14 @@ void FSelTest::sortAndSearchByTheControls() {
 void FSelTest::overwriteWritesTheCurrentSlotWithoutIndex() {
     WriteBytes(dir->File("SAVE001.DAT"), Fixture("empty.dat"));
     state.Document = FixtureDocument();
-    state.CurFileNo = "012";
+    state.CurFileNo = DocumentId::Parse("012");
     state.CurComment = Sj("十二番");
     ScriptedDialogs dialogs;
     auto d = Dialog(SelMode::Overwrite);
     d->show();
     QVERIFY(d->SelReady());
-    QVERIFY(d->OverwriteSelected());
+    QVERIFY(d->Choice());
+    QCOMPARE(OverwriteChoice(*d).message, std::string());
     QCOMPARE(ReadBytes(dir->File("SAVE012.DAT")), Fixture("filled.dat"));
     QCOMPARE(ReadBytes(dir->File("SAVE001.DAT")), Fixture("empty.dat"));
     const std::string index = ReadBytes(dir->File("INDEX.DAT"));
@@ -511,7 +540,7 @@ void FSelTest::unreadableIndexIsNeverWrittenOver() {
         WriteBytes(index, Fixture("index_slot5.dat"));
         QCOMPARE(::chmod(index.c_str(), 0200), 0);
     }
-    state.CurFileNo = "001";
+    state.CurFileNo = DocumentId::Parse("001");
     ScriptedDialogs dialogs({Answer(ModalResult::OK)});
     auto d = Dialog(static_cast<SelMode>(mode));
     d->show();
@@ -524,7 +553,7 @@ void FSelTest::unreadableIndexIsNeverWrittenOver() {
     QCOMPARE(dialogs.Asked()[0].icon, MsgIcon::Error);
     if (listed)
         return;
-    QVERIFY(!d->OverwriteSelected());
+    QVERIFY(!d->Choice()); // nothing to overwrite
     QTRY_VERIFY(!d->isVisible());
     QVERIFY(!std::filesystem::exists(dir->File("SAVE001.DAT")));
     if (directory)
@@ -551,7 +580,7 @@ void FSelTest::damagedIndexIsRebuiltOnlyWhenTheUserAgrees() {
     QFETCH(bool, rebuild);
     WriteBytes(dir->File("INDEX.DAT"), Fixture("index_lf.dat"));
     state.Document = FixtureDocument();
-    state.CurFileNo = "005";
+    state.CurFileNo = DocumentId::Parse("005");
     std::optional<ScriptedDialogs> dialogs;
     dialogs.emplace(std::deque{Answer(rebuild ? ModalResult::Yes : ModalResult::No)});
     auto d = Dialog(static_cast<SelMode>(mode));
@@ -571,7 +600,7 @@ void FSelTest::damagedIndexIsRebuiltOnlyWhenTheUserAgrees() {
     if (!listed) {
         QTRY_VERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Rejected));
-        QVERIFY(!d->OverwriteSelected());
+        QVERIFY(!d->Choice());
         QVERIFY(!std::filesystem::exists(dir->File("SAVE005.DAT")));
         return;
     }
@@ -588,6 +617,8 @@ void FSelTest::damagedIndexIsRebuiltOnlyWhenTheUserAgrees() {
     KeyToRow(*d, 1);
     Click(*d, "BitBtn1");
     QCOMPARE(d->result(), int(QDialog::Accepted));
+    QVERIFY(d->Choice());
+    QVERIFY(SaveChoice(*d).stored);
     std::string expected = Fixture("index_recovered.dat");
     expected.replace(4 * 80 + 49, 1, " ");
     expected.replace(

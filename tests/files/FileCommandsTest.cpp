@@ -155,6 +155,8 @@ class FileCommandsTest final : public QObject {
     void changeQuestionAndItsAnswers_data();
     void changeQuestionAndItsAnswers();
     void saveQuitStartOpenChangeOverwrite();
+    void openThatCannotReadTheFileKeepsTheDocument_data();
+    void openThatCannotReadTheFileKeepsTheDocument();
     void overwriteQuestion_data();
     void overwriteQuestion();
     void overwriteOnWriteProtectedDirectoryWritesNothing();
@@ -174,7 +176,7 @@ class FileCommandsTest final : public QObject {
 
 void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
     auto main = NewMain();
-    main->State().CurFileNo = "012";
+    main->State().CurFileNo = DocumentId::Parse("012");
     main->State().CurComment = "old";
     main->SetCaption("old");
     main->Action("OverWrite")->setEnabled(true);
@@ -186,7 +188,7 @@ void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
     QVERIFY(!main->Action("OverWrite")->isEnabled());
     QVERIFY(!main->EditGrp()->menuAction()->isEnabled());
     QCOMPARE(main->PageCtrl()->currentIndex(), 0);
-    QCOMPARE(main->State().CurFileNo, std::string("012"));
+    QCOMPARE(main->State().CurFileNo.Text(), std::string("012"));
     QVERIFY(main->State().CurComment.empty());
 }
 
@@ -255,7 +257,7 @@ void FileCommandsTest::saveQuitStartOpenChangeOverwrite() {
     main->LoadFileClick();
     QCOMPARE(main->State().Document.Doc, typed.Doc);
     QCOMPARE(main->State().Document.Adjust, typed.Adjust);
-    QCOMPARE(main->State().CurFileNo, std::string("005"));
+    QCOMPARE(main->State().CurFileNo.Text(), std::string("005"));
     QCOMPARE(main->windowTitle(), Caption("山田商店　見積"));
     QVERIFY(!Changed(*main));
     QVERIFY(main->Action("OverWrite")->isEnabled());
@@ -283,6 +285,37 @@ void FileCommandsTest::saveQuitStartOpenChangeOverwrite() {
     QCOMPARE(index[4 * 80 + 49], '*');
 }
 
+void FileCommandsTest::openThatCannotReadTheFileKeepsTheDocument_data() {
+    QTest::addColumn<bool>("damaged"); // else the slot has no data file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged") << true << QStringLiteral("壊れているため、読み込めません。");
+    QTest::newRow("missing") << false << QStringLiteral("指定されたデータファイルが存在しません。");
+}
+
+// The slot chosen cannot be read: the error is shown, and the document, its
+// caption and the Overwrite command stay as they were.
+void FileCommandsTest::openThatCannotReadTheFileKeepsTheDocument() {
+    QFETCH(bool, damaged);
+    QFETCH(QString, message);
+    if (damaged)
+        WriteBytes(dir->File("SAVE002.DAT"), Fixture("filled.dat").substr(0, 26 * 80));
+    auto main = NewMain();
+    main->SetCaption("old");
+    const TDocument before = main->State().Document;
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    FileDialogDriver driver({ChooseRow(1)});
+    main->LoadFileClick();
+    QCOMPARE(driver.captions, QStringList{QStringLiteral("データファイルの読込")});
+    QCOMPARE(script.Asked().size(), std::size_t(1));
+    QVERIFY2(script.AskedTexts()[0].endsWith(message), qPrintable(script.AskedTexts()[0]));
+    QCOMPARE(script.Asked()[0].icon, MsgIcon::Error);
+    QCOMPARE(script.Asked()[0].buttons, MsgButtons::OK);
+    QCOMPARE(main->State().Document.Doc, before.Doc);
+    QVERIFY(main->State().CurFileNo.IsNone());
+    QCOMPARE(main->windowTitle(), Caption("old"));
+    QVERIFY(!main->Action("OverWrite")->isEnabled());
+}
+
 void FileCommandsTest::overwriteQuestion_data() {
     QTest::addColumn<int>("owCheck");
     QTest::addColumn<int>("answer"); // -1: no question
@@ -299,7 +332,7 @@ void FileCommandsTest::overwriteQuestion() {
     WriteBytes(dir->File("SAVE007.DAT"), Fixture("empty.dat"));
     auto main = NewMain();
     main->State().Run.OW_Check = owCheck;
-    main->State().CurFileNo = "007";
+    main->State().CurFileNo = DocumentId::Parse("007");
     main->Action("OverWrite")->setEnabled(true);
     Show(*main, ReadFixture());
     std::deque<ScriptedAnswer> answers;
@@ -316,7 +349,7 @@ void FileCommandsTest::overwriteQuestion() {
 void FileCommandsTest::overwriteOnWriteProtectedDirectoryWritesNothing() {
     WriteBytes(dir->File("SAVE007.DAT"), Fixture("empty.dat"));
     auto main = NewMain();
-    main->State().CurFileNo = "007";
+    main->State().CurFileNo = DocumentId::Parse("007");
     Show(*main, ReadFixture());
     datadir::SetProbeHook([](const std::string&) { return EROFS; });
     ScriptedDialogs script({Answer(ModalResult::OK), Answer(ModalResult::Cancel)});
@@ -514,7 +547,7 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
             QVERIFY2(data == newData && index == newIndex, label);
             QVERIFY2(message.contains(QStringLiteral("新しい内容に置き換えました")), label);
             QCOMPARE(ToQt(main->State().CurComment), QStringLiteral("新しい"));
-            QCOMPARE(main->State().CurFileNo, std::string("005"));
+            QCOMPARE(main->State().CurFileNo.Text(), std::string("005"));
         }
         QVERIFY2(Changed(*main), label);
         QCOMPARE(QDir(QString::fromStdString(dir->Path())).entryList(QDir::Files | QDir::Hidden),

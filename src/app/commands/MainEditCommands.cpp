@@ -1,55 +1,29 @@
-// The line editing commands of the main window: the block dialog (copy,
-// paste, move, erase) and the discount and adjustment dialog.
+// The main window's side of the Edit menu: its handlers and what the edit
+// commands need from it.
 #include "app/Main.h"
 
+#include "app/commands/EditCommands.h"
 #include "ui/doc/ContentsPage.h"
-#include "ui/edit/Edit.h"
-#include "ui/edit/Reduce.h"
 
 #include <QAction>
 
-namespace {
-
-// Fills the dialog's 15 rows from the document's lines.
-void LinesToPanels(TfmEdit& dialog, const TDocRec& doc) {
-    dialog.SetRows(LinesToRows(doc));
-}
-
-// Reads the dialog's 15 rows back into the document's lines.
-void PanelsToLines(const TfmEdit& dialog, TDocRec& doc) {
-    RowsToLines(dialog.Rows(), doc);
-}
-
-} // namespace
-
 void TfmMain::EditCopyClick(QAction* sender) {
-    const EditOp op = EditOpFromCode(sender->data().toInt());
-    TMainState& state = State();
-    TfmEdit dialog(state.LineClip, state.LineClipCount, this);
-    PlaceOver(&dialog);
-    ModalResult result = ModalResult::None;
-    do {
-        Contents()->ReadLines();
-        LinesToPanels(dialog, state.Document.Doc);
-        dialog.SetEditOp(op);
-        result = dialog.ShowModal();
-    } while (result == ModalResult::Retry);
-    if (result == ModalResult::OK) {
-        PanelsToLines(dialog, state.Document.Doc);
-        Contents()->ShowLines(state.Document.TopLine);
-        Contents()->Recalc();
-    }
-    if (state.LineClipCount > 0)
-        Action("EditPaste")->setEnabled(true);
+    editcommands::EditLines(*this, EditOpFromCode(sender->data().toInt()));
 }
 
 void TfmMain::EditReduceClick(QAction* sender) {
-    Contents()->ReadLines();
-    TfmReduce dialog(State(), this);
-    PlaceOver(&dialog);
-    dialog.SetTag(sender->data().toInt());
-    if (dialog.exec() == QDialog::Accepted) {
-        Contents()->ShowLines(State().Document.TopLine);
-        Contents()->Recalc();
-    }
+    editcommands::EditReduce(*this, sender->data().toInt());
+}
+
+void TfmMain::ReadLines() {
+    m_contents->ReadLines();
+}
+
+void TfmMain::ShowLines() {
+    m_contents->ShowLines(m_state.Document.TopLine);
+    m_contents->Recalc();
+}
+
+void TfmMain::SetPasteEnabled(bool enabled) {
+    Action("EditPaste")->setEnabled(enabled);
 }

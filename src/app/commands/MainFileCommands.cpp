@@ -1,33 +1,28 @@
-// The File menu of the main window: New, Open, Overwrite and Save, the change
-// question, and the data directory of the options page.
+// The main window's side of the File menu: its handlers, what the file
+// commands need from it, the recovery file, and the data directory of the
+// options page.
 #include "app/Main.h"
 
+#include "app/commands/FileCommands.h"
 #include "core/doc/NumText.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
+#include "core/store/SlotDocumentStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/files/CheckDataDir.h"
-#include "ui/files/FSel.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/QtText.h"
 #include "ui/settings/OptionsPage.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
-#include <QGroupBox>
-#include <QPushButton>
 
 namespace {
 
 constexpr int kAddressPage = 0;
-
-int AsInt(ModalResult result) {
-    return static_cast<int>(result);
-}
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -36,57 +31,45 @@ std::string LocalPath(const QString& path) {
 } // namespace
 
 int TfmMain::AskSaveChanges() {
-    m_address->ReadHeader();
-    m_contents->ReadLines();
-    if (!m_state.Document.IsChanged())
-        return AsInt(ModalResult::No);
-    QApplication::beep();
-    return AsInt(ShowMessage(Sj("データが変更されています。保存しますか？"), MsgIcon::Warning,
-                             MsgButtons::YesNoCancel, this));
+    return static_cast<int>(filecommands::AskSaveChanges(*this));
 }
 
 void TfmMain::NewFileClick() {
-    const auto answer = static_cast<ModalResult>(AskSaveChanges());
-    if (answer == ModalResult::Cancel)
-        return;
-    if (answer == ModalResult::Yes && !SaveFileClick())
-        return; // the save the user asked for did not happen: keep the document
+    filecommands::NewFile(*this);
+}
 
-    TDocument& doc = m_state.Document;
-    doc.ClearDocument();
-    m_recovery.Remove(); // the changes were saved or given up
+void TfmMain::LoadFileClick() {
+    filecommands::OpenFile(*this);
+}
+
+bool TfmMain::SaveFileClick() {
+    return filecommands::SaveFile(*this);
+}
+
+void TfmMain::OverWriteClick() {
+    filecommands::OverwriteFile(*this);
+}
+
+std::unique_ptr<IDocumentStore> TfmMain::Documents() {
+    return std::make_unique<TSlotDocumentStore>(m_state.DataPath);
+}
+
+QWidget* TfmMain::DialogParent() {
+    return this;
+}
+
+void TfmMain::ReadPages() {
+    m_address->ReadHeader();
+    m_contents->ReadLines();
+}
+
+void TfmMain::ShowNewDocument() {
     m_address->ResetMemo();
-    doc.TopLine = 0;
     m_contents->SetAccountEntryTexts(std::string(8, ' '), std::string(8, ' '));
     m_address->ShowHeader();
     m_contents->ShowLines(0);
     m_contents->Recalc();
     m_contents->ResetScrollBar();
-    ResetCaption();
-    m_state.CurComment.clear();
-    ShowPage(kAddressPage);
-    m_address->FocusFirst(); // a new document starts at its first field
-    Action("OverWrite")->setEnabled(false);
-    SetEditMenuEnabled(false);
-}
-
-void TfmMain::LoadFileClick() {
-    const auto answer = static_cast<ModalResult>(AskSaveChanges());
-    if (answer == ModalResult::Cancel)
-        return;
-    if (answer == ModalResult::Yes && !SaveFileClick())
-        return; // the save the user asked for did not happen: keep the document
-
-    TfmFSel dialog(m_state, SelMode::Open, Action("OverWrite"), this);
-    PlaceOver(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-
-    ShowReadDocument();
-    SetCaption(m_state.CurComment);
-    SettleDocument();
-    ShowPage(kAddressPage);
-    SetEditMenuEnabled(false);
 }
 
 void TfmMain::ShowReadDocument() {
@@ -101,41 +84,23 @@ void TfmMain::ShowReadDocument() {
     m_address->ReadHeader();
 }
 
+void TfmMain::ShowAddressPage(bool focusFirst) {
+    ShowPage(kAddressPage);
+    if (focusFirst)
+        m_address->FocusFirst();
+}
+
+void TfmMain::SetOverwriteEnabled(bool enabled) {
+    Action("OverWrite")->setEnabled(enabled);
+}
+
 void TfmMain::SettleDocument() {
     m_state.Document.TakeSnapshot();
     m_recovery.Remove();
 }
 
-bool TfmMain::SaveFileClick() {
-    m_address->ReadHeader();
-    m_contents->ReadLines();
-    TfmFSel dialog(m_state, SelMode::Save, Action("OverWrite"), this);
-    PlaceOver(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    SetCaption(m_state.CurComment);
-    SettleDocument();
-    return true;
-}
-
-void TfmMain::OverWriteClick() {
-    m_address->ReadHeader();
-    m_contents->ReadLines();
-    TfmFSel dialog(m_state, SelMode::Overwrite, Action("OverWrite"), this);
-    PlaceOver(&dialog);
-    dialog.show();
-    if (dialog.SelReady()) {
-        bool confirmed = true;
-        if (m_state.Run.OW_Check == 1) {
-            const QPoint topLeft(dialog.x() + dialog.RadioGrp()->width() / 2,
-                                 dialog.y() + dialog.Button1()->y() + 10);
-            confirmed = ShowMessage(Sj("このデータを上書き保存します。"), MsgIcon::Confirmation,
-                                    MsgButtons::OKCancel, this, topLeft) == ModalResult::OK;
-        }
-        if (confirmed && dialog.OverwriteSelected())
-            SettleDocument();
-    }
-    dialog.close();
+void TfmMain::DiscardRecovery() {
+    m_recovery.Remove();
 }
 
 void TfmMain::OfferRecovery() {

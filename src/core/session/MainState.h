@@ -5,6 +5,7 @@
 
 #include "core/doc/Document.h"
 #include "core/settings/OptionRec.h"
+#include "core/store/DocumentId.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +24,7 @@ struct TMainState {
 
     // Data files
     std::string DataPath;   // no trailing slash, the root as ""
-    std::string CurFileNo;  // "001".."100", or empty
+    DocumentId CurFileNo;   // the stored document on the pages, or none
     std::string CurComment; // code page 932
 
     // Line editing: the item-line clipboard, kept for the whole run

@@ -1,10 +1,6 @@
 #include "ui/files/FSel.h"
 
-#include "core/files/DataFile.h"
-#include "core/files/SlotSave.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/FileBytes.h"
-#include "core/session/MainState.h"
 #include "ui/files/CheckDataDir.h"
 #include "ui/files/InpDlg.h"
 #include "ui/platform/FixedDialog.h"
@@ -12,7 +8,6 @@
 #include "ui/platform/QtText.h"
 #include "ui/platform/RadioTabStop.h"
 
-#include <QAction>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,8 +41,8 @@ QPushButton* Button(const char* name, const char* text, QRect geometry, QWidget*
 
 } // namespace
 
-TfmFSel::TfmFSel(TMainState& state, SelMode mode, QAction* overWrite, QWidget* parent)
-    : QDialog(parent), m_state(state), m_mode(mode), m_overWrite(overWrite) {
+TfmFSel::TfmFSel(IDocumentStore& store, SelMode mode, TFSelStart start, QWidget* parent)
+    : QDialog(parent), m_store(store), m_mode(mode), m_start(std::move(start)) {
     setObjectName(QStringLiteral("fmFSel"));
     SetFixedDialogFrame(this, 600, 420);
 
@@ -122,13 +117,11 @@ void TfmFSel::FormActivate() {
 
     const datadir::Mode check =
         m_mode == SelMode::Save ? datadir::Mode::Write : datadir::Mode::Read;
-    if (!CheckDataDir(m_state.DataPath, check, true, this)) {
+    if (!CheckDataDir(m_start.dataPath, check, true, this)) {
         CancelSoon();
         return;
     }
-    // A save cut short by a kill is ended first: each row tells of its data file.
-    slotsave::FinishInterruptedSave(m_state.DataPath);
-    indexfile::List list = indexfile::ReadIndexFile(m_state.DataPath, m_state.CurFileNo);
+    TDocumentList list = m_store.List(m_start.current);
     if (list.unreadable)
         ShowMessage(list.error, MsgIcon::Error, MsgButtons::OK, this);
     const bool usable = !list.unreadable && (!list.damaged || RebuildIndex(list));
@@ -141,8 +134,10 @@ void TfmFSel::FormActivate() {
     ShowRows();
     SelectRow(list.preselected);
     m_selIndex = list.preselected;
-    if (m_mode == SelMode::Overwrite)
+    if (m_mode == SelMode::Overwrite) {
         SelectCurrentSlot();
+        m_choice = TFileChoice{SelectedId(), m_start.comment};
+    }
     m_selReady = true;
 }
 
@@ -151,12 +146,11 @@ void TfmFSel::CancelSoon() {
     m_selReady = false;
 }
 
-bool TfmFSel::RebuildIndex(const indexfile::List& list) {
-    if (ShowMessage(indexfile::RebuildQuestion(m_state.DataPath), MsgIcon::Warning,
-                    MsgButtons::YesNo, this) != ModalResult::Yes)
+bool TfmFSel::RebuildIndex(const TDocumentList& list) {
+    if (ShowMessage(m_store.RepairQuestion(), MsgIcon::Warning, MsgButtons::YesNo, this) !=
+        ModalResult::Yes)
         return false;
-    const std::string error =
-        indexfile::RebuildIndexFile(m_state.DataPath, list.rows, list.starred);
+    const std::string error = m_store.Repair(list);
     if (error.empty())
         return true;
     ShowMessage(error, MsgIcon::Error, MsgButtons::OK, this);
@@ -166,10 +160,11 @@ bool TfmFSel::RebuildIndex(const indexfile::List& list) {
 // Overwrite writes the slot of the current document, even where the index
 // does not pre-select it (no index file, or an index of another order).
 void TfmFSel::SelectCurrentSlot() {
-    if (indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]) == m_state.CurFileNo)
+    const std::string current = m_start.current.Text();
+    if (indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]) == current)
         return;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (indexfile::RowSlot(m_rows[i]) == m_state.CurFileNo) {
+        if (indexfile::RowSlot(m_rows[i]) == current) {
             m_selIndex = static_cast<int>(i);
             SelectRow(m_selIndex);
             return;
@@ -182,7 +177,7 @@ void TfmFSel::SetCaptionForMode() {
     const std::string title = open ? Sj("データファイルの読込") : Sj("データファイルの保存");
     // The path as the file system names it, which code page 932 may not hold.
     const QString shown = QFile::decodeName(
-        QByteArray::fromStdString(m_state.DataPath.empty() ? "/" : m_state.DataPath));
+        QByteArray::fromStdString(m_start.dataPath.empty() ? "/" : m_start.dataPath));
     const QString pathPart = CutToBytes(QStringLiteral("　[パス：%1]").arg(shown), kPathPartLimit);
     setWindowTitle(CutToBytes(ToQt(title) + pathPart, kCaptionLimit));
     m_stsBar->showMessage(open ? QStringLiteral(" 読み込むファイルを選択して下さい。")
@@ -223,73 +218,36 @@ void TfmFSel::BitBtn2Click() {
     reject();
 }
 
+DocumentId TfmFSel::SelectedId() const {
+    return DocumentId::Parse(indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]));
+}
+
 void TfmFSel::OpenSelected() {
-    const std::string row = m_rows[static_cast<std::size_t>(m_selIndex)];
-    const std::string slot = indexfile::RowSlot(row);
-    const datafile::ReadResult result =
-        datafile::ReadDataFile(m_state.Document, m_state.DataPath, slot);
-    if (result.status != datafile::ReadStatus::Ok) {
-        ShowMessage(result.message, MsgIcon::Error, MsgButtons::OK, this);
-        reject();
-        return;
-    }
-    m_state.CurFileNo = slot;
-    m_state.CurComment = indexfile::RowComment(row);
-    if (m_overWrite)
-        m_overWrite->setEnabled(true);
+    const std::string& row = m_rows[static_cast<std::size_t>(m_selIndex)];
+    m_choice = TFileChoice{SelectedId(), indexfile::RowComment(row)};
     accept();
 }
 
 void TfmFSel::SaveSelected() {
-    const std::string slot = indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]);
-    if (filebytes::Exists(datafile::DataFileName(m_state.DataPath, slot)) &&
+    const DocumentId id = SelectedId();
+    if (m_store.Exists(id) &&
         ShowMessage(Sj("ファイルが存在します。上書きしますか？"), MsgIcon::Warning,
                     MsgButtons::YesNo, this) != ModalResult::Yes) {
         reject();
         return;
     }
     const auto comment = TfmInpDlg::Ask(
-        Sj("データファイルの保存"), Sj("データファイルのコメントを入力"), m_state.CurComment, this);
+        Sj("データファイルの保存"), Sj("データファイルのコメントを入力"), m_start.comment, this);
     if (!comment) {
         reject();
         return;
     }
-    if (!WriteFiles(slot, *comment)) {
-        reject();
-        return;
-    }
+    m_choice = TFileChoice{id, *comment};
     accept();
 }
 
-bool TfmFSel::WriteFiles(const std::string& slot, const std::string& comment) {
-    indexfile::Rows rows = m_rows;
-    rows[static_cast<std::size_t>(m_selIndex)] =
-        indexfile::SavedRow(slot, indexfile::TodayText(), comment);
-    const slotsave::Result result =
-        slotsave::SaveSlot(m_state.Document, m_state.DataPath, slot, rows, m_selIndex);
-    if (result.filesNew) {
-        m_rows = std::move(rows);
-        m_state.CurFileNo = slot;
-        m_state.CurComment = comment;
-        ShowRows();
-        if (m_overWrite)
-            m_overWrite->setEnabled(true);
-    }
-    if (result.message.empty())
-        return true;
-    ShowMessage(result.message, MsgIcon::Error, MsgButtons::OK, this);
-    return false;
-}
-
-bool TfmFSel::OverwriteSelected() {
-    if (!m_selReady || m_selIndex < 0 || m_selIndex >= static_cast<int>(m_rows.size()))
-        return false;
-    if (!CheckDataDir(m_state.DataPath, datadir::Mode::Write, true, this)) {
-        m_timer1->start(kCancelDelayMs);
-        return false;
-    }
-    const std::string slot = indexfile::RowSlot(m_rows[static_cast<std::size_t>(m_selIndex)]);
-    return WriteFiles(slot, m_state.CurComment);
+QPoint TfmFSel::QuestionTopLeft() const {
+    return QPoint(x() + m_radioGrp->width() / 2, y() + m_button1->y() + 10);
 }
 
 void TfmFSel::Button1Click() {

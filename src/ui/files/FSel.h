@@ -1,16 +1,18 @@
-// The file selection dialog: the 100 slots of the data directory as a list,
-// for opening (sort and search), saving (a comment) and overwriting the slot
-// of the current document.
+// The file selection dialog: the documents of the store as a list, for
+// choosing one to open (sort and search), the slot and comment to save into,
+// or the slot of the current document to overwrite. It only chooses; the
+// file commands do the work with what it returns.
 #pragma once
 
 #include "core/files/IndexFile.h"
+#include "core/store/DocumentStore.h"
 
 #include <QDialog>
+#include <QPoint>
 
+#include <optional>
 #include <string>
 
-struct TMainState;
-class QAction;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -21,22 +23,36 @@ class QTimer;
 
 enum class SelMode { Open = 1, Save = 2, Overwrite = 3 };
 
+// What the dialog starts from: the data directory (its caption and check)
+// and the document on the pages, its id and comment.
+struct TFSelStart {
+    std::string dataPath;
+    DocumentId current;
+    std::string comment; // code page 932
+};
+
+// The slot chosen, with the comment of its row (open) or the one typed (save).
+struct TFileChoice {
+    DocumentId id;
+    std::string comment; // code page 932
+};
+
 class TfmFSel final : public QDialog {
     Q_OBJECT
 
   public:
-    // `overWrite` is the main window's Overwrite command, enabled after every
-    // confirmed open or save (may be null).
-    TfmFSel(TMainState& state, SelMode mode, QAction* overWrite, QWidget* parent = nullptr);
+    TfmFSel(IDocumentStore& store, SelMode mode, TFSelStart start, QWidget* parent = nullptr);
 
     // The list was built: the directory check at activation passed.
     bool SelReady() const { return m_selReady; }
     int SelIndex() const { return m_selIndex; }
-    // Writes the document over the pre-selected slot (overwrite mode).
-    bool OverwriteSelected();
+    // The choice, once OK has accepted it (open, save) or, to overwrite, once
+    // the list shows the slot of the current document; else nothing.
+    const std::optional<TFileChoice>& Choice() const { return m_choice; }
+    // Where the overwrite question goes: its top left on the screen, over
+    // the sort controls.
+    QPoint QuestionTopLeft() const;
 
-    QGroupBox* RadioGrp() const { return m_radioGrp; }
-    QPushButton* Button1() const { return m_button1; }
     const indexfile::Rows& Rows() const { return m_rows; }
 
   protected:
@@ -51,24 +67,21 @@ class TfmFSel final : public QDialog {
     void RadioGrpClick();
     void OpenSelected();
     void SaveSelected();
+    DocumentId SelectedId() const;
     void SetCaptionForMode();
     void ShowRows();
     void SelectRow(int index);
-    // Saves the document into `slot` with `comment` in the index, both files
-    // as one. The rows, the current slot and comment follow what is on disk.
-    // Shows the message and returns false when the save failed or could not
-    // be confirmed.
-    bool WriteFiles(const std::string& slot, const std::string& comment);
     void SelectCurrentSlot();
     // A failed activation: the dialog closes as cancelled shortly after.
     void CancelSoon();
-    // Asks whether to rebuild the damaged index of `list` and does so;
-    // whether the index was rebuilt (the user has been told otherwise).
-    bool RebuildIndex(const indexfile::List& list);
+    // Asks whether to repair the damaged `list` and has the store do so;
+    // whether it was repaired (the user has been told otherwise).
+    bool RebuildIndex(const TDocumentList& list);
 
-    TMainState& m_state;
+    IDocumentStore& m_store;
     SelMode m_mode;
-    QAction* m_overWrite;
+    TFSelStart m_start;
+    std::optional<TFileChoice> m_choice;
     indexfile::Rows m_rows; // code page 932, mirrored by the list box
     int m_selIndex = 0;
     bool m_selReady = false;

@@ -308,7 +308,7 @@ void TfmInji::PrintToPdf() {
     const TPrintJob job = MakeJob(page.Resolution);
     PrintPdf(*file, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(m_state.DataPath));
     if (job.Options->Hikae != 0)
-        ShowKept(KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo, *file));
+        ShowKept(KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo.Text(), *file));
 }
 
 void TfmInji::PrintOnPaper() {
@@ -403,7 +403,7 @@ void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinte
     ShowKept(pdf.isEmpty() ? TKeptCopy{CopyNotKeptMessage(IssuedDir(m_state.DataPath),
                                                           Sj("控えの PDF を作れません。")),
                                        false}
-                           : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo,
+                           : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo.Text(),
                                              pdf.toStdString(), std::time(nullptr)));
 }
 

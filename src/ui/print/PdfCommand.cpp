@@ -16,6 +16,7 @@
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/settings/Tourokuno.h"
+#include "core/store/DocumentId.h"
 #include "ui/print/PageSize.h"
 #include "ui/print/PdfCopy.h"
 #include "ui/print/PdfOutput.h"
@@ -49,17 +50,6 @@ std::optional<int> PrnKindOf(const QString& name) {
         if (name == QLatin1String(kind.name))
             return kind.prnKind;
     return std::nullopt;
-}
-
-// "001" to "100": three digits.
-bool IsSlot(const QString& slot) {
-    if (slot.size() != 3)
-        return false;
-    for (const QChar c : slot)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    const int number = slot.toInt();
-    return number >= 1 && number <= 100;
 }
 
 // A failure of the command with its message (UTF-8).
@@ -190,7 +180,7 @@ int Run(const QStringList& arguments, std::ostream& err) {
         return kBadArguments;
     }
     const QString& slot = arguments[1];
-    if (!IsSlot(slot)) {
+    if (DocumentId::Parse(slot.toStdString()).IsNone()) {
         err << "kestrin: SLOT は 001 から 100 までの3桁の番号で指定して下さい: "
             << slot.toStdString() << '\n';
         return kBadArguments;

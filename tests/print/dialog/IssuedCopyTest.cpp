@@ -43,7 +43,7 @@ TMainState InvoiceState() {
     state.Options.Company1.Meisyo = Sj("有限会社ケストリン");
     state.Document = SampleDocument(4);
     state.DataPath = HomeDir().toStdString() + "/Documents/data";
-    state.CurFileNo = "012";
+    state.CurFileNo = DocumentId::Slot(12);
     QDir().mkpath(QString::fromStdString(state.DataPath));
     return state;
 }

@@ -1,0 +1,138 @@
+#include "app/commands/FileCommands.h"
+
+#include "app/FileCommandHost.h"
+#include "core/platform/Cp932.h"
+#include "core/session/MainState.h"
+#include "core/usecases/NewDocument.h"
+#include "core/usecases/OpenDocument.h"
+#include "core/usecases/OverwriteDocument.h"
+#include "core/usecases/SaveDocument.h"
+#include "ui/files/CheckDataDir.h"
+#include "ui/files/FSel.h"
+#include "ui/platform/FixedDialog.h"
+
+#include <QApplication>
+
+namespace filecommands {
+
+namespace {
+
+TFSelStart StartOf(const TMainState& session) {
+    return TFSelStart{session.DataPath, session.CurFileNo, session.CurComment};
+}
+
+// The change question, answered No or by a save that happened: the document
+// on the pages may be replaced.
+bool MayReplaceDocument(FileCommandHost& host) {
+    const ModalResult answer = AskSaveChanges(host);
+    if (answer == ModalResult::Cancel)
+        return false;
+    // A save the user asked for that did not happen keeps the document.
+    return answer != ModalResult::Yes || SaveFile(host);
+}
+
+// Overwrite follows a stored save; a failure is shown over `parent`.
+// Whether the save went through without a fault.
+bool ReportSave(FileCommandHost& host, const TSaveResult& saved, QWidget* parent) {
+    if (saved.stored)
+        host.SetOverwriteEnabled(true);
+    if (saved.message.empty())
+        return true;
+    ShowMessage(saved.message, MsgIcon::Error, MsgButtons::OK, parent);
+    return false;
+}
+
+bool OverwriteConfirmed(FileCommandHost& host, const TfmFSel& dialog) {
+    if (host.Session().Run.OW_Check != 1)
+        return true;
+    return ShowMessage(Sj("このデータを上書き保存します。"), MsgIcon::Confirmation,
+                       MsgButtons::OKCancel, host.DialogParent(),
+                       dialog.QuestionTopLeft()) == ModalResult::OK;
+}
+
+// Writes over the slot the open dialog found; its messages go over the dialog.
+bool WriteOver(FileCommandHost& host, IDocumentStore& store, TfmFSel& dialog, DocumentId id) {
+    TMainState& session = host.Session();
+    if (!CheckDataDir(session.DataPath, datadir::Mode::Write, true, &dialog))
+        return false;
+    return ReportSave(host, OverwriteDocument(session, store, id), &dialog);
+}
+
+} // namespace
+
+ModalResult AskSaveChanges(FileCommandHost& host) {
+    host.ReadPages();
+    if (!host.Session().Document.IsChanged())
+        return ModalResult::No;
+    QApplication::beep();
+    return ShowMessage(Sj("データが変更されています。保存しますか？"), MsgIcon::Warning,
+                       MsgButtons::YesNoCancel, host.DialogParent());
+}
+
+void NewFile(FileCommandHost& host) {
+    if (!MayReplaceDocument(host))
+        return;
+    NewDocument(host.Session());
+    host.DiscardRecovery(); // the changes were saved or given up
+    host.ShowNewDocument();
+    host.ResetCaption();
+    host.ShowAddressPage(true); // a new document starts at its first field
+    host.SetOverwriteEnabled(false);
+    host.SetEditMenuEnabled(false);
+}
+
+void OpenFile(FileCommandHost& host) {
+    if (!MayReplaceDocument(host))
+        return;
+    TMainState& session = host.Session();
+    const auto store = host.Documents();
+    TfmFSel dialog(*store, SelMode::Open, StartOf(session), host.DialogParent());
+    CentreOver(&dialog, *host.DialogParent());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Choice())
+        return;
+    const TFileChoice& choice = *dialog.Choice();
+    const TLoadResult read = OpenDocument(session, *store, choice.id, choice.comment);
+    if (read.status != LoadStatus::Ok) {
+        ShowMessage(read.message, MsgIcon::Error, MsgButtons::OK, host.DialogParent());
+        return;
+    }
+    host.SetOverwriteEnabled(true);
+    host.ShowReadDocument();
+    host.SetCaption(session.CurComment);
+    host.SettleDocument();
+    host.ShowAddressPage(false);
+    host.SetEditMenuEnabled(false);
+}
+
+bool SaveFile(FileCommandHost& host) {
+    host.ReadPages();
+    TMainState& session = host.Session();
+    const auto store = host.Documents();
+    TfmFSel dialog(*store, SelMode::Save, StartOf(session), host.DialogParent());
+    CentreOver(&dialog, *host.DialogParent());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Choice())
+        return false;
+    const TFileChoice& choice = *dialog.Choice();
+    if (!ReportSave(host, SaveDocument(session, *store, choice.id, choice.comment),
+                    host.DialogParent()))
+        return false;
+    host.SetCaption(session.CurComment);
+    host.SettleDocument();
+    return true;
+}
+
+// The dialog is shown, not run: it finds the slot of the current document,
+// and stays up under the question and the messages of the write.
+void OverwriteFile(FileCommandHost& host) {
+    host.ReadPages();
+    const auto store = host.Documents();
+    TfmFSel dialog(*store, SelMode::Overwrite, StartOf(host.Session()), host.DialogParent());
+    CentreOver(&dialog, *host.DialogParent());
+    dialog.show();
+    if (const auto& choice = dialog.Choice();
+        choice && OverwriteConfirmed(host, dialog) && WriteOver(host, *store, dialog, choice->id))
+        host.SettleDocument();
+    dialog.close();
+}
+
+} // namespace filecommands

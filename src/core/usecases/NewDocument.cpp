@@ -1,0 +1,9 @@
+#include "core/usecases/NewDocument.h"
+
+#include "core/session/MainState.h"
+
+void NewDocument(TMainState& session) {
+    session.Document.ClearDocument();
+    session.Document.TopLine = 0;
+    session.CurComment.clear();
+}
