@@ -4,6 +4,7 @@
 // (files/, edit/, print/).
 #pragma once
 
+#include "app/PrintCommandHost.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
@@ -18,14 +19,14 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 
-class TfmMain final : public QMainWindow {
+class TfmMain final : public QMainWindow, public IPrintCommandHost {
     Q_OBJECT
 
   public:
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    TMainState& State() { return m_state; }
+    TMainState& State() override { return m_state; }
     AddressPage* Address() const { return m_address; }
     ContentsPage* Contents() const { return m_contents; }
     OptionsPage* Options() const { return m_options; }
@@ -37,7 +38,7 @@ class TfmMain final : public QMainWindow {
     bool PageKey(int qtKey);
 
     // Centres a dialog on this window (integer halves toward zero).
-    void PlaceOver(QWidget* dialog) const;
+    void PlaceOver(QWidget* dialog) const override;
     // Brings a page to the front without the page-change handling, as New,
     // Open and the page keys do.
     void ShowPage(int index);
@@ -110,9 +111,13 @@ class TfmMain final : public QMainWindow {
     void EditCopyClick(QAction* sender);
     void EditReduceClick(QAction* sender);
 
-    // Printing (commands/MainPrintCommand.cpp)
+    // Printing (commands/MainPrintCommand.cpp): the window as the print
+    // commands' host.
   public:
     void PrintProcClick(QAction* sender);
+    bool CheckOptionsForPrint() override;
+    void CommitPages() override;
+    QWidget* DialogParent() override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.
