@@ -145,15 +145,15 @@ TEST_P(IssueCases, KeepsTheSinksCopyOnlyAfterAPrint) {
 INSTANTIATE_TEST_SUITE_P(
     IssueDocument, IssueCases,
     testing::Values(
-        IssueCase{"kept", 1, "", {"%PDF-1.4 copy", ""}, {"print", "copy", "append"}, true, "",
-                  true},
+        IssueCase{
+            "kept", 1, "", {"%PDF-1.4 copy", ""}, {"print", "copy", "append"}, true, "", true},
         IssueCase{"no copies kept", 0, "", {"%PDF-1.4 copy", ""}, {"print"}, false, "", true},
-        IssueCase{"print failed", 1, "no paper", {"%PDF-1.4 copy", ""}, {"print"}, false, "",
-                  false},
-        IssueCase{"print failed, no copies kept", 0, "no paper", {"", ""}, {"print"}, false, "",
-                  false},
-        IssueCase{"no copy made", 1, "", {"", "not kept"}, {"print", "copy"}, false, "not kept",
-                  false}),
+        IssueCase{
+            "print failed", 1, "no paper", {"%PDF-1.4 copy", ""}, {"print"}, false, "", false},
+        IssueCase{
+            "print failed, no copies kept", 0, "no paper", {"", ""}, {"print"}, false, "", false},
+        IssueCase{
+            "no copy made", 1, "", {"", "not kept"}, {"print", "copy"}, false, "not kept", false}),
     [](const testing::TestParamInfo<IssueCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

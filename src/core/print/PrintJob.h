@@ -15,7 +15,7 @@ struct TPrintJob {
     const TOptionRec* Options = nullptr;
     const TRunOptions* Run = nullptr;
     PrintKind PrnKind = PrintKind::Mitsumori;
-    int TaxChoice = kTaxIncluded; // 0 tax-excluded, 1 tax-included
+    int TaxChoice = kTaxIncluded;      // 0 tax-excluded, 1 tax-included
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
     int DpiX = 360;                    // LOGPIXELSX / LOGPIXELSY of the printer
     int DpiY = 360;

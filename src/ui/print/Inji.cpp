@@ -2,7 +2,6 @@
 
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/Errors.h"
 #include "core/platform/Format.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"

@@ -13,7 +13,6 @@
 #include <string>
 
 class IPrintSink;
-struct TKeptCopy;
 struct TMainState;
 class QButtonGroup;
 class QComboBox;

@@ -68,8 +68,8 @@ void TPaperSink::Print(const DrawList& list, const TPdfInfo& info) {
 
 // The same list painted into a PDF on the device's page.
 TPrintedCopy TPaperSink::CopyOfPrint() {
-    const QByteArray pdf = PdfOfDrawList(
-        m_printed, TPdfPage{m_device->pageLayout(), m_device->resolution()}, m_info);
+    const QByteArray pdf =
+        PdfOfDrawList(m_printed, TPdfPage{m_device->pageLayout(), m_device->resolution()}, m_info);
     if (pdf.isEmpty())
         return {{}, CopyNotKeptMessage(m_issuedDir, Sj("控えの PDF を作れません。"))};
     return {pdf.toStdString(), {}};

@@ -19,7 +19,8 @@ TPrintedCopy TPdfFileSink::CopyOfPrint() {
     QFile printed(m_file);
     const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
     if (pdf.isEmpty())
-        return {{}, CopyNotKeptMessage(QFile::encodeName(m_file).toStdString(),
-                                       Sj("印字した PDF を読み込めません。"))};
+        return {{},
+                CopyNotKeptMessage(QFile::encodeName(m_file).toStdString(),
+                                   Sj("印字した PDF を読み込めません。"))};
     return {pdf.toStdString(), {}};
 }

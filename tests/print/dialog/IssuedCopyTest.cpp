@@ -186,8 +186,9 @@ class IssuedCopyTest final : public QObject {
         const auto device = Printer().MakeDevice();
         const QString printed = HomeDir() + "/Documents/printed.pdf";
         device->setOutputFileName(printed);
-        TPrintJob job{&state.Document,      &state.Options,      &state.Run, PrintKind::Seikyu, 1, 0,
-                      device->resolution(), device->resolution()};
+        TPrintJob job{
+            &state.Document,      &state.Options,      &state.Run, PrintKind::Seikyu, 1, 0,
+            device->resolution(), device->resolution()};
         const DrawList list = DrawPrintJob(job);
         {
             QPainter painter(device.get());

@@ -96,8 +96,10 @@ TEST_F(IniFileTest, PdfFolderIsKeptPerFamily) {
 TEST_F(IniFileTest, ReadsDefaultsWhenTheSectionIsMissing) {
     WriteFile("[Print2]\r\nDeviceName=PDF\r\nPaperSize=256\r\n");
     const TIniFile ini(m_path);
-    EXPECT_EQ(ReadPrnSetting(ini, PrintKind::Mitsumori), (TPrnSetting{"", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(ReadPrnSetting(ini, PrintKind::Goukei), (TPrnSetting{"PDF", "256", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(ReadPrnSetting(ini, PrintKind::Mitsumori),
+              (TPrnSetting{"", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(ReadPrnSetting(ini, PrintKind::Goukei),
+              (TPrnSetting{"PDF", "256", "0", "0", "0", "0", "0"}));
 }
 
 TEST_F(IniFileTest, CutsEachValueToItsWidth) {
