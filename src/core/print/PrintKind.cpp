@@ -20,6 +20,15 @@ constexpr std::array<TKindRow, 4> kKinds = {{
     {PrintKind::Goukei, "goukei", "合計請求書", PrintFamily::Goukei},
 }};
 
+// Row n holds the kind of tag n + 1, so a kind finds its row by its tag.
+constexpr bool RowsInTagOrder() {
+    for (std::size_t i = 0; i < kKinds.size(); ++i)
+        if (static_cast<std::size_t>(kKinds[i].kind) != i + 1)
+            return false;
+    return true;
+}
+static_assert(RowsInTagOrder());
+
 struct TFamilyRow {
     const char* section;
     const char* formTypeKey;
