@@ -69,7 +69,7 @@ int RunFloor(int argc, char** argv, const char* file) {
     job.Document = &doc;
     job.Options = &settings.Options;
     job.Run = &settings.Run;
-    job.PrnKind = 1;
+    job.PrnKind = PrintKind::Mitsumori;
     job.DpiX = kResolution;
     job.DpiY = kResolution;
     const DrawList list = DrawPrintJob(job);

@@ -42,15 +42,17 @@ constexpr int kDpi = 600;
 
 struct Variant {
     const char* name;
-    int prnKind;
+    PrintKind prnKind;
     int meisai;
     int goukei;
 };
 
 constexpr Variant kVariants[] = {
-    {"Meisai0_B5", 3, 0, 0}, {"Meisai1_A4", 3, 1, 0}, {"Meisai2_B5", 3, 2, 0},
-    {"Meisai3_A4", 3, 3, 0}, {"GoukeiA4", 4, 0, 0},   {"GB942", 4, 0, 1},
-    {"GB1147", 4, 0, 2},     {"GB1188", 4, 0, 3},     {"GB1189", 4, 0, 4},
+    {"Meisai0_B5", PrintKind::Seikyu, 0, 0}, {"Meisai1_A4", PrintKind::Seikyu, 1, 0},
+    {"Meisai2_B5", PrintKind::Seikyu, 2, 0}, {"Meisai3_A4", PrintKind::Seikyu, 3, 0},
+    {"GoukeiA4", PrintKind::Goukei, 0, 0},   {"GB942", PrintKind::Goukei, 0, 1},
+    {"GB1147", PrintKind::Goukei, 0, 2},     {"GB1188", PrintKind::Goukei, 0, 3},
+    {"GB1189", PrintKind::Goukei, 0, 4},
 };
 
 TOptionRec Options(const Variant& variant) {

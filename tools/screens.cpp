@@ -130,7 +130,7 @@ void SaveDialogs(TfmMain& main) {
         Save(comment, QStringLiteral("dialog-comment"));
     }
     {
-        state.PrnKind = 3;
+        state.PrnKind = PrintKind::Seikyu;
         TfmInji inji(state, &main);
         Save(inji, QStringLiteral("dialog-print"));
     }
@@ -145,7 +145,7 @@ void SaveDialogs(TfmMain& main) {
 
 struct FormVariant {
     const char* name;
-    int kind;
+    PrintKind kind;
     int meisai;
     int goukei;
     QSizeF paperMm;
@@ -153,15 +153,15 @@ struct FormVariant {
 
 void SaveForms(TMainState& state) {
     const FormVariant variants[] = {
-        {"form-estimate-b5", 1, 0, 0, {182, 257}},
-        {"form-delivery-a4", 2, 1, 0, {210, 297}},
-        {"form-invoice-b5-adjust", 3, 2, 0, {182, 257}},
-        {"form-invoice-a4-adjust", 3, 3, 0, {210, 297}},
-        {"form-total-a4", 4, 0, 0, {210, 297}},
-        {"form-total-gb942", 4, 0, 1, {229, 229}},
-        {"form-total-gb1147", 4, 0, 2, {210, 297}},
-        {"form-total-gb1188", 4, 0, 3, {210, 297}},
-        {"form-total-gb1189", 4, 0, 4, {210, 297}},
+        {"form-estimate-b5", PrintKind::Mitsumori, 0, 0, {182, 257}},
+        {"form-delivery-a4", PrintKind::Nouhin, 1, 0, {210, 297}},
+        {"form-invoice-b5-adjust", PrintKind::Seikyu, 2, 0, {182, 257}},
+        {"form-invoice-a4-adjust", PrintKind::Seikyu, 3, 0, {210, 297}},
+        {"form-total-a4", PrintKind::Goukei, 0, 0, {210, 297}},
+        {"form-total-gb942", PrintKind::Goukei, 0, 1, {229, 229}},
+        {"form-total-gb1147", PrintKind::Goukei, 0, 2, {210, 297}},
+        {"form-total-gb1188", PrintKind::Goukei, 0, 3, {210, 297}},
+        {"form-total-gb1189", PrintKind::Goukei, 0, 4, {210, 297}},
     };
     constexpr int dpi = 150;
     for (const FormVariant& variant : variants) {

@@ -145,10 +145,14 @@ void TfmMain::CreateMenus() {
                          {"EditAdjust", "調整額(&A)...", 2, {}, true}});
     SetEditMenuEnabled(false);
     addMenu("PrintGrp", "印字(&P)",
-            {{"PrnMitu", "見積明細書(&M)...", 1, QKeySequence(Qt::Key_F2), true},
-             {"PrnNou", "納品明細書(&N)...", 2, QKeySequence(Qt::Key_F3), true},
-             {"PrnSei", "請求明細書(&S)...", 3, QKeySequence(Qt::Key_F4), true},
-             {"PrnGou", "合計請求書(&G)...", 4, QKeySequence(Qt::Key_F5), true}});
+            {{"PrnMitu", "見積明細書(&M)...", PrintKindTag(PrintKind::Mitsumori),
+              QKeySequence(Qt::Key_F2), true},
+             {"PrnNou", "納品明細書(&N)...", PrintKindTag(PrintKind::Nouhin),
+              QKeySequence(Qt::Key_F3), true},
+             {"PrnSei", "請求明細書(&S)...", PrintKindTag(PrintKind::Seikyu),
+              QKeySequence(Qt::Key_F4), true},
+             {"PrnGou", "合計請求書(&G)...", PrintKindTag(PrintKind::Goukei),
+              QKeySequence(Qt::Key_F5), true}});
     addMenu("HelpGrp", "ヘルプ(&H)",
             {{"Contents", "目次(&C)", 0, {}, true},
              {"KeyWord", "キーワードで検索(&T)...", 0, {}, true},

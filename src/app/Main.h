@@ -6,6 +6,7 @@
 
 #include "app/EditCommandHost.h"
 #include "app/FileCommandHost.h"
+#include "app/PrintCommandHost.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
@@ -20,7 +21,10 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 
-class TfmMain final : public QMainWindow, public FileCommandHost, public EditCommandHost {
+class TfmMain final : public QMainWindow,
+                      public FileCommandHost,
+                      public EditCommandHost,
+                      public PrintCommandHost {
     Q_OBJECT
 
   public:
@@ -39,7 +43,7 @@ class TfmMain final : public QMainWindow, public FileCommandHost, public EditCom
     bool PageKey(int qtKey);
 
     // Centres a dialog on this window (integer halves toward zero).
-    void PlaceOver(QWidget* dialog) const;
+    void PlaceOver(QWidget* dialog) const override;
     // Brings a page to the front without the page-change handling, as New,
     // Open and the page keys do.
     void ShowPage(int index);
@@ -123,9 +127,12 @@ class TfmMain final : public QMainWindow, public FileCommandHost, public EditCom
     void EditCopyClick(QAction* sender);
     void EditReduceClick(QAction* sender);
 
-    // Printing (commands/MainPrintCommand.cpp)
+    // Printing (commands/MainPrintCommand.cpp): the window as the print
+    // commands' host.
   public:
     void PrintProcClick(QAction* sender);
+    bool CheckOptionsForPrint() override;
+    void CommitPages() override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.

@@ -175,7 +175,8 @@ QStringList KeptFiles(const TMainState& state) {
 // Prints the state's document through the dialog to `queue`, answering the
 // message boxes with `answers`; the texts asked.
 QStringList PrintTo(const QString& queue, TMainState& state, std::deque<ScriptedAnswer> answers) {
-    StoreQueue(state.PrnKind == 4 ? "Print2" : "Print1", queue, state.PrnKind == 4 ? 9 : 13);
+    const bool goukei = state.PrnKind == PrintKind::Goukei;
+    StoreQueue(goukei ? "Print2" : "Print1", queue, goukei ? 9 : 13);
     TfmInji dialog(state);
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))

@@ -2,6 +2,8 @@
 // its own document and settings.
 #pragma once
 
+#include "SampleDocument.h"
+
 #include "core/doc/Document.h"
 #include "core/print/DrawList.h"
 #include "core/print/PrintJob.h"
@@ -71,7 +73,7 @@ struct TestJob {
         job.Document = &document;
         job.Options = &options;
         job.Run = &run;
-        job.PrnKind = prnKind;
+        job.PrnKind = KindOfTag(prnKind);
         job.DpiX = 254;
         job.DpiY = 254;
     }

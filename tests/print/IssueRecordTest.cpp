@@ -4,7 +4,6 @@
 #include "TestFiles.h"
 
 #include "core/files/IssueLog.h"
-#include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/print/IssueRecord.h"
 
@@ -31,7 +30,7 @@ class IssueRecordTest : public testing::Test {
         job.Document = &m_doc;
         job.Options = &m_options;
         job.Run = &m_run;
-        job.PrnKind = kind;
+        job.PrnKind = KindOfTag(kind);
         job.TaxChoice = taxChoice;
         return job;
     }
@@ -120,16 +119,6 @@ TEST_F(IssueRecordTest, DateOfAnUnknownEraIsKeptAsPrintedOnly) {
     const TIssueRow row = IssueRowOf(Job(1, 1), "", kIssuedAt);
     EXPECT_EQ(row.DocDate, "皇紀6年12月20日");
     EXPECT_EQ(row.DocDateIso, "");
-}
-
-TEST_F(IssueRecordTest, NoCopyIsKeptWhenTheSettingSaysSo) {
-    TempDir data;
-    m_options.Hikae = 0;
-    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt).message, "");
-    EXPECT_FALSE(ReadBytes(IssueLogPath(data.Path())).size());
-    m_options.Hikae = 1;
-    EXPECT_EQ(KeepPrintedCopy(Job(3, 1), data.Path(), "001", "%PDF-1.4", kIssuedAt).message, "");
-    EXPECT_EQ(ReadIssueLog(ReadBytes(IssueLogPath(data.Path()))).rows.size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Document properties added to a finished PDF as an incremental update.
 #include "core/print/PdfInfo.h"
 
+#include "SampleDocument.h"
+
 #include "core/doc/Document.h"
 #include "core/platform/Cp932.h"
 #include "core/settings/OptionRec.h"
@@ -78,7 +80,7 @@ TEST(PdfInfo, PropertiesNameTheKindTheNumberAndTheCompanyPrinted) {
         TPrintJob job;
         job.Document = &document;
         job.Options = &options;
-        job.PrnKind = c.prnKind;
+        job.PrnKind = KindOfTag(c.prnKind);
         job.CompanyChoice = c.companyChoice;
         const TPdfInfo info = PdfInfoOf(job);
         EXPECT_EQ(info.Title, c.title);

@@ -35,7 +35,7 @@ class TextPlace : public testing::TestWithParam<TextPlaceCase> {};
 TEST_P(TextPlace, LandsOnTheDevicePixel) {
     const TextPlaceCase& c = GetParam();
     const TOptionRec options = OptionsWithMeisai(c.meisai);
-    TPrintCanvas canvas(360, 360, c.prnKind, options);
+    TPrintCanvas canvas(360, 360, KindOfTag(c.prnKind), options);
     canvas.SetBaseX(c.baseX);
     canvas.PrnText("A", c.x, c.y);
     const std::vector<TextOp> texts = TextsOf(canvas.List());
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrintCanvas, StretchesRulesLessThanTextsOnA4) {
     const TOptionRec options = OptionsWithMeisai(1);
-    TPrintCanvas canvas(360, 360, 1, options);
+    TPrintCanvas canvas(360, 360, PrintKind::Mitsumori, options);
     canvas.SetBaseX(15);
     canvas.PrnLine(45, 10, 45, 20);
     const std::vector<LineOp> lines = LinesOf(canvas.List());
@@ -82,7 +82,7 @@ TEST(PrintCanvas, AddsTheOffsetsOfThePrintKind) {
     // Kinds 1..3 move by (Skip1h, Skip1v), kind 4 by (Skip22, Skip21).
     for (const OffsetCase& c :
          {OffsetCase{1, 15, 80}, OffsetCase{3, 15, 80}, OffsetCase{4, 30, 145}}) {
-        TPrintCanvas canvas(254, 254, c.prnKind, options);
+        TPrintCanvas canvas(254, 254, KindOfTag(c.prnKind), options);
         canvas.SetSectionY(10);
         canvas.PrnText("A", 0, 0);
         const TextOp text = TextsOf(canvas.List()).at(0);
@@ -93,7 +93,7 @@ TEST(PrintCanvas, AddsTheOffsetsOfThePrintKind) {
 
 TEST(PrintCanvas, PlacesTheSectionBelowTheTopOfTheSheet) {
     TOptionRec options;
-    TPrintCanvas canvas(254, 254, 4, options);
+    TPrintCanvas canvas(254, 254, PrintKind::Goukei, options);
     canvas.SetBaseX(-20);
     canvas.SetSectionY(101.5f);
     canvas.PrnLine(20, 0, 220, 0);
@@ -109,7 +109,7 @@ TEST(PrintCanvas, RoundsHalvesToEven) {
     EXPECT_EQ(RoundHalfEven(2.5000001), 3);
     // At 254 dpi a pixel is 0.1 mm: 15.25 mm is 152.5 pixels, 15.75 mm 157.5.
     TOptionRec options;
-    TPrintCanvas canvas(254, 254, 1, options);
+    TPrintCanvas canvas(254, 254, PrintKind::Mitsumori, options);
     canvas.SetBaseX(15);
     canvas.PrnText("A", 0.25f, 0.75f);
     const TextOp text = TextsOf(canvas.List()).at(0);
@@ -128,7 +128,7 @@ TEST(PrintCanvas, PensAreFractionsOfAnInch) {
     // 180 dpi: 2.5 pixels for the thick pen, a half that goes to the even 2.
     for (const PenCase& c : {PenCase{360, 2, 5}, PenCase{600, 3, 8}, PenCase{300, 2, 4},
                              PenCase{180, 1, 2}, PenCase{1200, 7, 17}}) {
-        TPrintCanvas canvas(c.dpi, c.dpi, 1, options);
+        TPrintCanvas canvas(c.dpi, c.dpi, PrintKind::Mitsumori, options);
         EXPECT_EQ(canvas.ThinPen(), c.thin) << c.dpi << " dpi";
         EXPECT_EQ(canvas.ThickPen(), c.thick) << c.dpi << " dpi";
     }
@@ -136,7 +136,7 @@ TEST(PrintCanvas, PensAreFractionsOfAnInch) {
 
 TEST(PrintCanvas, PixelsPerMillimetreFollowTheResolution) {
     TOptionRec options;
-    TPrintCanvas canvas(360, 600, 1, options);
+    TPrintCanvas canvas(360, 600, PrintKind::Mitsumori, options);
     EXPECT_FLOAT_EQ(canvas.PixPerMmX(), 14.173228f);
     EXPECT_FLOAT_EQ(canvas.PixPerMmY(), 23.622047f);
     EXPECT_EQ(canvas.List().dpiX, 360);
@@ -145,7 +145,7 @@ TEST(PrintCanvas, PixelsPerMillimetreFollowTheResolution) {
 
 TEST(PrintCanvas, BoxIsFourRulesWithTheCurrentPen) {
     TOptionRec options;
-    TPrintCanvas canvas(254, 254, 4, options);
+    TPrintCanvas canvas(254, 254, PrintKind::Goukei, options);
     canvas.SetBaseX(-20);
     canvas.SetPen(5, PenStyle::Dot);
     canvas.PrnBox(30, 10, 40, 20);
@@ -160,7 +160,7 @@ TEST(PrintCanvas, BoxIsFourRulesWithTheCurrentPen) {
 
 TEST(PrintCanvas, TextsCarryTheCurrentFont) {
     TOptionRec options;
-    TPrintCanvas canvas(254, 254, 1, options);
+    TPrintCanvas canvas(254, 254, PrintKind::Mitsumori, options);
     canvas.SetFont(FontFace::Gothic, 14, true);
     canvas.PrnText("a", 0, 0);
     canvas.SetFont(FontFace::Mincho, 16, false, true);

@@ -42,7 +42,7 @@ TDocument SampleDocument(int lineCount) {
 TMainState SamplePrintState(int kind, int meisai, int goukei, int prnPos,
                             const std::string& dataPath) {
     TMainState state;
-    state.PrnKind = kind;
+    state.PrnKind = KindOfTag(kind);
     TOptionRec& options = state.Options;
     options.Meisai = meisai;
     options.Goukei = goukei;

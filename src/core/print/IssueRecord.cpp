@@ -1,7 +1,6 @@
 #include "core/print/IssueRecord.h"
 
 #include "core/doc/EraCalendar.h"
-#include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/PlainText.h"
 #include "core/print/LayoutText.h"
@@ -58,19 +57,6 @@ void SetRates(const TPrintJob& job, TIssueRow& row) {
 
 } // namespace
 
-const char* PrintKindName(int prnKind) {
-    switch (prnKind) {
-    case 1:
-        return "見積明細書";
-    case 2:
-        return "納品明細書";
-    case 3:
-        return "請求明細書";
-    default:
-        return "合計請求書";
-    }
-}
-
 TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
     const THeadRec& head = job.Document->Doc.Head;
     TIssueRow row;
@@ -93,11 +79,4 @@ TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t 
     SetRates(job, row);
     row.Slot = slot;
     return row;
-}
-
-TKeptCopy KeepPrintedCopy(const TPrintJob& job, const std::string& dataPath,
-                          const std::string& slot, const std::string& pdf, std::time_t issuedAt) {
-    if (job.Options->Hikae == 0)
-        return {};
-    return KeepIssuedCopy(dataPath, IssueRowOf(job, slot, issuedAt), pdf);
 }

@@ -25,7 +25,7 @@ std::int32_t Chosen(const TPrintJob& job, const TInvoicedAmounts& amounts) {
 
 TInvoicedAmounts InvoicedAmounts(const TPrintJob& job) {
     const TDocument& doc = *job.Document;
-    if (job.PrnKind == 4)
+    if (FamilyOf(job.PrnKind) == PrintFamily::Goukei)
         return NowInvoiced(doc);
     const std::int32_t excluded = doc.AccUriage + doc.Adjust;
     return {excluded + doc.AccSyohi, excluded};

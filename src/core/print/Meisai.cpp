@@ -16,15 +16,18 @@ struct KindTexts {
     const char* headline;
 };
 
-KindTexts TextsOf(int prnKind) {
-    switch (prnKind) {
-    case 1:
+// The total invoice has a layout of its own; it never comes here.
+KindTexts TextsOf(PrintKind kind) {
+    switch (kind) {
+    case PrintKind::Mitsumori:
         return {" 御　見　積　書 ", "下記の通り御見積り申し上げます。", " 御 見 積 金 額%8s%s"};
-    case 2:
+    case PrintKind::Nouhin:
         return {" 納　　品　　書 ", "下記の通り納品致しました。", " 合　計　金　額%8s%s"};
-    default:
-        return {" 請 求 明 細 書 ", "下記の通り御請求致します。", " 御 請 求 金 額%8s%s"};
+    case PrintKind::Seikyu:
+    case PrintKind::Goukei:
+        break;
     }
+    return {" 請 求 明 細 書 ", "下記の通り御請求致します。", " 御 請 求 金 額%8s%s"};
 }
 
 constexpr FontFace kMincho = FontFace::Mincho;
@@ -190,7 +193,7 @@ void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job) {
     const int rates = ShowsRates(job) ? 2 * kRateRowHeight : 0;
     PrintHeading(canvas, job, TextsOf(job.PrnKind));
     PrintCompany(canvas, job);
-    if (job.PrnKind == 1)
+    if (job.PrnKind == PrintKind::Mitsumori)
         PrintConditions(canvas, head);
     PrintStampBox(canvas);
     PrintColumnHeads(canvas);

@@ -1,8 +1,8 @@
 #include "core/print/PdfInfo.h"
 
 #include "core/platform/Cp932.h"
-#include "core/print/IssueRecord.h"
 #include "core/print/LayoutText.h"
+#include "core/print/PrintKind.h"
 #include "core/settings/OptionRec.h"
 
 #include <charconv>

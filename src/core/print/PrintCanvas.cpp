@@ -12,8 +12,8 @@ constexpr float kTextStretchX = 1.157f;
 constexpr float kTextStretchY = 1.15f;
 constexpr float kRuleStretch = 1.15f;
 
-bool IsDetailSlip(int prnKind) {
-    return prnKind >= 1 && prnKind <= 3;
+bool IsDetailSlip(PrintKind kind) {
+    return FamilyOf(kind) == PrintFamily::Meisai;
 }
 
 bool IsA4DetailForm(int meisai) {
@@ -28,9 +28,9 @@ int RoundHalfEven(double value) {
     return static_cast<int>(std::nearbyint(value));
 }
 
-TPrintCanvas::TPrintCanvas(int dpiX, int dpiY, int prnKind, const TOptionRec& options)
-    : m_options(options), m_prnKind(prnKind),
-      m_stretchToA4(IsDetailSlip(prnKind) && IsA4DetailForm(options.Meisai)),
+TPrintCanvas::TPrintCanvas(int dpiX, int dpiY, PrintKind kind, const TOptionRec& options)
+    : m_options(options), m_kind(kind),
+      m_stretchToA4(IsDetailSlip(kind) && IsA4DetailForm(options.Meisai)),
       m_pixPerMmX(static_cast<float>(dpiX / 25.4)), m_pixPerMmY(static_cast<float>(dpiY / 25.4)),
       m_thinPen(RoundHalfEven(dpiX / 360.0 * 2)), m_thickPen(RoundHalfEven(dpiX / 360.0 * 5)) {
     m_list.dpiX = dpiX;
@@ -48,7 +48,7 @@ void TPrintCanvas::SetPen(int width, PenStyle style) {
 
 TPrintCanvas::DevicePoint TPrintCanvas::ToDevice(float x, float y, float stretchX,
                                                  float stretchY) const {
-    const bool detail = IsDetailSlip(m_prnKind);
+    const bool detail = IsDetailSlip(m_kind);
     const float offsetX = detail ? m_options.Skip1h : m_options.Skip22;
     const float offsetY = detail ? m_options.Skip1v : m_options.Skip21;
     const float mmX = x + offsetX + m_baseX;

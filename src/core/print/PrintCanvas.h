@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/print/DrawList.h"
+#include "core/print/PrintKind.h"
 
 #include <string>
 
@@ -15,9 +16,9 @@ int RoundHalfEven(double value);
 
 class TPrintCanvas final {
   public:
-    // dpiX and dpiY are the printer's LOGPIXELSX and LOGPIXELSY; prnKind
-    // (1..4) picks the offset pair, and with options.Meisai the A4 stretch.
-    TPrintCanvas(int dpiX, int dpiY, int prnKind, const TOptionRec& options);
+    // dpiX and dpiY are the printer's LOGPIXELSX and LOGPIXELSY; the kind's
+    // family picks the offset pair, and with options.Meisai the A4 stretch.
+    TPrintCanvas(int dpiX, int dpiY, PrintKind kind, const TOptionRec& options);
 
     float PixPerMmX() const { return m_pixPerMmX; }
     float PixPerMmY() const { return m_pixPerMmY; }
@@ -51,7 +52,7 @@ class TPrintCanvas final {
     DevicePoint ToDevice(float x, float y, float stretchX, float stretchY) const;
 
     const TOptionRec& m_options;
-    int m_prnKind;
+    PrintKind m_kind;
     bool m_stretchToA4;
     float m_pixPerMmX;
     float m_pixPerMmY;

@@ -68,9 +68,8 @@ void DrawTotalInvoice(TPrintCanvas& canvas, const TPrintJob& job) {
 
 DrawList DrawPrintJob(const TPrintJob& job) {
     assert(job.Document && job.Options && job.Run && "a print job needs its document and settings");
-    assert(job.PrnKind >= 1 && job.PrnKind <= 4 && "print kinds are 1 to 4");
     TPrintCanvas canvas(job.DpiX, job.DpiY, job.PrnKind, *job.Options);
-    if (job.PrnKind == 4) {
+    if (FamilyOf(job.PrnKind) == PrintFamily::Goukei) {
         DrawTotalInvoice(canvas, job);
     } else {
         canvas.SetBaseX(kDetailBaseX);

@@ -3,6 +3,7 @@
 
 #include "core/doc/Document.h"
 #include "core/print/DrawList.h"
+#include "core/print/PrintKind.h"
 #include "core/settings/OptionRec.h"
 
 // What the print dialog opens on, and what `--pdf` prints with.
@@ -13,8 +14,8 @@ struct TPrintJob {
     const TDocument* Document = nullptr;
     const TOptionRec* Options = nullptr;
     const TRunOptions* Run = nullptr;
-    int PrnKind = 1;              // 1 estimate, 2 delivery, 3 invoice detail slip, 4 total invoice
-    int TaxChoice = kTaxIncluded; // 0 tax-excluded, 1 tax-included
+    PrintKind PrnKind = PrintKind::Mitsumori;
+    int TaxChoice = kTaxIncluded;      // 0 tax-excluded, 1 tax-included
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
     int DpiX = 360;                    // LOGPIXELSX / LOGPIXELSY of the printer
     int DpiY = 360;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kTotalInvoice = 4;
 constexpr const char* kPdfFolderKey = "PdfDir";
 
 // The keys in the order they are written.
@@ -48,18 +47,14 @@ std::string FromField(std::int16_t value) {
     return Format("%d", {int{value}});
 }
 
-bool IsTotalInvoice(int prnKind) {
-    return prnKind == kTotalInvoice;
+bool IsTotalInvoice(PrintKind kind) {
+    return FamilyOf(kind) == PrintFamily::Goukei;
 }
 
 } // namespace
 
-std::string PrnSection(int prnKind) {
-    return IsTotalInvoice(prnKind) ? "Print2" : "Print1";
-}
-
-TPrnSetting ReadPrnSetting(const TIniFile& ini, int prnKind) {
-    const std::string section = PrnSection(prnKind);
+TPrnSetting ReadPrnSetting(const TIniFile& ini, PrintKind kind) {
+    const std::string section = PrnSection(kind);
     TPrnSetting setting;
     const auto fields = Fields(setting);
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -68,8 +63,8 @@ TPrnSetting ReadPrnSetting(const TIniFile& ini, int prnKind) {
     return setting;
 }
 
-void WritePrnSetting(TIniFile& ini, int prnKind, const TPrnSetting& setting) {
-    const std::string section = PrnSection(prnKind);
+void WritePrnSetting(TIniFile& ini, PrintKind kind, const TPrnSetting& setting) {
+    const std::string section = PrnSection(kind);
     const auto fields = Fields(setting);
     std::vector<TIniEntry> entries;
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -77,12 +72,12 @@ void WritePrnSetting(TIniFile& ini, int prnKind, const TPrnSetting& setting) {
     ini.WriteStrings(entries);
 }
 
-std::string ReadPdfFolder(const TIniFile& ini, int prnKind) {
-    return PathFromSetting(ini.ReadString(PrnSection(prnKind), kPdfFolderKey, ""));
+std::string ReadPdfFolder(const TIniFile& ini, PrintKind kind) {
+    return PathFromSetting(ini.ReadString(PrnSection(kind), kPdfFolderKey, ""));
 }
 
-void WritePdfFolder(TIniFile& ini, int prnKind, const std::string& folder) {
-    ini.WriteString(PrnSection(prnKind), kPdfFolderKey,
+void WritePdfFolder(TIniFile& ini, PrintKind kind, const std::string& folder) {
+    ini.WriteString(PrnSection(kind), kPdfFolderKey,
                     cp932::FromUtf8(folder).value_or(std::string()));
 }
 
@@ -120,7 +115,7 @@ int MatchPrinter(const std::vector<std::string>& printers, const std::string& de
     return -1;
 }
 
-std::optional<std::string> FormTypeText(int prnKind, const TOptionRec& options) {
+std::optional<std::string> FormTypeText(PrintKind kind, const TOptionRec& options) {
     static const std::array<std::string, 4> meisai = {
         Sj("調整欄無：B5 (182mm×257mm)"), Sj("調整欄無：A4 (210mm×297mm)"),
         Sj("調整欄有：B5 (182mm×257mm)"), Sj("調整欄有：A4 (210mm×297mm)")};
@@ -128,26 +123,22 @@ std::optional<std::string> FormTypeText(int prnKind, const TOptionRec& options) 
         Sj("ｵﾘｼﾞﾅﾙ Ａ４縦 (210mm×297mm)"), Sj("HISAGO GB942  (229mm×229mm)"),
         Sj("HISAGO GB1147 (210mm×297mm)"), Sj("HISAGO GB1188 (210mm×297mm)"),
         Sj("HISAGO GB1189 (210mm×297mm)")};
-    const int value = IsTotalInvoice(prnKind) ? options.Goukei : options.Meisai;
-    const std::size_t count = IsTotalInvoice(prnKind) ? goukei.size() : meisai.size();
+    const int value = IsTotalInvoice(kind) ? options.Goukei : options.Meisai;
+    const std::size_t count = IsTotalInvoice(kind) ? goukei.size() : meisai.size();
     if (value < 0 || static_cast<std::size_t>(value) >= count)
         return std::nullopt;
-    return IsTotalInvoice(prnKind) ? goukei[value] : meisai[value];
+    return IsTotalInvoice(kind) ? goukei[value] : meisai[value];
 }
 
-std::string PrintStatusText(int prnKind) {
-    static const std::array<std::string, 3> kindName = {Sj("見積"), Sj("納品"), Sj("請求")};
-    if (IsTotalInvoice(prnKind))
-        return Sj("合計請求書をプリンターに印字します。");
-    const std::string name = prnKind >= 1 && prnKind <= 3 ? kindName[prnKind - 1] : "";
-    return Format(Sj("%s明細書をプリンターに印字します。"), {name});
+std::string PrintStatusText(PrintKind kind) {
+    return Sj(PrintKindName(kind)) + Sj("をプリンターに印字します。");
 }
 
-std::optional<TFormPaper> FormPaper(int prnKind, const TOptionRec& options) {
+std::optional<TFormPaper> FormPaper(PrintKind kind, const TOptionRec& options) {
     const TFormPaper a4{papercode::A4, {2100, 2970}};
     const TFormPaper b5{papercode::JisB5, {1820, 2570}};
     const TFormPaper gb942{papercode::User, {2290, 2290}};
-    if (IsTotalInvoice(prnKind)) {
+    if (IsTotalInvoice(kind)) {
         if (options.Goukei < 0 || options.Goukei > 4)
             return std::nullopt;
         return options.Goukei == 1 ? gb942 : a4;
@@ -164,8 +155,8 @@ bool PaperHolds(const TPaperSize& paper, int orientation, const TPaperSize& form
     return width >= form.Width && length >= form.Length;
 }
 
-int DefaultPaperCode(int prnKind, const TOptionRec& options) {
-    const std::optional<TFormPaper> paper = FormPaper(prnKind, options);
+int DefaultPaperCode(PrintKind kind, const TOptionRec& options) {
+    const std::optional<TFormPaper> paper = FormPaper(kind, options);
     return paper ? paper->Code : papercode::A4;
 }
 

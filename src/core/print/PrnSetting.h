@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/print/DevMode.h"
+#include "core/print/PrintKind.h"
 #include "core/settings/OptionRec.h"
 
 #include <optional>
@@ -28,18 +29,16 @@ struct TPrnSetting {
     friend bool operator==(const TPrnSetting&, const TPrnSetting&) = default;
 };
 
-// "Print2" for the total invoice (kind 4), "Print1" for the detail slips.
-std::string PrnSection(int prnKind);
 // Reads the family's section (name default empty, numbers "0").
-TPrnSetting ReadPrnSetting(const TIniFile& ini, int prnKind);
+TPrnSetting ReadPrnSetting(const TIniFile& ini, PrintKind kind);
 // Writes the seven keys in their order, replacing the file once.
-void WritePrnSetting(TIniFile& ini, int prnKind, const TPrnSetting& setting);
+void WritePrnSetting(TIniFile& ini, PrintKind kind, const TPrnSetting& setting);
 
 // Key PdfDir of the family's section: the folder the family's last PDF was
 // printed into (a file-system path, UTF-8), empty while none is stored.
-std::string ReadPdfFolder(const TIniFile& ini, int prnKind);
+std::string ReadPdfFolder(const TIniFile& ini, PrintKind kind);
 // Stores `folder`; one whose name code page 932 cannot hold is stored empty.
-void WritePdfFolder(TIniFile& ini, int prnKind, const std::string& folder);
+void WritePdfFolder(TIniFile& ini, PrintKind kind, const std::string& folder);
 
 // The stored set-up put into a device mode: the name (cut to the field), the
 // six numbers and monochrome. A number that is no integer raises EConvertError.
@@ -52,9 +51,9 @@ TPrnSetting PrnSettingOf(const TDevMode& mode);
 int MatchPrinter(const std::vector<std::string>& printers, const std::string& deviceName);
 
 // The form type description for the dialog; nothing for a setting outside the table.
-std::optional<std::string> FormTypeText(int prnKind, const TOptionRec& options);
+std::optional<std::string> FormTypeText(PrintKind kind, const TOptionRec& options);
 // What the status bar says is about to be printed.
-std::string PrintStatusText(int prnKind);
+std::string PrintStatusText(PrintKind kind);
 // The paper a form type is made for: its code and portrait size.
 struct TFormPaper {
     int Code = papercode::A4;
@@ -63,12 +62,12 @@ struct TFormPaper {
     friend bool operator==(const TFormPaper&, const TFormPaper&) = default;
 };
 // Nothing for a setting outside the table.
-std::optional<TFormPaper> FormPaper(int prnKind, const TOptionRec& options);
+std::optional<TFormPaper> FormPaper(PrintKind kind, const TOptionRec& options);
 // True when paper of `paper` in `orientation` holds the whole of a portrait
 // form of `form`.
 bool PaperHolds(const TPaperSize& paper, int orientation, const TPaperSize& form);
 // The paper used while a family has no stored set-up.
-int DefaultPaperCode(int prnKind, const TOptionRec& options);
+int DefaultPaperCode(PrintKind kind, const TOptionRec& options);
 // Paper, orientation and monochrome into the device mode. The user size is read
 // from the form type text: millimetres at bytes 16-18 (width) and 23-25 (length).
 void SetPaper(TDevMode& mode, int paper, int orientation, const std::string& formTypeText);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/doc/Document.h"
+#include "core/print/PrintKind.h"
 #include "core/settings/OptionRec.h"
 #include "core/store/DocumentId.h"
 
@@ -32,5 +33,5 @@ struct TMainState {
     std::int32_t LineClipCount = 0;
 
     // Printing
-    int PrnKind = 0; // 1..4
+    PrintKind PrnKind = PrintKind::Mitsumori;
 };

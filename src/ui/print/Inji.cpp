@@ -2,13 +2,12 @@
 
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/Errors.h"
 #include "core/platform/Format.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
-#include "core/print/IssueRecord.h"
-#include "core/print/PdfInfo.h"
+#include "core/print/PrintKind.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/FixedDialog.h"
 #include "ui/platform/KestrinApp.h"
@@ -16,8 +15,8 @@
 #include "ui/platform/QtText.h"
 #include "ui/platform/RadioTabStop.h"
 #include "ui/print/DrawListPainter.h"
-#include "ui/print/PdfCopy.h"
-#include "ui/print/PdfOutput.h"
+#include "ui/print/PaperSink.h"
+#include "ui/print/PdfFileSink.h"
 #include "ui/print/PrintQueue.h"
 #include "ui/print/Printer.h"
 
@@ -42,8 +41,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <ctime>
-
 namespace {
 
 constexpr int kHelpContext = 220;
@@ -56,19 +53,6 @@ QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
     // The longest form type, "HISAGO GB1147 (210mm×297mm)", shows whole.
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('0'))));
     return edit;
-}
-
-QString KindFileTitle(int prnKind) {
-    switch (prnKind) {
-    case 1:
-        return QStringLiteral("見積明細書");
-    case 2:
-        return QStringLiteral("納品明細書");
-    case 3:
-        return QStringLiteral("請求明細書");
-    default:
-        return QStringLiteral("合計請求書");
-    }
 }
 
 // Closes the dialog when the OK handler ends, also when printing fails.
@@ -285,75 +269,35 @@ void TfmInji::BitBtn2Click() {
     reject();
 }
 
-TPrintJob TfmInji::MakeJob(int resolution) const {
-    TPrintJob job;
-    job.Document = &m_state.Document;
-    job.Options = &m_state.Options;
-    job.Run = &m_state.Run;
-    job.PrnKind = m_state.PrnKind;
-    job.TaxChoice = TaxChoice();
-    job.CompanyChoice = CompanyChoice();
-    job.DpiX = resolution;
-    job.DpiY = resolution;
-    return job;
+TPrintChoices TfmInji::Choices() const {
+    return {m_state.PrnKind, TaxChoice(), CompanyChoice()};
 }
 
-// The drawing is made before the print document begins, so a layout that
-// fails leaves no half-written page behind.
+TIssueRequest TfmInji::Request() const {
+    return IssueRequestOf(m_state, Choices());
+}
+
 void TfmInji::PrintToPdf() {
     const std::optional<QString> file = ChoosePdfFile();
     if (!file)
         return;
-    const TPdfPage page = PdfPageOf(Printer().DevMode());
-    const TPrintJob job = MakeJob(page.Resolution);
-    PrintPdf(*file, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(m_state.DataPath));
-    if (job.Options->Hikae != 0)
-        ShowKept(KeepPrintedPdfFile(job, m_state.DataPath, m_state.CurFileNo.Text(), *file));
+    TPdfFileSink sink(*file, PdfPageOf(Printer().DevMode()), IssuedDir(m_state.DataPath));
+    IssueOn(sink);
 }
 
 void TfmInji::PrintOnPaper() {
-    const bool paused = CheckQueue();
-    const auto device = Printer().MakeDevice();
-    const TPrintJob job = MakeJob(device->resolution());
-    const DrawList list = DrawPrintJob(job);
-    // Queues and their tools list the job under the document's title.
-    device->setDocName(QString::fromStdString(PdfInfoOf(job).Title));
-    SendToQueue(*device, list);
-    KeepCopy(job, list, *device);
-    if (paused)
+    TPaperSink sink(IssuedDir(m_state.DataPath));
+    IssueOn(sink);
+    if (sink.Paused())
         ShowMessage(
             Format(Sj("プリンター %s は一時停止しています。印字は再開されるまで待機します。"),
                    {QueueName()}),
             MsgIcon::Information, MsgButtons::OK, this);
 }
 
-// Paper goes only to a queue that takes it; the queue is asked before Qt's
-// printer is made, which would wait on a server that does not answer.
-bool TfmInji::CheckQueue() {
-    const printqueue::Queue queue = printqueue::Look(Printer().PrinterName().toStdString());
-    switch (queue.state) {
-    case printqueue::State::NotAccepting:
-        throw EWriteError(NotAcceptingText(queue.reason));
-    case printqueue::State::Missing:
-        throw EWriteError(PrinterNotFoundText(QueueName()));
-    case printqueue::State::NoServer:
-        throw EWriteError(Sj("プリンター ") + QueueName() + Sj(" に印字できません。") +
-                          NoPrintServiceText());
-    case printqueue::State::Ready:
-    case printqueue::State::Paused:
-        break;
-    }
-    return queue.state == printqueue::State::Paused;
-}
-
-// Only what CUPS accepted counts as printed: a refused job raises the error,
-// so no copy is kept.
-void TfmInji::SendToQueue(QPrinter& device, const DrawList& list) {
-    if (PaintFailure(device, list))
-        throw EWriteError(Sj("プリンター ") + QueueName() + Sj(" に印字できません。"));
-    const std::string refusal = printqueue::LastSubmitError();
-    if (!refusal.empty())
-        throw EWriteError(NotAcceptingText(refusal));
+void TfmInji::IssueOn(IPrintSink& sink) {
+    TIssuedFolderStore store(m_state.DataPath);
+    ShowKept(IssueDocument(Request(), sink, store));
 }
 
 bool TfmInji::PrintServerAnswers(const char* cannot) {
@@ -366,45 +310,6 @@ bool TfmInji::PrintServerAnswers(const char* cannot) {
 
 std::string TfmInji::SilentServerText(const std::string& server) {
     return Format(Sj("印刷サービス (CUPS) のサーバー %s が応答しません。"), {server});
-}
-
-// A stored printer that is not among the installed ones; with the print
-// service down no queue is, and the user is told so.
-std::string TfmInji::PrinterNotFoundText(const std::string& name) const {
-    const bool noServer =
-        ToQt(name) != TPrinter::PdfName() &&
-        printqueue::Look(ToQt(name).toStdString()).state == printqueue::State::NoServer;
-    return Format(Sj("プリンター %s が見つかりません。"), {name}) +
-           (noServer ? NoPrintServiceText() : std::string());
-}
-
-std::string TfmInji::NoPrintServiceText() {
-    return Sj("\n印刷サービス (CUPS) が応答しません。動いているか確かめて下さい。");
-}
-
-std::string TfmInji::QueueName() const {
-    return FromQt(Printer().PrinterName()).value_or(std::string());
-}
-
-// The program's words, then CUPS's own (they name what the queue's keeper wrote).
-std::string TfmInji::NotAcceptingText(const std::string& cupsReason) const {
-    std::string text = Format(Sj("プリンター %s はジョブを受け付けていません。"), {QueueName()});
-    if (const auto reason = cp932::FromUtf8(cupsReason); reason && !reason->empty())
-        text += "\n" + *reason;
-    return text;
-}
-
-// The same list painted into a PDF.
-void TfmInji::KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device) {
-    if (job.Options->Hikae == 0)
-        return;
-    const QByteArray pdf =
-        PdfOfDrawList(list, TPdfPage{device.pageLayout(), device.resolution()}, PdfInfoOf(job));
-    ShowKept(pdf.isEmpty() ? TKeptCopy{CopyNotKeptMessage(IssuedDir(m_state.DataPath),
-                                                          Sj("控えの PDF を作れません。")),
-                                       false}
-                           : KeepPrintedCopy(job, m_state.DataPath, m_state.CurFileNo.Text(),
-                                             pdf.toStdString(), std::time(nullptr)));
 }
 
 // A copy or row not kept is a warning; a notice beside a kept issue is news.
@@ -444,7 +349,7 @@ void TfmInji::KeepPdfFolder(const QString& folder) {
 QString TfmInji::PdfStartPath() const {
     QString number = ToQt(m_state.Document.Doc.Head.Seiri).trimmed();
     number.replace(QLatin1Char('/'), QLatin1Char('_'));
-    QString name = KindFileTitle(m_state.PrnKind);
+    QString name = QString::fromUtf8(PrintKindName(m_state.PrnKind));
     if (!number.isEmpty())
         name += QLatin1Char('_') + number;
     return PdfStartFolder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
@@ -461,7 +366,7 @@ void TfmInji::PreviewClick() {
     view->setObjectName("PreviewView");
     connect(view, &QPrintPreviewWidget::paintRequested, &preview, [this](QPrinter* printer) {
         QPainter painter(printer);
-        PaintDrawList(painter, DrawPrintJob(MakeJob(printer->resolution())));
+        PaintDrawList(painter, DrawPrintJob(PrintJobOf(Request(), printer->resolution())));
     });
     auto* close = new QPushButton(QStringLiteral("閉じる"), &preview);
     close->setObjectName("PreviewClose");

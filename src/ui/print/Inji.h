@@ -1,17 +1,18 @@
 // The print dialog (帳票の印字): which printer and form type will be used, the
 // tax and company choices the layouts read, the printer set-up kept per print
-// family, a preview, and OK that stores the set-up and prints one page.
+// family, a preview, and OK that stores the set-up and issues the document
+// on the printer or PDF file chosen.
 #pragma once
 
-#include "core/print/PrintJob.h"
 #include "core/print/PrnSetting.h"
+#include "core/usecases/IssueDocument.h"
 
 #include <QDialog>
 
 #include <optional>
 #include <string>
 
-struct TKeptCopy;
+class IPrintSink;
 struct TMainState;
 class QButtonGroup;
 class QComboBox;
@@ -19,7 +20,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QStatusBar;
 
@@ -32,6 +32,8 @@ class TfmInji final : public QDialog {
     // What the layouts read: 0 tax-excluded, 1 tax-included; company set 0 or 1.
     int TaxChoice() const;
     int CompanyChoice() const;
+    // The kind being printed with the choices above.
+    TPrintChoices Choices() const;
 
     void BitBtn1Click();
     void BitBtn2Click();
@@ -50,25 +52,17 @@ class TfmInji final : public QDialog {
     void SetPaper(int paper, int orientation);
     bool LoadPrnSetting();
     void SavePrnSetting();
-    TPrintJob MakeJob(int resolution) const;
+    TIssueRequest Request() const;
     void PrintToPdf();
     void PrintOnPaper();
-    // Raises the error when the queue does not take jobs; true when it
-    // holds them because it is paused.
-    bool CheckQueue();
-    void SendToQueue(QPrinter& device, const DrawList& list);
+    // Issues the document on `sink`, keeping its copy in the data directory,
+    // and tells the user when the copy was not kept.
+    void IssueOn(IPrintSink& sink);
     // False, with the user told so, when the print server takes the
     // connection but does not answer: Qt's printer would wait for it.
     // `cannot` says what cannot be done then.
     bool PrintServerAnswers(const char* cannot);
     static std::string SilentServerText(const std::string& server);
-    std::string QueueName() const;
-    std::string NotAcceptingText(const std::string& cupsReason) const;
-    std::string PrinterNotFoundText(const std::string& name) const;
-    static std::string NoPrintServiceText();
-    // Keeps the copy of what was printed on paper and tells the user when it
-    // failed.
-    void KeepCopy(const TPrintJob& job, const DrawList& list, const QPrinter& device);
     void ShowKept(const TKeptCopy& kept);
     // Asks where the PDF printer writes; nothing when the user cancelled.
     std::optional<QString> ChoosePdfFile();

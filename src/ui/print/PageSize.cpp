@@ -88,14 +88,14 @@ std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode) {
     return TPaperSize{Tenths(size.width()), Tenths(size.height())};
 }
 
-void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options) {
-    const std::optional<TFormPaper> form = FormPaper(prnKind, options);
+void FitPaperToForm(TDevMode& mode, PrintKind kind, const TOptionRec& options) {
+    const std::optional<TFormPaper> form = FormPaper(kind, options);
     if (!form)
         return;
     const std::optional<TPaperSize> paper = PaperSizeOf(mode);
     if (paper && PaperHolds(*paper, mode.dmOrientation, form->Size))
         return;
-    SetPaper(mode, form->Code, kPortrait, FormTypeText(prnKind, options).value_or(std::string()));
+    SetPaper(mode, form->Code, kPortrait, FormTypeText(kind, options).value_or(std::string()));
 }
 
 std::string DeviceNameOf(const QString& name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/print/DevMode.h"
+#include "core/print/PrintKind.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -34,7 +35,7 @@ std::optional<TPaperSize> PaperSizeOf(const TDevMode& mode);
 // A stored set-up made for another form type keeps its printer, source and
 // quality, but paper that cannot hold the whole form of the print kind and
 // form type gives way to the form's own, portrait.
-void FitPaperToForm(TDevMode& mode, int prnKind, const TOptionRec& options);
+void FitPaperToForm(TDevMode& mode, PrintKind kind, const TOptionRec& options);
 
 // A printer name as the device mode holds it: code page 932, cut to its field.
 std::string DeviceNameOf(const QString& name);

@@ -10,20 +10,19 @@
 #include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
-#include "core/print/PdfInfo.h"
-#include "core/print/PrintJob.h"
+#include "core/print/PrintKind.h"
 #include "core/print/PrnSetting.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/settings/Tourokuno.h"
 #include "core/store/DocumentId.h"
+#include "core/store/IssuedFolderStore.h"
+#include "core/usecases/IssueDocument.h"
 #include "ui/print/PageSize.h"
-#include "ui/print/PdfCopy.h"
-#include "ui/print/PdfOutput.h"
+#include "ui/print/PdfFileSink.h"
 
 #include <QDir>
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -33,24 +32,6 @@ constexpr int kPrinted = 0;
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 constexpr int kPrintedNotKept = 3;
-
-struct KindName {
-    const char* name;
-    int prnKind;
-};
-constexpr std::array<KindName, 4> kKinds = {{
-    {"mitsumori", 1},
-    {"nouhin", 2},
-    {"seikyu", 3},
-    {"goukei", 4},
-}};
-
-std::optional<int> PrnKindOf(const QString& name) {
-    for (const KindName& kind : kKinds)
-        if (name == QLatin1String(kind.name))
-            return kind.prnKind;
-    return std::nullopt;
-}
 
 // A failure of the command with its message (UTF-8).
 struct Failure {
@@ -97,15 +78,15 @@ TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot)
 // The page of the print family's stored set-up on the PDF printer, its
 // paper fitted to the form; without one, the form type's default paper: as
 // the print dialog does.
-TPdfPage PdfPageFor(const TIniFile& ini, int prnKind, const TOptionRec& options) {
+TPdfPage PdfPageFor(const TIniFile& ini, PrintKind kind, const TOptionRec& options) {
     TDevMode mode = PdfDevMode();
-    const TPrnSetting setting = ReadPrnSetting(ini, prnKind);
+    const TPrnSetting setting = ReadPrnSetting(ini, kind);
     if (setting.DeviceName.empty()) {
-        SetPaper(mode, DefaultPaperCode(prnKind, options), kPortrait,
-                 FormTypeText(prnKind, options).value_or(std::string()));
+        SetPaper(mode, DefaultPaperCode(kind, options), kPortrait,
+                 FormTypeText(kind, options).value_or(std::string()));
     } else {
         ApplyPrnSetting(setting, mode);
-        FitPaperToForm(mode, prnKind, options);
+        FitPaperToForm(mode, kind, options);
     }
     return PdfPageOf(mode);
 }
@@ -123,31 +104,25 @@ void CheckSettingsRead(const TIniFile& ini) {
 
 // Prints the slot into `file` and keeps its copy; kPrintedNotKept when the
 // copy or its log row could not be written (the PDF stands).
-int PrintSlot(const QString& slot, int prnKind, const QString& file, std::ostream& err) {
+int PrintSlot(const QString& slot, PrintKind kind, const QString& file, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
     CheckSettingsRead(ini);
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
     CheckTourokunoForm(settings);
     // A form type outside the options page's lists would draw an empty page.
-    if (!FormTypeText(prnKind, settings.Options))
-        throw Failure{Utf8(Sj("設定ファイルの [Option] ") + (prnKind == 4 ? "Goukei" : "Meisai") +
+    if (!FormTypeText(kind, settings.Options))
+        throw Failure{Utf8(Sj("設定ファイルの [Option] ") + FormTypeKey(kind) +
                            Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
-    const TPdfPage page = PdfPageFor(ini, prnKind, settings.Options);
-    const QString target = QDir::current().absoluteFilePath(file);
-
-    TPrintJob job;
-    job.Document = &doc;
-    job.Options = &settings.Options;
-    job.Run = &settings.Run;
-    job.PrnKind = prnKind;
-    job.TaxChoice = kTaxIncluded;
-    job.CompanyChoice = kFirstCompany;
-    job.DpiX = page.Resolution;
-    job.DpiY = page.Resolution;
-    PrintPdf(target, page, DrawPrintJob(job), PdfInfoOf(job), IssuedDir(settings.DataPath));
-    const TKeptCopy kept = KeepPrintedPdfFile(job, settings.DataPath, slot.toStdString(), target);
+    TPdfFileSink sink(QDir::current().absoluteFilePath(file),
+                      PdfPageFor(ini, kind, settings.Options), IssuedDir(settings.DataPath));
+    TIssuedFolderStore store(settings.DataPath);
+    TPrintChoices choices;
+    choices.Kind = kind;
+    const TKeptCopy kept = IssueDocument(
+        {&doc, &settings.Options, &settings.Run, DocumentId::Parse(slot.toStdString()), choices},
+        sink, store);
     if (!kept.message.empty())
         err << "kestrin: " << Utf8(kept.message) << '\n';
     return kept.OnRecord() ? kPrinted : kPrintedNotKept;
@@ -185,8 +160,8 @@ int Run(const QStringList& arguments, std::ostream& err) {
             << slot.toStdString() << '\n';
         return kBadArguments;
     }
-    const std::optional<int> prnKind = PrnKindOf(arguments[2]);
-    if (!prnKind) {
+    const std::optional<PrintKind> kind = PrintKindOfWord(arguments[2].toStdString());
+    if (!kind) {
         err << "kestrin: KIND は mitsumori, nouhin, seikyu, goukei のどれかで指定して下さい: "
             << arguments[2].toStdString() << '\n';
         return kBadArguments;
@@ -196,7 +171,7 @@ int Run(const QStringList& arguments, std::ostream& err) {
         return kBadArguments;
     }
     try {
-        return PrintSlot(slot, *prnKind, arguments[3], err);
+        return PrintSlot(slot, *kind, arguments[3], err);
     } catch (const Failure& failure) {
         err << "kestrin: " << failure.message << '\n';
         return kFailed;

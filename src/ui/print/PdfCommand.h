@@ -1,6 +1,6 @@
 // kestrin --pdf SLOT KIND FILE: one document of the data directory printed
 // into a PDF file without a window, with the stored settings and print
-// set-up, through the same drawing as the print dialog.
+// set-up, issued through the same use case as the print dialog.
 #pragma once
 
 #include <QStringList>

@@ -44,7 +44,7 @@ QString U(const char* utf8) {
 
 TMainState StateFor(int prnKind, int meisai, int goukei) {
     TMainState state;
-    state.PrnKind = prnKind;
+    state.PrnKind = PrintKindOfTag(prnKind).value();
     state.Options.Meisai = meisai;
     state.Options.Goukei = goukei;
     state.Options.Info1 = Sj("自社情報1");
@@ -699,7 +699,7 @@ void InjiTest::printCommandOpensTheDialogOverTheMainWindow() {
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });
     QTest::keyClick(main.focusWidget() ? main.focusWidget() : &main, Qt::Key_F5);
-    QCOMPARE(main.State().PrnKind, 4);
+    QCOMPARE(main.State().PrnKind, PrintKind::Goukei);
     QCOMPARE(status, U("合計請求書をプリンターに印字します。"));
     QCOMPARE(placed, expected);
     QVERIFY(!QApplication::activeModalWidget());

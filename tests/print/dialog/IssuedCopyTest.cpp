@@ -35,7 +35,7 @@ namespace {
 
 TMainState InvoiceState() {
     TMainState state;
-    state.PrnKind = 3;
+    state.PrnKind = PrintKind::Seikyu;
     state.Options.Syohi = 10;
     state.Options.Gengo = Sj("令和");
     state.Options.Info1 = Sj("自社情報1");
@@ -186,8 +186,9 @@ class IssuedCopyTest final : public QObject {
         const auto device = Printer().MakeDevice();
         const QString printed = HomeDir() + "/Documents/printed.pdf";
         device->setOutputFileName(printed);
-        TPrintJob job{&state.Document,      &state.Options,      &state.Run, 3, 1, 0,
-                      device->resolution(), device->resolution()};
+        TPrintJob job{
+            &state.Document,      &state.Options,      &state.Run, PrintKind::Seikyu, 1, 0,
+            device->resolution(), device->resolution()};
         const DrawList list = DrawPrintJob(job);
         {
             QPainter painter(device.get());

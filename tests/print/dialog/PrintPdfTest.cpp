@@ -118,7 +118,7 @@ class PrintPdfTest final : public QObject {
     Q_OBJECT
 
   private:
-    static QSizeF FormPaperMm(int kind, const TOptionRec& options) {
+    static QSizeF FormPaperMm(PrintKind kind, const TOptionRec& options) {
         const std::optional<TFormPaper> paper = FormPaper(kind, options);
         return paper ? QSizeF(paper->Size.Width / 10.0, paper->Size.Length / 10.0) : QSizeF();
     }
@@ -127,7 +127,7 @@ class PrintPdfTest final : public QObject {
     // text of the layout stands at its place on one page of `paperMm`, in
     // embedded fonts.
     void PrintAndCheckPage(TMainState& state, bool taxExcluded, QSizeF paperMm) {
-        const int kind = state.PrnKind;
+        const PrintKind kind = state.PrnKind;
         const QString pdf = HomeDir() + QStringLiteral("/Documents/print.pdf");
         QFile::remove(pdf);
         TfmInji dialog(state);
@@ -253,16 +253,16 @@ class PrintPdfTest final : public QObject {
         QFETCH(QString, storedPaper);
         const bool slip = kind != 4;
         TMainState state = FilledState(kind, slip ? first : 0, slip ? 0 : first, 2);
-        PrintAndCheckPage(state, false, FormPaperMm(kind, state.Options));
+        PrintAndCheckPage(state, false, FormPaperMm(KindOfTag(kind), state.Options));
         if (QTest::currentTestFailed())
             return;
-        TPrnSetting stored = ReadPrnSetting(TIniFile(SettingsFilePath()), kind);
+        TPrnSetting stored = ReadPrnSetting(TIniFile(SettingsFilePath()), KindOfTag(kind));
         (slip ? state.Options.Meisai : state.Options.Goukei) = second;
         ResetPrinter(std::make_unique<TPrinter>(QStringList{}, QString())); // a new run
         PrintAndCheckPage(state, false, paperMm);
         if (QTest::currentTestFailed())
             return;
-        const TPrnSetting now = ReadPrnSetting(TIniFile(SettingsFilePath()), kind);
+        const TPrnSetting now = ReadPrnSetting(TIniFile(SettingsFilePath()), KindOfTag(kind));
         QCOMPARE(QString::fromStdString(now.PaperSize), storedPaper);
         stored.PaperSize = now.PaperSize;
         stored.PaperWidth = now.PaperWidth;

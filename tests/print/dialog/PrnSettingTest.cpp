@@ -1,6 +1,8 @@
 // The printer set-up as stored per print family, and the dialog's texts and
 // default papers by print kind and form type.
 #include "core/print/PrnSetting.h"
+
+#include "SampleDocument.h"
 #include "TestFiles.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
@@ -57,9 +59,9 @@ TEST_F(IniFileTest, WritesTheSevenKeysInOrderIntoTheFamilySection) {
     TPrnSetting setting{"Canon LBP", "13", "0", "0", "1", "7", "-3"};
     {
         TIniFile ini(m_path);
-        WritePrnSetting(ini, 4, setting);
+        WritePrnSetting(ini, PrintKind::Goukei, setting);
         setting.PaperSize = "9";
-        WritePrnSetting(ini, 2, setting);
+        WritePrnSetting(ini, PrintKind::Nouhin, setting);
     }
     const std::vector<std::string> expected = {
         "[Print2]",      "DeviceName=Canon LBP", "PaperSize=13",    "PaperWidth=0",
@@ -74,31 +76,33 @@ TEST_F(IniFileTest, WritesTheSevenKeysInOrderIntoTheFamilySection) {
 TEST_F(IniFileTest, PdfFolderIsKeptPerFamily) {
     {
         TIniFile ini(m_path);
-        WritePdfFolder(ini, 1, "/home/a/請求書");
-        WritePdfFolder(ini, 4, "/home/a/合計");
+        WritePdfFolder(ini, PrintKind::Mitsumori, "/home/a/請求書");
+        WritePdfFolder(ini, PrintKind::Goukei, "/home/a/合計");
     }
     EXPECT_EQ(Lines(), (std::vector<std::string>{"[Print1]", Sj("PdfDir=/home/a/請求書"),
                                                  "[Print2]", Sj("PdfDir=/home/a/合計")}));
     TIniFile ini(m_path);
-    EXPECT_EQ(ReadPdfFolder(ini, 3), "/home/a/請求書");
-    EXPECT_EQ(ReadPdfFolder(ini, 4), "/home/a/合計");
-    WritePdfFolder(ini, 2, "/home/m\xC3\xBCller");
-    EXPECT_EQ(ReadPdfFolder(ini, 1), "");
-    EXPECT_EQ(ReadPdfFolder(ini, 4), "/home/a/合計");
+    EXPECT_EQ(ReadPdfFolder(ini, PrintKind::Seikyu), "/home/a/請求書");
+    EXPECT_EQ(ReadPdfFolder(ini, PrintKind::Goukei), "/home/a/合計");
+    WritePdfFolder(ini, PrintKind::Nouhin, "/home/m\xC3\xBCller");
+    EXPECT_EQ(ReadPdfFolder(ini, PrintKind::Mitsumori), "");
+    EXPECT_EQ(ReadPdfFolder(ini, PrintKind::Goukei), "/home/a/合計");
 }
 
 TEST_F(IniFileTest, ReadsDefaultsWhenTheSectionIsMissing) {
     WriteFile("[Print2]\r\nDeviceName=PDF\r\nPaperSize=256\r\n");
     const TIniFile ini(m_path);
-    EXPECT_EQ(ReadPrnSetting(ini, 1), (TPrnSetting{"", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(ReadPrnSetting(ini, 4), (TPrnSetting{"PDF", "256", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(ReadPrnSetting(ini, PrintKind::Mitsumori),
+              (TPrnSetting{"", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(ReadPrnSetting(ini, PrintKind::Goukei),
+              (TPrnSetting{"PDF", "256", "0", "0", "0", "0", "0"}));
 }
 
 TEST_F(IniFileTest, CutsEachValueToItsWidth) {
     const std::string longName(130, 'N');
     WriteFile("[Print1]\r\nDeviceName=" + longName +
               "\r\nPaperSize=12345\r\nPrintQuality=-1200\r\n");
-    const TPrnSetting setting = ReadPrnSetting(TIniFile(m_path), 3);
+    const TPrnSetting setting = ReadPrnSetting(TIniFile(m_path), PrintKind::Seikyu);
     EXPECT_EQ(setting.DeviceName, std::string(128, 'N'));
     EXPECT_EQ(setting.PaperSize, "1234");
     EXPECT_EQ(setting.PrintQuality, "-120");
@@ -166,16 +170,16 @@ TEST(PrnSetting, FormTypeTextsByKindAndSetting) {
         {4, 0, -1, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormTypeText(c.kind, OptionsWith(c.meisai, c.goukei)), c.text)
+        EXPECT_EQ(FormTypeText(KindOfTag(c.kind), OptionsWith(c.meisai, c.goukei)), c.text)
             << c.kind << " " << c.meisai << " " << c.goukei;
     }
 }
 
 TEST(PrnSetting, StatusTextNamesTheKind) {
-    EXPECT_EQ(PrintStatusText(1), Sj("見積明細書をプリンターに印字します。"));
-    EXPECT_EQ(PrintStatusText(2), Sj("納品明細書をプリンターに印字します。"));
-    EXPECT_EQ(PrintStatusText(3), Sj("請求明細書をプリンターに印字します。"));
-    EXPECT_EQ(PrintStatusText(4), Sj("合計請求書をプリンターに印字します。"));
+    EXPECT_EQ(PrintStatusText(PrintKind::Mitsumori), Sj("見積明細書をプリンターに印字します。"));
+    EXPECT_EQ(PrintStatusText(PrintKind::Nouhin), Sj("納品明細書をプリンターに印字します。"));
+    EXPECT_EQ(PrintStatusText(PrintKind::Seikyu), Sj("請求明細書をプリンターに印字します。"));
+    EXPECT_EQ(PrintStatusText(PrintKind::Goukei), Sj("合計請求書をプリンターに印字します。"));
 }
 
 TEST(PrnSetting, DefaultPaperByKindAndFormType) {
@@ -188,19 +192,19 @@ TEST(PrnSetting, DefaultPaperByKindAndFormType) {
     for (const Case& c :
          {Case{1, 0, 1, 13}, Case{2, 2, 1, 13}, Case{3, 1, 1, 9}, Case{1, 3, 1, 9},
           Case{4, 0, 1, 256}, Case{4, 0, 0, 9}, Case{4, 0, 2, 9}, Case{4, 0, 4, 9}}) {
-        EXPECT_EQ(DefaultPaperCode(c.kind, OptionsWith(c.meisai, c.goukei)), c.paper)
+        EXPECT_EQ(DefaultPaperCode(KindOfTag(c.kind), OptionsWith(c.meisai, c.goukei)), c.paper)
             << c.kind << " " << c.meisai << " " << c.goukei;
     }
 }
 
 // The paper of each form type matches the size its description gives.
 TEST(PrnSetting, FormPaperFollowsTheFormTypeText) {
-    for (const int kind : {1, 4}) {
+    for (const PrintKind kind : {PrintKind::Mitsumori, PrintKind::Goukei}) {
         for (int type = -1; type <= 5; ++type) {
             const TOptionRec options = OptionsWith(type, type);
             const std::optional<std::string> text = FormTypeText(kind, options);
             const std::optional<TFormPaper> paper = FormPaper(kind, options);
-            ASSERT_EQ(paper.has_value(), text.has_value()) << kind << " " << type;
+            ASSERT_EQ(paper.has_value(), text.has_value()) << PrintKindTag(kind) << " " << type;
             if (!paper)
                 continue;
             const std::string size = std::to_string(paper->Size.Width / 10) + Sj("mm×") +

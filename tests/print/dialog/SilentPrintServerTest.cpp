@@ -23,7 +23,7 @@ namespace {
 
 TMainState EstimateState() {
     TMainState state;
-    state.PrnKind = 1;
+    state.PrnKind = PrintKind::Mitsumori;
     state.Options.Info1 = Sj("自社情報1");
     state.DataPath = HomeDir().toStdString() + "/Documents";
     return state;

@@ -1,0 +1,23 @@
+// What the print commands need from the main window: the session, the pages
+// committed into it, and the window to open the print dialog over.
+#pragma once
+
+class QWidget;
+struct TMainState;
+
+class PrintCommandHost {
+  public:
+    virtual ~PrintCommandHost() = default;
+
+    // Takes the tax rate and registration number typed on the options page
+    // as leaving their fields would; false when the number is to be mended
+    // first, and nothing is printed yet.
+    virtual bool CheckOptionsForPrint() = 0;
+    // Commits what the three pages hold into the session and works the
+    // account out again with the rate in force.
+    virtual void CommitPages() = 0;
+    virtual TMainState& Session() = 0;
+    // The window the print dialog belongs to, and centring a dialog over it.
+    virtual QWidget* DialogParent() = 0;
+    virtual void PlaceOver(QWidget* dialog) const = 0;
+};

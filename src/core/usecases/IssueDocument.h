@@ -1,0 +1,50 @@
+// Issuing a document: drawing it, printing it on a print sink and, where the
+// settings keep copies, keeping the PDF of what was printed with its record.
+// The print dialog and `kestrin --pdf` both issue through here.
+#pragma once
+
+#include "core/files/IssuedCopies.h"
+#include "core/print/PrintJob.h"
+#include "core/store/DocumentId.h"
+
+#include <ctime>
+#include <string>
+
+class IIssueStore;
+class IPrintSink;
+struct TMainState;
+
+// What the print dialog asks for; the command line prints with the defaults.
+struct TPrintChoices {
+    PrintKind Kind = PrintKind::Mitsumori;
+    int TaxChoice = kTaxIncluded;      // 0 tax-excluded, 1 tax-included
+    int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
+};
+
+// The document to issue with the settings it prints with, and the id it was
+// saved under (none when it never was).
+struct TIssueRequest {
+    const TDocument* Document = nullptr;
+    const TOptionRec* Options = nullptr;
+    const TRunOptions* Run = nullptr;
+    DocumentId Slot;
+    TPrintChoices Choices;
+};
+
+// The session's document, settings and slot with the dialog's choices.
+TIssueRequest IssueRequestOf(const TMainState& session, const TPrintChoices& choices);
+
+// The print job of the request drawn at `resolution` dots per inch.
+TPrintJob PrintJobOf(const TIssueRequest& request, int resolution);
+
+// The time an issue is recorded at.
+using IssueClock = std::time_t (*)();
+std::time_t IssueTimeNow();
+
+// Draws the request at the sink's resolution and prints it there; the sink's
+// EWriteError passes on, with nothing kept. Then, unless the settings keep no
+// copies (Hikae 0), appends the record of the issue (at `now`) with the
+// sink's copy of the print to `store`. The message of the result is empty
+// when all was kept or nothing was to be; else it tells the user what was not.
+TKeptCopy IssueDocument(const TIssueRequest& request, IPrintSink& sink, IIssueStore& store,
+                        IssueClock now = IssueTimeNow);
