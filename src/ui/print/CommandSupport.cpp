@@ -1,0 +1,65 @@
+#include "ui/print/CommandSupport.h"
+
+#include "core/doc/Account.h"
+#include "core/doc/NumText.h"
+#include "core/files/DataFile.h"
+#include "core/files/SlotSave.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/Paths.h"
+#include "core/settings/StoredSettings.h"
+#include "core/settings/Tourokuno.h"
+
+namespace commandsupport {
+
+bool IsSlot(const QString& slot) {
+    if (slot.size() != 3)
+        return false;
+    for (const QChar c : slot)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const int number = slot.toInt();
+    return number >= 1 && number <= 100;
+}
+
+std::string Utf8(const std::string& cp932) {
+    std::string text = cp932::ToUtf8(cp932);
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            lines += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
+void CheckTourokunoForm(const TStoredSettings& settings) {
+    const std::string number = NormaliseTourokuno(settings.Texts.at(SettingKey::Tourokuno));
+    if (CheckTourokuno(number) == TourokunoCheck::BadForm)
+        throw Failure{Utf8(TourokunoFormMessage(number))};
+}
+
+TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot) {
+    TDocument doc;
+    slotsave::FinishInterruptedSave(settings.DataPath);
+    const datafile::ReadResult read = datafile::ReadDataFile(doc, settings.DataPath, slot);
+    if (read.status != datafile::ReadStatus::Ok)
+        throw Failure{Utf8(read.message) + " (" + datafile::DataFileName(settings.DataPath, slot) +
+                      ")"};
+    const THeadRec& head = doc.Doc.Head;
+    doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
+                                   doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust));
+    return doc;
+}
+
+void CheckSettingsRead(const TIniFile& ini) {
+    const std::string file = Sj("設定ファイル ") + paths::ForMessage(ini.FileName());
+    if (const std::string problem = ini.ReadProblem(); !problem.empty())
+        throw Failure{Utf8(file + Sj(" を読み込めません。\r") + problem)};
+    if (!ini.Exists())
+        throw Failure{Utf8(file + Sj(" がありません。\rウィンドウのオプション画面で設定を記憶して"
+                                     "から印字して下さい。"))};
+}
+
+} // namespace commandsupport
