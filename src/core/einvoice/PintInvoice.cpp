@@ -61,6 +61,7 @@ TPintParty SellerOf(const TPrintJob& job, const TPintAddresses& addresses) {
     seller.Endpoint = addresses.Seller;
     if (seller.Endpoint.Empty() && !seller.TaxId.empty())
         seller.Endpoint = {kInvoiceAddressScheme, seller.TaxId};
+    seller.IdentifiedByAddress = seller.TaxId.empty();
     return seller;
 }
 

@@ -41,6 +41,8 @@ struct TPintParty {
     std::string PostalZone;
     std::string TaxId; // the seller's registration number (Standard Invoice only)
     TPintAddress Endpoint;
+    // A seller without a registration number is identified by its address.
+    bool IdentifiedByAddress = false;
 };
 
 struct TPintTax {

@@ -90,6 +90,11 @@ void WriteParty(UblWriter& w, const char* role, const TPintParty& party) {
     w.Open(role);
     w.Open("Party");
     w.SchemeId("EndpointID", party.Endpoint);
+    if (party.IdentifiedByAddress) {
+        w.Open("PartyIdentification");
+        w.SchemeId("ID", party.Endpoint);
+        w.Close();
+    }
     w.Open("PostalAddress");
     if (!party.Street.empty())
         w.Text("StreetName", party.Street);
