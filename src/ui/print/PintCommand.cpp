@@ -26,14 +26,16 @@ constexpr int kWritten = 0;
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
+using PrnKind = decltype(TPrintJob::PrnKind);
+
 struct KindName {
     const char* name;
-    int prnKind;
+    PrnKind prnKind;
 };
 // The invoices of the print kinds: the detail slip and the total invoice.
 constexpr std::array<KindName, 2> kInvoiceKinds = {{{"seikyu", 3}, {"goukei", 4}}};
 
-std::optional<int> InvoiceKindOf(const QString& name) {
+std::optional<PrnKind> InvoiceKindOf(const QString& name) {
     for (const KindName& kind : kInvoiceKinds)
         if (name == QLatin1String(kind.name))
             return kind.prnKind;
@@ -42,7 +44,7 @@ std::optional<int> InvoiceKindOf(const QString& name) {
 
 struct Request {
     QString slot;
-    int prnKind = 3;
+    PrnKind prnKind = kInvoiceKinds[0].prnKind;
     QString file;
     TPintAddresses addresses;
 };
@@ -57,7 +59,7 @@ std::string ParseRequest(const QStringList& arguments, Request& request) {
     if (!commandsupport::IsSlot(request.slot))
         return "SLOT は 001 から 100 までの3桁の番号で指定して下さい: " +
                request.slot.toStdString();
-    const std::optional<int> prnKind = InvoiceKindOf(arguments[2]);
+    const std::optional<PrnKind> prnKind = InvoiceKindOf(arguments[2]);
     if (!prnKind)
         return "KIND は seikyu (請求明細書) か goukei (合計請求書) で指定して下さい: " +
                arguments[2].toStdString();
