@@ -2,6 +2,7 @@
 // once on a valid invoice, and the finding names the field.
 #include "core/einvoice/PintCheck.h"
 #include "PintDocuments.h"
+#include "TestLines.h"
 #include "core/einvoice/PintInvoice.h"
 #include "core/platform/Cp932.h"
 
@@ -21,14 +22,8 @@ struct Breach {
 TPintInvoice ValidInvoice() {
     PintCase c = BaseCase("valid");
     auto& lines = c.document.Doc.Lines;
-    lines[0].Hinmei = Sj("ボールペン");
-    lines[0].Suryo = 10;
-    lines[0].Tanka = 120;
-    lines[0].Kingaku = 1200;
-    lines[1].Hinmei = Sj("お茶");
-    lines[1].Suryo = 5;
-    lines[1].Tanka = 300;
-    lines[1].Kingaku = 1500;
+    lines[0] = Line(Sj("ボールペン"), 10, 120, 1200);
+    lines[1] = Line(Sj("お茶"), 5, 300, 1500);
     lines[1].Keigen = true;
     c.document.Adjust = -20;
     Recalc(c);

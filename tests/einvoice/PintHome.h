@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PintDocuments.h"
+#include "TestLines.h"
 #include "WidgetTestSupport.h"
 
 #include "core/files/DataFile.h"
@@ -45,17 +46,10 @@ inline void WriteSlot(const char* slot, const TDocument& doc) {
 inline TDocument MixedDocument() {
     PintCase c = BaseCase("mixed");
     auto& lines = c.document.Doc.Lines;
-    lines[0].Hinmei = Sj("ボールペン");
-    lines[0].Suryo = 10;
-    lines[0].Tanka = 120;
-    lines[0].Kingaku = 1200;
-    lines[1].Hinmei = Sj("お茶");
-    lines[1].Suryo = 5;
-    lines[1].Tanka = 300;
-    lines[1].Kingaku = 1500;
+    lines[0] = Line(Sj("ボールペン"), 10, 120, 1200);
+    lines[1] = Line(Sj("お茶"), 5, 300, 1500);
     lines[1].Keigen = true;
-    lines[2].Hinmei = Sj("値　引　き");
-    lines[2].Kingaku = -100;
+    lines[2] = Line(Sj("値　引　き"), 0, 0, -100);
     c.document.Adjust = -7;
     c.document.Doc.Head.Zenkai = "30000";
     c.document.Doc.Head.Nyukin = "25000";
