@@ -47,6 +47,7 @@ const std::vector<Breach> kBreaches = {
      "請求期間"},
     {"no period", [](TPintInvoice& i) { i.PeriodEnd.clear(); }, "請求期間"},
     {"no lines", [](TPintInvoice& i) { i.Lines.clear(); }, "明細:"},
+    {"a line without a name", [](TPintInvoice& i) { i.Lines[1].Name.clear(); }, "明細2行目の品名"},
     {"a line outside the tax",
      [](TPintInvoice& i) {
          i.Lines[0].Tax = {TPintCategory::OutOfScope, 0};

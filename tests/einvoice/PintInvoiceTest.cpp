@@ -102,7 +102,18 @@ TEST(PintInvoice, DiscountsAreAllowancesOfTheirRateAndNameLinesNotes) {
     EXPECT_EQ(invoice.AllowanceCharges[1].Tax.Category, TPintCategory::Reduced);
     EXPECT_EQ(invoice.Lines.size(), 4u);
     EXPECT_NE(invoice.Note.find("以上、1月分"), std::string::npos);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "値　引　き");
     EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->Taxable, 4200 - 305);
+}
+
+TEST(PintInvoice, ADiscountWithoutNameIsCalledSo) {
+    PintCase c = BaseCase("unnamed discount");
+    c.document.Doc.Lines[0] = Line(Sj("作業費"), 1, 1000, 1000);
+    c.document.Doc.Lines[1] = Line("", 0, 0, -100);
+    Recalc(c);
+    const TPintInvoice invoice = InvoiceOf(c);
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "値引き");
 }
 
 // The adjustment belongs to no rate: it stands outside the tax.

@@ -65,6 +65,8 @@ void CheckLines(const TPintInvoice& invoice, Problems& problems) {
     int number = 0;
     for (const TPintLine& line : invoice.Lines) {
         const std::string row = Format(Sj("明細%d行目"), {++number});
+        if (line.Name.empty())
+            problems.push_back(row + Sj("の品名: 品名がありません。"));
         if (line.Tax.Category == TPintCategory::OutOfScope || !HasSubtotal(invoice, line.Tax))
             problems.push_back(row + Sj("の税区分: 10%対象(S)か軽減税率対象(AA)の税率別の合計が"
                                         "ありません。"));

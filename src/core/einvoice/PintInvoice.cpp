@@ -101,6 +101,12 @@ TPintLine GoodsLine(const TLineRec& line, const TPintTax& tax) {
     return item;
 }
 
+// A discount line's name, "値引き" for one without.
+std::string DiscountReason(const TLineRec& line) {
+    const std::string name = Text(line.Hinmei);
+    return name.empty() ? "値引き" : name;
+}
+
 // The item lines of a detail slip: goods as lines, negative amounts (the
 // discounts) as allowances of their rate, lines with a name alone as notes.
 void AddItemLines(const TPrintJob& job, TPintInvoice& invoice, std::string& noteLines) {
@@ -108,7 +114,7 @@ void AddItemLines(const TPrintJob& job, TPintInvoice& invoice, std::string& note
         if (!LineInUse(line))
             continue;
         if (line.Kingaku < 0)
-            AddPriceChange(invoice, Text(line.Hinmei), line.Kingaku, TaxOf(job, line));
+            AddPriceChange(invoice, DiscountReason(line), line.Kingaku, TaxOf(job, line));
         else if (line.Kingaku == 0 && line.Suryo == 0 && line.Tanka == 0)
             AddNote(noteLines, Text(line.Hinmei));
         else
