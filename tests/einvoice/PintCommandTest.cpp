@@ -141,6 +141,15 @@ class PintCommandTest final : public QObject {
         QVERIFY(!QFile::exists(OutFile()));
     }
 
+    void aFileThatCannotBeWrittenIsNamed() {
+        const Outcome run =
+            RunKestrin({"--pint", "001", "seikyu", "no-such-folder/out.xml", "--buyer", kBuyer});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("kestrin: ファイル ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("no-such-folder/out.xml に書き込めません。")),
+                 qPrintable(run.err));
+    }
+
     void noSettingsNoInvoice() {
         QFile::remove(SettingsFile());
         const Outcome run = RunKestrin({"--pint", "001", "seikyu", "out.xml", "--buyer", kBuyer});

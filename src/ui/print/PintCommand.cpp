@@ -112,10 +112,9 @@ int WriteInvoice(const Request& request, std::ostream& err) {
 
     const QString target = QDir::current().absoluteFilePath(request.file);
     const QByteArray xml = PintXml(invoice);
-    const std::string reason =
-        atomicfile::Replace(target.toStdString(), std::string(xml.constData(), xml.size()));
-    if (!reason.empty())
-        throw Failure{Utf8(reason) + " (" + target.toStdString() + ")"};
+    const std::string path = target.toStdString();
+    if (const std::string reason = atomicfile::Replace(path, xml.toStdString()); !reason.empty())
+        ThrowWriteError(path, reason);
     return kWritten;
 }
 
@@ -135,6 +134,9 @@ int Run(const QStringList& arguments, std::ostream& err) {
         err << "kestrin: " << failure.message << '\n';
         return kFailed;
     } catch (const EConvertError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+        return kFailed;
+    } catch (const EWriteError& error) {
         err << "kestrin: " << Utf8(error.what()) << '\n';
         return kFailed;
     }
