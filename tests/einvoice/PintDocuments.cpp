@@ -4,6 +4,8 @@
 #include "core/doc/Account.h"
 #include "core/platform/Cp932.h"
 
+#include <random>
+
 TPrintJob PintCase::Job() const {
     TPrintJob job;
     job.Document = &document;
@@ -149,4 +151,58 @@ std::vector<PintCase> PintCases() {
     for (PintCase& c : cases)
         Recalc(c);
     return cases;
+}
+
+namespace {
+
+// A number in [low, high] from the generator's own output, which the
+// standard fixes for every library.
+std::int32_t Between(std::mt19937& random, std::int32_t low, std::int32_t high) {
+    return low + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(high - low + 1));
+}
+
+TLineRec GeneratedLine(std::mt19937& random, int index) {
+    const std::string name = Sj("品目") + std::to_string(index + 1);
+    TLineRec line;
+    switch (Between(random, 0, 5)) {
+    case 0:
+        line = Line(Sj("値　引　き"), 0, 0, -Between(random, 1, 5000));
+        break;
+    case 1:
+        line = Line(name, 0, 0, Between(random, 0, 9999999));
+        break;
+    case 2:
+        line = Line(Sj("備考の行"), 0, 0, 0);
+        break;
+    default: {
+        const std::int32_t suryo = Between(random, 1, 999);
+        const std::int32_t tanka = Between(random, 1, 99999);
+        line = Line(name, suryo, tanka, suryo * tanka);
+    }
+    }
+    line.Keigen = Between(random, 0, 2) == 0;
+    return line;
+}
+
+} // namespace
+
+PintCase GeneratedCase(unsigned seed) {
+    std::mt19937 random(seed);
+    PintCase c = BaseCase("generated " + std::to_string(seed), Between(random, 0, 3) ? 3 : 4);
+    c.options.Hasu = Between(random, 0, 2);
+    if (Between(random, 0, 4) == 0)
+        c.options.Company1.Tourokuno = "";
+    const int count = Between(random, 1, kLineCount);
+    c.document.Doc.Lines[0] = Line(Sj("基本品目"), 1, Between(random, 5000, 99999), 0);
+    c.document.Doc.Lines[0].Kingaku = c.document.Doc.Lines[0].Tanka;
+    for (int i = 1; i < count; ++i)
+        c.document.Doc.Lines[i] = GeneratedLine(random, i);
+    if (Between(random, 0, 2) == 0)
+        c.document.Adjust = Between(random, -3000, 3000);
+    if (c.prnKind == 4) {
+        c.document.Doc.Head.Zenkai = std::to_string(Between(random, 0, 900000));
+        c.document.Doc.Head.Nyukin = std::to_string(Between(random, 0, 900000));
+    }
+    Recalc(c);
+    return c;
 }

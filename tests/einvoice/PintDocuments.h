@@ -37,3 +37,9 @@ void Recalc(PintCase& c);
 // on each rate, an adjustment, no registration number, a total invoice, the
 // largest amounts, and more.
 std::vector<PintCase> PintCases();
+
+// A document made from `seed`: 1 to 15 lines of goods, typed amounts,
+// discounts and notes on either rate, an adjustment or none, each rounding,
+// a detail slip or a total invoice with a carry-over, with or without a
+// registration number. The same seed makes the same document everywhere.
+PintCase GeneratedCase(unsigned seed);

@@ -72,6 +72,28 @@ INSTANTIATE_TEST_SUITE_P(Documents, PintTable, testing::ValuesIn(PintCases()),
                              return name;
                          });
 
+// The same over many generated documents.
+class PintGenerated : public testing::TestWithParam<unsigned> {};
+
+TEST_P(PintGenerated, FiguresAreTheAccountsAndPassTheCheck) {
+    for (unsigned seed = GetParam(); seed < GetParam() + 1000; ++seed) {
+        const PintCase c = GeneratedCase(seed);
+        const TPintInvoice invoice = InvoiceOf(c);
+        ASSERT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{}) << c.name;
+        const TPrintJob job = c.Job();
+        const bool billing = !c.options.Company1.Tourokuno.empty();
+        const TPintSubtotal* hyojun = SubtotalOf(invoice, TPintCategory::Standard);
+        const TPintSubtotal* keigen = SubtotalOf(invoice, TPintCategory::Reduced);
+        EXPECT_EQ(hyojun ? hyojun->Taxable : 0, HyojunTotal(job).Uriage) << c.name;
+        EXPECT_EQ(keigen ? keigen->Taxable : 0, c.document.AccKeigen.Uriage) << c.name;
+        const std::int64_t tax =
+            (hyojun ? hyojun->TaxAmount : 0) + (keigen ? keigen->TaxAmount : 0);
+        EXPECT_EQ(tax, billing ? c.document.AccSyohi : 0) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PintGenerated, testing::Values(0u, 1000u, 2000u, 3000u, 4000u));
+
 TEST(PintInvoice, EachLineHasItsRateAndTheReducedOnesAreMarked) {
     const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "both rates"));
     ASSERT_EQ(invoice.Lines.size(), 4u);

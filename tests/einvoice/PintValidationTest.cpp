@@ -77,6 +77,23 @@ class PintValidationTest final : public QObject {
         QCOMPARE(Validate(file, invoice.Profile == TPintProfile::Billing), QStringLiteral("PASS"));
     }
 
+    // A sample of the generated documents the core test checks by the thousand.
+    void generatedDocumentsPass_data() {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 0; seed < 12; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    void generatedDocumentsPass() {
+        QFETCH(unsigned, seed);
+        const PintCase c = GeneratedCase(seed);
+        const TPintInvoice invoice = BuildPintInvoice(c.Job(), c.Addresses());
+        const QString file =
+            WriteFile(QStringLiteral("generated%1.xml").arg(seed), PintXml(invoice));
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(Validate(file, invoice.Profile == TPintProfile::Billing), QStringLiteral("PASS"));
+    }
+
     // The command's own files, of each kind and profile.
     void commandOutputPasses_data() {
         QTest::addColumn<QString>("kind");
