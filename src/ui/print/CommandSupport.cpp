@@ -5,6 +5,7 @@
 #include "core/files/DataFile.h"
 #include "core/files/SlotSave.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/settings/StoredSettings.h"
@@ -60,6 +61,20 @@ void CheckSettingsRead(const TIniFile& ini) {
     if (!ini.Exists())
         throw Failure{Utf8(file + Sj(" がありません。\rウィンドウのオプション画面で設定を記憶して"
                                      "から印字して下さい。"))};
+}
+
+int TellingFailures(std::ostream& err, const std::function<int()>& command) {
+    constexpr int kFailed = 1;
+    try {
+        return command();
+    } catch (const Failure& failure) {
+        err << "kestrin: " << failure.message << '\n';
+    } catch (const EConvertError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+    } catch (const EWriteError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+    }
+    return kFailed;
 }
 
 } // namespace commandsupport

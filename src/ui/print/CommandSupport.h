@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 class TIniFile;
@@ -37,5 +39,9 @@ TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot)
 // The defaults have no issuer: the slot is not printed without its settings,
 // whether the file cannot be read or is not there at all.
 void CheckSettingsRead(const TIniFile& ini);
+
+// Runs `command` and returns its exit code; a Failure, a conversion error or
+// a write error it ends with is told on `err` and makes it 1 (nothing written).
+int TellingFailures(std::ostream& err, const std::function<int()>& command);
 
 } // namespace commandsupport

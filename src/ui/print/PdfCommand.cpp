@@ -1,21 +1,14 @@
 #include "ui/print/PdfCommand.h"
 
-#include "core/doc/Account.h"
 #include "core/doc/Document.h"
-#include "core/doc/NumText.h"
-#include "core/files/DataFile.h"
 #include "core/files/IssuedCopies.h"
-#include "core/files/SlotSave.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
-#include "core/platform/Paths.h"
 #include "core/print/PdfInfo.h"
 #include "core/print/PrintJob.h"
 #include "core/print/PrnSetting.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
-#include "core/settings/Tourokuno.h"
 #include "ui/print/CommandSupport.h"
 #include "ui/print/PageSize.h"
 #include "ui/print/PdfCopy.h"
@@ -37,7 +30,6 @@ using commandsupport::LoadDocument;
 using commandsupport::Utf8;
 
 constexpr int kPrinted = 0;
-constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 constexpr int kPrintedNotKept = 3;
 
@@ -157,18 +149,8 @@ int Run(const QStringList& arguments, std::ostream& err) {
         err << "kestrin: FILE (書き込む PDF ファイル) を指定して下さい。\n";
         return kBadArguments;
     }
-    try {
-        return PrintSlot(slot, *prnKind, arguments[3], err);
-    } catch (const Failure& failure) {
-        err << "kestrin: " << failure.message << '\n';
-        return kFailed;
-    } catch (const EConvertError& error) {
-        err << "kestrin: " << Utf8(error.what()) << '\n';
-        return kFailed;
-    } catch (const EWriteError& error) {
-        err << "kestrin: " << Utf8(error.what()) << '\n';
-        return kFailed;
-    }
+    return commandsupport::TellingFailures(
+        err, [&] { return PrintSlot(slot, *prnKind, arguments[3], err); });
 }
 
 } // namespace pdfcommand

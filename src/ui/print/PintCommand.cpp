@@ -23,7 +23,6 @@ using commandsupport::Failure;
 using commandsupport::Utf8;
 
 constexpr int kWritten = 0;
-constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
 using PrnKind = decltype(TPrintJob::PrnKind);
@@ -128,18 +127,7 @@ int Run(const QStringList& arguments, std::ostream& err) {
         err << "kestrin: " << bad << '\n';
         return kBadArguments;
     }
-    try {
-        return WriteInvoice(request, err);
-    } catch (const Failure& failure) {
-        err << "kestrin: " << failure.message << '\n';
-        return kFailed;
-    } catch (const EConvertError& error) {
-        err << "kestrin: " << Utf8(error.what()) << '\n';
-        return kFailed;
-    } catch (const EWriteError& error) {
-        err << "kestrin: " << Utf8(error.what()) << '\n';
-        return kFailed;
-    }
+    return commandsupport::TellingFailures(err, [&] { return WriteInvoice(request, err); });
 }
 
 } // namespace pintcommand
