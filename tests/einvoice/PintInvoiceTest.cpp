@@ -17,7 +17,7 @@ TPintInvoice InvoiceOf(const PintCase& c) {
     return BuildPintInvoice(c.Job(), c.Addresses());
 }
 
-const PintCase& CaseNamed(const std::vector<PintCase>& cases, const std::string& name) {
+PintCase CaseNamed(const std::vector<PintCase>& cases, const std::string& name) {
     for (const PintCase& c : cases)
         if (c.name == name)
             return c;
