@@ -12,6 +12,8 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   openbox xdotool x11-utils dbus
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6
+  # For the tests only: the e-invoice tier's offline JP PINT validation.
+  libxml2-utils libsaxonhe-java default-jre-headless
 )
 
 missing=()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. The live tier starts
 # its own X displays (Xvfb with openbox, fcitx5 with Mozc), so no desktop is
-# needed. With --sanitize the build uses AddressSanitizer and
-# UndefinedBehaviorSanitizer and the live tier is left to the plain run; with
-# --core-only it is the core library and its tests alone (scripts/build.sh).
+# needed. The pint tier checks the e-invoices against the official JP PINT
+# rules when the validation folder (../shared/validation) is there. With
+# --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer and
+# the live tier is left to the plain run; with --core-only it is the core
+# library and its tests alone (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -5,6 +5,7 @@
 // printing, libcups and what libcups brings with it).
 #include "ui/platform/DocumentsFolder.h"
 #include "ui/print/PdfCommand.h"
+#include "ui/print/PintCommand.h"
 
 #include <QGuiApplication>
 
@@ -25,15 +26,17 @@ bool HasArgument(int argc, char** argv, std::string_view argument) {
     return false;
 }
 
-// The command needs no display: unless a platform is chosen, it draws
+using Command = int (*)(const QStringList&, std::ostream&);
+
+// The commands need no display: unless a platform is chosen, they run
 // offscreen, with or without a desktop session.
-int RunPdfCommand(int argc, char** argv) {
+int RunCommand(int argc, char** argv, Command command) {
     if (const char* platform = std::getenv("QT_QPA_PLATFORM"); !platform || !*platform)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const QGuiApplication app(argc, argv);
     UseDesktopDocumentsFolder();
     // Qt's own options are gone from the list by now.
-    return pdfcommand::Run(QGuiApplication::arguments().mid(1), std::cerr);
+    return command(QGuiApplication::arguments().mid(1), std::cerr);
 }
 
 // The window module: in the library folder of an installed program, beside
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (HasArgument(argc, argv, "--pdf"))
-        return RunPdfCommand(argc, argv);
+        return RunCommand(argc, argv, pdfcommand::Run);
+    if (HasArgument(argc, argv, "--pint"))
+        return RunCommand(argc, argv, pintcommand::Run);
     return RunWindow(argc, argv);
 }

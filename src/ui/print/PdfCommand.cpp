@@ -1,23 +1,18 @@
 #include "ui/print/PdfCommand.h"
 
-#include "core/doc/Account.h"
 #include "core/doc/Document.h"
-#include "core/doc/NumText.h"
-#include "core/files/DataFile.h"
 #include "core/files/IssuedCopies.h"
-#include "core/files/SlotSave.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/print/PrintKind.h"
 #include "core/print/PrnSetting.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
-#include "core/settings/Tourokuno.h"
 #include "core/store/DocumentId.h"
 #include "core/store/IssuedFolderStore.h"
 #include "core/usecases/IssueDocument.h"
+#include "ui/print/CommandSupport.h"
 #include "ui/print/PageSize.h"
 #include "ui/print/PdfFileSink.h"
 
@@ -28,52 +23,15 @@
 
 namespace {
 
+using commandsupport::CheckSettingsRead;
+using commandsupport::CheckTourokunoForm;
+using commandsupport::Failure;
+using commandsupport::LoadDocument;
+using commandsupport::Utf8;
+
 constexpr int kPrinted = 0;
-constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 constexpr int kPrintedNotKept = 3;
-
-// A failure of the command with its message (UTF-8).
-struct Failure {
-    std::string message;
-};
-
-// A message of the program in UTF-8, its line breaks (a carriage return, as
-// the message boxes take them) made line feeds for a terminal or a log.
-std::string Utf8(const std::string& cp932) {
-    std::string text = cp932::ToUtf8(cp932);
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r')
-            lines += text[i];
-        else if (i + 1 == text.size() || text[i + 1] != '\n')
-            lines += '\n';
-    }
-    return lines;
-}
-
-// A registration number of the wrong form would be left off the paper: as
-// the window's print commands do, the command prints nothing until it is mended.
-void CheckTourokunoForm(const TStoredSettings& settings) {
-    const std::string number = NormaliseTourokuno(settings.Texts.at(SettingKey::Tourokuno));
-    if (CheckTourokuno(number) == TourokunoCheck::BadForm)
-        throw Failure{Utf8(TourokunoFormMessage(number))};
-}
-
-// The document of the slot with its account worked out, as the main window
-// holds it when the print command starts.
-TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot) {
-    TDocument doc;
-    slotsave::FinishInterruptedSave(settings.DataPath);
-    const datafile::ReadResult read = datafile::ReadDataFile(doc, settings.DataPath, slot);
-    if (read.status != datafile::ReadStatus::Ok)
-        throw Failure{Utf8(read.message) + " (" + datafile::DataFileName(settings.DataPath, slot) +
-                      ")"};
-    const THeadRec& head = doc.Doc.Head;
-    doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
-                                   doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust));
-    return doc;
-}
 
 // The page of the print family's stored set-up on the PDF printer, its
 // paper fitted to the form; without one, the form type's default paper: as
@@ -89,17 +47,6 @@ TPdfPage PdfPageFor(const TIniFile& ini, PrintKind kind, const TOptionRec& optio
         FitPaperToForm(mode, kind, options);
     }
     return PdfPageOf(mode);
-}
-
-// The defaults have no issuer: the slot is not printed without its settings,
-// whether the file cannot be read or is not there at all.
-void CheckSettingsRead(const TIniFile& ini) {
-    const std::string file = Sj("設定ファイル ") + paths::ForMessage(ini.FileName());
-    if (const std::string problem = ini.ReadProblem(); !problem.empty())
-        throw Failure{Utf8(file + Sj(" を読み込めません。\r") + problem)};
-    if (!ini.Exists())
-        throw Failure{Utf8(file + Sj(" がありません。\rウィンドウのオプション画面で設定を記憶して"
-                                     "から印字して下さい。"))};
 }
 
 // Prints the slot into `file` and keeps its copy; kPrintedNotKept when the
@@ -134,6 +81,7 @@ namespace pdfcommand {
 
 std::string Usage() {
     return "使い方: kestrin [--pdf SLOT KIND FILE | --help | --version]\n"
+           "       kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]\n"
            "\n"
            "  引数なし              ウィンドウを開いて起動します。\n"
            "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
@@ -142,6 +90,14 @@ std::string Usage() {
            "        SLOT  001 から 100 までの3桁の番号\n"
            "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
            "              seikyu (請求明細書), goukei (合計請求書)\n"
+           "  --pint SLOT KIND FILE\n"
+           "                        SLOT 番の請求書を電子インボイス (JP PINT 1.1.3 の\n"
+           "                        UBL 2.1 XML) としてファイル FILE に書き出します。\n"
+           "                        KIND は seikyu か goukei です。書き出す前に登録番号、\n"
+           "                        期間、税率ごとの消費税と合計を確かめます。\n"
+           "        --buyer SCHEME:ID   買い手の電子アドレス (例 0188:1234567890123)\n"
+           "        --seller SCHEME:ID  売り手の電子アドレス (登録番号がないとき必要。\n"
+           "                            あるときは 0221:登録番号 です)\n"
            "  --help                この説明を表示します。\n"
            "  --version             バージョンを表示します。\n"
            "\n"
@@ -170,18 +126,8 @@ int Run(const QStringList& arguments, std::ostream& err) {
         err << "kestrin: FILE (書き込む PDF ファイル) を指定して下さい。\n";
         return kBadArguments;
     }
-    try {
-        return PrintSlot(slot, *kind, arguments[3], err);
-    } catch (const Failure& failure) {
-        err << "kestrin: " << failure.message << '\n';
-        return kFailed;
-    } catch (const EConvertError& error) {
-        err << "kestrin: " << Utf8(error.what()) << '\n';
-        return kFailed;
-    } catch (const EWriteError& error) {
-        err << "kestrin: " << Utf8(error.what()) << '\n';
-        return kFailed;
-    }
+    return commandsupport::TellingFailures(
+        err, [&] { return PrintSlot(slot, *kind, arguments[3], err); });
 }
 
 } // namespace pdfcommand

@@ -1,0 +1,70 @@
+#include "ui/print/CommandSupport.h"
+
+#include "core/doc/Account.h"
+#include "core/doc/NumText.h"
+#include "core/files/DataFile.h"
+#include "core/files/SlotSave.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/Paths.h"
+#include "core/settings/StoredSettings.h"
+#include "core/settings/Tourokuno.h"
+
+namespace commandsupport {
+
+std::string Utf8(const std::string& cp932) {
+    std::string text = cp932::ToUtf8(cp932);
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            lines += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
+void CheckTourokunoForm(const TStoredSettings& settings) {
+    const std::string number = NormaliseTourokuno(settings.Texts.at(SettingKey::Tourokuno));
+    if (CheckTourokuno(number) == TourokunoCheck::BadForm)
+        throw Failure{Utf8(TourokunoFormMessage(number))};
+}
+
+TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot) {
+    TDocument doc;
+    slotsave::FinishInterruptedSave(settings.DataPath);
+    const datafile::ReadResult read = datafile::ReadDataFile(doc, settings.DataPath, slot);
+    if (read.status != datafile::ReadStatus::Ok)
+        throw Failure{Utf8(read.message) + " (" + datafile::DataFileName(settings.DataPath, slot) +
+                      ")"};
+    const THeadRec& head = doc.Doc.Head;
+    doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
+                                   doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust));
+    return doc;
+}
+
+void CheckSettingsRead(const TIniFile& ini) {
+    const std::string file = Sj("設定ファイル ") + paths::ForMessage(ini.FileName());
+    if (const std::string problem = ini.ReadProblem(); !problem.empty())
+        throw Failure{Utf8(file + Sj(" を読み込めません。\r") + problem)};
+    if (!ini.Exists())
+        throw Failure{Utf8(file + Sj(" がありません。\rウィンドウのオプション画面で設定を記憶して"
+                                     "から印字して下さい。"))};
+}
+
+int TellingFailures(std::ostream& err, const std::function<int()>& command) {
+    constexpr int kFailed = 1;
+    try {
+        return command();
+    } catch (const Failure& failure) {
+        err << "kestrin: " << failure.message << '\n';
+    } catch (const EConvertError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+    } catch (const EWriteError& error) {
+        err << "kestrin: " << Utf8(error.what()) << '\n';
+    }
+    return kFailed;
+}
+
+} // namespace commandsupport

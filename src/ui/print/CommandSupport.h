@@ -1,0 +1,42 @@
+// What the commands that write a document of the data directory without a
+// window share: the settings and the document read as the window has them,
+// and failures with their messages in UTF-8.
+#pragma once
+
+#include "core/doc/Document.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+class TIniFile;
+struct TStoredSettings;
+
+namespace commandsupport {
+
+// A failure of the command with its message (UTF-8).
+struct Failure {
+    std::string message;
+};
+
+// A message of the program in UTF-8, its line breaks (a carriage return, as
+// the message boxes take them) made line feeds for a terminal or a log.
+std::string Utf8(const std::string& cp932);
+
+// A registration number of the wrong form would be left off the paper: as
+// the window's print commands do, the command prints nothing until it is mended.
+void CheckTourokunoForm(const TStoredSettings& settings);
+
+// The document of the slot with its account worked out, as the main window
+// holds it when the print command starts.
+TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot);
+
+// The defaults have no issuer: the slot is not printed without its settings,
+// whether the file cannot be read or is not there at all.
+void CheckSettingsRead(const TIniFile& ini);
+
+// Runs `command` and returns its exit code; a Failure, a conversion error or
+// a write error it ends with is told on `err` and makes it 1 (nothing written).
+int TellingFailures(std::ostream& err, const std::function<int()>& command);
+
+} // namespace commandsupport

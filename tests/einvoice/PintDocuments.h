@@ -1,0 +1,45 @@
+// Documents of the electronic invoice tests: each a document with its
+// account worked out, the settings it is issued with and the print kind.
+#pragma once
+
+#include "core/doc/Document.h"
+#include "core/einvoice/PintInvoice.h"
+#include "core/print/PrintJob.h"
+#include "core/settings/OptionRec.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline constexpr char kTourokuno[] = "T7123456789012";
+
+struct PintCase {
+    std::string name;
+    TDocument document;
+    TOptionRec options;
+    TRunOptions run;
+    PrintKind prnKind = PrintKind::Seikyu;
+
+    // The job the invoice is built from; points into this case.
+    TPrintJob Job() const;
+    // The buyer's address, and the seller's when it has no registration number.
+    TPintAddresses Addresses() const;
+};
+
+void PrintTo(const PintCase& c, std::ostream* out);
+
+// A registered issuer at 10 % and 8 %, cut, and a document dated 令和8年1月20日.
+PintCase BaseCase(const std::string& name, PrintKind prnKind = PrintKind::Seikyu);
+// Works out the account of the case's document, as the main window does.
+void Recalc(PintCase& c);
+
+// The table the validation runs through: both rates, one rate, a discount
+// on each rate, an adjustment, no registration number, a total invoice, the
+// largest amounts, and more.
+std::vector<PintCase> PintCases();
+
+// A document made from `seed`: 1 to 15 lines of goods, typed amounts,
+// discounts and notes on either rate, an adjustment or none, each rounding,
+// a detail slip or a total invoice with a carry-over, with or without a
+// registration number. The same seed makes the same document everywhere.
+PintCase GeneratedCase(unsigned seed);

@@ -1,0 +1,213 @@
+// The electronic invoice of a document: every figure the account's, each
+// line with its rate, discounts as allowances of their rate, the adjustment
+// outside the tax, the carry-over beside the amounts, and the program's own
+// check passing on every document of the table.
+#include "core/einvoice/PintInvoice.h"
+#include "PintDocuments.h"
+#include "TestLines.h"
+#include "core/einvoice/PintCheck.h"
+#include "core/platform/Cp932.h"
+#include "core/print/LayoutText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPintInvoice InvoiceOf(const PintCase& c) {
+    return BuildPintInvoice(c.Job(), c.Addresses());
+}
+
+PintCase CaseNamed(const std::vector<PintCase>& cases, const std::string& name) {
+    for (const PintCase& c : cases)
+        if (c.name == name)
+            return c;
+    throw std::runtime_error("no case " + name);
+}
+
+const TPintSubtotal* SubtotalOf(const TPintInvoice& invoice, TPintCategory category) {
+    for (const TPintSubtotal& subtotal : invoice.Subtotals)
+        if (subtotal.Tax.Category == category)
+            return &subtotal;
+    return nullptr;
+}
+
+class PintTable : public testing::TestWithParam<PintCase> {};
+
+// Each document passes the check, and its rates and amount due are the
+// account's as the print and the issued log take them.
+TEST_P(PintTable, FiguresAreTheAccountsAndPassTheCheck) {
+    const PintCase& c = GetParam();
+    const TPintInvoice invoice = InvoiceOf(c);
+    EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{});
+    const TPrintJob job = c.Job();
+    const TDocument& doc = c.document;
+    const bool billing = !c.options.Company1.Tourokuno.empty();
+    const TRateTotal hyojun = HyojunTotal(job);
+    if (const TPintSubtotal* s = SubtotalOf(invoice, TPintCategory::Standard)) {
+        EXPECT_EQ(s->Taxable, hyojun.Uriage);
+        EXPECT_EQ(s->TaxAmount, billing ? hyojun.Syohi : 0);
+        EXPECT_EQ(s->Tax.Percent, 10);
+    } else {
+        EXPECT_EQ(hyojun.Uriage, 0);
+    }
+    if (const TPintSubtotal* s = SubtotalOf(invoice, TPintCategory::Reduced)) {
+        EXPECT_TRUE(doc.AccHasKeigen);
+        EXPECT_EQ(s->Taxable, doc.AccKeigen.Uriage);
+        EXPECT_EQ(s->TaxAmount, billing ? doc.AccKeigen.Syohi : 0);
+        EXPECT_EQ(s->Tax.Percent, 8);
+    } else {
+        EXPECT_FALSE(doc.AccHasKeigen);
+    }
+    const std::int64_t billed = InvoicedAmounts(job).TaxIncluded;
+    EXPECT_EQ(invoice.Payable, c.prnKind == PrintKind::Goukei ? billed - doc.AccKuriko : billed);
+    EXPECT_EQ(invoice.Profile, billing ? TPintProfile::Billing : TPintProfile::NonTax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, PintTable, testing::ValuesIn(PintCases()),
+                         [](const testing::TestParamInfo<PintCase>& info) {
+                             std::string name;
+                             for (const char ch : info.param.name)
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
+                         });
+
+// The same over many generated documents.
+class PintGenerated : public testing::TestWithParam<unsigned> {};
+
+TEST_P(PintGenerated, FiguresAreTheAccountsAndPassTheCheck) {
+    for (unsigned seed = GetParam(); seed < GetParam() + 1000; ++seed) {
+        const PintCase c = GeneratedCase(seed);
+        const TPintInvoice invoice = InvoiceOf(c);
+        ASSERT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{}) << c.name;
+        const TPrintJob job = c.Job();
+        const bool billing = !c.options.Company1.Tourokuno.empty();
+        const TPintSubtotal* hyojun = SubtotalOf(invoice, TPintCategory::Standard);
+        const TPintSubtotal* keigen = SubtotalOf(invoice, TPintCategory::Reduced);
+        EXPECT_EQ(hyojun ? hyojun->Taxable : 0, HyojunTotal(job).Uriage) << c.name;
+        EXPECT_EQ(keigen ? keigen->Taxable : 0, c.document.AccKeigen.Uriage) << c.name;
+        const std::int64_t tax =
+            (hyojun ? hyojun->TaxAmount : 0) + (keigen ? keigen->TaxAmount : 0);
+        EXPECT_EQ(tax, billing ? c.document.AccSyohi : 0) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PintGenerated, testing::Values(0u, 1000u, 2000u, 3000u, 4000u));
+
+TEST(PintInvoice, EachLineHasItsRateAndTheReducedOnesAreMarked) {
+    const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "both rates"));
+    ASSERT_EQ(invoice.Lines.size(), 4u);
+    EXPECT_EQ(invoice.Lines[0].Name, "ボールペン");
+    EXPECT_EQ(invoice.Lines[0].Tax.Category, TPintCategory::Standard);
+    EXPECT_EQ(invoice.Lines[0].Quantity, 10);
+    EXPECT_EQ(invoice.Lines[0].Price, 120);
+    EXPECT_EQ(invoice.Lines[1].Name, "お茶※");
+    EXPECT_EQ(invoice.Lines[1].Tax.Category, TPintCategory::Reduced);
+    EXPECT_NE(invoice.Note.find("※は軽減税率(8%)対象"), std::string::npos);
+    // 10 % of 4,200 is 420; 8 % of 2,580 is 206.4, cut to 206.
+    EXPECT_EQ(invoice.TaxTotal, 626);
+    EXPECT_EQ(invoice.Payable, 4200 + 2580 + 626);
+    EXPECT_EQ(invoice.Seller.Endpoint.Scheme, "0221");
+    EXPECT_EQ(invoice.Seller.Endpoint.Id, kTourokuno);
+    EXPECT_EQ(invoice.IssueDate, "2026-01-20");
+    EXPECT_EQ(invoice.PeriodStart, "2026-01-20");
+    EXPECT_EQ(invoice.PeriodEnd, "2026-01-20");
+}
+
+TEST(PintInvoice, DiscountsAreAllowancesOfTheirRateAndNameLinesNotes) {
+    const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "a discount on each rate"));
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 2u);
+    EXPECT_FALSE(invoice.AllowanceCharges[0].Charge);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 305);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Tax.Category, TPintCategory::Standard);
+    EXPECT_EQ(invoice.AllowanceCharges[1].Amount, 77);
+    EXPECT_EQ(invoice.AllowanceCharges[1].Tax.Category, TPintCategory::Reduced);
+    EXPECT_EQ(invoice.Lines.size(), 4u);
+    EXPECT_NE(invoice.Note.find("以上、1月分"), std::string::npos);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "値　引　き");
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->Taxable, 4200 - 305);
+}
+
+TEST(PintInvoice, ADiscountWithoutNameIsCalledSo) {
+    PintCase c = BaseCase("unnamed discount");
+    c.document.Doc.Lines[0] = Line(Sj("作業費"), 1, 1000, 1000);
+    c.document.Doc.Lines[1] = Line("", 0, 0, -100);
+    Recalc(c);
+    const TPintInvoice invoice = InvoiceOf(c);
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "値引き");
+}
+
+// The adjustment belongs to no rate: it stands outside the tax.
+TEST(PintInvoice, TheAdjustmentIsOutsideTheTax) {
+    const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "an adjustment"));
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "調整額");
+    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 13);
+    const TPintSubtotal* outside = SubtotalOf(invoice, TPintCategory::OutOfScope);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->Taxable, -13);
+    EXPECT_EQ(outside->TaxAmount, 0);
+}
+
+// Without a registration number no tax is stated; what the print adds as
+// tax is a charge outside the tax, so the amount due stays the printed one.
+TEST(PintInvoice, WithoutRegistrationNumberNoTaxIsStated) {
+    const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "no registration number"));
+    EXPECT_EQ(invoice.Profile, TPintProfile::NonTax);
+    EXPECT_EQ(invoice.TaxTotal, 0);
+    EXPECT_TRUE(invoice.Seller.TaxId.empty());
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "消費税相当額");
+    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 626);
+    // Nor is there a seller address without one given.
+    const PintCase& c = CaseNamed(PintCases(), "no registration number");
+    EXPECT_TRUE(BuildPintInvoice(c.Job(), {}).Seller.Endpoint.Empty());
+}
+
+// One line per rate for the period; the carry-over in the note only.
+TEST(PintInvoice, TheTotalInvoiceIsSummarisedAndCarriesOverInTheNote) {
+    const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "a total invoice"));
+    ASSERT_EQ(invoice.Lines.size(), 2u);
+    EXPECT_EQ(invoice.Lines[0].Name, "10%対象 御買上額");
+    EXPECT_EQ(invoice.Lines[0].Amount, 4200);
+    EXPECT_EQ(invoice.Lines[1].Name, "8%対象 御買上額");
+    EXPECT_EQ(invoice.Lines[1].Amount, 2580 - 80);
+    EXPECT_EQ(invoice.PeriodStart, "2025-12-21");
+    EXPECT_EQ(invoice.PeriodEnd, "2026-01-20");
+    EXPECT_NE(invoice.Note.find("繰越金額 ¥2,000"), std::string::npos) << invoice.Note;
+    EXPECT_NE(invoice.Note.find("月末締め"), std::string::npos);
+    EXPECT_EQ(invoice.Payable, 4200 + 2500 + 420 + 200);
+}
+
+TEST(PintInvoice, GivenAddressesAreTaken) {
+    const TPintAddresses given{{"0188", "1111111111111"}, {"0188", "2222222222222"}};
+    const TPintInvoice invoice =
+        BuildPintInvoice(CaseNamed(PintCases(), "no registration number").Job(), given);
+    EXPECT_EQ(invoice.Buyer.Endpoint.Id, "1111111111111");
+    EXPECT_EQ(invoice.Seller.Endpoint.Id, "2222222222222");
+    EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{});
+}
+
+TEST(ClosingPeriodStart, IsTheMonthUpToTheClosingDay) {
+    const std::vector<std::pair<std::string, std::string>> rows = {{"2026-01-20", "2025-12-21"},
+                                                                   {"2026-01-31", "2026-01-01"},
+                                                                   {"2026-03-30", "2026-03-01"},
+                                                                   {"2026-04-30", "2026-04-01"},
+                                                                   {"2024-02-29", "2024-02-01"},
+                                                                   {"2024-03-29", "2024-03-01"},
+                                                                   {"2026-03-15", "2026-02-16"},
+                                                                   {"", ""},
+                                                                   {"2026-02-30", ""}};
+    for (const auto& [closing, start] : rows)
+        EXPECT_EQ(ClosingPeriodStart(closing), start) << closing;
+}
+
+TEST(ParsePintAddress, TakesSchemeColonId) {
+    EXPECT_EQ(ParsePintAddress("0188:3210987654321")->Id, "3210987654321");
+    EXPECT_EQ(ParsePintAddress("0221:T7123456789012")->Scheme, "0221");
+    for (const char* bad : {"", "0188", "0188:", "188:1", "01a8:1", ":123", "01888:1"})
+        EXPECT_FALSE(ParsePintAddress(bad)) << bad;
+}
+
+} // namespace
