@@ -1,6 +1,6 @@
 #include "app/commands/FileCommands.h"
 
-#include "app/FileCommandHost.h"
+#include "app/commands/FileCommandHost.h"
 #include "core/platform/Cp932.h"
 #include "core/session/MainState.h"
 #include "core/usecases/NewDocument.h"
