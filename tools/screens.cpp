@@ -8,6 +8,7 @@
 #include "core/edit/LineBlock.h"
 #include "core/platform/Cp932.h"
 #include "core/print/PrintJob.h"
+#include "core/store/IssuedFolderStore.h"
 #include "core/store/SlotDocumentStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
@@ -131,7 +132,8 @@ void SaveDialogs(TfmMain& main) {
     }
     {
         state.PrnKind = PrintKind::Seikyu;
-        TfmInji inji(state, &main);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji inji(state, issues, &main);
         Save(inji, QStringLiteral("dialog-print"));
     }
     HelpWindow::Instance().ShowContents();

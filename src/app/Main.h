@@ -1,12 +1,13 @@
 // The main window: three pages, the main menu, the timers and the page keys.
 // The pages hold their own fields and handlers; the menu's handlers are
-// methods of this class, defined in commands/; the File and Edit commands
-// themselves reach the window only through their host interfaces.
+// methods of this class (MainFileCommands.cpp, MainEditCommands.cpp,
+// MainPrintCommands.cpp) that run the commands of commands/, which reach the
+// window only through their host interfaces.
 #pragma once
 
-#include "app/EditCommandHost.h"
-#include "app/FileCommandHost.h"
-#include "app/PrintCommandHost.h"
+#include "app/commands/EditCommandHost.h"
+#include "app/commands/FileCommandHost.h"
+#include "app/commands/PrintCommandHost.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
@@ -75,19 +76,19 @@ class TfmMain final : public QMainWindow,
     void PageCtrlChange(int index);
     void ShowPageByKey(int index);
 
-    // File commands and change tracking (commands/MainFileCommands.cpp)
+    // File commands and change tracking (MainFileCommands.cpp)
   public:
     int AskSaveChanges(); // a ModalResult
     void NewFileClick();
     void LoadFileClick();
     bool SaveFileClick(); // whether the document was saved
     void OverWriteClick();
-    // The list of issued documents (commands/MainHikaeCommand.cpp).
+    // The list of issued documents (MainPrintCommands.cpp).
     void HikaeClick();
 
   private:
-    // The host of the File and Edit commands (commands/MainFileCommands.cpp,
-    // commands/MainEditCommands.cpp).
+    // The host of the File and Edit commands (MainFileCommands.cpp,
+    // MainEditCommands.cpp).
     TMainState& Session() override { return m_state; }
     std::unique_ptr<IDocumentStore> Documents() override;
     QWidget* DialogParent() override;
@@ -109,7 +110,7 @@ class TfmMain final : public QMainWindow,
     // Lets the user choose another data directory for the options page.
     void ChooseDataDirClick();
 
-    // The recovery file (commands/MainFileCommands.cpp)
+    // The recovery file (MainFileCommands.cpp)
   public:
     // Keeps the document as the pages last committed it in the recovery
     // file; the recovery timer calls it every two minutes.
@@ -122,17 +123,20 @@ class TfmMain final : public QMainWindow,
     // cancelled (Cancel, or a save that did not happen).
     bool CommitSessionData(bool mayAsk);
 
-    // Line editing (commands/MainEditCommands.cpp)
+    // Line editing (MainEditCommands.cpp)
   public:
     void EditCopyClick(QAction* sender);
     void EditReduceClick(QAction* sender);
 
-    // Printing (commands/MainPrintCommand.cpp): the window as the print
-    // commands' host.
+    // Printing (MainPrintCommands.cpp): the window as the print commands'
+    // host.
   public:
     void PrintProcClick(QAction* sender);
+
+  private:
     bool CheckOptionsForPrint() override;
     void CommitPages() override;
+    std::unique_ptr<IIssueStore> Issues() override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.

@@ -98,8 +98,10 @@ std::unique_ptr<QWidget> AccessibleNamesTest::Make(const QString& window) {
         return std::make_unique<TfmFSel>(
             *m_store, SelMode::Open, TFSelStart{state.DataPath, state.CurFileNo, state.CurComment});
     }
-    if (window == QStringLiteral("TfmInji"))
-        return std::make_unique<TfmInji>(state);
+    if (window == QStringLiteral("TfmInji")) {
+        m_issued = std::make_unique<TIssuedFolderStore>(state.DataPath);
+        return std::make_unique<TfmInji>(state, *m_issued);
+    }
     if (window == QStringLiteral("TfmInpDlg")) {
         auto dialog = std::make_unique<TfmInpDlg>();
         dialog->SetStatus(Sj("データファイルのコメントを入力"));

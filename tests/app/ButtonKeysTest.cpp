@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "app/Version.h"
+#include "core/store/IssuedFolderStore.h"
 #include "core/store/SlotDocumentStore.h"
 #include "ui/edit/Edit.h"
 #include "ui/edit/Reduce.h"
@@ -34,6 +35,7 @@ struct Windows {
     LineClipboard clip{};
     std::int32_t clipCount = 0;
     TSlotDocumentStore store{main->State().DataPath};
+    TIssuedFolderStore issues{main->State().DataPath};
 
     std::unique_ptr<QWidget> Make(const QString& name) {
         TMainState& state = main->State();
@@ -46,7 +48,7 @@ struct Windows {
                 store, SelMode::Save,
                 TFSelStart{state.DataPath, state.CurFileNo, state.CurComment});
         if (name == QStringLiteral("TfmInji"))
-            return std::make_unique<TfmInji>(state);
+            return std::make_unique<TfmInji>(state, issues);
         if (name == QStringLiteral("TfmInpDlg"))
             return std::make_unique<TfmInpDlg>();
         if (name == QStringLiteral("TfmVersion"))

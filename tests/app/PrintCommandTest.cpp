@@ -4,9 +4,10 @@
 #include "AppDriver.h"
 #include "WidgetTestSupport.h"
 
-#include "app/PrintCommandHost.h"
 #include "app/commands/PrintCommand.h"
+#include "app/commands/PrintCommandHost.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/print/Inji.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ class RecordingHost final : public PrintCommandHost {
     }
     void CommitPages() override { calls << QStringLiteral("commit"); }
     TMainState& Session() override { return state; }
+    std::unique_ptr<IIssueStore> Issues() override {
+        return std::make_unique<TIssuedFolderStore>(state.DataPath);
+    }
     QWidget* DialogParent() override { return &window; }
     void PlaceOver(QWidget* dialog) const override {
         calls << QStringLiteral("place");

@@ -10,6 +10,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/InstanceLock.h"
+#include "core/store/IssuedFolderStore.h"
 #include "core/store/SlotDocumentStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
@@ -593,7 +594,8 @@ void ShellTest::closingTheMainWindowWithHelpOpenEndsTheProgram() {
 void ShellTest::helpFromAModalDialogTakesInputBesideIt() {
     auto main = NewMainWindow();
     main->show();
-    TfmInji dialog(main->State(), main.get());
+    TIssuedFolderStore issues(main->State().DataPath);
+    TfmInji dialog(main->State(), issues, main.get());
     QString fromDialog;
     QString clicked;
     QTimer::singleShot(0, [&] {

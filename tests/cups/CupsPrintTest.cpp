@@ -8,6 +8,7 @@
 #include "core/platform/IniFile.h"
 #include "core/print/PrintJob.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/platform/QtText.h"
 #include "ui/print/Inji.h"
 #include "ui/print/Printer.h"
@@ -177,7 +178,8 @@ QStringList KeptFiles(const TMainState& state) {
 QStringList PrintTo(const QString& queue, TMainState& state, std::deque<ScriptedAnswer> answers) {
     const bool goukei = state.PrnKind == PrintKind::Goukei;
     StoreQueue(goukei ? "Print2" : "Print1", queue, goukei ? 9 : 13);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))
         return {QStringLiteral("the dialog was not shown")};
@@ -254,7 +256,8 @@ QString PressOkAndWaitForJob(TfmInji& dialog, const QString& queue) {
 }
 
 QString PrintFromNewDialog(TMainState& state, const QString& queue) {
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))
         return QString();
@@ -329,7 +332,8 @@ void CupsPrintTest::printGoesToTheQueueOnTheFormsPaperWithItsName() {
     QFETCH(QSizeF, paperMm);
     StoreQueue(kind == 4 ? "Print2" : "Print1", queue, kind == 4 ? 9 : 13);
     TMainState state = FilledState(kind);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QString row = PressOkAndWaitForJob(dialog, queue);
@@ -417,7 +421,8 @@ void CupsPrintTest::setupConfirmedUnchangedKeepsTheStoredPaper() {
         ResetPrinter(std::make_unique<TPrinter>(QPrinterInfo::availablePrinterNames(), queue));
     }
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QSize shownPaper;
@@ -442,7 +447,8 @@ void CupsPrintTest::propertiesShowTheStoredPaperAndTakeWhatTheUserChose() {
     const QString queue = QStringLiteral("kestrin-ps");
     StoreQueue("Print1", queue, 13);
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QString shown;
@@ -481,7 +487,8 @@ void CupsPrintTest::sourceChosenInPropertiesGoesWithEveryPrintAndIsStored() {
     const QString queue = QStringLiteral("kestrin-ps");
     StoreQueue("Print1", queue, 13);
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QString shown;
@@ -513,7 +520,8 @@ void CupsPrintTest::storedSourceIsShownAndKeptWhenTheSetupIsConfirmed() {
     StoreQueue("Print1", queue, 13);
     TIniFile(SettingsFilePath()).WriteString("Print1", "DefaultSource", "4");
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QString shown;
@@ -549,7 +557,8 @@ void CupsPrintTest::setupOffersNoOptionThatThePrintWouldDrop() {
     QFETCH(QStringList, offered);
     StoreQueue("Print1", queue, 13);
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QStringList shown;
@@ -586,7 +595,8 @@ void CupsPrintTest::setupOffersNoOptionThatThePrintWouldDrop() {
 void CupsPrintTest::storedQueueThatIsGoneIsNamedAndTheDefaultShown() {
     StoreQueue("Print1", QStringLiteral("kestrin-gone"), 13);
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ScriptedDialogs script({Answer(ModalResult::OK)});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -607,7 +617,8 @@ void CupsPrintTest::queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept() {
     init(); // the printer list with the new queue
     StoreQueue("Print1", queue, 13);
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(Find<QLineEdit>(&dialog, "edPrinter")->text(), queue);
@@ -624,7 +635,8 @@ void CupsPrintTest::queueDeletedAfterTheDialogOpenedIsNamedAndNothingKept() {
 void CupsPrintTest::printServiceStoppedIsNamedWithTheQueueTheDialogShowed() {
     StoreQueue("Print1", QStringLiteral("kestrin-ps"), 13);
     TMainState state = FilledState(3);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QByteArray server = qgetenv("CUPS_SERVER");

@@ -157,6 +157,8 @@ class FileCommandsTest final : public QObject {
     void saveQuitStartOpenChangeOverwrite();
     void openThatCannotReadTheFileKeepsTheDocument_data();
     void openThatCannotReadTheFileKeepsTheDocument();
+    void failedReadOrSaveIsShownOverTheFileDialog_data();
+    void failedReadOrSaveIsShownOverTheFileDialog();
     void overwriteQuestion_data();
     void overwriteQuestion();
     void overwriteOnWriteProtectedDirectoryWritesNothing();
@@ -313,6 +315,43 @@ void FileCommandsTest::openThatCannotReadTheFileKeepsTheDocument() {
     QCOMPARE(main->State().Document.Doc, before.Doc);
     QVERIFY(main->State().CurFileNo.IsNone());
     QCOMPARE(main->windowTitle(), Caption("old"));
+    QVERIFY(!main->Action("OverWrite")->isEnabled());
+}
+
+void FileCommandsTest::failedReadOrSaveIsShownOverTheFileDialog_data() {
+    QTest::addColumn<bool>("open"); // else a save into a full disk
+    QTest::newRow("open of a damaged file") << true;
+    QTest::newRow("save into a full disk") << false;
+}
+
+// The error of a slot that could not be read or written comes while the file
+// dialog is still up, which then closes as cancelled.
+void FileCommandsTest::failedReadOrSaveIsShownOverTheFileDialog() {
+    QFETCH(bool, open);
+    std::deque<ScriptedAnswer> answers;
+    if (open) {
+        WriteBytes(dir->File("SAVE002.DAT"), Fixture("filled.dat").substr(0, 26 * 80));
+    } else {
+        atomicfile::SetFaultHook(
+            [](const char* step) { return std::strcmp(step, "write") ? 0 : ENOSPC; });
+        answers.push_back(Typed(QStringLiteral("新しい")));
+    }
+    answers.push_back(Answer(ModalResult::OK));
+    auto main = NewMain();
+    ScriptedDialogs script(answers);
+    QList<bool> overTheDialog;
+    dialogscript::SetWhileShown([&overTheDialog] {
+        const auto* dialog = qobject_cast<TfmFSel*>(QApplication::activeModalWidget());
+        overTheDialog << (dialog && dialog->isVisible());
+    });
+    FileDialogDriver driver({ChooseRow(1)});
+    if (open)
+        main->LoadFileClick();
+    else
+        main->SaveFileClick();
+    QCOMPARE(script.Asked().size(), answers.size());
+    QCOMPARE(script.Asked().back().icon, MsgIcon::Error);
+    QCOMPARE(overTheDialog, QList<bool>(qsizetype(answers.size()), true));
     QVERIFY(!main->Action("OverWrite")->isEnabled());
 }
 

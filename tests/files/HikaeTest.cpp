@@ -5,7 +5,7 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
-#include "app/commands/MainHikaeCommand.h"
+#include "app/commands/HikaeCommand.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/store/IssuedFolderStore.h"

@@ -35,6 +35,17 @@ TEST(Paths, DataFileJoinsWithASlash) {
     EXPECT_EQ(paths::DataFile("/home/a/Kestrin", "INDEX.DAT"), "/home/a/Kestrin/INDEX.DAT");
 }
 
+class DirectoryTable : public testing::TestWithParam<PathCase> {};
+
+TEST_P(DirectoryTable, TheFolderHoldingAPath) {
+    EXPECT_EQ(paths::DirectoryOf(GetParam().given), GetParam().held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DirectoryTable,
+                         testing::Values(PathCase{"/home/a/INDEX.DAT", "/home/a"},
+                                         PathCase{"/INDEX.DAT", "/"}, PathCase{"INDEX.DAT", "."},
+                                         PathCase{"data/INDEX.DAT", "data"}));
+
 TEST(Paths, InFolderFollowsLinksAndNeedsAWholeName) {
     const TempDir dir;
     namespace fs = std::filesystem;

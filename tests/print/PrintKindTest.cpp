@@ -23,7 +23,6 @@ TEST_P(KindCases, TagWordAndFamilyNameTheSameKind) {
     ASSERT_TRUE(kind);
     EXPECT_EQ(PrintKindOfWord(c.word), kind);
     EXPECT_EQ(PrintKindTag(*kind), c.tag);
-    EXPECT_STREQ(PrintKindWord(*kind), c.word);
     EXPECT_STREQ(PrintKindName(*kind), c.name);
     EXPECT_EQ(PrnSection(*kind), c.section);
     EXPECT_STREQ(FormTypeKey(*kind), c.formTypeKey);

@@ -1,6 +1,6 @@
 #include "app/commands/EditCommands.h"
 
-#include "app/EditCommandHost.h"
+#include "app/commands/EditCommandHost.h"
 #include "core/session/MainState.h"
 #include "ui/edit/Edit.h"
 #include "ui/edit/Reduce.h"

@@ -1,6 +1,6 @@
 #include "app/commands/FileCommands.h"
 
-#include "app/FileCommandHost.h"
+#include "app/commands/FileCommandHost.h"
 #include "core/platform/Cp932.h"
 #include "core/session/MainState.h"
 #include "core/usecases/NewDocument.h"
@@ -39,6 +39,14 @@ bool ReportSave(FileCommandHost& host, const TSaveResult& saved, QWidget* parent
     if (saved.message.empty())
         return true;
     ShowMessage(saved.message, MsgIcon::Error, MsgButtons::OK, parent);
+    return false;
+}
+
+// Whether the document was read; else the reason is shown over `parent`.
+bool ReportRead(const TLoadResult& read, QWidget* parent) {
+    if (read.status == LoadStatus::Ok)
+        return true;
+    ShowMessage(read.message, MsgIcon::Error, MsgButtons::OK, parent);
     return false;
 }
 
@@ -88,14 +96,11 @@ void OpenFile(FileCommandHost& host) {
     const auto store = host.Documents();
     TfmFSel dialog(*store, SelMode::Open, StartOf(session), host.DialogParent());
     CentreOver(&dialog, *host.DialogParent());
-    if (dialog.exec() != QDialog::Accepted || !dialog.Choice())
+    dialog.SetChoiceWork([&](const TFileChoice& choice) {
+        return ReportRead(OpenDocument(session, *store, choice.id, choice.comment), &dialog);
+    });
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const TFileChoice& choice = *dialog.Choice();
-    const TLoadResult read = OpenDocument(session, *store, choice.id, choice.comment);
-    if (read.status != LoadStatus::Ok) {
-        ShowMessage(read.message, MsgIcon::Error, MsgButtons::OK, host.DialogParent());
-        return;
-    }
     host.SetOverwriteEnabled(true);
     host.ShowReadDocument();
     host.SetCaption(session.CurComment);
@@ -110,11 +115,10 @@ bool SaveFile(FileCommandHost& host) {
     const auto store = host.Documents();
     TfmFSel dialog(*store, SelMode::Save, StartOf(session), host.DialogParent());
     CentreOver(&dialog, *host.DialogParent());
-    if (dialog.exec() != QDialog::Accepted || !dialog.Choice())
-        return false;
-    const TFileChoice& choice = *dialog.Choice();
-    if (!ReportSave(host, SaveDocument(session, *store, choice.id, choice.comment),
-                    host.DialogParent()))
+    dialog.SetChoiceWork([&](const TFileChoice& choice) {
+        return ReportSave(host, SaveDocument(session, *store, choice.id, choice.comment), &dialog);
+    });
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     host.SetCaption(session.CurComment);
     host.SettleDocument();

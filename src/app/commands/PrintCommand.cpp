@@ -1,7 +1,8 @@
 #include "app/commands/PrintCommand.h"
 
-#include "app/PrintCommandHost.h"
+#include "app/commands/PrintCommandHost.h"
 #include "core/session/MainState.h"
+#include "core/store/IssueStore.h"
 #include "ui/print/Inji.h"
 
 void RunPrintCommand(PrintCommandHost& host, PrintKind kind) {
@@ -9,7 +10,8 @@ void RunPrintCommand(PrintCommandHost& host, PrintKind kind) {
         return;
     host.CommitPages();
     host.Session().PrnKind = kind;
-    TfmInji dialog(host.Session(), host.DialogParent());
+    const auto issues = host.Issues();
+    TfmInji dialog(host.Session(), *issues, host.DialogParent());
     host.PlaceOver(&dialog);
     dialog.exec();
 }

@@ -5,6 +5,7 @@
 #include "core/platform/AtomicSteps.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
+#include "core/platform/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,7 +123,7 @@ int MoveCutShortLine(int fd, const std::string& path, off_t& size, std::string& 
         return error;
     error = SyncAndClose(torn, CopyRange(fd, *start, size, torn));
     if (error == 0)
-        error = SyncDirectory(DirectoryOf(path));
+        error = SyncDirectory(paths::DirectoryOf(path));
     if (error == 0)
         error = Step("truncate", [&] { return ::ftruncate(fd, *start); });
     if (error != 0) {
@@ -181,7 +182,7 @@ Appended AppendRecord(const std::string& path, const std::string& header,
         return Failed(appended, Close(fd, error));
     error = WriteAndClose(fd, size == 0 ? header + record : record, size);
     if (error == 0 && size == 0)
-        error = SyncDirectory(DirectoryOf(path));
+        error = SyncDirectory(paths::DirectoryOf(path));
     return error == 0 ? appended : Failed(appended, error);
 }
 

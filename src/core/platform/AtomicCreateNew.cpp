@@ -2,6 +2,7 @@
 // is and put in place under a name no file has yet.
 #include "core/platform/AtomicFile.h"
 #include "core/platform/AtomicSteps.h"
+#include "core/platform/Paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,7 +45,7 @@ int CreateNew(const std::string& path, const std::string& contents) {
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0)
         return EEXIST;
-    RemoveLitter(DirectoryOf(path));
+    RemoveLitter(paths::DirectoryOf(path));
     std::string tempPath;
     int error = WriteTemporary(path, contents, tempPath);
     if (error == 0)
@@ -53,7 +54,7 @@ int CreateNew(const std::string& path, const std::string& contents) {
         RemoveIfSet(tempPath);
         return error;
     }
-    return SyncDirectory(DirectoryOf(path));
+    return SyncDirectory(paths::DirectoryOf(path));
 }
 
 } // namespace atomicfile

@@ -4,6 +4,7 @@
 #include "core/platform/AtomicSteps.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
+#include "core/platform/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,7 +47,7 @@ PendingFile::PendingFile(std::string path) : m_target(std::move(path)) {
     }
     int error = PrepareTarget(m_target);
     if (error == 0) {
-        RemoveLitter(DirectoryOf(m_target));
+        RemoveLitter(paths::DirectoryOf(m_target));
         const int fd = CreateTemporary(m_target, m_temp, error);
         if (fd >= 0) {
             KeepMode(fd, m_target);
@@ -82,7 +83,7 @@ std::string PendingFile::Commit(std::string_view trailer) {
         return ErrnoText(error);
     }
     m_temp.clear();
-    error = SyncDirectory(DirectoryOf(m_target));
+    error = SyncDirectory(paths::DirectoryOf(m_target));
     return error == 0 ? std::string() : ReplacedButUnsure(error);
 }
 

@@ -6,6 +6,7 @@
 #include "core/platform/AtomicSteps.h"
 #include "core/platform/Errors.h"
 #include "core/platform/FileDescriptor.h"
+#include "core/platform/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,7 +96,7 @@ bool RollBack(std::vector<Staged>& files) {
 std::vector<std::string> DirectoriesOf(const std::vector<Staged>& files) {
     std::vector<std::string> directories;
     for (const Staged& file : files) {
-        std::string directory = DirectoryOf(file.target);
+        std::string directory = paths::DirectoryOf(file.target);
         if (std::find(directories.begin(), directories.end(), directory) == directories.end())
             directories.push_back(std::move(directory));
     }

@@ -7,6 +7,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/FileDescriptor.h"
+#include "core/platform/Paths.h"
 
 #include <algorithm>
 #include <climits>
@@ -56,7 +57,7 @@ int ResolveLinks(std::string& path) {
         if (static_cast<std::size_t>(size) == sizeof target)
             return ENAMETOOLONG;
         const std::string link(target, static_cast<std::size_t>(size));
-        path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
+        path = link.starts_with('/') ? link : paths::DirectoryOf(path) + "/" + link;
     }
     return ELOOP;
 }
@@ -129,13 +130,6 @@ int OpenStep(const char* step, const std::string& path, int flags, mode_t mode, 
     });
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -148,8 +142,8 @@ int PrepareTarget(std::string& path) {
 
 std::string TempName(const std::string& path) {
     thread_local std::mt19937 random{std::random_device{}()};
-    return DirectoryOf(path) + "/." + BaseNameOf(path) + "." + std::to_string(random() % 1000000) +
-           std::string(kTempSuffix);
+    return paths::DirectoryOf(path) + "/." + BaseNameOf(path) + "." +
+           std::to_string(random() % 1000000) + std::string(kTempSuffix);
 }
 
 bool IsTemporaryNameOf(std::string_view name, std::string_view target) {

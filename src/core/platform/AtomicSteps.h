@@ -29,7 +29,6 @@ template <typename Call> int Step(const char* step, Call call) {
 // Opens `path` as the step `step` of the fault seam; 0 and `fd`, or the errno.
 int OpenStep(const char* step, const std::string& path, int flags, mode_t mode, int& fd);
 
-std::string DirectoryOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
 
 // The target resolved (the file a chain of symbolic links ends at) and checked

@@ -56,13 +56,6 @@ std::string Resolved(const std::string& path) {
     return name;
 }
 
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 std::string ProgramDir() {
@@ -113,10 +106,17 @@ std::string DataFile(const std::string& dataPath, const std::string& name) {
     return dataPath + "/" + name;
 }
 
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool InFolder(const std::string& path, const std::string& folder) {
     // A link is judged by the file it leads to.
     const std::string target = Resolved(path);
-    const std::string inner = Resolved(ParentOf(target.empty() ? path : target));
+    const std::string inner = Resolved(DirectoryOf(target.empty() ? path : target));
     const std::string outer = Resolved(folder);
     if (inner.empty() || outer.empty())
         return false;

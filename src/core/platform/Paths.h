@@ -27,6 +27,10 @@ std::string NormalizeDataPath(std::string path);
 // A file in the data directory: DataPath + "/" + name.
 std::string DataFile(const std::string& dataPath, const std::string& name);
 
+// The folder holding `path`: its name up to the last slash, "/" for a file at
+// the top, "." for a bare name.
+std::string DirectoryOf(const std::string& path);
+
 // True when the folder holding `path` is `folder` or lies below it, links
 // followed; false when either cannot be found.
 bool InFolder(const std::string& path, const std::string& folder);

@@ -67,10 +67,6 @@ std::optional<PrintKind> PrintKindOfWord(std::string_view word) {
     return FindKind([word](const TKindRow& row) { return row.word == word; });
 }
 
-const char* PrintKindWord(PrintKind kind) {
-    return RowOf(kind).word;
-}
-
 const char* PrintKindName(PrintKind kind) {
     return RowOf(kind).name;
 }

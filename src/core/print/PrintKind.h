@@ -18,7 +18,6 @@ std::optional<PrintKind> PrintKindOfTag(int tag);
 int PrintKindTag(PrintKind kind);
 // The kind named on the command line: mitsumori, nouhin, seikyu or goukei.
 std::optional<PrintKind> PrintKindOfWord(std::string_view word);
-const char* PrintKindWord(PrintKind kind);
 // The title (UTF-8): 見積明細書, 納品明細書, 請求明細書 or 合計請求書.
 const char* PrintKindName(PrintKind kind);
 PrintFamily FamilyOf(PrintKind kind);

@@ -224,8 +224,7 @@ DocumentId TfmFSel::SelectedId() const {
 
 void TfmFSel::OpenSelected() {
     const std::string& row = m_rows[static_cast<std::size_t>(m_selIndex)];
-    m_choice = TFileChoice{SelectedId(), indexfile::RowComment(row)};
-    accept();
+    Choose(TFileChoice{SelectedId(), indexfile::RowComment(row)});
 }
 
 void TfmFSel::SaveSelected() {
@@ -242,7 +241,15 @@ void TfmFSel::SaveSelected() {
         reject();
         return;
     }
-    m_choice = TFileChoice{id, *comment};
+    Choose(TFileChoice{id, *comment});
+}
+
+void TfmFSel::Choose(TFileChoice choice) {
+    if (m_work && !m_work(choice)) {
+        reject();
+        return;
+    }
+    m_choice = std::move(choice);
     accept();
 }
 

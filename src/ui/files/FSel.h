@@ -10,8 +10,10 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QGroupBox;
 class QLabel;
@@ -46,6 +48,11 @@ class TfmFSel final : public QDialog {
     // The list was built: the directory check at activation passed.
     bool SelReady() const { return m_selReady; }
     int SelIndex() const { return m_selIndex; }
+    // Does the work of an open or save choice while the dialog is still up,
+    // so that its messages come over the dialog; the dialog closes as
+    // cancelled, with no choice, when the work returns false.
+    using ChoiceWork = std::function<bool(const TFileChoice& choice)>;
+    void SetChoiceWork(ChoiceWork work) { m_work = std::move(work); }
     // The choice, once OK has accepted it (open, save) or, to overwrite, once
     // the list shows the slot of the current document; else nothing.
     const std::optional<TFileChoice>& Choice() const { return m_choice; }
@@ -67,6 +74,7 @@ class TfmFSel final : public QDialog {
     void RadioGrpClick();
     void OpenSelected();
     void SaveSelected();
+    void Choose(TFileChoice choice);
     DocumentId SelectedId() const;
     void SetCaptionForMode();
     void ShowRows();
@@ -81,6 +89,7 @@ class TfmFSel final : public QDialog {
     IDocumentStore& m_store;
     SelMode m_mode;
     TFSelStart m_start;
+    ChoiceWork m_work;
     std::optional<TFileChoice> m_choice;
     indexfile::Rows m_rows; // code page 932, mirrored by the list box
     int m_selIndex = 0;

@@ -7,7 +7,6 @@
 #include "core/platform/Paths.h"
 #include "core/print/PrintKind.h"
 #include "core/session/MainState.h"
-#include "core/store/IssuedFolderStore.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/FixedDialog.h"
 #include "ui/platform/KestrinApp.h"
@@ -69,7 +68,8 @@ class CloseWhenDone final {
 
 } // namespace
 
-TfmInji::TfmInji(TMainState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+TfmInji::TfmInji(TMainState& state, IIssueStore& issues, QWidget* parent)
+    : QDialog(parent), m_state(state), m_issues(issues) {
     setObjectName("fmInji");
     setWindowTitle(QStringLiteral("帳票の印字"));
     SetHelpContext(this, kHelpContext);
@@ -296,8 +296,7 @@ void TfmInji::PrintOnPaper() {
 }
 
 void TfmInji::IssueOn(IPrintSink& sink) {
-    TIssuedFolderStore store(m_state.DataPath);
-    ShowKept(IssueDocument(Request(), sink, store));
+    ShowKept(IssueDocument(Request(), sink, m_issues));
 }
 
 bool TfmInji::PrintServerAnswers(const char* cannot) {

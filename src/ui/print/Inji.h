@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class IIssueStore;
 class IPrintSink;
 struct TMainState;
 class QButtonGroup;
@@ -27,7 +28,8 @@ class TfmInji final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfmInji(TMainState& state, QWidget* parent = nullptr);
+    // Issues keep their records and copies in `issues`.
+    TfmInji(TMainState& state, IIssueStore& issues, QWidget* parent = nullptr);
 
     // What the layouts read: 0 tax-excluded, 1 tax-included; company set 0 or 1.
     int TaxChoice() const;
@@ -55,7 +57,7 @@ class TfmInji final : public QDialog {
     TIssueRequest Request() const;
     void PrintToPdf();
     void PrintOnPaper();
-    // Issues the document on `sink`, keeping its copy in the data directory,
+    // Issues the document on `sink`, keeping its copy in the issue store,
     // and tells the user when the copy was not kept.
     void IssueOn(IPrintSink& sink);
     // False, with the user told so, when the print server takes the
@@ -73,6 +75,7 @@ class TfmInji final : public QDialog {
     void KeepPdfFolder(const QString& folder);
 
     TMainState& m_state;
+    IIssueStore& m_issues;
     TPrnSetting m_prnSetting;
     bool m_storedPrinterMissing = false;
 

@@ -9,6 +9,7 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/IniFile.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/platform/QtText.h"
 #include "ui/print/Inji.h"
 #include "ui/print/Printer.h"
@@ -181,7 +182,8 @@ void InjiTest::controlsAndTextsOnShow() {
     QFETCH(QString, status);
     QFETCH(QString, formType);
     TMainState state = StateFor(kind, meisai, goukei);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
 
     QCOMPARE(dialog.windowTitle(), U("帳票の印字"));
@@ -215,7 +217,8 @@ void InjiTest::secondCompanySetIsOfferedWhenItHasAName() {
     TMainState state = StateFor(4, 0, 0);
     state.Options.Company2.Meisyo = Sj("株式会社　第二");
     state.Options.Info2 = Sj("支店");
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     auto* company = Child<QComboBox>(dialog, "cbAdres");
     QVERIFY(company->isEnabled());
@@ -229,7 +232,8 @@ void InjiTest::secondCompanySetIsOfferedWhenItHasAName() {
 // back to ＯＫ.
 void InjiTest::tabFollowsTheControlsAsTheyStandOnTheScreen() {
     TMainState state = StateFor(3, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     QCOMPARE(dialog.focusWidget(), Child<QPushButton>(dialog, "BitBtn1"));
     QStringList visited;
@@ -271,7 +275,8 @@ void InjiTest::firstPrintOfAFamilySetsItsPaperAndStoresItOnOk() {
     Printer().SetDevMode(landscapeColour);
 
     TMainState state = StateFor(kind, meisai, goukei);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     const TDevMode mode = Printer().DevMode();
     QCOMPARE(int{mode.dmPaperSize}, paper);
@@ -311,7 +316,8 @@ void InjiTest::cancelLeavesTheSettingsUntouchedButKeepsThePrinterSetup() {
     });
     TMainState state = StateFor(2, 0, 0);
     {
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         ShowAndWait(dialog);
         QTest::mouseClick(Child<QPushButton>(dialog, "Button1"), Qt::LeftButton);
         PressKey(dialog, Qt::Key_Escape);
@@ -327,7 +333,8 @@ void InjiTest::cancelLeavesTheSettingsUntouchedButKeepsThePrinterSetup() {
 
 void InjiTest::cancelOnAFirstPrintWritesNoSettingsFile() {
     TMainState state = StateFor(4, 0, 1);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
@@ -352,7 +359,8 @@ void InjiTest::storedPrinterIsChosenByThePrefixOfItsName() {
     // A user paper that holds the B5 slip turned to landscape (257 x 364 mm).
     StorePrint1(FromQt(stored).value(), "256", "3640", "2570", "2", "4", "-3");
     TMainState state = StateFor(1, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     QCOMPARE(Printer().PrinterIndex(), index);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), stored);
@@ -366,7 +374,8 @@ void InjiTest::storedPrinterThatIsGoneIsNamedAndTheOneUsedShown() {
     ResetPrinter(std::make_unique<TPrinter>(QStringList{"Canon LBP3000", "X1"}, "Canon LBP3000"));
     StorePrint1("Epson", "256", "3640", "2570", "2", "4", "-3");
     TMainState state = StateFor(1, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ScriptedDialogs script({Answer(ModalResult::OK)});
     ShowAndWait(dialog);
     // No print service answers in these tests, and the message says so.
@@ -384,7 +393,8 @@ void InjiTest::storedNumberThatIsNoIntegerRaisesTheConversionError() {
     StorePrint1("PDF", "9", "0", "0", "1-2", "7", "0");
     ScriptedDialogs script({Answer(ModalResult::OK)});
     TMainState state = StateFor(3, 1, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     QCOMPARE(script.AskedTexts().size(), 1);
     QVERIFY2(script.AskedTexts()[0].contains(U("1-2")), qPrintable(script.AskedTexts()[0]));
@@ -400,7 +410,8 @@ void InjiTest::setupButtonTakesTheUsersChangesAndShowsThePrinter() {
         return true;
     });
     TMainState state = StateFor(1, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     QCOMPARE(Child<QLineEdit>(dialog, "edPrinter")->text(), U("Office"));
     QTest::mouseClick(Child<QPushButton>(dialog, "Button1"), Qt::LeftButton);
@@ -425,7 +436,8 @@ void InjiTest::setupButtonTakesTheUsersChangesAndShowsThePrinter() {
 void InjiTest::setupButtonOpensTheSystemPrinterDialog() {
     printersetup::SetHandler({});
     TMainState state = StateFor(1, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     QString title;
     QString okText;
@@ -447,7 +459,8 @@ void InjiTest::setupButtonOpensTheSystemPrinterDialog() {
 
 void InjiTest::aPdfFileThatCannotBeWrittenIsReported() {
     TMainState state = StateFor(3, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     const QString pdf = HomeDir() + U("/存在しない/請求.pdf");
     ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
@@ -502,7 +515,8 @@ void InjiTest::aPdfCutShortByAFullDiskIsReportedAndLeftOut() {
     old.write("%PDF-1.4\n% the old print\n%%EOF\n");
     old.close();
     TMainState state = StateFor(3, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
     {
@@ -534,7 +548,8 @@ void InjiTest::pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne() {
         file.close();
         TMainState state = StateFor(3, 0, 0);
         state.Options.Hikae = 0; // the kept copy's own steps are tested with it
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         ShowAndWait(dialog);
         ScriptedDialogs script({SaveAs(pdf), Answer(ModalResult::OK)});
         QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
@@ -573,7 +588,8 @@ void InjiTest::pdfFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne() {
 
 void InjiTest::cancellingThePdfFileNamePrintsNothing() {
     TMainState state = StateFor(1, 1, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     ScriptedDialogs script({ScriptedAnswer{ModalResult::Cancel, std::nullopt, std::nullopt}});
     QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
@@ -594,7 +610,8 @@ void InjiTest::pdfFileDialogStartsInTheDocumentsFolderThenInTheLastOne() {
         TMainState state = StateFor(kind, 0, 0);
         state.DataPath = (documents + U("/Kestrin")).toStdString();
         state.Options.Hikae = 0;
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         ShowAndWait(dialog);
         ScriptedDialogs script({SaveAs(pdf)});
         QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
@@ -615,7 +632,8 @@ void InjiTest::pdfFileDialogStartsInTheDocumentsFolderThenInTheLastOne() {
 // The offscreen screen (800 × 600) is lower than the preview's designed 900.
 void InjiTest::previewWithItsCloseButtonStaysOnTheScreen() {
     TMainState state = StateFor(3, 0, 0);
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     if (dialog.screen()->availableGeometry().height() >= 900)
         QSKIP("this screen has room for the preview's designed height");
@@ -644,7 +662,8 @@ void InjiTest::previewWithItsCloseButtonStaysOnTheScreen() {
 void InjiTest::previewShowsOnePageOfTheChosenPaper() {
     TMainState state = StateFor(3, 0, 0);
     state.Document.Doc.Head.Simei = Sj("株式会社　見本");
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     int pages = -1;
     QImage shown;

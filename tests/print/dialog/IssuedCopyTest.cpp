@@ -10,6 +10,7 @@
 #include "core/print/PdfInfo.h"
 #include "core/print/PrintJob.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/print/DrawListPainter.h"
 #include "ui/print/Inji.h"
 #include "ui/print/PdfCopy.h"
@@ -91,7 +92,8 @@ class IssuedCopyTest final : public QObject {
 
     void printedPdfIsKeptByteForByteWithItsRow() {
         TMainState state = InvoiceState();
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* excluded = Find<QRadioButton>(&dialog, "RadioGrp_0");
@@ -119,7 +121,8 @@ class IssuedCopyTest final : public QObject {
 
     void previewKeepsNothing() {
         TMainState state = InvoiceState();
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTimer::singleShot(0, [] {
@@ -135,7 +138,8 @@ class IssuedCopyTest final : public QObject {
     void copiesTurnedOffKeepNothing() {
         TMainState state = InvoiceState();
         state.Options.Hikae = 0;
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         PrintToPdf(dialog, HomeDir() + "/Documents/printed.pdf");
@@ -152,7 +156,8 @@ class IssuedCopyTest final : public QObject {
         QFile blocker(issued + QStringLiteral("/%1").arg(QDate::currentDate().year()));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QString pdf = HomeDir() + "/Documents/printed.pdf";

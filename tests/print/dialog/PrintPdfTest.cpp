@@ -10,6 +10,7 @@
 #include "core/print/PrintJob.h"
 #include "core/print/PrnSetting.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/platform/QtText.h"
 #include "ui/print/DrawListPainter.h"
 #include "ui/print/Inji.h"
@@ -130,7 +131,8 @@ class PrintPdfTest final : public QObject {
         const PrintKind kind = state.PrnKind;
         const QString pdf = HomeDir() + QStringLiteral("/Documents/print.pdf");
         QFile::remove(pdf);
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (taxExcluded) {
@@ -289,7 +291,8 @@ class PrintPdfTest final : public QObject {
         TMainState state = FilledState(kind, 0, 0, 0);
         state.Options.Company2.Meisyo = Sj("株式会社ケストリン大阪");
         const QString pdf = HomeDir() + QStringLiteral("/Documents/properties.pdf");
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         Find<QComboBox>(&dialog, "cbAdres")->setCurrentIndex(company);

@@ -8,6 +8,7 @@
 
 #include "core/platform/Cp932.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/print/Inji.h"
 #include "ui/print/Printer.h"
 
@@ -61,7 +62,8 @@ class SilentPrintServerTest final : public QObject {
 
     void theDialogOffersThePdfPrinterAndPrintsToIt() {
         TMainState state = EstimateState();
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         {
             ScriptedDialogs script({Answer(ModalResult::OK)});
             dialog.show();
@@ -90,7 +92,8 @@ class SilentPrintServerTest final : public QObject {
     void setUpAndPreviewNameTheServerInsteadOfWaiting() {
         QFETCH(QString, button);
         TMainState state = EstimateState();
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         {
             ScriptedDialogs script({Answer(ModalResult::OK)});
             dialog.show();

@@ -1,8 +1,11 @@
-// The main window's side of the print commands: the menu item's Tag names
-// the kind, and the window is the command's host.
+// The main window's side of the print commands and of the list of issued
+// documents: the menu item's Tag names the kind, and the window is the
+// print command's host.
 #include "app/Main.h"
 
+#include "app/commands/HikaeCommand.h"
 #include "app/commands/PrintCommand.h"
+#include "core/store/IssuedFolderStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/settings/OptionsPage.h"
@@ -12,6 +15,14 @@
 void TfmMain::PrintProcClick(QAction* sender) {
     if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
         RunPrintCommand(*this, *kind);
+}
+
+void TfmMain::HikaeClick() {
+    ShowIssuedDocuments(*Issues(), *this);
+}
+
+std::unique_ptr<IIssueStore> TfmMain::Issues() {
+    return std::make_unique<TIssuedFolderStore>(m_state.DataPath);
 }
 
 // A registration number typed just before is checked as on leaving it; one

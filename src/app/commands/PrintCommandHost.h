@@ -1,7 +1,11 @@
 // What the print commands need from the main window: the session, the pages
-// committed into it, and the window to open the print dialog over.
+// committed into it, the store its issues are kept in, and the window to
+// open the print dialog over.
 #pragma once
 
+#include <memory>
+
+class IIssueStore;
 class QWidget;
 struct TMainState;
 
@@ -17,6 +21,8 @@ class PrintCommandHost {
     // account out again with the rate in force.
     virtual void CommitPages() = 0;
     virtual TMainState& Session() = 0;
+    // The store of the issues of the session's data directory.
+    virtual std::unique_ptr<IIssueStore> Issues() = 0;
     // The window the print dialog belongs to, and centring a dialog over it.
     virtual QWidget* DialogParent() = 0;
     virtual void PlaceOver(QWidget* dialog) const = 0;

@@ -1,9 +1,8 @@
 // The File menu's list of issued documents: the records of the store, read
 // afresh each time, shown in their dialog.
-#include "app/commands/MainHikaeCommand.h"
+#include "app/commands/HikaeCommand.h"
 
-#include "app/Main.h"
-#include "core/store/IssuedFolderStore.h"
+#include "core/store/IssueStore.h"
 #include "ui/files/Hikae.h"
 #include "ui/platform/FixedDialog.h"
 #include "ui/platform/MessageBox.h"
@@ -15,9 +14,4 @@ void ShowIssuedDocuments(IIssueStore& store, QWidget& window) {
     TfmHikae dialog(store, std::move(loaded.log), &window);
     CentreOver(&dialog, window);
     dialog.exec();
-}
-
-void TfmMain::HikaeClick() {
-    TIssuedFolderStore store(State().DataPath);
-    ShowIssuedDocuments(store, *this);
 }
