@@ -172,6 +172,13 @@ TEST_F(PgConnectionTest, PlaceholdersAndParametersMustAgree) {
     EXPECT_EQ(m_db->Query("SELECT ?", params).at(0).Int(0), 1);
 }
 
+TEST_F(PgConnectionTest, TextWithANulByteIsRefusedRatherThanCut) {
+    const std::vector<Value> params{std::string("ab\0cd", 5)};
+    EXPECT_EQ(KindRaisedBy([&] { m_db->Execute("INSERT INTO kept (words) VALUES (?)", params); }),
+              ErrorKind::Other);
+    EXPECT_EQ(Count(), 0);
+}
+
 TEST_F(PgConnectionTest, ABrokenUniqueKeyIsAConflict) {
     const std::vector<Value> params{std::string("K001")};
     m_db->Execute("INSERT INTO kept (code) VALUES (?)", params);

@@ -100,6 +100,10 @@ class BoundParameters final {
             m_texts[i] = std::to_string(*number);
             Add(kInt8Oid, m_texts[i].c_str(), 0, 0);
         } else if (const auto* text = std::get_if<std::string>(&value)) {
+            // A text parameter ends at its first NUL; the server's text holds none.
+            if (text->find('\0') != std::string::npos)
+                throw SqlError(ErrorKind::Other,
+                               "a text parameter holds a NUL byte; bind it as bytes");
             Add(kUnknownOid, text->c_str(), 0, 0);
         } else if (const auto* blob = std::get_if<Blob>(&value)) {
             Add(kByteaOid, blob->bytes.data(), static_cast<int>(blob->bytes.size()), 1);
