@@ -202,7 +202,7 @@ class PgConnection::Result final {
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     Result& operator=(Result&&) = delete;
-    const PGresult* get() const { return m_result; }
+    PGresult* get() const { return m_result; }
 
   private:
     PGresult* m_result;
@@ -293,7 +293,7 @@ std::vector<Row> PgConnection::Query(std::string_view sql, std::span<const Value
 
 std::int64_t PgConnection::Execute(std::string_view sql, std::span<const Value> params) {
     const Result result = Run(sql, params);
-    const char* changed = PQcmdTuples(const_cast<PGresult*>(result.get()));
+    const char* changed = PQcmdTuples(result.get());
     return std::strtoll(changed, nullptr, 10);
 }
 
