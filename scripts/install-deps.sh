@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-translations-l10n libgl-dev libcups2-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libpq-dev postgresql
   poppler-utils xvfb xauth
   cups cups-client cups-filters ghostscript
   dpkg-dev lintian desktop-file-utils appstream

@@ -1,6 +1,7 @@
 // The key table of the settings file: defaults, hand-written files, texts that
 // do not convert and the data directory key.
 #include "core/settings/SettingsFile.h"
+#include "core/settings/StoredSettings.h"
 
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
@@ -84,6 +85,7 @@ TEST_F(SettingsFileTest, EveryKeyHasItsDefaultWithoutAFile) {
         {SettingKey::Syohi2, "8"},
         {SettingKey::Hasu, "0"},
         {SettingKey::Hikae, "1"},
+        {SettingKey::Connection, ""},
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(Read(ini, key), text) << Setting(key).name;
@@ -133,6 +135,68 @@ TEST_F(SettingsFileTest, RunOptionsAndSecondCompanyFromAHandWrittenFile) {
     EXPECT_EQ(reader.Text(SettingKey::Syohi), "10");
     EXPECT_EQ(reader.Text(SettingKey::Skip1v), "-2.5");
     EXPECT_TRUE(m_reported.empty());
+}
+
+// The server for the shared documents: the key, or the environment variable
+// over it; a password or an unreadable value is refused without quoting it.
+TEST_F(SettingsFileTest, DatabaseConnectionFromTheKeyOrTheEnvironment) {
+    const struct {
+        const char* key;         // nullptr: no such key
+        const char* environment; // nullptr: not set
+        const char* connection;
+        const char* refusalNames; // nullptr: not refused
+    } cases[] = {
+        {nullptr, nullptr, "", nullptr},
+        {"", nullptr, "", nullptr},
+        {"service=kestrin", nullptr, "service=kestrin", nullptr},
+        {"kestrin", nullptr, "kestrin", nullptr},
+        {"host=office dbname=kestrin sslmode=require", nullptr,
+         "host=office dbname=kestrin sslmode=require", nullptr},
+        {"host=office", "host=test dbname=t", "host=test dbname=t", nullptr},
+        {"host=office", "", "", nullptr},
+        {nullptr, "service=kestrin", "service=kestrin", nullptr},
+        {"host=office password=Secret9", nullptr, "", "Kestrin.INI の [Database] Connection"},
+        {"host=office password=Secret9", "service=kestrin", "service=kestrin", nullptr},
+        {nullptr, "postgresql://kestrin:Secret9@office/kestrin", "", "環境変数 KESTRIN_DATABASE"},
+        {"host='office Secret9", nullptr, "", "Kestrin.INI の [Database] Connection"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key ? c.key : "(no key)") + " / " +
+                     (c.environment ? c.environment : "(not set)"));
+        WriteBytes(IniPath(), c.key ? std::string("[Database]\r\nConnection=") + c.key + "\r\n"
+                                    : std::string("[Option]\r\nMeisyo=X\r\n"));
+        const TIniFile ini(IniPath());
+        const TSettingsReader reader(
+            ini, [this](const std::string& message) { m_reported.push_back(message); });
+        const TDatabaseSetting setting = ReadDatabaseSetting(reader, c.environment);
+        EXPECT_EQ(setting.Connection, c.connection);
+        if (c.refusalNames) {
+            EXPECT_NE(setting.Refused.find(Sj(c.refusalNames)), std::string::npos);
+            EXPECT_EQ(setting.Refused.find("Secret9"), std::string::npos);
+        } else {
+            EXPECT_EQ(setting.Refused, "");
+        }
+    }
+    EXPECT_TRUE(m_reported.empty());
+}
+
+TEST_F(SettingsFileTest, APasswordInTheConnectionIsRefusedNamingThePasswordFile) {
+    WriteBytes(IniPath(), "[Database]\r\nConnection=host=office password=Secret9\r\n");
+    const TIniFile ini(IniPath());
+    const TSettingsReader reader(ini, [](const std::string&) {});
+    EXPECT_NE(ReadDatabaseSetting(reader, nullptr).Refused.find("~/.pgpass"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, StoredSettingsCarryTheConnectionWithTheEnvironmentOverIt) {
+    WriteBytes(IniPath(), "[Database]\r\nConnection=service=kestrin\r\n");
+    const TIniFile ini(IniPath());
+    unsetenv("KESTRIN_DATABASE");
+    EXPECT_EQ(ReadStoredSettings(ini, [](const std::string&) {}).Database.Connection,
+              "service=kestrin");
+    setenv("KESTRIN_DATABASE", "host=elsewhere", 1);
+    EXPECT_EQ(ReadStoredSettings(ini, [](const std::string&) {}).Database.Connection,
+              "host=elsewhere");
+    unsetenv("KESTRIN_DATABASE");
 }
 
 TEST_F(SettingsFileTest, SecondSetRegistrationNumberIsNormalisedOrDropped) {

@@ -1,5 +1,6 @@
 #include "core/settings/SettingsFile.h"
 
+#include "core/db/PgConnection.h"
 #include "core/doc/NumText.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kExeMode = "ExeMode";
 constexpr const char* kOption = "Option";
 constexpr const char* kOption2 = "Option2";
+constexpr const char* kDatabase = "Database";
 
 std::string Empty() {
     return {};
@@ -41,7 +43,7 @@ std::string DefaultDrive() {
 using K = SettingKey;
 using Kind = SettingKind;
 
-const std::array<TSettingKey, 34> kKeys{{
+const std::array<TSettingKey, 35> kKeys{{
     {K::Reduce, kExeMode, "Reduce", [] { return Sj("値　引　き"); }, Kind::Text, false},
     {K::OW_Check, kExeMode, "OW_Check", One, Kind::Integer, false},
     {K::TabNote, kExeMode, "TabNote", Zero, Kind::Integer, false},
@@ -77,6 +79,7 @@ const std::array<TSettingKey, 34> kKeys{{
     {K::Syohi2, kOption, "Syohi2", [] { return std::string("8"); }, Kind::Integer, true},
     {K::Hasu, kOption, "Hasu", Zero, Kind::Integer, true},
     {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
+    {K::Connection, kDatabase, "Connection", Empty, Kind::Text, false},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.
@@ -191,6 +194,31 @@ void ReadCompany2(const TSettingsReader& reader, TOptionRec& options) {
     company.Tourokuno = UsableTourokuno(reader.Text(K::Tourokuno2));
     options.Info1 = reader.Text(K::Info1);
     options.Info2 = reader.Text(K::Info2);
+}
+
+TDatabaseSetting ReadDatabaseSetting(const TSettingsReader& reader, const char* environment) {
+    const std::string value =
+        environment ? std::string(environment) : cp932::ToUtf8(reader.Text(K::Connection));
+    if (value.empty()) {
+        return {};
+    }
+    const std::string where =
+        environment ? Sj("環境変数 KESTRIN_DATABASE")
+                    : ShownFileName(reader.FileName()) + Sj(" の [Database] Connection");
+    switch (db::CheckConnectionSetting(value)) {
+    case db::ConnectionCheck::Usable:
+        return {value, {}};
+    case db::ConnectionCheck::HasPassword:
+        return {{},
+                where + Sj("にパスワードが書かれています。パスワードはそこに書かず、"
+                           "~/.pgpass (PostgreSQL のパスワードファイル) に書いて下さい。"
+                           "この値は使わず、サーバーには接続しません。")};
+    case db::ConnectionCheck::Unreadable:
+        return {{},
+                where + Sj("の値は PostgreSQL の接続文字列としても、サービス名としても読めません。"
+                           "この値は使わず、サーバーには接続しません。")};
+    }
+    return {};
 }
 
 void WriteSettings(TIniFile& ini, const std::function<std::string(SettingKey)>& valueOf) {

@@ -49,6 +49,7 @@ enum class SettingKey {
     Syohi2,
     Hasu,
     Hikae,
+    Connection,
 };
 
 // What a stored text must convert to.
@@ -80,6 +81,8 @@ class TSettingsReader final {
     std::string Text(SettingKey id) const;
     std::int32_t Integer(SettingKey id) const;
 
+    const std::string& FileName() const { return m_ini.FileName(); }
+
   private:
     const TIniFile& m_ini;
     ConversionReport m_report;
@@ -99,6 +102,18 @@ TRunOptions ReadRunOptions(const TSettingsReader& reader);
 // Section "Option2": the second company set and the names of both sets. Its
 // registration number is kept when its form is right (see UsableTourokuno).
 void ReadCompany2(const TSettingsReader& reader, TOptionRec& options);
+
+// Section "Database": where the documents shared by several PCs live. The
+// environment variable KESTRIN_DATABASE, when set (even empty), stands for
+// the key. A value holding a password, or one libpq cannot read, is refused:
+// `Connection` is then empty and `Refused` says why (code page 932), and the
+// caller shows it rather than use the local files unasked. Neither the value
+// nor a part of it goes into the message.
+struct TDatabaseSetting {
+    std::string Connection; // UTF-8: a libpq connection string or service name; empty: local files
+    std::string Refused;
+};
+TDatabaseSetting ReadDatabaseSetting(const TSettingsReader& reader, const char* environment);
 
 // Writes every saved key in table order, each with the text `valueOf` gives,
 // replacing the file once. A failed write raises EWriteError, and when

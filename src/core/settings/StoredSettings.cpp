@@ -7,6 +7,7 @@
 #include "core/settings/Tourokuno.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 using K = SettingKey;
 
@@ -23,6 +24,7 @@ TStoredSettings ReadStoredSettings(const TIniFile& ini,
     StoreOptionTexts([&stored](SettingKey key) { return stored.Texts.at(key); }, options);
     ReadCompany2(reader, options);
     stored.DataPath = DataPathFromDrive(reader.Text(K::Drive));
+    stored.Database = ReadDatabaseSetting(reader, std::getenv("KESTRIN_DATABASE"));
     options.Meisai = ListItemIndex(reader.Integer(K::Meisai), DetailSlipForms());
     options.Goukei = ListItemIndex(reader.Integer(K::Goukei), TotalInvoiceForms());
     // The stored value is where the parts button stands after one step back

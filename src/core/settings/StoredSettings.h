@@ -16,6 +16,7 @@ struct TStoredSettings {
     TOptionRec Options;
     TRunOptions Run;
     std::string DataPath; // no trailing slash, the root as ""
+    TDatabaseSetting Database;
     // The texts of the page's text fields as the page shows them (code page
     // 932): stored texts unchanged, offsets to a tenth of a millimetre.
     std::map<SettingKey, std::string> Texts;
@@ -24,7 +25,8 @@ struct TStoredSettings {
 // Every key with the page's own rules, in the order the start-up reads them:
 // offsets to a tenth of a millimetre, form types outside their lists as none,
 // a registration number of the wrong form dropped. A stored number that does
-// not convert goes to `report` and its default stands in.
+// not convert goes to `report` and its default stands in. The database
+// setting takes KESTRIN_DATABASE over the key (see ReadDatabaseSetting).
 TStoredSettings ReadStoredSettings(const TIniFile& ini,
                                    const TSettingsReader::ConversionReport& report);
 
