@@ -120,7 +120,9 @@ const Fault kFaults[] = {
          WriteBytes(dir.File("Kestrin.db"), std::string(8192, 'x'));
          return dir.File("Kestrin.db");
      },
-     {}, ErrorKind::Damaged, true},
+     {},
+     ErrorKind::Damaged,
+     true},
     {"LockedExclusivelyByAnother",
      [](const TempDir& dir) {
          g_holder = std::make_unique<TSqliteConnection>(
@@ -128,7 +130,9 @@ const Fault kFaults[] = {
          g_holder->Execute("CREATE TABLE t (b BLOB)");
          return dir.File("Kestrin.db");
      },
-     {db::SqliteLocking::Exclusive, false, 50}, ErrorKind::Busy, true},
+     {db::SqliteLocking::Exclusive, false, 50},
+     ErrorKind::Busy,
+     true},
     {"LockedExclusivelyWhileThisOneUsesWal",
      [](const TempDir& dir) {
          g_holder = std::make_unique<TSqliteConnection>(
@@ -136,22 +140,33 @@ const Fault kFaults[] = {
          g_holder->Execute("CREATE TABLE t (b BLOB)");
          return dir.File("Kestrin.db");
      },
-     {db::SqliteLocking::Shared, false, 50}, ErrorKind::Busy, true},
+     {db::SqliteLocking::Shared, false, 50},
+     ErrorKind::Busy,
+     true},
     {"NewFileInAReadOnlyFolder",
      [](const TempDir& dir) {
          chmod(dir.Path().c_str(), 0555);
          return dir.File("Kestrin.db");
      },
-     {}, ErrorKind::ReadOnly, true, true},
+     {},
+     ErrorKind::ReadOnly,
+     true,
+     true},
     {"ReadOnlyFile",
      [](const TempDir& dir) {
          const std::string path = MakeDatabase(dir.File("Kestrin.db"));
          chmod(path.c_str(), 0444);
          return path;
      },
-     {}, ErrorKind::ReadOnly, false, true},
-    {"OpenedReadOnly", [](const TempDir& dir) { return MakeDatabase(dir.File("Kestrin.db")); },
-     {db::SqliteLocking::Shared, true}, ErrorKind::ReadOnly, false},
+     {},
+     ErrorKind::ReadOnly,
+     false,
+     true},
+    {"OpenedReadOnly",
+     [](const TempDir& dir) { return MakeDatabase(dir.File("Kestrin.db")); },
+     {db::SqliteLocking::Shared, true},
+     ErrorKind::ReadOnly,
+     false},
 };
 
 class SqliteFault : public testing::TestWithParam<Fault> {

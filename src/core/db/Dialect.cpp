@@ -37,6 +37,13 @@ std::string InDialect(std::string_view sql, Engine engine) {
     return text;
 }
 
+std::string ValuesClause(std::size_t count) {
+    std::string clause = " VALUES (";
+    for (std::size_t i = 0; i < count; ++i)
+        clause += i ? ", ?" : "?";
+    return clause + ")";
+}
+
 std::string_view TableExistsQuery(Engine engine) {
     switch (engine) {
     case Engine::Sqlite:

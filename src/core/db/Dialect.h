@@ -1,7 +1,7 @@
 // What the two engines write differently, in one place: the column types of
-// ids and bytes, and how a table is looked up. Everything else the stores write (upserts as INSERT ... ON
-// CONFLICT ... DO UPDATE, LIKE with an ESCAPE character, LIMIT/OFFSET, 64-bit
-// integers as BIGINT) both engines read alike.
+// ids and bytes, and how a table is looked up. Everything else the stores write (upserts as INSERT
+// ... ON CONFLICT ... DO UPDATE, LIKE with an ESCAPE character, LIMIT/OFFSET, 64-bit integers as
+// BIGINT) both engines read alike.
 #pragma once
 
 #include "core/db/SqlConnection.h"
@@ -15,6 +15,9 @@ namespace db {
 // database counts up, as the table's primary key) and {bytes} (a column of
 // bytes).
 std::string InDialect(std::string_view sql, Engine engine);
+
+// " VALUES (?, ?, ...)" with `count` placeholders.
+std::string ValuesClause(std::size_t count);
 
 // A query of one parameter, a table's name, whose one row counts 1 when the
 // table exists.

@@ -49,11 +49,11 @@ const std::array<Migration, 1> kMigrations{{
          " saved_date TEXT NOT NULL," // 2026/12/20, as the index row shows it
          " comment {bytes} NOT NULL," // code page 932
          " saved_at TEXT NOT NULL,"
-         " change_count BIGINT NOT NULL," // counted up by every save
+         " change_count BIGINT NOT NULL,"                       // counted up by every save
          " version_id BIGINT NOT NULL REFERENCES versions (id)" // the largest: saved last
          ")",
-         // Every issued document: the issued log's row as written, the kept
-         // copy's bytes and their SHA-256.
+         // Every issued document: the issued log's row as written, and apart
+         // from the rows the kept copy's bytes and their SHA-256.
          "CREATE TABLE issued ("
          " id {id},"
          " issued_at TEXT NOT NULL,"
@@ -76,9 +76,12 @@ const std::array<Migration, 1> kMigrations{{
          " keigen_uriage TEXT NOT NULL,"
          " keigen_syohi TEXT NOT NULL,"
          " slot TEXT NOT NULL,"
-         " copy_file TEXT NOT NULL," // as in the log: relative to the Issued folder
-         " copy {bytes},"            // NULL when no copy was kept
-         " copy_sha256 TEXT"         // of `copy`, in hex
+         " copy_file TEXT NOT NULL" // as in the log: relative to the Issued folder
+         ")",
+         "CREATE TABLE issued_copies ("
+         " issued_id BIGINT PRIMARY KEY REFERENCES issued (id),"
+         " bytes {bytes} NOT NULL," // the PDF as issued
+         " sha256 TEXT NOT NULL"    // of the bytes, in hex
          ")",
          "CREATE INDEX issued_by_copy_file ON issued (copy_file)",
          "CREATE INDEX issued_by_time ON issued (issued_at, id)",
@@ -134,7 +137,8 @@ void Migrate(ISqlConnection& connection, std::span<const Migration> migrations) 
         if (migration.version <= found)
             continue;
         InTransaction(connection, [&] {
-            connection.Execute("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+            connection.Execute(
+                "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
             // Another program may have come this far since.
             if (StoredVersion(connection) < migration.version)
                 Apply(connection, migration);

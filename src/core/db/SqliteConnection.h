@@ -20,7 +20,7 @@ enum class SqliteLocking {
 
 struct SqliteOptions {
     SqliteLocking locking = SqliteLocking::Shared;
-    bool readOnly = false;   // never writes, never creates the file
+    bool readOnly = false;    // never writes, never creates the file
     int busyTimeoutMs = 5000; // how long a statement waits for another's lock
 };
 
