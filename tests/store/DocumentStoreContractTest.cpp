@@ -23,9 +23,13 @@ TDocument EmptyStoredDocument() {
     return doc;
 }
 
-template <typename Backend> class DocumentStoreContract : public testing::Test {
+class DocumentStoreContract : public testing::TestWithParam<DocumentBackendRow> {
   protected:
-    IDocumentStore& Store() { return m_backend.Store(); }
+    void SetUp() override {
+        if (const std::string skipped = m_backend->Skipped(); !skipped.empty())
+            GTEST_SKIP() << skipped;
+    }
+    IDocumentStore& Store() { return m_backend->Store(); }
 
     // The list entry of `slot` (1..100) with no id pre-selected.
     std::string Row(int slot) {
@@ -37,93 +41,116 @@ template <typename Backend> class DocumentStoreContract : public testing::Test {
         return doc;
     }
 
-    Backend m_backend;
+    std::unique_ptr<DocumentBackend> m_backend = GetParam().make();
 };
 
-TYPED_TEST_SUITE(DocumentStoreContract, StoreBackends);
-
-TYPED_TEST(DocumentStoreContract, EmptyStoreListsEveryIdEmptyWithTheFirstSelected) {
-    const TDocumentList list = this->Store().List({});
+TEST_P(DocumentStoreContract, EmptyStoreListsEveryIdEmptyWithTheFirstSelected) {
+    const TDocumentList list = Store().List({});
     ASSERT_EQ(list.rows.size(), std::size_t(100));
     for (int k = 1; k <= 100; ++k) {
         const std::string& row = list.rows[static_cast<std::size_t>(k - 1)];
         EXPECT_EQ(indexfile::RowSlot(row), DocumentId::Slot(k).Text());
         EXPECT_EQ(indexfile::RowDate(row), std::string(10, ' '));
-        EXPECT_FALSE(this->Store().Exists(DocumentId::Slot(k)));
+        EXPECT_FALSE(Store().Exists(DocumentId::Slot(k)));
     }
     EXPECT_EQ(list.preselected, 0);
     EXPECT_FALSE(list.unreadable);
     EXPECT_FALSE(list.damaged);
 }
 
-TYPED_TEST(DocumentStoreContract, SaveThenListShowsCommentAndDateWithTheSavedOneSelected) {
+TEST_P(DocumentStoreContract, SaveThenListShowsCommentAndDateWithTheSavedOneSelected) {
     const TSaveResult saved =
-        this->Store().Save(StoredSample(), DocumentId::Slot(5), Sj("山田商店　見積"));
+        Store().Save(StoredSample(), DocumentId::Slot(5), Sj("山田商店　見積"));
     EXPECT_TRUE(saved.stored);
     EXPECT_EQ(saved.message, "");
-    EXPECT_EQ(this->Row(5),
-              indexfile::DatedRow("005", indexfile::TodayText(), Sj("山田商店　見積")));
-    EXPECT_TRUE(this->Store().Exists(DocumentId::Slot(5)));
-    EXPECT_FALSE(this->Store().Exists(DocumentId::Slot(6)));
-    EXPECT_EQ(this->Store().List({}).preselected, 4);
+    EXPECT_EQ(Row(5), indexfile::DatedRow("005", indexfile::TodayText(), Sj("山田商店　見積")));
+    EXPECT_TRUE(Store().Exists(DocumentId::Slot(5)));
+    EXPECT_FALSE(Store().Exists(DocumentId::Slot(6)));
+    EXPECT_EQ(Store().List({}).preselected, 4);
     // The current document's id comes before the one saved last.
-    EXPECT_EQ(this->Store().List(DocumentId::Slot(12)).preselected, 11);
+    EXPECT_EQ(Store().List(DocumentId::Slot(12)).preselected, 11);
 }
 
-TYPED_TEST(DocumentStoreContract, LoadGivesTheDocumentSaved) {
+TEST_P(DocumentStoreContract, LoadGivesTheDocumentSaved) {
     const TDocument doc = StoredSample();
-    ASSERT_TRUE(this->Store().Save(doc, DocumentId::Slot(100), "x").stored);
-    const TDocument loaded = this->Loaded(DocumentId::Slot(100));
+    ASSERT_TRUE(Store().Save(doc, DocumentId::Slot(100), "x").stored);
+    const TDocument loaded = Loaded(DocumentId::Slot(100));
     EXPECT_EQ(loaded.Doc, doc.Doc);
     EXPECT_EQ(loaded.Adjust, doc.Adjust);
 }
 
-TYPED_TEST(DocumentStoreContract, SaveOverAnIdReplacesItsDocumentAndEntryOnly) {
+TEST_P(DocumentStoreContract, SaveOverAnIdReplacesItsDocumentAndEntryOnly) {
     TDocument first = StoredSample();
     TDocument second = StoredSample();
     second.Doc.Head.Atena1 = Sj("二度目の宛名");
-    ASSERT_TRUE(this->Store().Save(first, DocumentId::Slot(3), "other").stored);
-    ASSERT_TRUE(this->Store().Save(first, DocumentId::Slot(7), "first").stored);
-    ASSERT_TRUE(this->Store().Save(second, DocumentId::Slot(7), "second").stored);
-    EXPECT_EQ(this->Loaded(DocumentId::Slot(7)).Doc, second.Doc);
-    EXPECT_EQ(indexfile::RowComment(this->Row(7)), "second");
-    EXPECT_EQ(this->Loaded(DocumentId::Slot(3)).Doc, first.Doc);
-    EXPECT_EQ(indexfile::RowComment(this->Row(3)), "other");
-    EXPECT_EQ(this->Store().List({}).preselected, 6);
+    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(3), "other").stored);
+    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(7), "first").stored);
+    ASSERT_TRUE(Store().Save(second, DocumentId::Slot(7), "second").stored);
+    EXPECT_EQ(Loaded(DocumentId::Slot(7)).Doc, second.Doc);
+    EXPECT_EQ(indexfile::RowComment(Row(7)), "second");
+    EXPECT_EQ(Loaded(DocumentId::Slot(3)).Doc, first.Doc);
+    EXPECT_EQ(indexfile::RowComment(Row(3)), "other");
+    EXPECT_EQ(Store().List({}).preselected, 6);
 
-    ASSERT_TRUE(this->Store().Save(first, DocumentId::Slot(3), "again").stored);
-    EXPECT_EQ(this->Store().List({}).preselected, 2); // the one saved last
+    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(3), "again").stored);
+    EXPECT_EQ(Store().List({}).preselected, 2); // the one saved last
 }
 
-TYPED_TEST(DocumentStoreContract, FailedSaveLeavesThePreviousState) {
+TEST_P(DocumentStoreContract, FailedSaveLeavesThePreviousState) {
     TDocument changed = StoredSample();
     changed.Doc.Head.Atena1 = Sj("保存できない宛名");
-    ASSERT_TRUE(this->Store().Save(StoredSample(), DocumentId::Slot(5), "kept").stored);
-    const TDocumentList before = this->Store().List({});
-    this->m_backend.FailSaves();
+    ASSERT_TRUE(Store().Save(StoredSample(), DocumentId::Slot(5), "kept").stored);
+    const TDocumentList before = Store().List({});
+    m_backend->FailSaves();
     for (const int slot : {5, 6}) {
-        const TSaveResult failed = this->Store().Save(changed, DocumentId::Slot(slot), "lost");
+        const TSaveResult failed = Store().Save(changed, DocumentId::Slot(slot), "lost");
         EXPECT_FALSE(failed.stored);
         EXPECT_NE(failed.message, "");
     }
-    this->m_backend.StopFailing();
-    EXPECT_EQ(this->Store().List({}).rows, before.rows);
-    EXPECT_EQ(this->Store().List({}).preselected, 4);
-    EXPECT_EQ(this->Loaded(DocumentId::Slot(5)).Doc, StoredSample().Doc);
-    EXPECT_FALSE(this->Store().Exists(DocumentId::Slot(6)));
+    m_backend->StopFailing();
+    EXPECT_EQ(Store().List({}).rows, before.rows);
+    EXPECT_EQ(Store().List({}).preselected, 4);
+    EXPECT_EQ(Loaded(DocumentId::Slot(5)).Doc, StoredSample().Doc);
+    EXPECT_FALSE(Store().Exists(DocumentId::Slot(6)));
 }
 
-TYPED_TEST(DocumentStoreContract, IdWithNothingStoredLoadsAsMissing) {
-    ASSERT_TRUE(this->Store().Save(StoredSample(), DocumentId::Slot(5), "x").stored);
+TEST_P(DocumentStoreContract, IdWithNothingStoredLoadsAsMissing) {
+    ASSERT_TRUE(Store().Save(StoredSample(), DocumentId::Slot(5), "x").stored);
     for (const DocumentId id : {DocumentId::Slot(6), DocumentId()}) {
         TDocument doc = StoredSample();
         doc.Doc.Head.Seiri = "KEEP";
         const TDocument before = doc;
-        const TLoadResult result = this->Store().Load(id, doc);
+        const TLoadResult result = Store().Load(id, doc);
         EXPECT_EQ(result.status, LoadStatus::Missing);
         EXPECT_EQ(result.message, Sj("指定されたデータファイルが存在しません。"));
         EXPECT_EQ(doc.Doc, before.Doc);
     }
 }
+
+// The file dialog shows the same rows whichever store holds the slots.
+TEST_P(DocumentStoreContract, ListsTheRowsTheFilesListForTheSameSaves) {
+    SlotFilesBackend files;
+    TDocument other = StoredSample();
+    other.Doc.Head.Atena1 = Sj("別の宛名");
+    for (IDocumentStore* store : {&Store(), &files.Store()}) {
+        ASSERT_TRUE(store->Save(StoredSample(), DocumentId::Slot(1), Sj("一番目")).stored);
+        ASSERT_TRUE(
+            store->Save(other, DocumentId::Slot(42), Sj("長いコメントは三十二バイトで切られます"))
+                .stored);
+        ASSERT_TRUE(store->Save(other, DocumentId::Slot(1), "").stored);
+    }
+    for (const DocumentId current : {DocumentId(), DocumentId::Slot(42), DocumentId::Slot(77)}) {
+        const TDocumentList list = Store().List(current);
+        const TDocumentList expected = files.Store().List(current);
+        EXPECT_EQ(list.rows, expected.rows);
+        EXPECT_EQ(list.preselected, expected.preselected);
+        EXPECT_EQ(list.starred, expected.starred);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DocumentStoreContract, testing::ValuesIn(DocumentBackends()),
+                         [](const testing::TestParamInfo<DocumentBackendRow>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

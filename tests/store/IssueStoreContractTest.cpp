@@ -2,9 +2,11 @@
 // backend of the table at the end. Whether a copy is kept at all (the Hikae
 // setting) is the caller's choice; a store keeps every copy it is given.
 #include "IssuedRow.h"
+#include "TestDatabases.h"
 #include "TestFiles.h"
 
 #include "core/platform/AtomicFile.h"
+#include "core/store/DbIssueStore.h"
 #include "core/store/IssuedFolderStore.h"
 
 #include <cerrno>
@@ -30,6 +32,8 @@ class IssueBackend {
     // Spoils a record after those on record, as a crash or another program
     // may leave one.
     virtual void SpoilARecord() = 0;
+    // Why the backend cannot run here, empty when it can.
+    virtual std::string Skipped() const { return {}; }
 };
 
 // The Issued folder of a data directory of its own.
@@ -56,8 +60,38 @@ class IssuedFolderBackend final : public IssueBackend {
     TIssuedFolderStore m_store{m_data.Path()};
 };
 
+// The issued table of a database. Copies fail while their table is out of
+// reach; a spoiled record holds no number where one belongs.
+class DbIssueBackend final : public IssueBackend {
+  public:
+    explicit DbIssueBackend(const TDatabaseKind& kind) : m_database(kind) {
+        if (m_database.connection)
+            m_store = std::make_unique<TDbIssueStore>(*m_database.connection, "Kestrin.db");
+    }
+
+    IIssueStore& Store() override { return *m_store; }
+    std::unique_ptr<IIssueStore> Reopen() override {
+        db::ISqlConnection& again = *m_reopened.emplace_back(m_database.database.open());
+        return std::make_unique<TDbIssueStore>(again, "Kestrin.db");
+    }
+    void FailCopies() override {
+        m_database.connection->Execute("ALTER TABLE issued_copies RENAME TO issued_copies_away");
+    }
+    void SpoilARecord() override {
+        TIssueRow row = SampleIssuedRow("A-");
+        row.TaxIncluded = "\"A-";
+        m_store->Record(row, std::nullopt);
+    }
+    std::string Skipped() const override { return m_database.skipped; }
+
+  private:
+    TOpenTestDatabase m_database;
+    std::vector<std::unique_ptr<db::ISqlConnection>> m_reopened;
+    std::unique_ptr<TDbIssueStore> m_store;
+};
+
 struct Backend {
-    const char* name;
+    std::string name;
     std::function<std::unique_ptr<IssueBackend>()> make;
 };
 
@@ -86,6 +120,10 @@ std::vector<std::string> Seiris(const TIssueLogRead& log) {
 
 class IssueStoreContract : public testing::TestWithParam<Backend> {
   protected:
+    void SetUp() override {
+        if (const std::string skipped = m_backend->Skipped(); !skipped.empty())
+            GTEST_SKIP() << skipped;
+    }
     IIssueStore& Store() { return m_backend->Store(); }
 
     std::unique_ptr<IssueBackend> m_backend = GetParam().make();
@@ -182,10 +220,17 @@ TEST_P(IssueStoreContract, TheCopysFileHoldsItsBytesAndBelongsToTheStore) {
     EXPECT_FALSE(Store().Holds(elsewhere.File("一覧.csv")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, IssueStoreContract,
-    testing::Values(Backend{"IssuedFolder",
-                            [] { return std::make_unique<IssuedFolderBackend>(); }}),
-    [](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+std::vector<Backend> IssueBackends() {
+    std::vector<Backend> rows{
+        {"IssuedFolder", [] { return std::make_unique<IssuedFolderBackend>(); }}};
+    for (const TDatabaseKind& kind : kTestDatabases)
+        rows.push_back({kind.name, [&kind] { return std::make_unique<DbIssueBackend>(kind); }});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IssueStoreContract, testing::ValuesIn(IssueBackends()),
+                         [](const testing::TestParamInfo<Backend>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

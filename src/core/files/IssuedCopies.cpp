@@ -130,7 +130,7 @@ TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::
     const std::string logPath = IssueLogPath(dataPath);
     const atomicfile::Appended log =
         atomicfile::AppendRecord(logPath, IssueLogHeader(), IssueLogLine(row));
-    TKeptCopy kept{{}, copy.error == 0, log.status};
+    TKeptCopy kept{{}, copy.error == 0, log.status, row.CopyFile};
     std::string& message = kept.message;
     if (copy.error != 0 && !copy.relative.empty())
         message = Sj("印字は済みましたが、控えの PDF "

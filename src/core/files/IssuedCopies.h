@@ -43,6 +43,7 @@ struct TKeptCopy {
     std::string message;
     bool copyKept = true;
     atomicfile::AppendStatus logRow = atomicfile::AppendStatus::Written;
+    std::string copyFile = {}; // the row's CopyFile as written, empty when no copy was kept
 
     // The issue is on record: its copy and its row are written.
     bool OnRecord() const { return copyKept && logRow == atomicfile::AppendStatus::Written; }

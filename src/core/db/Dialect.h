@@ -1,0 +1,30 @@
+// What the two engines write differently, in one place: the column types of
+// ids and bytes, and how a table is looked up. Everything else the stores write (upserts as INSERT
+// ... ON CONFLICT ... DO UPDATE, LIKE with an ESCAPE character, LIMIT/OFFSET, 64-bit integers as
+// BIGINT) both engines read alike.
+#pragma once
+
+#include "core/db/SqlConnection.h"
+
+#include <string>
+#include <string_view>
+
+namespace db {
+
+// `sql` with the engine's types put in for the words {id} (an integer key the
+// database counts up, as the table's primary key) and {bytes} (a column of
+// bytes).
+std::string InDialect(std::string_view sql, Engine engine);
+
+// " VALUES (?, ?, ...)" with `count` placeholders.
+std::string ValuesClause(std::size_t count);
+
+// A query of one parameter, a table's name, whose one row counts 1 when the
+// table exists.
+std::string_view TableExistsQuery(Engine engine);
+
+// `text` as a LIKE pattern that finds it anywhere in a value, its own % _ and
+// \ escaped; the statement says ESCAPE '\'.
+std::string ContainsPattern(std::string_view text);
+
+} // namespace db

@@ -1,0 +1,149 @@
+#include "core/db/Schema.h"
+
+#include "core/db/Dialect.h"
+
+#include <array>
+#include <string>
+
+namespace db {
+
+namespace {
+
+const std::array<Migration, 1> kMigrations{{
+    {1,
+     {
+         // Every saved document: the data file image as saved and what the
+         // history searches by, figures as the issued log's row takes them.
+         "CREATE TABLE versions ("
+         " id {id},"
+         " slot BIGINT NOT NULL,"
+         " comment {bytes} NOT NULL," // code page 932, as typed
+         " saved_at TEXT NOT NULL,"   // local time, 2026-12-20 10:29:24
+         " image {bytes} NOT NULL,"   // the data file's 2,400 bytes
+         " customer_code TEXT NOT NULL,"
+         " atena1 TEXT NOT NULL,"
+         " atena2 TEXT NOT NULL,"
+         " simei TEXT NOT NULL,"
+         " doc_date TEXT NOT NULL,"
+         " doc_date_iso TEXT," // NULL where the era is not known
+         " hyojun_rate BIGINT NOT NULL,"
+         " hyojun_uriage BIGINT NOT NULL,"
+         " hyojun_syohi BIGINT NOT NULL,"
+         " keigen_rate BIGINT," // NULL without reduced-rate lines
+         " keigen_uriage BIGINT,"
+         " keigen_syohi BIGINT,"
+         " tax_included BIGINT NOT NULL," // the amount invoiced
+         " tax_excluded BIGINT NOT NULL,"
+         " item_names TEXT NOT NULL," // one a line
+         " origin TEXT NOT NULL"      // 'save', or 'slot file' at the first start
+         ")",
+         "CREATE INDEX versions_by_customer ON versions (customer_code, id)",
+         "CREATE INDEX versions_by_date ON versions (doc_date_iso, id)",
+         "CREATE INDEX versions_by_amount ON versions (tax_included, id)",
+         "CREATE INDEX versions_by_slot ON versions (slot, id)",
+         // The slots of the server mode: the data file image and the index
+         // row's fields of each filled slot.
+         "CREATE TABLE slots ("
+         " slot BIGINT PRIMARY KEY CHECK (slot BETWEEN 1 AND 100),"
+         " image {bytes} NOT NULL,"
+         " saved_date TEXT NOT NULL," // 2026/12/20, as the index row shows it
+         " comment {bytes} NOT NULL," // code page 932
+         " saved_at TEXT NOT NULL,"
+         " change_count BIGINT NOT NULL,"                       // counted up by every save
+         " version_id BIGINT NOT NULL REFERENCES versions (id)" // the largest: saved last
+         ")",
+         // Every issued document: the issued log's row as written, and apart
+         // from the rows the kept copy's bytes and their SHA-256.
+         "CREATE TABLE issued ("
+         " id {id},"
+         " issued_at TEXT NOT NULL,"
+         " kind TEXT NOT NULL,"
+         " form TEXT NOT NULL,"
+         " tax_shown TEXT NOT NULL,"
+         " seiri TEXT NOT NULL,"
+         " doc_date TEXT NOT NULL,"
+         " doc_date_iso TEXT NOT NULL,"
+         " customer_code TEXT NOT NULL,"
+         " atena1 TEXT NOT NULL,"
+         " atena2 TEXT NOT NULL,"
+         " simei TEXT NOT NULL,"
+         " tax_included TEXT NOT NULL,"
+         " tax_excluded TEXT NOT NULL,"
+         " hyojun_rate TEXT NOT NULL,"
+         " hyojun_uriage TEXT NOT NULL,"
+         " hyojun_syohi TEXT NOT NULL,"
+         " keigen_rate TEXT NOT NULL,"
+         " keigen_uriage TEXT NOT NULL,"
+         " keigen_syohi TEXT NOT NULL,"
+         " slot TEXT NOT NULL,"
+         " copy_file TEXT NOT NULL" // as in the log: relative to the Issued folder
+         ")",
+         "CREATE TABLE issued_copies ("
+         " issued_id BIGINT PRIMARY KEY REFERENCES issued (id),"
+         " bytes {bytes} NOT NULL," // the PDF as issued
+         " sha256 TEXT NOT NULL"    // of the bytes, in hex
+         ")",
+         "CREATE INDEX issued_by_copy_file ON issued (copy_file)",
+         "CREATE INDEX issued_by_time ON issued (issued_at, id)",
+         // Steps done once for a database, such as taking in the files of a
+         // data directory at the first start.
+         "CREATE TABLE steps_done (step TEXT PRIMARY KEY, done_at TEXT NOT NULL)",
+     }},
+}};
+
+bool HasVersionTable(ISqlConnection& connection) {
+    const Value name{std::string("schema_version")};
+    return connection.Query(TableExistsQuery(connection.Dialect()), {&name, 1}).at(0).Int(0) > 0;
+}
+
+int StoredVersion(ISqlConnection& connection) {
+    const std::vector<Row> rows = connection.Query("SELECT max(version) FROM schema_version");
+    return rows.empty() ? 0 : static_cast<int>(rows.front().Int(0));
+}
+
+void Apply(ISqlConnection& connection, const Migration& migration) {
+    for (const std::string_view statement : migration.statements)
+        connection.Execute(InDialect(statement, connection.Dialect()));
+    const Value version{std::int64_t{migration.version}};
+    connection.Execute("INSERT INTO schema_version (version) VALUES (?)", {&version, 1});
+}
+
+} // namespace
+
+std::span<const Migration> Migrations() {
+    return kMigrations;
+}
+
+int CurrentSchemaVersion() {
+    return kMigrations.back().version;
+}
+
+int SchemaVersionOf(ISqlConnection& connection) {
+    return HasVersionTable(connection) ? StoredVersion(connection) : 0;
+}
+
+void Migrate(ISqlConnection& connection, std::span<const Migration> migrations) {
+    const int newest = migrations.empty() ? 0 : migrations.back().version;
+    const int found = SchemaVersionOf(connection);
+    if (found > newest)
+        throw SqlError(ErrorKind::TooNew, "schema version " + std::to_string(found) +
+                                              " is newer than " + std::to_string(newest));
+    if (found == newest)
+        return;
+    if (connection.ReadOnly())
+        throw SqlError(ErrorKind::ReadOnly, "schema version " + std::to_string(found) +
+                                                " is older than " + std::to_string(newest));
+    for (const Migration& migration : migrations) {
+        if (migration.version <= found)
+            continue;
+        InTransaction(connection, [&] {
+            connection.Execute(
+                "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+            // Another program may have come this far since.
+            if (StoredVersion(connection) < migration.version)
+                Apply(connection, migration);
+        });
+    }
+}
+
+} // namespace db

@@ -1,0 +1,26 @@
+// The history of saved documents in the database's versions table.
+#pragma once
+
+#include "core/db/SqlConnection.h"
+#include "core/store/DocumentHistory.h"
+
+class TDbDocumentHistory final : public IDocumentHistory {
+  public:
+    // Over a database that has the schema (db::Migrate).
+    explicit TDbDocumentHistory(db::ISqlConnection& connection) : m_connection(connection) {}
+
+    std::int64_t Record(const TDocumentVersion& version) override;
+    std::vector<TDocumentVersion> Search(const THistorySearch& search, std::int64_t before,
+                                         int limit) override;
+    TLoadResult Load(std::int64_t id, TDocument& doc) override;
+
+    // Keeps a version that was found in a slot file at the first start.
+    std::int64_t RecordSlotFile(const TDocumentVersion& version);
+    // The image of version `id`, nothing when there is none. Raises db::SqlError.
+    std::optional<std::string> Image(std::int64_t id);
+
+  private:
+    std::int64_t Insert(const TDocumentVersion& version, const char* origin);
+
+    db::ISqlConnection& m_connection;
+};

@@ -1,0 +1,197 @@
+#include "core/store/DbIssueStore.h"
+
+#include "core/db/Dialect.h"
+#include "core/files/IssuedCopies.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Paths.h"
+#include "core/platform/PlainText.h"
+#include "core/platform/Sha256.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+using db::Value;
+
+// The record's columns in the order of the log's fields.
+constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
+    "issued_at",    "kind",         "form",          "tax_shown",    "seiri",
+    "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
+    "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
+    "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
+    "copy_file"};
+
+// The fields that hold a number (or nothing), as the log reads them.
+constexpr std::size_t kFirstNumber = 11;
+constexpr std::size_t kLastNumber = 18;
+
+std::string ColumnList() {
+    std::string list;
+    for (const std::string_view column : kColumns)
+        list += (list.empty() ? "" : ", ") + std::string(column);
+    return list;
+}
+
+std::string TemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrin-issued-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+// The last part of a copy's name, never a step out of the folder.
+std::string SafeFileName(std::string_view copyFile) {
+    std::string name(copyFile.substr(copyFile.rfind('/') + 1));
+    return name.empty() || name == "." || name == ".." ? std::string("copy.pdf") : name;
+}
+
+atomicfile::AppendStatus StatusOf(const db::SqlError& error) {
+    return error.Kind() == db::ErrorKind::Busy ? atomicfile::AppendStatus::Busy
+                                               : atomicfile::AppendStatus::Failed;
+}
+
+// Fills `row` from a record; false when a number field holds no number.
+bool FillRow(const db::Row& record, std::deque<std::string>& texts, TIssueRowView& row) {
+    constexpr auto fields = IssueFields<std::string_view>();
+    for (std::size_t c = 0; c < kIssueColumnCount; ++c) {
+        const std::string& text = texts.emplace_back(record.Text(c + 1));
+        if (c >= kFirstNumber && c <= kLastNumber && !text.empty() &&
+            !WholeNumber<std::int64_t>(text))
+            return false;
+        row.*fields[c] = text;
+    }
+    return true;
+}
+
+} // namespace
+
+TDbIssueStore::TDbIssueStore(db::ISqlConnection& connection, std::string name)
+    : m_connection(connection), m_name(std::move(name)), m_viewerDir(TemporaryFolder()) {}
+
+TDbIssueStore::~TDbIssueStore() {
+    std::error_code ignored;
+    if (!m_viewerDir.empty())
+        std::filesystem::remove_all(m_viewerDir, ignored);
+}
+
+void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy) {
+    constexpr auto fields = IssueFields<std::string>();
+    std::vector<Value> values;
+    for (const auto field : fields)
+        values.emplace_back(row.*field);
+    db::InTransaction(m_connection, [&] {
+        m_connection.Execute(
+            "INSERT INTO issued (" + ColumnList() + ")" + db::ValuesClause(values.size()), values);
+        if (!copy)
+            return;
+        const std::vector<Value> kept{m_connection.LastInsertId(), db::Blob{*copy},
+                                      Sha256Hex(*copy)};
+        m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256)"
+                             " VALUES (?, ?, ?)",
+                             kept);
+    });
+}
+
+std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {
+    const std::string year = row.IssuedAt.substr(0, 4);
+    for (int counter = 1;; ++counter) {
+        const Value name{year + "/" + CopyFileName(row, counter)};
+        if (m_connection.Query("SELECT 1 FROM issued WHERE copy_file = ?", {&name, 1}).empty())
+            return std::get<std::string>(name);
+    }
+}
+
+// The record is kept also when its copy cannot be: then without it.
+TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
+    try {
+        row.CopyFile = FreeCopyName(row);
+        Record(row, pdf);
+        return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
+    } catch (const db::SqlError& copyError) {
+        row.CopyFile.clear();
+        try {
+            Record(row, std::nullopt);
+            return TKeptCopy{CopyNotKeptMessage(m_name, copyError.what()),
+                             false,
+                             atomicfile::AppendStatus::Written,
+                             {}};
+        } catch (const db::SqlError& error) {
+            return TKeptCopy{
+                Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") + m_name +
+                    "\r" + error.what(),
+                false,
+                StatusOf(error),
+                {}};
+        }
+    }
+}
+
+TLoadedIssueLog TDbIssueStore::Query() {
+    TLoadedIssueLog loaded;
+    auto text = std::make_shared<TIssueLogRead::Text>();
+    try {
+        for (const db::Row& record :
+             m_connection.Query("SELECT id, " + ColumnList() + " FROM issued ORDER BY id")) {
+            TIssueRowView row;
+            if (FillRow(record, text->unquoted, row))
+                loaded.log.rows.push_back(row);
+            else
+                loaded.log.damagedLines.push_back(static_cast<int>(record.Int(0)));
+        }
+    } catch (const db::SqlError& error) {
+        loaded.message =
+            Sj("発行済み書類の記録 ") + m_name + Sj(" を読めません。\r") + error.what();
+    }
+    loaded.log.text = std::move(text);
+    if (loaded.message.empty() && !loaded.log.damagedLines.empty())
+        loaded.message = DamagedLinesMessage(m_name, loaded.log.damagedLines);
+    return loaded;
+}
+
+std::optional<std::string> TDbIssueStore::CopyOf(std::string_view copyFile) const {
+    if (copyFile.empty())
+        return std::nullopt;
+    const Value name{std::string(copyFile)};
+    try {
+        const std::vector<db::Row> rows =
+            m_connection.Query("SELECT c.bytes FROM issued_copies c"
+                               " JOIN issued i ON i.id = c.issued_id"
+                               " WHERE i.copy_file = ? ORDER BY i.id DESC LIMIT 1",
+                               {&name, 1});
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front().Bytes(0);
+    } catch (const db::SqlError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> TDbIssueStore::ReadCopy(const TIssueRowView& row) {
+    return CopyOf(row.CopyFile);
+}
+
+// The copy is written out for the viewer each time it is asked for, under
+// its own name in a folder of its record's name; a copy the database does
+// not hold leaves no file, for the viewer's message.
+std::string TDbIssueStore::CopyPath(const TIssueRowView& row) const {
+    if (row.CopyFile.empty() || m_viewerDir.empty())
+        return {};
+    const std::string name(row.CopyFile);
+    const std::string folder = m_viewerDir + "/" + std::to_string(std::hash<std::string>{}(name));
+    const std::string path = folder + "/" + SafeFileName(name);
+    if (const std::optional<std::string> copy = CopyOf(name)) {
+        std::error_code ignored;
+        std::filesystem::create_directory(folder, ignored);
+        atomicfile::Replace(path, *copy);
+    }
+    return path;
+}
+
+bool TDbIssueStore::Holds(const std::string& path) const {
+    return !m_viewerDir.empty() && paths::InFolder(path, m_viewerDir);
+}

@@ -1,0 +1,56 @@
+// The databases the stores' contract runs against: each test gets one of its
+// own, empty, and opens connections to it. A row for another engine is one
+// more line in kTestDatabases.
+#pragma once
+
+#include "TestFiles.h"
+
+#include "core/db/Schema.h"
+#include "core/db/SqliteConnection.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct TTestDatabase {
+    std::shared_ptr<void> place; // where the database lives, kept while it is used
+    // A new connection to it, as another run of the program opens it.
+    std::function<std::unique_ptr<db::ISqlConnection>()> open;
+};
+
+// A new database for one test; nothing when the engine cannot be reached
+// here, and `why` then says why (the test is skipped).
+using TestDatabaseFactory = std::optional<TTestDatabase> (*)(std::string& why);
+
+// Kestrin.db in a temporary folder.
+inline std::optional<TTestDatabase> SqliteTestDatabase(std::string&) {
+    auto dir = std::make_shared<TempDir>();
+    const std::string path = dir->File("Kestrin.db");
+    return TTestDatabase{dir, [path] { return std::make_unique<db::TSqliteConnection>(path); }};
+}
+
+struct TDatabaseKind {
+    const char* name;
+    TestDatabaseFactory make;
+};
+
+inline const TDatabaseKind kTestDatabases[] = {
+    {"Sqlite", SqliteTestDatabase},
+};
+
+// A connection to a new database of `kind` with the schema; what it needs
+// kept, and why it is missing when it is.
+struct TOpenTestDatabase {
+    explicit TOpenTestDatabase(const TDatabaseKind& kind) {
+        if (std::optional<TTestDatabase> made = kind.make(skipped)) {
+            database = std::move(*made);
+            connection = database.open();
+            db::Migrate(*connection);
+        }
+    }
+
+    TTestDatabase database;
+    std::unique_ptr<db::ISqlConnection> connection;
+    std::string skipped; // "SKIPPED: ..." reason when there is no connection
+};
