@@ -27,8 +27,15 @@ TInvoicedAmounts InvoicedAmounts(const TPrintJob& job) {
     const TDocument& doc = *job.Document;
     if (FamilyOf(job.PrnKind) == PrintFamily::Goukei)
         return NowInvoiced(doc);
-    const std::int32_t excluded = doc.AccUriage + doc.Adjust;
-    return {excluded + doc.AccSyohi, excluded};
+    return {SalesWithTax(job) + doc.Adjust, doc.AccUriage + doc.Adjust};
+}
+
+std::int32_t SalesWithTax(const TPrintJob& job) {
+    return job.Document->AccUriage + job.Document->AccSyohi;
+}
+
+std::int32_t SalesAsChosen(const TPrintJob& job) {
+    return TaxIncluded(job) ? SalesWithTax(job) : job.Document->AccUriage;
 }
 
 std::int32_t InvoicedAmount(const TPrintJob& job) {

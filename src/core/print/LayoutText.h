@@ -27,6 +27,10 @@ struct TInvoicedAmounts {
     std::int32_t TaxExcluded;
 };
 TInvoicedAmounts InvoicedAmounts(const TPrintJob& job);
+// The sales of the account with their tax, the adjustment left out.
+std::int32_t SalesWithTax(const TPrintJob& job);
+// The sales as the tax choice prints them: with their tax for "税込み".
+std::int32_t SalesAsChosen(const TPrintJob& job);
 // The one of them the dialog's tax choice prints.
 std::int32_t InvoicedAmount(const TPrintJob& job);
 
