@@ -131,6 +131,8 @@ class TfmMain final : public QMainWindow,
     // commands' host.
   public:
     void PrintProcClick(QAction* sender);
+    // 電子インボイス(JP PINT): the kind in the item's Tag.
+    void PintClick(QAction* sender);
     bool CheckOptionsForPrint() override;
     void CommitPages() override;
 

@@ -2,6 +2,7 @@
 // the kind, and the window is the command's host.
 #include "app/Main.h"
 
+#include "app/commands/PintWindowCommand.h"
 #include "app/commands/PrintCommand.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
@@ -12,6 +13,11 @@
 void TfmMain::PrintProcClick(QAction* sender) {
     if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
         RunPrintCommand(*this, *kind);
+}
+
+void TfmMain::PintClick(QAction* sender) {
+    if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
+        RunPintWindowCommand(*this, *kind);
 }
 
 // A registration number typed just before is checked as on leaving it; one

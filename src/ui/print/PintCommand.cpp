@@ -108,21 +108,29 @@ int WriteInvoice(const Request& request, std::ostream& err) {
         commandsupport::ChoicesFor(request.choices, ini, request.prnKind, settings.Options);
     job.TaxChoice = choices.TaxChoice;
     job.CompanyChoice = choices.CompanyChoice;
-    const TPintInvoice invoice = BuildPintInvoice(job, request.addresses);
-    if (const std::vector<std::string> problems = CheckPintInvoice(invoice); !problems.empty())
-        throw Failure{ProblemsMessage(invoice, problems)};
-
-    const QString target = QDir::current().absoluteFilePath(request.file);
-    const QByteArray xml = PintXml(invoice);
-    const std::string path = target.toStdString();
-    if (const std::string reason = atomicfile::Replace(path, xml.toStdString()); !reason.empty())
-        ThrowWriteError(path, reason);
+    const pintcommand::CheckedInvoice checked = pintcommand::CheckInvoice(job, request.addresses);
+    if (!checked.problems.empty())
+        throw Failure{ProblemsMessage(checked.invoice, checked.problems)};
+    pintcommand::WriteInvoiceFile(checked.invoice,
+                                  QDir::current().absoluteFilePath(request.file).toStdString());
     return kWritten;
 }
 
 } // namespace
 
 namespace pintcommand {
+
+CheckedInvoice CheckInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
+    CheckedInvoice checked{BuildPintInvoice(job, addresses), {}};
+    checked.problems = CheckPintInvoice(checked.invoice);
+    return checked;
+}
+
+void WriteInvoiceFile(const TPintInvoice& invoice, const std::string& path) {
+    const QByteArray xml = PintXml(invoice);
+    if (const std::string reason = atomicfile::Replace(path, xml.toStdString()); !reason.empty())
+        ThrowWriteError(path, reason);
+}
 
 int Run(const QStringList& arguments, std::ostream& err) {
     Request request;
