@@ -1,7 +1,8 @@
 // kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]
-// [--tax incl|excl] [--company 1|2]: the invoice of one document of the data directory written as a
-// JP PINT electronic invoice (UBL 2.1 XML) without a window, with the stored settings, after the
-// program's own check of it.
+// [--tax incl|excl] [--company 1|2]: the invoice of one document of the
+// data directory written as a JP PINT electronic invoice (UBL 2.1 XML)
+// without a window, with the stored settings, after the program's own check
+// of it.
 #pragma once
 
 #include "core/einvoice/PintInvoice.h"
