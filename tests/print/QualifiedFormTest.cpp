@@ -29,9 +29,10 @@ TEST_P(NoticeTable, NamesWhatTheFormLeavesOutAndThePlainA4Form) {
     const FormCase& c = GetParam();
     TOptionRec options;
     options.Goukei = c.goukei;
-    TCompanyInfo company;
-    company.Tourokuno = c.tourokuno;
-    EXPECT_EQ(cp932::ToUtf8(NotQualifiedNotice(c.kind, options, company)), c.notice);
+    options.Company2.Tourokuno = c.tourokuno;
+    EXPECT_EQ(cp932::ToUtf8(NotQualifiedNotice(c.kind, options, 1)), c.notice);
+    // The other set has no number: nothing to say for it.
+    EXPECT_EQ(NotQualifiedNotice(c.kind, options, 0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -47,7 +47,11 @@ bool TaxIncluded(const TPrintJob& job) {
 }
 
 const TCompanyInfo& ChosenCompany(const TPrintJob& job) {
-    return job.CompanyChoice == 1 ? job.Options->Company2 : job.Options->Company1;
+    return ChosenCompany(*job.Options, job.CompanyChoice);
+}
+
+const TCompanyInfo& ChosenCompany(const TOptionRec& options, int companyChoice) {
+    return companyChoice == 1 ? options.Company2 : options.Company1;
 }
 
 std::string YenText(const TPrintJob& job, int style) {

@@ -2,6 +2,7 @@
 
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
+#include "core/print/LayoutText.h"
 #include "core/settings/OptionFields.h"
 #include "core/settings/OptionRec.h"
 
@@ -43,9 +44,9 @@ std::optional<TFormItems> TotalInvoiceFormItems(int goukei) {
     return kFormItems[static_cast<std::size_t>(goukei)];
 }
 
-std::string NotQualifiedNotice(PrintKind kind, const TOptionRec& options,
-                               const TCompanyInfo& company) {
-    if (FamilyOf(kind) != PrintFamily::Goukei || company.Tourokuno.empty())
+std::string NotQualifiedNotice(PrintKind kind, const TOptionRec& options, int companyChoice) {
+    if (FamilyOf(kind) != PrintFamily::Goukei ||
+        ChosenCompany(options, companyChoice).Tourokuno.empty())
         return {};
     const std::optional<TFormItems> items = TotalInvoiceFormItems(options.Goukei);
     if (!items || items->RateTotals)

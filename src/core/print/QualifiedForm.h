@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-struct TCompanyInfo;
 struct TOptionRec;
 
 // What a total invoice form prints besides the amounts of the account.
@@ -23,9 +22,9 @@ struct TFormItems {
 // for any other value.
 std::optional<TFormItems> TotalInvoiceFormItems(int goukei);
 
-// For an issuer with a registration number printing a total invoice on a
-// form without the sales and tax of each rate: that the print is no
-// qualified invoice, what the form leaves out and the form to use instead
-// (code page 932). Empty when the print qualifies or no notice applies.
-std::string NotQualifiedNotice(PrintKind kind, const TOptionRec& options,
-                               const TCompanyInfo& company);
+// For an issuer with a registration number (the company set of
+// `companyChoice`, 0 or 1) printing a total invoice on a form without the
+// sales and tax of each rate: that the print is no qualified invoice, what
+// the form leaves out and the form to use instead (code page 932). Empty
+// when the print qualifies or no notice applies.
+std::string NotQualifiedNotice(PrintKind kind, const TOptionRec& options, int companyChoice);

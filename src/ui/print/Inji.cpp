@@ -114,6 +114,7 @@ void TfmInji::CreateControls() {
     cbAdres->setObjectName("cbAdres");
     cbAdres->setAccessibleName(QStringLiteral("自社情報"));
     cbAdres->addItems({QString(), QString()});
+    connect(cbAdres, &QComboBox::currentIndexChanged, this, &TfmInji::ShowQualifiedNotice);
 
     lbNotice = new QLabel(this);
     lbNotice->setObjectName("lbNotice");
@@ -195,8 +196,6 @@ void TfmInji::FormShow() {
         cbAdres->setEnabled(false);
     LoadChoices();
     ShowQualifiedNotice();
-    connect(cbAdres, &QComboBox::currentIndexChanged, this, &TfmInji::ShowQualifiedNotice,
-            Qt::UniqueConnection);
     BitBtn1->setFocus();
     if (LoadPrnSetting()) {
         edPrinter->setText(m_storedPrinterMissing ? Printer().PrinterName()
@@ -217,10 +216,8 @@ void TfmInji::LoadChoices() {
 }
 
 void TfmInji::ShowQualifiedNotice() {
-    const TOptionRec& options = m_state.Options;
-    const TCompanyInfo& company =
-        CompanyChoice() == kFirstCompany ? options.Company1 : options.Company2;
-    const std::string notice = NotQualifiedNotice(m_state.PrnKind, options, company);
+    const std::string notice =
+        NotQualifiedNotice(m_state.PrnKind, m_state.Options, CompanyChoice());
     lbNotice->setText(ToQt(notice));
     if (notice.empty() == lbNotice->isHidden())
         return;

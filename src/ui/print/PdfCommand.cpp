@@ -110,10 +110,8 @@ int PrintSlot(const Request& request, std::ostream& err) {
                       PdfPageFor(ini, kind, settings.Options), IssuedDir(settings.DataPath));
     TIssuedFolderStore store(settings.DataPath);
     const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice};
-    const TCompanyInfo& company = choices.CompanyChoice == kFirstCompany
-                                      ? settings.Options.Company1
-                                      : settings.Options.Company2;
-    if (const std::string notice = NotQualifiedNotice(kind, settings.Options, company);
+    if (const std::string notice =
+            NotQualifiedNotice(kind, settings.Options, choices.CompanyChoice);
         !notice.empty())
         err << "kestrin: " << Utf8(notice) << '\n';
     const TKeptCopy kept = IssueDocument(

@@ -6,6 +6,7 @@
 #include "core/platform/Format.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
+#include "core/print/LayoutText.h"
 #include "core/session/MainState.h"
 #include "core/usecases/IssueDocument.h"
 #include "ui/platform/MessageBox.h"
@@ -77,9 +78,7 @@ void WritePintFromWindow(const TMainState& state, PrintKind kind, QWidget* paren
         commandsupport::ChoicesFor({}, TIniFile(SettingsFilePath()), kind, state.Options);
     const TPrintJob job = PrintJobOf(
         IssueRequestOf(state, {kind, stored.TaxChoice, stored.CompanyChoice}), kNothingDrawn);
-    const std::optional<TPintAddresses> addresses = AskAddresses(
-        job.CompanyChoice == kFirstCompany ? state.Options.Company1 : state.Options.Company2,
-        parent);
+    const std::optional<TPintAddresses> addresses = AskAddresses(ChosenCompany(job), parent);
     if (!addresses)
         return;
     const pintcommand::CheckedInvoice checked = pintcommand::CheckInvoice(job, *addresses);
