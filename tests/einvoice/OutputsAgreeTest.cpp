@@ -178,9 +178,42 @@ struct Place {
 constexpr Place kInvoicedPlace[] = {
     {1545, 770}, {1520, 820}, {1710, 670}, {1690, 650}, {1380, 690}};
 
+// Where the pre-printed forms (GB942, GB1147, GB1188, GB1189) print the
+// sales of the period and, with the tax included, the tax; a form without a
+// tax box prints the sales with their tax then.
+struct SalesPlaces {
+    Place sales;
+    std::optional<Place> tax;
+};
+constexpr SalesPlaces kSalesPlaces[] = {{{1138, 820}, std::nullopt},
+                                        {{870, 670}, Place{1120, 670}},
+                                        {{1155, 650}, Place{1410, 650}},
+                                        {{1160, 690}, std::nullopt}};
+
+std::int64_t AmountAt(const DrawList& list, Place place, const char* what) {
+    const std::optional<TextOp> op = TextAt(list, place.x, place.y);
+    return Expect(op ? AmountOf(op->text) : std::nullopt, what);
+}
+
+// The sales and tax a pre-printed form prints are the sums of those of each rate.
+void ExpectPreprintedSales(const DrawList& list, int goukei, bool included,
+                           const Figures& expected) {
+    const SalesPlaces& places = kSalesPlaces[goukei - 1];
+    const std::int64_t base = expected.Hyojun.Base + expected.Keigen.Base;
+    const std::int64_t tax = expected.Hyojun.Tax + expected.Keigen.Tax;
+    const std::int64_t sales = AmountAt(list, places.sales, "御買上額");
+    const bool withTax = included && !places.tax;
+    if (sales != (withTax ? base + tax : base))
+        throw std::runtime_error("御買上額 " + std::to_string(sales) +
+                                 " is not the sum of the rates");
+    if (included && places.tax && AmountAt(list, *places.tax, "消費税額") != tax)
+        throw std::runtime_error("消費税額 is not the sum of the rates");
+}
+
 // The total invoice: the amount now invoiced on every form, without the
 // carry-over; the rows of each rate on plain A4 where it prints them, else
-// there the sales and tax boxes of the one rate.
+// there the sales and tax boxes of the one rate; on a pre-printed form the
+// sums of the rates.
 Figures TotalFigures(const PintCase& c, const TPrintJob& job, const DrawList& list,
                      Figures expected) {
     const bool included = job.TaxChoice == kTaxIncluded;
@@ -194,8 +227,10 @@ Figures TotalFigures(const PintCase& c, const TPrintJob& job, const DrawList& li
         amount += doc.AccSyohi;
     Figures printed = expected; // what a pre-printed form does not print is not compared
     printed.Billed = amount;
-    if (c.options.Goukei != 0)
+    if (c.options.Goukei != 0) {
+        ExpectPreprintedSales(list, c.options.Goukei, included, expected);
         return printed;
+    }
     const std::vector<TextOp> texts = TextsOf(list);
     if (const auto hyojun = RateRowOf(texts, c.options.Syohi, included)) {
         printed.Hyojun = *hyojun;
