@@ -152,7 +152,18 @@ void TfmMain::CreateMenus() {
              {"PrnSei", "請求明細書(&S)...", PrintKindTag(PrintKind::Seikyu),
               QKeySequence(Qt::Key_F4), true},
              {"PrnGou", "合計請求書(&G)...", PrintKindTag(PrintKind::Goukei),
-              QKeySequence(Qt::Key_F5), true}});
+              QKeySequence(Qt::Key_F5), true},
+             {"N5", "", 0, {}, true},
+             {"PintSei",
+              "電子インボイス(JP PINT) 請求明細書(&E)...",
+              PrintKindTag(PrintKind::Seikyu),
+              {},
+              true},
+             {"PintGou",
+              "電子インボイス(JP PINT) 合計請求書(&J)...",
+              PrintKindTag(PrintKind::Goukei),
+              {},
+              true}});
     addMenu("HelpGrp", "ヘルプ(&H)",
             {{"Contents", "目次(&C)", 0, {}, true},
              {"KeyWord", "キーワードで検索(&T)...", 0, {}, true},
@@ -175,6 +186,8 @@ void TfmMain::CreateMenus() {
         on(name, [this, name] { EditReduceClick(Action(name)); });
     for (const char* name : {"PrnMitu", "PrnNou", "PrnSei", "PrnGou"})
         on(name, [this, name] { PrintProcClick(Action(name)); });
+    for (const char* name : {"PintSei", "PintGou"})
+        on(name, [this, name] { PintClick(Action(name)); });
     on("Contents", &TfmMain::ContentsClick);
     on("KeyWord", &TfmMain::KeyWordClick);
     on("OnHelp", &TfmMain::OnHelpClick);

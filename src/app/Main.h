@@ -132,6 +132,8 @@ class TfmMain final : public QMainWindow,
     // host.
   public:
     void PrintProcClick(QAction* sender);
+    // 電子インボイス(JP PINT): the kind in the item's Tag.
+    void PintClick(QAction* sender);
 
   private:
     bool CheckOptionsForPrint() override;

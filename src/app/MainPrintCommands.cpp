@@ -4,6 +4,7 @@
 #include "app/Main.h"
 
 #include "app/commands/HikaeCommand.h"
+#include "app/commands/PintWindowCommand.h"
 #include "app/commands/PrintCommand.h"
 #include "core/store/IssuedFolderStore.h"
 #include "ui/doc/AddressPage.h"
@@ -23,6 +24,11 @@ void TfmMain::HikaeClick() {
 
 std::unique_ptr<IIssueStore> TfmMain::Issues() {
     return std::make_unique<TIssuedFolderStore>(m_state.DataPath);
+}
+
+void TfmMain::PintClick(QAction* sender) {
+    if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
+        RunPintWindowCommand(*this, *kind);
 }
 
 // A registration number typed just before is checked as on leaving it; one

@@ -91,6 +91,40 @@ class PintCommandTest final : public QObject {
             << "使えない引数です: --buyr";
         QTest::newRow("option without value")
             << QStringList{"--pint", "001", "seikyu", "out.xml", "--buyer"} << "--pint SLOT KIND";
+        QTest::newRow("tax value")
+            << QStringList{"--pint", "001", "seikyu", "out.xml", "--tax", "8"} << "--tax は incl";
+        QTest::newRow("company value")
+            << QStringList{"--pint", "001", "seikyu", "out.xml", "--company", "two"}
+            << "--company は 1 (自社情報1) か 2";
+    }
+
+    void sellerIsTheCompanySetGivenElseThatOfTheLastPrint_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("seller");
+        QTest::newRow("first set") << QStringList{} << QByteArray() << "北星工業株式会社";
+        QTest::newRow("second set given")
+            << QStringList{"--company", "2", "--tax", "excl"} << QByteArray() << "北星 大阪支店";
+        QTest::newRow("second set stored")
+            << QStringList{} << QByteArray("[Print2]\r\nCompany=2\r\n") << "北星 大阪支店";
+    }
+
+    void sellerIsTheCompanySetGivenElseThatOfTheLastPrint() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, seller);
+        QFile ini(SettingsFile());
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[Option2]\r\nMeisyo=" + QByteArray::fromStdString(Sj("北星 大阪支店")) +
+                  "\r\nTourokuno=T7123456789012\r\n" + stored);
+        ini.close();
+        const Outcome run = RunKestrin(
+            QStringList{"--pint", "001", "goukei", "out.xml", "--buyer", kBuyer} + options);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        const QString xml = QString::fromUtf8(ReadAll(OutFile()));
+        QVERIFY2(xml.contains(QStringLiteral("<cbc:RegistrationName>") + seller + QLatin1Char('<')),
+                 qPrintable(xml));
     }
 
     void badArguments() {

@@ -43,12 +43,6 @@ std::string Grouped8(std::int32_t value) {
     return FormatAmount("%8.0N", value);
 }
 
-// Sales of the period, with the tax on the forms that have no tax box.
-std::int32_t SalesWithTaxChoice(const TPrintJob& job) {
-    const TDocument& doc = *job.Document;
-    return TaxIncluded(job) ? doc.AccUriage + doc.AccSyohi : doc.AccUriage;
-}
-
 // Year, month and day as one text with `gap` blanks between the parts.
 std::string DateText(const THeadRec& head, std::size_t gap, std::size_t limit) {
     const std::string blanks(gap, ' ');
@@ -89,7 +83,7 @@ void PrintGB942(TPrintCanvas& canvas, const TPrintJob& job) {
                          {Plain8(doc.AccZenkai), Gothic, 15, 22, 87},
                          {Plain8(doc.AccNyukin), Gothic, 15, 50, 87},
                          {Plain8(doc.AccKuriko), Gothic, 15, 105.8f, 87},
-                         {Plain8(SalesWithTaxChoice(job)), Gothic, 15, 133.8f, 87},
+                         {Plain8(SalesAsChosen(job)), Gothic, 15, 133.8f, 87},
                          {YenText(job, 1), Gothic, 15, 172, 87},
                          {head.Biko2, Mincho, 12, 32, 103},
                      });
@@ -163,7 +157,7 @@ void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
         row(amount(doc.AccZenkai), Gothic, 14, at(33, 65, 40, 69)),
         row(amount(doc.AccNyukin), Gothic, 14, at(58.5f, 65, 64, 69)),
         row(amount(doc.AccKuriko), Gothic, 14, at(110, 65, 112.5f, 69)),
-        row(amount(gb1189 ? SalesWithTaxChoice(job) : doc.AccUriage), Gothic, 14,
+        row(amount(gb1189 ? SalesAsChosen(job) : doc.AccUriage), Gothic, 14,
             at(135.5f, 65, 136, 69)),
     };
     if (!gb1189 && TaxIncluded(job))

@@ -27,8 +27,15 @@ TInvoicedAmounts InvoicedAmounts(const TPrintJob& job) {
     const TDocument& doc = *job.Document;
     if (FamilyOf(job.PrnKind) == PrintFamily::Goukei)
         return NowInvoiced(doc);
-    const std::int32_t excluded = doc.AccUriage + doc.Adjust;
-    return {excluded + doc.AccSyohi, excluded};
+    return {SalesWithTax(job) + doc.Adjust, doc.AccUriage + doc.Adjust};
+}
+
+std::int32_t SalesWithTax(const TPrintJob& job) {
+    return job.Document->AccUriage + job.Document->AccSyohi;
+}
+
+std::int32_t SalesAsChosen(const TPrintJob& job) {
+    return TaxIncluded(job) ? SalesWithTax(job) : job.Document->AccUriage;
 }
 
 std::int32_t InvoicedAmount(const TPrintJob& job) {
@@ -40,7 +47,11 @@ bool TaxIncluded(const TPrintJob& job) {
 }
 
 const TCompanyInfo& ChosenCompany(const TPrintJob& job) {
-    return job.CompanyChoice == 1 ? job.Options->Company2 : job.Options->Company1;
+    return ChosenCompany(*job.Options, job.CompanyChoice);
+}
+
+const TCompanyInfo& ChosenCompany(const TOptionRec& options, int companyChoice) {
+    return companyChoice == 1 ? options.Company2 : options.Company1;
 }
 
 std::string YenText(const TPrintJob& job, int style) {

@@ -11,6 +11,7 @@
 struct TCompanyInfo;
 struct THeadRec;
 struct TLineRec;
+struct TOptionRec;
 struct TPrintJob;
 struct TRateTotal;
 
@@ -18,6 +19,8 @@ struct TRateTotal;
 bool TaxIncluded(const TPrintJob& job);
 // Company2 when the dialog chose the second set, else Company1.
 const TCompanyInfo& ChosenCompany(const TPrintJob& job);
+// The same of `options` for a company choice (0 or 1).
+const TCompanyInfo& ChosenCompany(const TOptionRec& options, int companyChoice);
 
 // The amount invoiced as the layouts print it, with and without the tax: on
 // the detail slips the headline (sales and adjustment), on the total invoice
@@ -27,6 +30,10 @@ struct TInvoicedAmounts {
     std::int32_t TaxExcluded;
 };
 TInvoicedAmounts InvoicedAmounts(const TPrintJob& job);
+// The sales of the account with their tax, the adjustment left out.
+std::int32_t SalesWithTax(const TPrintJob& job);
+// The sales as the tax choice prints them: with their tax for "税込み".
+std::int32_t SalesAsChosen(const TPrintJob& job);
 // The one of them the dialog's tax choice prints.
 std::int32_t InvoicedAmount(const TPrintJob& job);
 

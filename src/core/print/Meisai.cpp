@@ -137,7 +137,7 @@ void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     const TDocument& doc = *job.Document;
     const float y = 206 + adj;
     canvas.SetFont(kMincho, 12);
-    canvas.PrnText(RateRow(job, doc.AccHyojun), 3, y);
+    canvas.PrnText(RateRow(job, HyojunTotal(job)), 3, y);
     canvas.PrnText(RateRow(job, doc.AccKeigen), 3, y + kRateRowHeight);
     canvas.PrnText(KeigenNote(job), 100, y + kRateRowHeight);
 }
@@ -177,11 +177,12 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     if (!ShowsRates(job))
         canvas.PrnText(Format(Sj("( %d ％)"), {job.Options->Syohi}), 77, 194);
     canvas.PrnText(FormatAmount("%8.0N", doc.AccSyohi), 132, 194);
-    std::int32_t total = doc.AccUriage + doc.AccSyohi;
+    // The adjustment row, where the form has one, goes into the total.
+    std::int32_t total = SalesWithTax(job);
     if (adj != 0) {
         canvas.PrnText(Sj("調  整  額"), 52, 200);
         canvas.PrnText(FormatAmount("%8.0N", doc.Adjust), 132, 200);
-        total += doc.Adjust;
+        total = InvoicedAmounts(job).TaxIncluded;
     }
     canvas.PrnText(Sj("合　　　計"), 52, 200 + adj);
     canvas.PrnText(FormatAmount("%8.0N", total), 132, 200 + adj);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kPdfFolderKey = "PdfDir";
+constexpr const char* kTaxChoiceKey = "TaxIncluded";
+constexpr const char* kCompanyKey = "Company";
 
 // The keys in the order they are written.
 constexpr std::array<const char*, 7> kKeys = {"DeviceName",  "PaperSize",   "PaperWidth",
@@ -79,6 +81,28 @@ std::string ReadPdfFolder(const TIniFile& ini, PrintKind kind) {
 void WritePdfFolder(TIniFile& ini, PrintKind kind, const std::string& folder) {
     ini.WriteString(PrnSection(kind), kPdfFolderKey,
                     cp932::FromUtf8(folder).value_or(std::string()));
+}
+
+TStoredChoices ReadPrintChoices(const TIniFile& ini, PrintKind kind) {
+    const std::string section = PrnSection(kind);
+    const std::string tax = ini.ReadString(section, kTaxChoiceKey, "");
+    const std::string company = ini.ReadString(section, kCompanyKey, "");
+    TStoredChoices choices;
+    if (tax == "0")
+        choices.TaxChoice = 0;
+    if (company == "2")
+        choices.CompanyChoice = 1;
+    return choices;
+}
+
+void WritePrintChoices(TIniFile& ini, PrintKind kind, const TStoredChoices& choices) {
+    if (ReadPrintChoices(ini, kind) == choices)
+        return;
+    const std::string section = PrnSection(kind);
+    const TIniEntry entries[] = {
+        {section, kTaxChoiceKey, choices.TaxChoice == kTaxIncluded ? "1" : "0"},
+        {section, kCompanyKey, choices.CompanyChoice == kFirstCompany ? "1" : "2"}};
+    ini.WriteStrings(entries);
 }
 
 void ApplyPrnSetting(const TPrnSetting& setting, TDevMode& mode) {

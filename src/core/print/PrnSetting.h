@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/print/DevMode.h"
+#include "core/print/PrintJob.h"
 #include "core/print/PrintKind.h"
 #include "core/settings/OptionRec.h"
 
@@ -39,6 +40,21 @@ void WritePrnSetting(TIniFile& ini, PrintKind kind, const TPrnSetting& setting);
 std::string ReadPdfFolder(const TIniFile& ini, PrintKind kind);
 // Stores `folder`; one whose name code page 932 cannot hold is stored empty.
 void WritePdfFolder(TIniFile& ini, PrintKind kind, const std::string& folder);
+
+// The tax and company choices of the family's last print from the dialog,
+// as the job takes them: keys TaxIncluded (1 税込み, 0 税別) and Company (1 the
+// first set, 2 the second). A key missing or of another value gives the
+// dialog's opening choice, 税込み and the first set.
+struct TStoredChoices {
+    int TaxChoice = kTaxIncluded;
+    int CompanyChoice = kFirstCompany;
+
+    friend bool operator==(const TStoredChoices&, const TStoredChoices&) = default;
+};
+TStoredChoices ReadPrintChoices(const TIniFile& ini, PrintKind kind);
+// Writes both keys, replacing the file once, where the stored ones (or the
+// opening choice while none are stored) differ; the file stays as it is otherwise.
+void WritePrintChoices(TIniFile& ini, PrintKind kind, const TStoredChoices& choices);
 
 // The stored set-up put into a device mode: the name (cut to the field), the
 // six numbers and monochrome. A number that is no integer raises EConvertError.

@@ -53,6 +53,44 @@ void CheckSettingsRead(const TIniFile& ini) {
                                      "から印字して下さい。"))};
 }
 
+std::optional<std::string> TakeChoiceOption(const std::string& option, const std::string& value,
+                                            ChoiceArguments& choices) {
+    if (option == "--tax") {
+        if (value != "incl" && value != "excl")
+            return "--tax は incl (税込み) か excl (税別) で指定して下さい: " + value;
+        choices.taxChoice = value == "incl" ? kTaxIncluded : 0;
+        return std::nullopt;
+    }
+    if (option == "--company") {
+        if (value != "1" && value != "2")
+            return "--company は 1 (自社情報1) か 2 (自社情報2) で指定して下さい: " + value;
+        choices.companyChoice = value == "1" ? kFirstCompany : 1;
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+std::string ChoiceOptionsUsage() {
+    return "        --tax incl|excl     税込み (incl) か税別 (excl) で印字します。\n"
+           "        --company 1|2       自社情報1 か 2 で印字します。\n"
+           "                            指定がなければ、印字のダイアログでその帳票を最後に\n"
+           "                            印字したときの選択 (まだなければ税込みと 1) です。\n";
+}
+
+TStoredChoices ChoicesFor(const ChoiceArguments& given, const TIniFile& ini, PrintKind kind,
+                          const TOptionRec& options) {
+    const bool secondSet = !options.Company2.Meisyo.empty();
+    if (given.companyChoice == 1 && !secondSet)
+        throw Failure{"自社情報2 (設定ファイルの [Option2]) がないため --company 2 では"
+                      "印字できません。"};
+    TStoredChoices choices = ReadPrintChoices(ini, kind);
+    if (!secondSet)
+        choices.CompanyChoice = kFirstCompany;
+    choices.TaxChoice = given.taxChoice.value_or(choices.TaxChoice);
+    choices.CompanyChoice = given.companyChoice.value_or(choices.CompanyChoice);
+    return choices;
+}
+
 int TellingFailures(std::ostream& err, const std::function<int()>& command) {
     constexpr int kFailed = 1;
     try {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "core/doc/Document.h"
+#include "core/print/PrnSetting.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -34,6 +36,28 @@ TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot)
 // The defaults have no issuer: the slot is not printed without its settings,
 // whether the file cannot be read or is not there at all.
 void CheckSettingsRead(const TIniFile& ini);
+
+// The print dialog's two choices given on the command line: --tax incl|excl
+// and --company 1|2, each unset until given.
+struct ChoiceArguments {
+    std::optional<int> taxChoice;
+    std::optional<int> companyChoice;
+};
+
+// Takes `option value` when the option is --tax or --company: nothing when
+// taken, the message (UTF-8) for a value neither takes; "" when `option` is
+// neither of them.
+std::optional<std::string> TakeChoiceOption(const std::string& option, const std::string& value,
+                                            ChoiceArguments& choices);
+
+// The usage lines of --tax and --company (UTF-8).
+std::string ChoiceOptionsUsage();
+
+// The choices to print with: those given, else those of the family's last
+// print from the dialog. A second set stored while the settings have none
+// gives the first, as the dialog would; --company 2 then is a Failure.
+TStoredChoices ChoicesFor(const ChoiceArguments& given, const TIniFile& ini, PrintKind kind,
+                          const TOptionRec& options);
 
 // Runs `command` and returns its exit code; a Failure, a conversion error or
 // a write error it ends with is told on `err` and makes it 1 (nothing written).

@@ -6,6 +6,7 @@
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/print/PrintKind.h"
+#include "core/print/QualifiedForm.h"
 #include "core/session/MainState.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/FixedDialog.h"
@@ -113,6 +114,12 @@ void TfmInji::CreateControls() {
     cbAdres->setObjectName("cbAdres");
     cbAdres->setAccessibleName(QStringLiteral("自社情報"));
     cbAdres->addItems({QString(), QString()});
+    connect(cbAdres, &QComboBox::currentIndexChanged, this, &TfmInji::ShowQualifiedNotice);
+
+    lbNotice = new QLabel(this);
+    lbNotice->setObjectName("lbNotice");
+    lbNotice->setWordWrap(true);
+    lbNotice->hide();
 
     auto* panelLayout = new QGridLayout(Panel1);
     panelLayout->addWidget(label_p, 0, 0);
@@ -154,6 +161,7 @@ void TfmInji::CreateControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1);
+    layout->addWidget(lbNotice);
     layout->addLayout(buttons);
     layout->addWidget(StsBar);
 }
@@ -184,9 +192,10 @@ void TfmInji::FormShow() {
         edLType->setText(ToQt(*text));
     cbAdres->setItemText(0, ToQt(options.Info1));
     cbAdres->setItemText(1, ToQt(options.Info2));
-    cbAdres->setCurrentIndex(0);
     if (options.Company2.Meisyo.empty())
         cbAdres->setEnabled(false);
+    LoadChoices();
+    ShowQualifiedNotice();
     BitBtn1->setFocus();
     if (LoadPrnSetting()) {
         edPrinter->setText(m_storedPrinterMissing ? Printer().PrinterName()
@@ -198,6 +207,28 @@ void TfmInji::FormShow() {
     } else {
         SetDefaultPaper();
     }
+}
+
+void TfmInji::LoadChoices() {
+    const TStoredChoices stored = ReadPrintChoices(TIniFile(SettingsFilePath()), m_state.PrnKind);
+    m_radioItems->button(stored.TaxChoice)->setChecked(true);
+    cbAdres->setCurrentIndex(cbAdres->isEnabled() ? stored.CompanyChoice : kFirstCompany);
+}
+
+void TfmInji::ShowQualifiedNotice() {
+    const std::string notice =
+        NotQualifiedNotice(m_state.PrnKind, m_state.Options, CompanyChoice());
+    lbNotice->setText(ToQt(notice));
+    if (notice.empty() == lbNotice->isHidden())
+        return;
+    lbNotice->setFixedWidth(Panel1->width());
+    lbNotice->setVisible(!notice.empty());
+    // The dialog keeps a fixed size, the notice's lines added or taken away.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->activate();
+    adjustSize();
+    setFixedSize(size());
 }
 
 void TfmInji::FitPaperToForm() {
@@ -243,6 +274,7 @@ void TfmInji::SavePrnSetting() {
         return; // a settings file that could not be read is not written over
     TIniFile ini(SettingsFilePath());
     WritePrnSetting(ini, m_state.PrnKind, m_prnSetting);
+    WritePrintChoices(ini, m_state.PrnKind, {TaxChoice(), CompanyChoice()});
 }
 
 void TfmInji::Button1Click() {

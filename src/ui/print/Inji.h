@@ -54,6 +54,11 @@ class TfmInji final : public QDialog {
     void SetPaper(int paper, int orientation);
     bool LoadPrnSetting();
     void SavePrnSetting();
+    // The tax choice and company set of the family's last print.
+    void LoadChoices();
+    // The notice that the chosen total invoice form is no qualified invoice,
+    // shown below the choices while it applies.
+    void ShowQualifiedNotice();
     TIssueRequest Request() const;
     void PrintToPdf();
     void PrintOnPaper();
@@ -89,6 +94,7 @@ class TfmInji final : public QDialog {
     QPushButton* Button1 = nullptr;
     QStatusBar* StsBar = nullptr;
     QComboBox* cbAdres = nullptr;
+    QLabel* lbNotice = nullptr;
     QLineEdit* edPrinter = nullptr;
     QLineEdit* edLType = nullptr;
     QPushButton* btnPreview = nullptr;

@@ -7,6 +7,7 @@
 #include "core/platform/Paths.h"
 #include "core/print/PrintKind.h"
 #include "core/print/PrnSetting.h"
+#include "core/print/QualifiedForm.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/DocumentId.h"
@@ -25,6 +26,7 @@ namespace {
 
 using commandsupport::CheckSettingsRead;
 using commandsupport::CheckTourokunoForm;
+using commandsupport::ChoiceArguments;
 using commandsupport::Failure;
 using commandsupport::LoadDocument;
 using commandsupport::Utf8;
@@ -49,9 +51,49 @@ TPdfPage PdfPageFor(const TIniFile& ini, PrintKind kind, const TOptionRec& optio
     return PdfPageOf(mode);
 }
 
+constexpr char kFormMessage[] = "--pdf SLOT KIND FILE の形で指定して下さい。";
+
+struct Request {
+    QString slot;
+    PrintKind kind = PrintKind::Mitsumori;
+    QString file;
+    ChoiceArguments choices;
+};
+
+// The text of a bad argument; empty when `arguments` make a request.
+std::string ParseRequest(const QStringList& arguments, Request& request) {
+    if (arguments.size() < 4 || arguments.size() % 2 != 0 || arguments[0] != QLatin1String("--pdf"))
+        return kFormMessage;
+    request.slot = arguments[1];
+    if (DocumentId::Parse(request.slot.toStdString()).IsNone())
+        return "SLOT は 001 から 100 までの3桁の番号で指定して下さい: " +
+               request.slot.toStdString();
+    const std::optional<PrintKind> kind = PrintKindOfWord(arguments[2].toStdString());
+    if (!kind)
+        return "KIND は mitsumori, nouhin, seikyu, goukei のどれかで指定して下さい: " +
+               arguments[2].toStdString();
+    request.kind = *kind;
+    request.file = arguments[3];
+    if (request.file.isEmpty())
+        return "FILE (書き込む PDF ファイル) を指定して下さい。";
+    for (qsizetype i = 4; i < arguments.size(); i += 2) {
+        const std::string option = arguments[i].toStdString();
+        const std::optional<std::string> bad = commandsupport::TakeChoiceOption(
+            option, arguments[i + 1].toStdString(), request.choices);
+        if (bad && bad->empty())
+            return "使えない引数です: " + option;
+        if (bad)
+            return *bad;
+    }
+    return {};
+}
+
 // Prints the slot into `file` and keeps its copy; kPrintedNotKept when the
-// copy or its log row could not be written (the PDF stands).
-int PrintSlot(const QString& slot, PrintKind kind, const QString& file, std::ostream& err) {
+// copy or its log row could not be written (the PDF stands). A registered
+// issuer's total invoice on a form that is no qualified invoice is told so.
+int PrintSlot(const Request& request, std::ostream& err) {
+    const QString& slot = request.slot;
+    const PrintKind kind = request.kind;
     const TIniFile ini(SettingsFilePath());
     CheckSettingsRead(ini);
     const TStoredSettings settings = ReadStoredSettings(
@@ -62,11 +104,16 @@ int PrintSlot(const QString& slot, PrintKind kind, const QString& file, std::ost
         throw Failure{Utf8(Sj("設定ファイルの [Option] ") + FormTypeKey(kind) +
                            Sj(" に使える様式がないため印字できません。"))};
     const TDocument doc = LoadDocument(settings, slot.toStdString());
-    TPdfFileSink sink(QDir::current().absoluteFilePath(file),
+    const TStoredChoices stored =
+        commandsupport::ChoicesFor(request.choices, ini, kind, settings.Options);
+    TPdfFileSink sink(QDir::current().absoluteFilePath(request.file),
                       PdfPageFor(ini, kind, settings.Options), IssuedDir(settings.DataPath));
     TIssuedFolderStore store(settings.DataPath);
-    TPrintChoices choices;
-    choices.Kind = kind;
+    const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice};
+    if (const std::string notice =
+            NotQualifiedNotice(kind, settings.Options, choices.CompanyChoice);
+        !notice.empty())
+        err << "kestrin: " << Utf8(notice) << '\n';
     const TKeptCopy kept = IssueDocument(
         {&doc, &settings.Options, &settings.Run, DocumentId::Parse(slot.toStdString()), choices},
         sink, store);
@@ -81,7 +128,9 @@ namespace pdfcommand {
 
 std::string Usage() {
     return "使い方: kestrin [--pdf SLOT KIND FILE | --help | --version]\n"
+           "       kestrin --pdf SLOT KIND FILE [--tax incl|excl] [--company 1|2]\n"
            "       kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]\n"
+           "                                     [--tax incl|excl] [--company 1|2]\n"
            "\n"
            "  引数なし              ウィンドウを開いて起動します。\n"
            "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
@@ -89,7 +138,8 @@ std::string Usage() {
            "                        印字します。ウィンドウは開きません。\n"
            "        SLOT  001 から 100 までの3桁の番号\n"
            "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
-           "              seikyu (請求明細書), goukei (合計請求書)\n"
+           "              seikyu (請求明細書), goukei (合計請求書)\n" +
+           commandsupport::ChoiceOptionsUsage() +
            "  --pint SLOT KIND FILE\n"
            "                        SLOT 番の請求書を電子インボイス (JP PINT 1.1.3 の\n"
            "                        UBL 2.1 XML) としてファイル FILE に書き出します。\n"
@@ -98,6 +148,8 @@ std::string Usage() {
            "        --buyer SCHEME:ID   買い手の電子アドレス (例 0188:1234567890123)\n"
            "        --seller SCHEME:ID  売り手の電子アドレス (登録番号がないとき必要。\n"
            "                            あるときは 0221:登録番号 です)\n"
+           "        --tax, --company    --pdf と同じです。電子インボイスの金額は税込み・\n"
+           "                            税別の選択では変わりません。\n"
            "  --help                この説明を表示します。\n"
            "  --version             バージョンを表示します。\n"
            "\n"
@@ -106,28 +158,12 @@ std::string Usage() {
 }
 
 int Run(const QStringList& arguments, std::ostream& err) {
-    if (arguments.size() != 4 || arguments[0] != QLatin1String("--pdf")) {
-        err << "kestrin: --pdf SLOT KIND FILE の形で指定して下さい。\n\n" << Usage();
+    Request request;
+    if (const std::string bad = ParseRequest(arguments, request); !bad.empty()) {
+        err << "kestrin: " << bad << (bad == kFormMessage ? "\n\n" + Usage() : "\n");
         return kBadArguments;
     }
-    const QString& slot = arguments[1];
-    if (DocumentId::Parse(slot.toStdString()).IsNone()) {
-        err << "kestrin: SLOT は 001 から 100 までの3桁の番号で指定して下さい: "
-            << slot.toStdString() << '\n';
-        return kBadArguments;
-    }
-    const std::optional<PrintKind> kind = PrintKindOfWord(arguments[2].toStdString());
-    if (!kind) {
-        err << "kestrin: KIND は mitsumori, nouhin, seikyu, goukei のどれかで指定して下さい: "
-            << arguments[2].toStdString() << '\n';
-        return kBadArguments;
-    }
-    if (arguments[3].isEmpty()) {
-        err << "kestrin: FILE (書き込む PDF ファイル) を指定して下さい。\n";
-        return kBadArguments;
-    }
-    return commandsupport::TellingFailures(
-        err, [&] { return PrintSlot(slot, *kind, arguments[3], err); });
+    return commandsupport::TellingFailures(err, [&] { return PrintSlot(request, err); });
 }
 
 } // namespace pdfcommand

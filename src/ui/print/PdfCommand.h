@@ -1,6 +1,7 @@
-// kestrin --pdf SLOT KIND FILE: one document of the data directory printed
-// into a PDF file without a window, with the stored settings and print
-// set-up, issued through the same use case as the print dialog.
+// kestrin --pdf SLOT KIND FILE [--tax incl|excl] [--company 1|2]: one
+// document of the data directory printed into a PDF file without a window,
+// with the stored settings, print set-up and the dialog's last choices,
+// issued through the same use case as the print dialog.
 #pragma once
 
 #include <QStringList>

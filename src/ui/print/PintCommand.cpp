@@ -39,6 +39,7 @@ struct Request {
     PrintKind prnKind = PrintKind::Seikyu;
     QString file;
     TPintAddresses addresses;
+    commandsupport::ChoiceArguments choices;
 };
 
 // The text of a bad argument; empty when `arguments` make a request.
@@ -46,7 +47,7 @@ std::string ParseRequest(const QStringList& arguments, Request& request) {
     if (arguments.size() < 4 || arguments.size() % 2 != 0 ||
         arguments[0] != QLatin1String("--pint"))
         return "--pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID] "
-               "の形で指定して下さい。";
+               "[--tax incl|excl] [--company 1|2] の形で指定して下さい。";
     request.slot = arguments[1];
     if (DocumentId::Parse(request.slot.toStdString()).IsNone())
         return "SLOT は 001 から 100 までの3桁の番号で指定して下さい: " +
@@ -61,6 +62,12 @@ std::string ParseRequest(const QStringList& arguments, Request& request) {
         return "FILE (書き込む XML ファイル) を指定して下さい。";
     for (qsizetype i = 4; i < arguments.size(); i += 2) {
         const std::string option = arguments[i].toStdString();
+        const std::optional<std::string> bad = commandsupport::TakeChoiceOption(
+            option, arguments[i + 1].toStdString(), request.choices);
+        if (bad && !bad->empty())
+            return *bad;
+        if (!bad)
+            continue;
         const std::optional<TPintAddress> address =
             ParsePintAddress(arguments[i + 1].toStdString());
         if (option != "--buyer" && option != "--seller")
@@ -97,22 +104,33 @@ int WriteInvoice(const Request& request, std::ostream& err) {
     job.Options = &settings.Options;
     job.Run = &settings.Run;
     job.PrnKind = request.prnKind;
-    job.CompanyChoice = kFirstCompany;
-    const TPintInvoice invoice = BuildPintInvoice(job, request.addresses);
-    if (const std::vector<std::string> problems = CheckPintInvoice(invoice); !problems.empty())
-        throw Failure{ProblemsMessage(invoice, problems)};
-
-    const QString target = QDir::current().absoluteFilePath(request.file);
-    const QByteArray xml = PintXml(invoice);
-    const std::string path = target.toStdString();
-    if (const std::string reason = atomicfile::Replace(path, xml.toStdString()); !reason.empty())
-        ThrowWriteError(path, reason);
+    const TStoredChoices choices =
+        commandsupport::ChoicesFor(request.choices, ini, request.prnKind, settings.Options);
+    job.TaxChoice = choices.TaxChoice;
+    job.CompanyChoice = choices.CompanyChoice;
+    const pintcommand::CheckedInvoice checked = pintcommand::CheckInvoice(job, request.addresses);
+    if (!checked.problems.empty())
+        throw Failure{ProblemsMessage(checked.invoice, checked.problems)};
+    pintcommand::WriteInvoiceFile(checked.invoice,
+                                  QDir::current().absoluteFilePath(request.file).toStdString());
     return kWritten;
 }
 
 } // namespace
 
 namespace pintcommand {
+
+CheckedInvoice CheckInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
+    CheckedInvoice checked{BuildPintInvoice(job, addresses), {}};
+    checked.problems = CheckPintInvoice(checked.invoice);
+    return checked;
+}
+
+void WriteInvoiceFile(const TPintInvoice& invoice, const std::string& path) {
+    const QByteArray xml = PintXml(invoice);
+    if (const std::string reason = atomicfile::Replace(path, xml.toStdString()); !reason.empty())
+        ThrowWriteError(path, reason);
+}
 
 int Run(const QStringList& arguments, std::ostream& err) {
     Request request;

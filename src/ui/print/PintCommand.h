@@ -1,14 +1,33 @@
-// kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]:
-// the invoice of one document of the data directory written as a JP PINT
-// electronic invoice (UBL 2.1 XML) without a window, with the stored
-// settings, after the program's own check of it.
+// kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]
+// [--tax incl|excl] [--company 1|2]: the invoice of one document of the
+// data directory written as a JP PINT electronic invoice (UBL 2.1 XML)
+// without a window, with the stored settings, after the program's own check
+// of it.
 #pragma once
+
+#include "core/einvoice/PintInvoice.h"
 
 #include <QStringList>
 
 #include <ostream>
+#include <string>
+#include <vector>
+
+struct TPrintJob;
 
 namespace pintcommand {
+
+// The invoice of `job` with what the program's own check finds in it
+// (code page 932); it may be written only when that is nothing.
+struct CheckedInvoice {
+    TPintInvoice invoice;
+    std::vector<std::string> problems;
+};
+CheckedInvoice CheckInvoice(const TPrintJob& job, const TPintAddresses& addresses);
+
+// Writes a checked invoice as XML into `path`, whole or not at all (an old
+// file stays as it was); raises EWriteError naming the file.
+void WriteInvoiceFile(const TPintInvoice& invoice, const std::string& path);
 
 // Runs the command; `arguments` are those after the program name, "--pint"
 // first; messages go to `err` in UTF-8. Returns the exit code: 0 when FILE

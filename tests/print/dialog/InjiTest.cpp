@@ -131,6 +131,10 @@ class InjiTest final : public QObject {
     void controlsAndTextsOnShow_data();
     void controlsAndTextsOnShow();
     void secondCompanySetIsOfferedWhenItHasAName();
+    void opensOnTheChoicesOfTheFamilysLastPrint_data();
+    void opensOnTheChoicesOfTheFamilysLastPrint();
+    void okKeepsTheChoicesForTheNextPrintOfTheFamily();
+    void formThatIsNoQualifiedInvoiceIsNamedBelowTheChoices();
     void tabFollowsTheControlsAsTheyStandOnTheScreen();
     void firstPrintOfAFamilySetsItsPaperAndStoresItOnOk_data();
     void firstPrintOfAFamilySetsItsPaperAndStoresItOnOk();
@@ -226,6 +230,81 @@ void InjiTest::secondCompanySetIsOfferedWhenItHasAName() {
     company->setFocus();
     QTest::keyClick(company, Qt::Key_Down);
     QCOMPARE(dialog.CompanyChoice(), 1);
+}
+
+void InjiTest::opensOnTheChoicesOfTheFamilysLastPrint_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("secondSet");
+    QTest::addColumn<int>("tax");
+    QTest::addColumn<int>("company");
+    QTest::newRow("detail slip") << 3 << true << 0 << 1;
+    QTest::newRow("second set gone") << 1 << false << 0 << 0;
+    QTest::newRow("the other family's") << 4 << true << 1 << 0;
+}
+
+void InjiTest::opensOnTheChoicesOfTheFamilysLastPrint() {
+    QFETCH(int, kind);
+    QFETCH(bool, secondSet);
+    QFETCH(int, tax);
+    QFETCH(int, company);
+    WriteSetting("Print1", "TaxIncluded", "0");
+    WriteSetting("Print1", "Company", "2");
+    TMainState state = StateFor(kind, 0, 0);
+    if (secondSet)
+        state.Options.Company2.Meisyo = Sj("株式会社　第二");
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    QCOMPARE(dialog.TaxChoice(), tax);
+    QVERIFY(Child<QRadioButton>(dialog, tax ? "RadioGrp_1" : "RadioGrp_0")->isChecked());
+    QCOMPARE(dialog.CompanyChoice(), company);
+}
+
+void InjiTest::okKeepsTheChoicesForTheNextPrintOfTheFamily() {
+    TMainState state = StateFor(4, 0, 0);
+    state.Options.Company2.Meisyo = Sj("株式会社　第二");
+    {
+        TfmInji dialog(state);
+        ShowAndWait(dialog);
+        Child<QRadioButton>(dialog, "RadioGrp_0")->click();
+        Child<QComboBox>(dialog, "cbAdres")->setCurrentIndex(1);
+        ScriptedDialogs script({SaveAs(HomeDir() + QStringLiteral("/Documents/total.pdf"))});
+        QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+    const QStringList lines = SectionLines("Print2");
+    QVERIFY2(lines.contains("TaxIncluded=0") && lines.contains("Company=2"),
+             qPrintable(lines.join(QLatin1Char(' '))));
+    QVERIFY(SectionLines("Print1").isEmpty());
+    TfmInji next(state);
+    ShowAndWait(next);
+    QCOMPARE(next.TaxChoice(), 0);
+    QCOMPARE(next.CompanyChoice(), 1);
+}
+
+// A registered issuer's total invoice on a pre-printed form: the notice
+// stands under the choices while the chosen set has a registration number.
+void InjiTest::formThatIsNoQualifiedInvoiceIsNamedBelowTheChoices() {
+    TMainState state = StateFor(4, 0, 1);
+    state.Options.Company1.Tourokuno = "T7123456789012";
+    state.Options.Company2.Meisyo = Sj("株式会社　第二");
+    TfmInji dialog(state);
+    ShowAndWait(dialog);
+    auto* notice = Child<QLabel>(dialog, "lbNotice");
+    QVERIFY(notice->isVisible());
+    QVERIFY2(notice->text().contains(U("適格請求書になりません")), qPrintable(notice->text()));
+    QVERIFY(notice->text().contains(U("「ｵﾘｼﾞﾅﾙ Ａ４縦」")));
+    const QRect shown = notice->geometry();
+    QVERIFY(dialog.rect().contains(shown));
+    Child<QComboBox>(dialog, "cbAdres")->setCurrentIndex(1); // a set without a number
+    QVERIFY(notice->isHidden());
+    Child<QComboBox>(dialog, "cbAdres")->setCurrentIndex(0);
+    QVERIFY(notice->isVisible());
+
+    TMainState plain = StateFor(4, 0, 0);
+    plain.Options.Company1.Tourokuno = "T7123456789012";
+    TfmInji plainDialog(plain);
+    ShowAndWait(plainDialog);
+    QVERIFY(Child<QLabel>(plainDialog, "lbNotice")->isHidden());
 }
 
 // From ＯＫ: the buttons left to right, then the tax choice that is set, and

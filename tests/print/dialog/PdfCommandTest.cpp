@@ -571,6 +571,63 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(LoadIssueLog(dataPath).log.rows.size(), std::size_t{1});
     }
 
+    void printsWithTheChoicesGivenElseThoseOfTheLastPrint_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("taxShown");
+        QTest::addColumn<QString>("company");
+        const QByteArray second = "[Option2]\r\nMeisyo=" + Cp932("北星 大阪支店") + "\r\n";
+        const QString first = QStringLiteral("北星工業株式会社");
+        const QString branch = QStringLiteral("北星 大阪支店");
+        QTest::newRow("nothing stored") << QStringList{} << second << "消費税込" << first;
+        QTest::newRow("tax excluded given")
+            << QStringList{"--tax", "excl"} << second << "消費税別" << first;
+        QTest::newRow("tax excluded stored")
+            << QStringList{} << second + "[Print1]\r\nTaxIncluded=0\r\n"
+            << "消費税別" << first;
+        QTest::newRow("given over stored") << QStringList{"--tax", "incl", "--company", "1"}
+                                           << second + "[Print1]\r\nTaxIncluded=0\r\nCompany=2\r\n"
+                                           << "消費税込" << first;
+        QTest::newRow("second set given")
+            << QStringList{"--company", "2"} << second << "消費税込" << branch;
+        QTest::newRow("second set stored") << QStringList{} << second + "[Print1]\r\nCompany=2\r\n"
+                                           << "消費税込" << branch;
+        QTest::newRow("second set stored but gone")
+            << QStringList{} << QByteArray("[Print1]\r\nCompany=2\r\n") << "消費税込" << first;
+        QTest::newRow("the other family's choice")
+            << QStringList{} << second + "[Print2]\r\nTaxIncluded=0\r\nCompany=2\r\n"
+            << "消費税込" << first;
+    }
+
+    void printsWithTheChoicesGivenElseThoseOfTheLastPrint() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, taxShown);
+        QFETCH(QString, company);
+        WriteSettings(stored);
+        const Outcome run = RunKestrin(QStringList{"--pdf", "001", "seikyu", "out.pdf"} + options);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        QString text;
+        for (const Word& w : WordsOf(HomeDir() + QStringLiteral("/out.pdf")))
+            text += w.text + QLatin1Char(' ');
+        QVERIFY2(text.contains(taxShown), qPrintable(text));
+        QVERIFY2(text.contains(company), qPrintable(text));
+    }
+
+    // A registered issuer's total invoice on a pre-printed form is printed,
+    // and standard error says that it is no qualified invoice.
+    void formWithoutTheRatesIsToldNoQualifiedInvoice() {
+        WriteSettings("Goukei=2\r\n");
+        const Outcome run = RunKestrin({"--pdf", "001", "goukei", "out.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err,
+                 QStringLiteral("kestrin: 合計請求書の様式 HISAGO GB1147 は税率ごとの合計を印字しな"
+                                "いため、適格請求書になりません。適格請求書としては、様式「ｵﾘｼﾞﾅﾙ "
+                                "Ａ４縦」の合計請求書を請求明細書と合わせてお使い下さい。\n"));
+        QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/out.pdf")));
+    }
+
     void helpListsTheCommand() {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
@@ -603,6 +660,21 @@ class PdfCommandTest final : public QObject {
                                       << QStringLiteral("が壊れているため、読み込めません。");
         QTest::newRow("unwritable file") << QStringList{"--pdf", "001", "seikyu", "blocker/out.pdf"}
                                          << 1 << QStringLiteral("に書き込めません。");
+        QTest::newRow("tax value")
+            << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--tax", "in"} << 2
+            << QStringLiteral("--tax は incl (税込み) か excl (税別) で指定"
+                              "して下さい: in");
+        QTest::newRow("company value")
+            << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--company", "0"} << 2
+            << QStringLiteral("--company は 1 (自社情報1) か 2 (自社情報2) で指定して下さい: 0");
+        QTest::newRow("option without value")
+            << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--tax"} << 2 << form;
+        QTest::newRow("unknown option")
+            << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--rate", "8"} << 2
+            << QStringLiteral("使えない引数です: --rate");
+        QTest::newRow("no second company set")
+            << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--company", "2"} << 1
+            << QStringLiteral("自社情報2 (設定ファイルの [Option2]) がないため --company 2 では");
     }
 
     // Nothing is written on failure: FILE, if it is there, stays as it was.

@@ -89,6 +89,36 @@ TEST_F(IniFileTest, PdfFolderIsKeptPerFamily) {
     EXPECT_EQ(ReadPdfFolder(ini, PrintKind::Goukei), "/home/a/合計");
 }
 
+// The tax choice and company set of each family's last print; a key missing
+// or of another value opens on 税込み and the first set.
+TEST_F(IniFileTest, PrintChoicesAreKeptPerFamily) {
+    WriteFile("[Print1]\r\nTaxIncluded=0\r\nCompany=2\r\n"
+              "[Print2]\r\nTaxIncluded=yes\r\nCompany=3\r\n");
+    TIniFile ini(m_path);
+    EXPECT_EQ(ReadPrintChoices(ini, PrintKind::Nouhin), (TStoredChoices{0, 1}));
+    EXPECT_EQ(ReadPrintChoices(ini, PrintKind::Goukei),
+              (TStoredChoices{kTaxIncluded, kFirstCompany}));
+
+    WritePrintChoices(ini, PrintKind::Goukei, {0, kFirstCompany});
+    EXPECT_EQ(ReadPrintChoices(ini, PrintKind::Goukei), (TStoredChoices{0, kFirstCompany}));
+    EXPECT_EQ(ReadPrintChoices(ini, PrintKind::Seikyu), (TStoredChoices{0, 1}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"[Print1]", "TaxIncluded=0", "Company=2",
+                                                 "[Print2]", "TaxIncluded=0", "Company=1"}));
+}
+
+// The opening choice, or the stored one, is not written again.
+TEST_F(IniFileTest, PrintChoicesAsTheyStandAreNotWritten) {
+    {
+        TIniFile ini(m_path);
+        WritePrintChoices(ini, PrintKind::Seikyu, {kTaxIncluded, kFirstCompany});
+    }
+    EXPECT_FALSE(std::ifstream(m_path).good());
+    WriteFile("[Print2]\r\nCompany=2\r\n");
+    TIniFile ini(m_path);
+    WritePrintChoices(ini, PrintKind::Goukei, {kTaxIncluded, 1});
+    EXPECT_EQ(ReadFile(), "[Print2]\r\nCompany=2\r\n");
+}
+
 TEST_F(IniFileTest, ReadsDefaultsWhenTheSectionIsMissing) {
     WriteFile("[Print2]\r\nDeviceName=PDF\r\nPaperSize=256\r\n");
     const TIniFile ini(m_path);
