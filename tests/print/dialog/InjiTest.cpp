@@ -252,7 +252,8 @@ void InjiTest::opensOnTheChoicesOfTheFamilysLastPrint() {
     TMainState state = StateFor(kind, 0, 0);
     if (secondSet)
         state.Options.Company2.Meisyo = Sj("株式会社　第二");
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     QCOMPARE(dialog.TaxChoice(), tax);
     QVERIFY(Child<QRadioButton>(dialog, tax ? "RadioGrp_1" : "RadioGrp_0")->isChecked());
@@ -263,7 +264,8 @@ void InjiTest::okKeepsTheChoicesForTheNextPrintOfTheFamily() {
     TMainState state = StateFor(4, 0, 0);
     state.Options.Company2.Meisyo = Sj("株式会社　第二");
     {
-        TfmInji dialog(state);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
         ShowAndWait(dialog);
         Child<QRadioButton>(dialog, "RadioGrp_0")->click();
         Child<QComboBox>(dialog, "cbAdres")->setCurrentIndex(1);
@@ -275,7 +277,8 @@ void InjiTest::okKeepsTheChoicesForTheNextPrintOfTheFamily() {
     QVERIFY2(lines.contains("TaxIncluded=0") && lines.contains("Company=2"),
              qPrintable(lines.join(QLatin1Char(' '))));
     QVERIFY(SectionLines("Print1").isEmpty());
-    TfmInji next(state);
+    TIssuedFolderStore nextIssues(state.DataPath);
+    TfmInji next(state, nextIssues);
     ShowAndWait(next);
     QCOMPARE(next.TaxChoice(), 0);
     QCOMPARE(next.CompanyChoice(), 1);
@@ -287,7 +290,8 @@ void InjiTest::formThatIsNoQualifiedInvoiceIsNamedBelowTheChoices() {
     TMainState state = StateFor(4, 0, 1);
     state.Options.Company1.Tourokuno = "T7123456789012";
     state.Options.Company2.Meisyo = Sj("株式会社　第二");
-    TfmInji dialog(state);
+    TIssuedFolderStore issues(state.DataPath);
+    TfmInji dialog(state, issues);
     ShowAndWait(dialog);
     auto* notice = Child<QLabel>(dialog, "lbNotice");
     QVERIFY(notice->isVisible());
@@ -302,7 +306,8 @@ void InjiTest::formThatIsNoQualifiedInvoiceIsNamedBelowTheChoices() {
 
     TMainState plain = StateFor(4, 0, 0);
     plain.Options.Company1.Tourokuno = "T7123456789012";
-    TfmInji plainDialog(plain);
+    TIssuedFolderStore plainIssues(plain.DataPath);
+    TfmInji plainDialog(plain, plainIssues);
     ShowAndWait(plainDialog);
     QVERIFY(Child<QLabel>(plainDialog, "lbNotice")->isHidden());
 }
