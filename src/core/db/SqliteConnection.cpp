@@ -228,9 +228,9 @@ bool TSqliteConnection::ReadOnly() const {
     return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
-std::string TSqliteConnection::IntegrityProblems() {
+std::string TSqliteConnection::IntegrityProblems(bool quick) {
     std::string problems;
-    for (const Row& row : Query("PRAGMA integrity_check"))
+    for (const Row& row : Query(quick ? "PRAGMA quick_check" : "PRAGMA integrity_check"))
         if (row.Text(0) != "ok")
             problems += row.Text(0) + "\n";
     return problems;
