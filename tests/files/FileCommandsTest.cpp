@@ -550,8 +550,11 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
             QCOMPARE(main->State().CurFileNo.Text(), std::string("005"));
         }
         QVERIFY2(Changed(*main), label);
-        QCOMPARE(QDir(QString::fromStdString(dir->Path())).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"INDEX.DAT", "SAVE005.DAT"}));
+        // Beside the database of the history, which has files of its own.
+        QStringList files =
+            QDir(QString::fromStdString(dir->Path())).entryList(QDir::Files | QDir::Hidden);
+        files.removeIf([](const QString& name) { return name.startsWith("Kestrin.db"); });
+        QCOMPARE(files, (QStringList{"INDEX.DAT", "SAVE005.DAT"}));
     }
     QCOMPARE(bothNew, 1); // only the folder flush comes after both renames
     QCOMPARE(bothOld + bothNew, int(steps.size()));

@@ -135,11 +135,11 @@ void TLocalHistory::Open(db::SqliteOptions options) {
                 m_networkFolder ? InUseMessage(m_path) : NotOpenedMessage(m_path, ReasonOf(error));
             break;
         case ErrorKind::ReadOnly:
+            // A folder nothing can be saved into has no history to miss.
             if (filebytes::Exists(m_path)) {
                 options.readOnly = true;
                 return OpenReadOnly(options, NotWritableMessage(m_path, ReasonOf(error)));
             }
-            m_message = NotWritableMessage(m_path, ReasonOf(error));
             break;
         case ErrorKind::TooNew:
         case ErrorKind::Conflict:
@@ -161,6 +161,13 @@ void TLocalHistory::OpenReadOnly(const db::SqliteOptions& options, std::string m
         m_connection.reset();
         m_access = HistoryAccess::Off;
     }
+}
+
+std::string TLocalHistory::SaveRefusal() const {
+    if (!m_heldElsewhere)
+        return {};
+    return Sj("他のパソコンで使用中です。\r") + Named(m_dataPath) +
+           Sj("\r書類は保存されていません。");
 }
 
 std::vector<std::string> TLocalHistory::StartMessages() {

@@ -39,6 +39,14 @@ class TLocalHistory final {
     // write into it.
     bool HeldElsewhere() const { return m_heldElsewhere; }
 
+    // Why a save into the folder is refused (code page 932): another PC
+    // holds it. Empty when saves may go ahead.
+    std::string SaveRefusal() const;
+    // The history to record saves in: nothing unless it can be written.
+    IDocumentHistory* Recorder() {
+        return m_access == HistoryAccess::Writable ? m_history.get() : nullptr;
+    }
+
     // The history when it can be read at least, else nothing.
     TDbDocumentHistory* History() { return m_history.get(); }
     // The issued records when they can be written, else nothing.
