@@ -687,7 +687,9 @@ namespace {
 std::vector<std::pair<std::int64_t, std::string>> Versions(const std::string& dataPath) {
     db::TSqliteConnection connection(TLocalHistory::DatabasePath(dataPath));
     std::vector<std::pair<std::int64_t, std::string>> versions;
-    for (const db::Row& row : connection.Query("SELECT slot, image FROM versions ORDER BY id DESC"))
+    for (const db::Row& row : connection.Query("SELECT v.slot, i.image FROM versions v"
+                                               " JOIN version_images i ON i.version_id = v.id"
+                                               " ORDER BY v.id DESC"))
         versions.emplace_back(row.Int(0), row.Bytes(1));
     return versions;
 }

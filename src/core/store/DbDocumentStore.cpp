@@ -91,7 +91,7 @@ TSaveResult TDbDocumentStore::Save(const TDocument& doc, DocumentId id,
         VersionOf(doc, m_options, image.bytes, id, comment, std::time(nullptr));
     try {
         db::InTransaction(m_connection, [&] {
-            const std::int64_t versionId = m_history.Record(version);
+            const std::int64_t versionId = m_history.Insert(version);
             const std::vector<Value> slot{std::int64_t{id.SlotNumber()},
                                           db::Blob{std::move(image.bytes)},
                                           indexfile::TodayText(),

@@ -218,7 +218,9 @@ std::string TLocalHistory::CatchUp(const TOptionRec& options) {
 void TLocalHistory::CatchUpSlots(const TOptionRec& options) {
     slotsave::FinishInterruptedSave(m_dataPath);
     std::map<std::int64_t, std::string> lastImages;
-    for (const db::Row& row : m_connection->Query("SELECT slot, image FROM versions WHERE id IN"
+    for (const db::Row& row : m_connection->Query("SELECT v.slot, i.image FROM versions v"
+                                                  " JOIN version_images i ON i.version_id = v.id"
+                                                  " WHERE v.id IN"
                                                   " (SELECT max(id) FROM versions GROUP BY slot)"))
         lastImages[row.Int(0)] = row.Bytes(1);
     const indexfile::List list = indexfile::ReadIndexFile(m_dataPath, "");
@@ -235,8 +237,8 @@ void TLocalHistory::CatchUpSlots(const TOptionRec& options) {
         WorkOutAccount(doc, options);
         const std::string& row = list.rows.at(static_cast<std::size_t>(k - 1));
         const std::string comment(TrimBlanks(indexfile::RowComment(row)));
-        m_history->RecordSlotFile(
-            VersionOf(doc, options, std::move(image), id, comment, ModifiedAt(path)));
+        m_history->Insert(VersionOf(doc, options, std::move(image), id, comment, ModifiedAt(path)),
+                          TDbDocumentHistory::VersionOrigin::SlotFile);
     }
 }
 
