@@ -10,6 +10,7 @@
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PlainText.h"
+#include "core/print/IssueRecord.h"
 #include "core/store/IssuedFolderStore.h"
 
 #include <map>
@@ -70,14 +71,6 @@ std::string ReasonOf(const SqlError& error) {
 std::time_t ModifiedAt(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? info.st_mtime : std::time(nullptr);
-}
-
-std::string LocalTimeText(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
 }
 
 std::string KeyOf(const TIssueRowView& row) {
