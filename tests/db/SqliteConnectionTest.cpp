@@ -149,6 +149,16 @@ const Fault kFaults[] = {
      ErrorKind::ReadOnly,
      true,
      true},
+    {"DatabaseInAReadOnlyFolder",
+     [](const TempDir& dir) {
+         const std::string path = MakeDatabase(dir.File("Kestrin.db"));
+         chmod(dir.Path().c_str(), 0555);
+         return path;
+     },
+     {},
+     ErrorKind::ReadOnly,
+     true,
+     true},
     {"ReadOnlyFile",
      [](const TempDir& dir) {
          const std::string path = MakeDatabase(dir.File("Kestrin.db"));

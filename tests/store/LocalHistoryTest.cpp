@@ -21,6 +21,8 @@
 
 #include <functional>
 #include <linux/magic.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -244,6 +246,30 @@ TEST_F(LocalHistory, OnANetworkFolderASecondProgramIsToldThatAnotherPcUsesIt) {
     EXPECT_EQ(again.Access(), HistoryAccess::Writable);
     EXPECT_FALSE(again.HeldElsewhere());
     EXPECT_TRUE(again.StartMessages().empty()); // warned once for the folder
+}
+
+// A data directory the user may only read: the history is searched, and the
+// start says that it takes in nothing.
+TEST_F(LocalHistory, InAReadOnlyFolderIsReadOnlyAndSaysSo) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file; the test runs again as an ordinary user";
+    SaveToFiles(4, ReadFilledFixture(), "kept");
+    {
+        TLocalHistory history(Data(), false);
+        ASSERT_EQ(history.CatchUp(m_options), "");
+    }
+    const std::string before = ReadBytes(DatabaseFile());
+    chmod(Data().c_str(), 0555);
+    {
+        TLocalHistory history(Data(), false);
+        EXPECT_EQ(history.Access(), HistoryAccess::ReadOnly);
+        EXPECT_TRUE(Mentions(history.StartMessages(), "に書き込めません"));
+        ASSERT_NE(history.History(), nullptr);
+        EXPECT_EQ(Versions(history).size(), 1u);
+        EXPECT_EQ(history.Recorder(), nullptr);
+    }
+    chmod(Data().c_str(), 0755);
+    EXPECT_EQ(ReadBytes(DatabaseFile()), before);
 }
 
 TEST_F(LocalHistory, AStoreRefusingSavesWritesNoFile) {

@@ -58,7 +58,9 @@ class TSqliteConnection final : public ISqlConnection {
     std::map<std::string, sqlite3_stmt*, std::less<>> m_statements;
 };
 
-// The kind of error a SQLite result code stands for.
+// The kind of error a SQLite result code stands for, and the same for the
+// database file `path`.
 ErrorKind ErrorKindOf(int sqliteCode);
+ErrorKind KindAt(int sqliteCode, const std::string& path);
 
 } // namespace db
