@@ -71,7 +71,7 @@ bool FillRow(const db::Row& record, std::deque<std::string>& texts, TIssueRowVie
 } // namespace
 
 TDbIssueStore::TDbIssueStore(db::ISqlConnection& connection, std::string name)
-    : m_connection(connection), m_name(std::move(name)), m_viewerDir(TemporaryFolder()) {}
+    : m_connection(connection), m_name(std::move(name)) {}
 
 TDbIssueStore::~TDbIssueStore() {
     std::error_code ignored;
@@ -176,10 +176,15 @@ std::optional<std::string> TDbIssueStore::ReadCopy(const TIssueRowView& row) {
 }
 
 // The copy is written out for the viewer each time it is asked for, under
-// its own name in a folder of its record's name; a copy the database does
+// its own name in a folder of its own (named from the record's CopyFile),
+// in the store's folder made at the first request. A copy the database does
 // not hold leaves no file, for the viewer's message.
 std::string TDbIssueStore::CopyPath(const TIssueRowView& row) const {
-    if (row.CopyFile.empty() || m_viewerDir.empty())
+    if (row.CopyFile.empty())
+        return {};
+    if (m_viewerDir.empty())
+        m_viewerDir = TemporaryFolder();
+    if (m_viewerDir.empty())
         return {};
     const std::string name(row.CopyFile);
     const std::string folder = m_viewerDir + "/" + std::to_string(std::hash<std::string>{}(name));

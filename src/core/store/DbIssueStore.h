@@ -39,5 +39,5 @@ class TDbIssueStore final : public IIssueStore {
 
     db::ISqlConnection& m_connection;
     std::string m_name;
-    std::string m_viewerDir;
+    mutable std::string m_viewerDir; // made when a viewer first needs it
 };
