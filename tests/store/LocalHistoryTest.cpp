@@ -7,6 +7,7 @@
 
 #include "core/db/Schema.h"
 #include "core/files/DataFile.h"
+#include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/FileSystemKind.h"
 #include "core/platform/Sha256.h"
@@ -156,6 +157,28 @@ TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {
     // Nothing is taken in twice at the next start.
     EXPECT_EQ(history.CatchUp(m_options), "");
     EXPECT_EQ(history.Records()->Query().log.rows.size(), 1u);
+}
+
+TEST_F(LocalHistory, ALogLineRepeatedByHandIsOnRecordOnceAndStopsNothing) {
+    TIssuedFolderStore folder(Data());
+    ASSERT_TRUE(folder.Append(SampleIssuedRow("A-1"), "%PDF-1").OnRecord());
+    const std::string log = ReadBytes(IssueLogPath(Data()));
+    const std::string line = log.substr(log.rfind("\r\n", log.size() - 3) + 2);
+    WriteBytes(IssueLogPath(Data()), log + line);
+    ASSERT_EQ(folder.Query().log.rows.size(), 2u);
+    TLocalHistory history(Data(), false);
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(history.CatchUp(m_options), "");
+        EXPECT_EQ(history.Records()->Query().log.rows.size(), 1u);
+    }
+    // A second record can never name the same copy.
+    TIssueRow again = RowOf(folder.Query().log.rows[0]);
+    try {
+        history.Records()->Record(again, std::string("%PDF-other"));
+        ADD_FAILURE() << "recorded twice";
+    } catch (const db::SqlError& error) {
+        EXPECT_EQ(error.Kind(), db::ErrorKind::Conflict);
+    }
 }
 
 // A database that must not be written, and what the start says about it.

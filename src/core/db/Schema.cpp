@@ -87,7 +87,8 @@ const std::array<Migration, 1> kMigrations{{
          " bytes {bytes} NOT NULL," // the PDF as issued
          " sha256 TEXT NOT NULL"    // of the bytes, in hex
          ")",
-         "CREATE INDEX issued_by_copy_file ON issued (copy_file)",
+         // No two records name the same copy; many name none.
+         "CREATE UNIQUE INDEX issued_by_copy_file ON issued (copy_file) WHERE copy_file <> ''",
          "CREATE INDEX issued_by_time ON issued (issued_at, id)",
          // Steps done once for a database, such as taking in the files of a
          // data directory at the first start.

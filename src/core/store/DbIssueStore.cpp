@@ -25,6 +25,9 @@ constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
     "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
     "copy_file"};
 
+// How often a copy's name is chosen again when another program took it.
+constexpr int kNameAttempts = 5;
+
 // The fields that hold a number (or nothing), as the log reads them.
 constexpr std::size_t kFirstNumber = 11;
 constexpr std::size_t kLastNumber = 18;
@@ -97,20 +100,41 @@ void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string
                          kept);
 }
 
+bool TDbIssueStore::CopyNameTaken(const std::string& copyFile) {
+    const Value name{copyFile};
+    return !m_connection.Query("SELECT 1 FROM issued WHERE copy_file = ?", {&name, 1}).empty();
+}
+
 std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {
     const std::string year = row.IssuedAt.substr(0, 4);
     for (int counter = 1;; ++counter) {
-        const Value name{year + "/" + CopyFileName(row, counter)};
-        if (m_connection.Query("SELECT 1 FROM issued WHERE copy_file = ?", {&name, 1}).empty())
-            return std::get<std::string>(name);
+        std::string name = year + "/" + CopyFileName(row, counter);
+        if (!CopyNameTaken(name))
+            return name;
+    }
+}
+
+// Another program may take the same name between the look and the insert:
+// the next free one is tried then.
+void TDbIssueStore::KeepUnderAFreeName(TIssueRow& row, const std::string& pdf) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::InTransaction(m_connection, [&] {
+                row.CopyFile = FreeCopyName(row);
+                Insert(row, pdf);
+            });
+            return;
+        } catch (const db::SqlError& error) {
+            if (error.Kind() != db::ErrorKind::Conflict || attempt == kNameAttempts)
+                throw;
+        }
     }
 }
 
 // The record is kept also when its copy cannot be: then without it.
 TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
     try {
-        row.CopyFile = FreeCopyName(row);
-        Record(row, pdf);
+        KeepUnderAFreeName(row, pdf);
         return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();

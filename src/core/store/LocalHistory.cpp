@@ -236,7 +236,8 @@ void TLocalHistory::CatchUpSlots(const TOptionRec& options) {
 }
 
 // The log's rows and the records are compared as multisets of log lines: a
-// row is taken in as often as the log has it more than the records.
+// row is taken in as often as the log has it more than the records, but a
+// copy is on record once.
 void TLocalHistory::CatchUpIssued() {
     TIssuedFolderStore folder(m_dataPath);
     const TLoadedIssueLog log = folder.Query();
@@ -251,6 +252,10 @@ void TLocalHistory::CatchUpIssued() {
             --count;
             continue;
         }
-        m_records->Insert(RowOf(row), folder.ReadCopy(row));
+        // A line repeated by hand names a copy that has its record already.
+        const TIssueRow issued = RowOf(row);
+        if (!issued.CopyFile.empty() && m_records->CopyNameTaken(issued.CopyFile))
+            continue;
+        m_records->Insert(issued, folder.ReadCopy(row));
     }
 }
