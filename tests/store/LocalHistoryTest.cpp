@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +139,36 @@ TEST_F(LocalHistory, ASaveTheHistoryMissedStandsIsToldAndIsTakenInAtTheNextStart
     const std::vector<TDocumentVersion> versions = Versions(next);
     ASSERT_EQ(versions.size(), 1u);
     EXPECT_EQ(versions[0].figures.Atena1, "履歴にない宛名");
+}
+
+// A program killed while it saves, again and again: after the next start the
+// slot's file and its last version are the same document.
+TEST_F(LocalHistory, AfterAKillDuringSavesTheSlotFileIsItsLastVersion) {
+    for (const int delayMs : {3, 7, 15, 30, 60}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TLocalHistory history(Data(), false);
+            TRecordedDocumentStore store = Recorded(history);
+            TDocument doc = ReadFilledFixture();
+            for (int i = 0;; ++i) {
+                doc.Doc.Head.Atena1 = "Save " + std::to_string(i);
+                store.Save(doc, DocumentId::Slot(5), "kill");
+            }
+        }
+        usleep(static_cast<useconds_t>(delayMs) * 1000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        TLocalHistory history(Data(), false);
+        ASSERT_EQ(history.CatchUp(m_options), "") << delayMs;
+        const std::vector<TDocumentVersion> versions = Versions(history);
+        if (versions.empty())
+            continue; // killed before the first save
+        EXPECT_EQ(history.History()->Image(versions[0].id),
+                  ReadBytes(datafile::DataFileName(Data(), "005")))
+            << delayMs;
+    }
 }
 
 TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {
