@@ -45,8 +45,9 @@ std::string TooNewMessage(const std::string& path) {
 }
 
 std::string NotWritableMessage(const std::string& path, const std::string& reason) {
-    return Sj("書類の履歴のデータベース ") + Named(path) +
-           Sj(" に書き込めません。\r保存した書類は履歴に記録されません。\r") + reason;
+    const std::string message = Sj("書類の履歴のデータベース ") + Named(path) +
+                                Sj(" に書き込めません。\r保存した書類は履歴に記録されません。");
+    return reason.empty() ? message : message + "\r" + reason;
 }
 
 std::string NotOpenedMessage(const std::string& path, const std::string& reason) {
