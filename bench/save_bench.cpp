@@ -5,7 +5,9 @@
 // flushed with the folder (what lets a save cut short between the renames be
 // finished), both renamed over the old ones, the
 // folder flushed once more and the record removed. The settings ("この設定を記憶")
-// against one such write of the same bytes. The two alternate, run by run;
+// against one such write of the same bytes. A slot save with its version in
+// the history (Kestrin.db) against the same files' save and a bare insert of
+// the same version. The two alternate, run by run;
 // one line each gives the ratio of the medians, and the medians with their
 // min-max.
 //
@@ -20,6 +22,9 @@
 #include "core/files/SlotSave.h"
 #include "core/platform/IniFile.h"
 #include "core/session/MainState.h"
+#include "core/store/LocalHistory.h"
+#include "core/store/RecordedDocumentStore.h"
+#include "core/store/SlotDocumentStore.h"
 #include "ui/settings/OptionsPage.h"
 
 #include <QApplication>
@@ -114,6 +119,31 @@ int main(int argc, char** argv) {
             }
         },
         [&] { BareSave(slotFiles, data); });
+
+    // The slot with its version, against the files' save and a bare insert.
+    {
+        TOptionRec options;
+        options.Syohi = 10;
+        TLocalHistory history(data, false);
+        TSlotDocumentStore files(data);
+        TRecordedDocumentStore recorded(std::make_unique<TSlotDocumentStore>(data),
+                                        history.Recorder(), options);
+        const TDocumentVersion version = VersionOf(doc, options, datafile::BuildImage(doc).bytes,
+                                                   DocumentId::Slot(7), "bench", 0);
+        const auto failed = [](const TSaveResult& saved) {
+            if (!saved.stored || !saved.message.empty() || !saved.historyNotice.empty()) {
+                std::fprintf(stderr, "the slot could not be saved\n");
+                std::exit(1);
+            }
+        };
+        Compare(
+            "slot with its version", runs,
+            [&] { failed(recorded.Save(doc, DocumentId::Slot(7), "bench")); },
+            [&] {
+                failed(files.Save(doc, DocumentId::Slot(7), "bench"));
+                history.History()->Record(version);
+            });
+    }
 
     // The settings, saved from the options page as the button saves them.
     QApplication app(argc, argv);

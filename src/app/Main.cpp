@@ -3,6 +3,7 @@
 #include "app/Version.h"
 #include "core/doc/FlagScope.h"
 #include "core/platform/IniFile.h"
+#include "core/store/LocalHistory.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/platform/FixedDialog.h"
@@ -250,6 +251,7 @@ void TfmMain::FormCreate() {
     m_contents->ShowLines(0);
     m_contents->Recalc();
     OfferRecovery();
+    LocalHistory();
     m_recoveryTimer->start();
 }
 

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 
 class AddressPage;
+class TLocalHistory;
 class ContentsPage;
 class OptionsPage;
 class QAction;
@@ -103,6 +104,11 @@ class TfmMain final : public QMainWindow,
     void ShowLines() override;
     void SetPasteEnabled(bool enabled) override;
 
+    // The database of the session's data directory, opened when the folder
+    // exists, its start messages shown and what it misses taken in once per
+    // folder; nothing while the folder does not exist.
+    TLocalHistory* LocalHistory();
+
     // Checks the data directory when the options page comes to the front.
     void CheckDataDirOnOptionsPage();
     // At start, offers the document a previous run left unsaved.
@@ -158,6 +164,8 @@ class TfmMain final : public QMainWindow,
     QTimer* m_timer2 = nullptr;
     QTimer* m_recoveryTimer = nullptr;
     recovery::TRecoveryFile m_recovery{recovery::FilePath()};
+    std::unique_ptr<TLocalHistory> m_history;
+    std::string m_historyPath; // the data directory of m_history
     int m_lastPage = -1;
     bool m_showingPage = false;
 };

@@ -7,8 +7,11 @@
 #include "core/doc/NumText.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
+#include "core/platform/FileSystemKind.h"
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
+#include "core/store/LocalHistory.h"
+#include "core/store/RecordedDocumentStore.h"
 #include "core/store/SlotDocumentStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
@@ -19,6 +22,8 @@
 
 #include <QAction>
 #include <QFile>
+
+#include <filesystem>
 
 namespace {
 
@@ -51,7 +56,29 @@ void TfmMain::OverWriteClick() {
 }
 
 std::unique_ptr<IDocumentStore> TfmMain::Documents() {
-    return std::make_unique<TSlotDocumentStore>(m_state.DataPath);
+    auto files = std::make_unique<TSlotDocumentStore>(m_state.DataPath);
+    TLocalHistory* history = LocalHistory();
+    if (!history)
+        return files;
+    return std::make_unique<TRecordedDocumentStore>(std::move(files), history->Recorder(),
+                                                    m_state.Options, history->SaveRefusal());
+}
+
+TLocalHistory* TfmMain::LocalHistory() {
+    if (m_history && m_historyPath == m_state.DataPath)
+        return m_history.get();
+    m_history.reset();
+    std::error_code error;
+    if (!std::filesystem::is_directory(m_state.DataPath.empty() ? "/" : m_state.DataPath, error))
+        return nullptr;
+    m_historyPath = m_state.DataPath;
+    m_history =
+        std::make_unique<TLocalHistory>(m_state.DataPath, OnNetworkFileSystem(m_state.DataPath));
+    for (const std::string& message : m_history->StartMessages())
+        ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
+    if (const std::string missed = m_history->CatchUp(m_state.Options); !missed.empty())
+        ShowMessage(missed, MsgIcon::Warning, MsgButtons::OK, this);
+    return m_history.get();
 }
 
 QWidget* TfmMain::DialogParent() {

@@ -38,8 +38,8 @@ TEST_F(Schema, AnEmptyDatabaseGetsEveryTableAndTheCurrentVersion) {
     EXPECT_EQ(db::SchemaVersionOf(connection), 0);
     db::Migrate(connection);
     EXPECT_EQ(db::SchemaVersionOf(connection), db::CurrentSchemaVersion());
-    for (const char* table :
-         {"versions", "slots", "issued", "issued_copies", "steps_done", "schema_version"})
+    for (const char* table : {"versions", "version_images", "slots", "issued", "issued_copies",
+                              "steps_done", "schema_version"})
         EXPECT_TRUE(HasTable(connection, table)) << table;
     db::Migrate(connection); // once only
     EXPECT_EQ(Count(connection, "SELECT count(*) FROM schema_version"), db::CurrentSchemaVersion());

@@ -114,6 +114,13 @@ std::string MakeDatabase(const std::string& path) {
 // Another program's connection that holds the file locked.
 std::unique_ptr<TSqliteConnection> g_holder;
 
+std::string HeldExclusively(const TempDir& dir) {
+    g_holder = std::make_unique<TSqliteConnection>(dir.File("Kestrin.db"),
+                                                   db::SqliteOptions{db::SqliteLocking::Exclusive});
+    g_holder->Execute("CREATE TABLE t (b BLOB)");
+    return dir.File("Kestrin.db");
+}
+
 const Fault kFaults[] = {
     {"NotADatabase",
      [](const TempDir& dir) {
@@ -124,22 +131,12 @@ const Fault kFaults[] = {
      ErrorKind::Damaged,
      true},
     {"LockedExclusivelyByAnother",
-     [](const TempDir& dir) {
-         g_holder = std::make_unique<TSqliteConnection>(
-             dir.File("Kestrin.db"), db::SqliteOptions{db::SqliteLocking::Exclusive});
-         g_holder->Execute("CREATE TABLE t (b BLOB)");
-         return dir.File("Kestrin.db");
-     },
+     HeldExclusively,
      {db::SqliteLocking::Exclusive, false, 50},
      ErrorKind::Busy,
      true},
     {"LockedExclusivelyWhileThisOneUsesWal",
-     [](const TempDir& dir) {
-         g_holder = std::make_unique<TSqliteConnection>(
-             dir.File("Kestrin.db"), db::SqliteOptions{db::SqliteLocking::Exclusive});
-         g_holder->Execute("CREATE TABLE t (b BLOB)");
-         return dir.File("Kestrin.db");
-     },
+     HeldExclusively,
      {db::SqliteLocking::Shared, false, 50},
      ErrorKind::Busy,
      true},
@@ -147,6 +144,16 @@ const Fault kFaults[] = {
      [](const TempDir& dir) {
          chmod(dir.Path().c_str(), 0555);
          return dir.File("Kestrin.db");
+     },
+     {},
+     ErrorKind::ReadOnly,
+     true,
+     true},
+    {"DatabaseInAReadOnlyFolder",
+     [](const TempDir& dir) {
+         const std::string path = MakeDatabase(dir.File("Kestrin.db"));
+         chmod(dir.Path().c_str(), 0555);
+         return path;
      },
      {},
      ErrorKind::ReadOnly,

@@ -14,6 +14,7 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
+#include "core/store/LocalHistory.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/files/FSel.h"
@@ -174,6 +175,9 @@ class FileCommandsTest final : public QObject {
     void directoryChooserSetsTheDataPath();
     void defaultDataDirectoryUnderAHomeCodePage932CannotHold();
     void chosenDirectoryCodePage932CannotHoldIsRefused();
+    void saveAndOverwriteAreKeptAsVersions();
+    void damagedHistoryIsToldAndSavesGoOn();
+    void saveTheHistoryMissedStandsAndIsTold();
 };
 
 void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
@@ -589,8 +593,11 @@ void FileCommandsTest::slotSaveFailingAtAnyStepLeavesBothFilesOldOrNew() {
             QCOMPARE(main->State().CurFileNo.Text(), std::string("005"));
         }
         QVERIFY2(Changed(*main), label);
-        QCOMPARE(QDir(QString::fromStdString(dir->Path())).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"INDEX.DAT", "SAVE005.DAT"}));
+        // Beside the database of the history, which has files of its own.
+        QStringList files =
+            QDir(QString::fromStdString(dir->Path())).entryList(QDir::Files | QDir::Hidden);
+        files.removeIf([](const QString& name) { return name.startsWith("Kestrin.db"); });
+        QCOMPARE(files, (QStringList{"INDEX.DAT", "SAVE005.DAT"}));
     }
     QCOMPARE(bothNew, 1); // only the folder flush comes after both renames
     QCOMPARE(bothOld + bothNew, int(steps.size()));
@@ -711,6 +718,80 @@ void FileCommandsTest::chosenDirectoryCodePage932CannotHoldIsRefused() {
     QCOMPARE(script.Asked()[1].icon, MsgIcon::Warning);
     QCOMPARE(main->State().DataPath, dir->Path());
     QCOMPARE(Find<QLineEdit>(main.get(), "FileDir")->text(), QString::fromStdString(dir->Path()));
+}
+
+namespace {
+
+// The versions the history of `dataPath` holds, newest first, with their images.
+std::vector<std::pair<std::int64_t, std::string>> Versions(const std::string& dataPath) {
+    db::TSqliteConnection connection(TLocalHistory::DatabasePath(dataPath));
+    std::vector<std::pair<std::int64_t, std::string>> versions;
+    for (const db::Row& row : connection.Query("SELECT v.slot, i.image FROM versions v"
+                                               " JOIN version_images i ON i.version_id = v.id"
+                                               " ORDER BY v.id DESC"))
+        versions.emplace_back(row.Int(0), row.Bytes(1));
+    return versions;
+}
+
+} // namespace
+
+void FileCommandsTest::saveAndOverwriteAreKeptAsVersions() {
+    auto main = NewMain();
+    Show(*main, ReadFixture());
+    ScriptedDialogs script({Typed(QStringLiteral("見積")), Answer(ModalResult::OK)});
+    FileDialogDriver save({ChooseRow(4)});
+    main->SaveFileClick();
+    const std::string first = ReadBytes(dir->File("SAVE005.DAT"));
+    Change(*main);
+    main->OverWriteClick();
+    QVERIFY(!Changed(*main));
+    const auto versions = Versions(dir->Path());
+    QCOMPARE(versions.size(), std::size_t(2));
+    QCOMPARE(versions[0].first, 5);
+    QCOMPARE(versions[0].second, ReadBytes(dir->File("SAVE005.DAT")));
+    QCOMPARE(versions[1].second, first);
+    QVERIFY(versions[0].second != first);
+}
+
+void FileCommandsTest::damagedHistoryIsToldAndSavesGoOn() {
+    const std::string damaged(4096, 'x');
+    WriteBytes(dir->File("Kestrin.db"), damaged);
+    auto main = NewMain();
+    Show(*main, ReadFixture());
+    ScriptedDialogs script({Answer(ModalResult::OK), Typed(QStringLiteral("見積"))});
+    FileDialogDriver driver({ChooseRow(4)});
+    QVERIFY(main->SaveFileClick());
+    QCOMPARE(script.Asked().size(), std::size_t(2));
+    QVERIFY(script.AskedTexts()[0].contains(QStringLiteral("壊れています")));
+    QCOMPARE(script.Asked()[0].icon, MsgIcon::Warning);
+    QVERIFY(!Changed(*main));
+    QCOMPARE(main->windowTitle(), Caption("見積"));
+    QCOMPARE(ReadBytes(dir->File("Kestrin.db")), damaged);
+    TDocument reread;
+    reread.ClearDocument();
+    QCOMPARE(datafile::ReadDataFile(reread, dir->Path(), "005").status, datafile::ReadStatus::Ok);
+}
+
+void FileCommandsTest::saveTheHistoryMissedStandsAndIsTold() {
+    auto main = NewMain();
+    Show(*main, ReadFixture());
+    {
+        // The history is opened for the folder, then loses its table.
+        ScriptedDialogs none;
+        FileDialogDriver cancel({CancelDialog()});
+        main->SaveFileClick();
+        db::TSqliteConnection(dir->File("Kestrin.db"))
+            .Execute("ALTER TABLE versions RENAME TO away");
+    }
+    ScriptedDialogs script({Typed(QStringLiteral("見積")), Answer(ModalResult::OK)});
+    FileDialogDriver driver({ChooseRow(4)});
+    QVERIFY(main->SaveFileClick());
+    QCOMPARE(script.Asked().size(), std::size_t(2));
+    QVERIFY(script.AskedTexts()[1].contains(QStringLiteral("書類の履歴に記録できませんでした")));
+    QCOMPARE(script.Asked()[1].icon, MsgIcon::Warning);
+    QVERIFY(!Changed(*main));
+    QCOMPARE(main->windowTitle(), Caption("見積"));
+    QVERIFY(!ReadBytes(dir->File("SAVE005.DAT")).empty());
 }
 
 KESTRIN_WIDGET_TEST_MAIN(FileCommandsTest)

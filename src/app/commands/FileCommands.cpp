@@ -33,13 +33,18 @@ bool MayReplaceDocument(FileCommandHost& host) {
 
 // Overwrite follows a stored save; a failure is shown over `parent`.
 // Whether the save went through without a fault.
+// A save that stands but whose version the history missed is told, and
+// goes through.
 bool ReportSave(FileCommandHost& host, const TSaveResult& saved, QWidget* parent) {
     if (saved.stored)
         host.SetOverwriteEnabled(true);
-    if (saved.message.empty())
-        return true;
-    ShowMessage(saved.message, MsgIcon::Error, MsgButtons::OK, parent);
-    return false;
+    if (!saved.message.empty()) {
+        ShowMessage(saved.message, MsgIcon::Error, MsgButtons::OK, parent);
+        return false;
+    }
+    if (!saved.historyNotice.empty())
+        ShowMessage(saved.historyNotice, MsgIcon::Warning, MsgButtons::OK, parent);
+    return true;
 }
 
 // Whether the document was read; else the reason is shown over `parent`.

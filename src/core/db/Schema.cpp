@@ -19,7 +19,6 @@ const std::array<Migration, 1> kMigrations{{
          " slot BIGINT NOT NULL,"
          " comment {bytes} NOT NULL," // code page 932, as typed
          " saved_at TEXT NOT NULL,"   // local time, 2026-12-20 10:29:24
-         " image {bytes} NOT NULL,"   // the data file's 2,400 bytes
          " customer_code TEXT NOT NULL,"
          " atena1 TEXT NOT NULL,"
          " atena2 TEXT NOT NULL,"
@@ -36,6 +35,11 @@ const std::array<Migration, 1> kMigrations{{
          " tax_excluded BIGINT NOT NULL,"
          " item_names TEXT NOT NULL," // one a line
          " origin TEXT NOT NULL"      // 'save', or 'slot file' at the first start
+         ")",
+         // Apart from the fields, so that a search reads only those.
+         "CREATE TABLE version_images ("
+         " version_id BIGINT PRIMARY KEY REFERENCES versions (id),"
+         " image {bytes} NOT NULL" // the data file's 2,400 bytes
          ")",
          "CREATE INDEX versions_by_customer ON versions (customer_code, id)",
          "CREATE INDEX versions_by_date ON versions (doc_date_iso, id)",
@@ -83,7 +87,8 @@ const std::array<Migration, 1> kMigrations{{
          " bytes {bytes} NOT NULL," // the PDF as issued
          " sha256 TEXT NOT NULL"    // of the bytes, in hex
          ")",
-         "CREATE INDEX issued_by_copy_file ON issued (copy_file)",
+         // No two records name the same copy; many name none.
+         "CREATE UNIQUE INDEX issued_by_copy_file ON issued (copy_file) WHERE copy_file <> ''",
          "CREATE INDEX issued_by_time ON issued (issued_at, id)",
          // Steps done once for a database, such as taking in the files of a
          // data directory at the first start.

@@ -16,6 +16,27 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool FolderWritable(const std::string& path) {
+    return access(FolderOf(path).c_str(), W_OK) == 0;
+}
+
+// A file name as a URI, every byte but the unreserved ones and "/" escaped.
+std::string FileUri(const std::string& path, const char* query) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0xF];
+        }
+    }
+    return uri + "?" + query;
+}
+
 bool OnlyBlanksOrSemicolons(const char* text) {
     for (; *text; ++text)
         if (!std::isspace(static_cast<unsigned char>(*text)) && *text != ';')
@@ -76,6 +97,13 @@ class Run final {
 
 } // namespace
 
+// A file that cannot be opened or made in a folder that cannot be written.
+ErrorKind KindAt(int sqliteCode, const std::string& path) {
+    if ((sqliteCode & 0xff) == SQLITE_CANTOPEN && !FolderWritable(path))
+        return ErrorKind::ReadOnly;
+    return ErrorKindOf(sqliteCode);
+}
+
 ErrorKind ErrorKindOf(int sqliteCode) {
     switch (sqliteCode & 0xff) {
     case SQLITE_BUSY:
@@ -96,20 +124,21 @@ ErrorKind ErrorKindOf(int sqliteCode) {
     }
 }
 
+// In a folder that cannot be written, a reader cannot make the WAL's shared
+// memory file: the database is read as a file nobody changes meanwhile.
 TSqliteConnection::TSqliteConnection(const std::string& path, SqliteOptions options)
     : m_path(path) {
+    const bool immutable = options.readOnly && !FolderWritable(path);
+    const std::string name = immutable ? FileUri(path, "immutable=1") : path;
     const int flags =
         (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-        SQLITE_OPEN_NOMUTEX;
-    const int code = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+        SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+    const int code = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        const bool folderReadOnly = access(FolderOf(path).c_str(), W_OK) != 0;
-        throw SqlError((code & 0xff) == SQLITE_CANTOPEN && folderReadOnly ? ErrorKind::ReadOnly
-                                                                          : ErrorKindOf(code),
-                       path + ": " + message);
+        throw SqlError(KindAt(code, path), path + ": " + message);
     }
     sqlite3_extended_result_codes(m_db, 1);
     try {
@@ -156,8 +185,8 @@ TSqliteConnection::~TSqliteConnection() {
 }
 
 void TSqliteConnection::Fail(int code, std::string_view what) const {
-    throw SqlError(ErrorKindOf(code), m_path + ": " + sqlite3_errmsg(m_db) + " (" +
-                                          std::string(what.substr(0, 60)) + ")");
+    throw SqlError(KindAt(code, m_path), m_path + ": " + sqlite3_errmsg(m_db) + " (" +
+                                             std::string(what.substr(0, 60)) + ")");
 }
 
 sqlite3_stmt* TSqliteConnection::Prepared(std::string_view sql) {
@@ -228,9 +257,9 @@ bool TSqliteConnection::ReadOnly() const {
     return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
-std::string TSqliteConnection::IntegrityProblems() {
+std::string TSqliteConnection::IntegrityProblems(bool quick) {
     std::string problems;
-    for (const Row& row : Query("PRAGMA integrity_check"))
+    for (const Row& row : Query(quick ? "PRAGMA quick_check" : "PRAGMA integrity_check"))
         if (row.Text(0) != "ok")
             problems += row.Text(0) + "\n";
     return problems;

@@ -44,9 +44,9 @@ class TSqliteConnection final : public ISqlConnection {
     void Rollback() override;
     bool ReadOnly() const override;
 
-    // The file's own check of every page and index: empty when it passes,
-    // else what it found.
-    std::string IntegrityProblems();
+    // The file's own check of every page and, unless `quick`, of every
+    // index against its table: empty when it passes, else what it found.
+    std::string IntegrityProblems(bool quick = false);
 
   private:
     sqlite3_stmt* Prepared(std::string_view sql);
@@ -58,7 +58,9 @@ class TSqliteConnection final : public ISqlConnection {
     std::map<std::string, sqlite3_stmt*, std::less<>> m_statements;
 };
 
-// The kind of error a SQLite result code stands for.
+// The kind of error a SQLite result code stands for, and the same for the
+// database file `path`.
 ErrorKind ErrorKindOf(int sqliteCode);
+ErrorKind KindAt(int sqliteCode, const std::string& path);
 
 } // namespace db

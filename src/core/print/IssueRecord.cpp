@@ -25,14 +25,6 @@ std::string FormName(const TPrintJob& job) {
     return Trim(text.substr(0, text.find(" (")));
 }
 
-std::string LocalTime(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 std::string DocDate(const TPrintJob& job) {
     const THeadRec& head = job.Document->Doc.Head;
     const std::string yy = Trim(head.Date_yy), mm = Trim(head.Date_mm), dd = Trim(head.Date_dd);
@@ -57,10 +49,18 @@ void SetRates(const TPrintJob& job, TIssueRow& row) {
 
 } // namespace
 
+std::string LocalTimeText(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
 TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
     const THeadRec& head = job.Document->Doc.Head;
     TIssueRow row;
-    row.IssuedAt = LocalTime(issuedAt);
+    row.IssuedAt = LocalTimeText(issuedAt);
     row.Kind = PrintKindName(job.PrnKind);
     row.Form = FormName(job);
     row.TaxShown = TaxIncluded(job) ? kTaxShownIncluded : kTaxShownExcluded;

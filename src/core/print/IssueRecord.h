@@ -8,6 +8,9 @@
 #include <ctime>
 #include <string>
 
+// Local time as the log writes it, "2026-12-20 10:29:24".
+std::string LocalTimeText(std::time_t time);
+
 // The log row of a job printed at `issuedAt` (local time) from slot `slot`
 // ("001".."100", empty when the document was never saved); CopyFile is left
 // empty for the keeper to fill.

@@ -11,8 +11,7 @@ namespace {
 
 using db::Value;
 
-// The columns a version is written and read with, in this order: the
-// image is only written.
+// The columns a version is written and read with, in this order.
 constexpr std::string_view kColumns =
     "slot, comment, saved_at, customer_code, atena1, atena2, simei, doc_date, doc_date_iso,"
     " hyojun_rate, hyojun_uriage, hyojun_syohi, keigen_rate, keigen_uriage, keigen_syohi,"
@@ -112,21 +111,18 @@ Filter FilterOf(const THistorySearch& search, std::int64_t before) {
 } // namespace
 
 std::int64_t TDbDocumentHistory::Record(const TDocumentVersion& version) {
-    return Insert(version, "save");
+    return db::InTransaction(m_connection, [&] { return Insert(version); });
 }
 
-std::int64_t TDbDocumentHistory::RecordSlotFile(const TDocumentVersion& version) {
-    return Insert(version, "slot file");
-}
-
-std::int64_t TDbDocumentHistory::Insert(const TDocumentVersion& version, const char* origin) {
+std::int64_t TDbDocumentHistory::Insert(const TDocumentVersion& version, VersionOrigin origin) {
     std::vector<Value> values = Parameters(version);
-    values.push_back(db::Blob{version.image});
-    values.emplace_back(std::string(origin));
-    m_connection.Execute("INSERT INTO versions (" + std::string(kColumns) + ", image, origin)" +
+    values.emplace_back(std::string(origin == VersionOrigin::Save ? "save" : "slot file"));
+    m_connection.Execute("INSERT INTO versions (" + std::string(kColumns) + ", origin)" +
                              db::ValuesClause(values.size()),
                          values);
-    return m_connection.LastInsertId();
+    const std::vector<Value> image{m_connection.LastInsertId(), db::Blob{version.image}};
+    m_connection.Execute("INSERT INTO version_images (version_id, image) VALUES (?, ?)", image);
+    return std::get<std::int64_t>(image[0]);
 }
 
 std::vector<TDocumentVersion> TDbDocumentHistory::Search(const THistorySearch& search,
@@ -147,7 +143,7 @@ std::vector<TDocumentVersion> TDbDocumentHistory::Search(const THistorySearch& s
 std::optional<std::string> TDbDocumentHistory::Image(std::int64_t id) {
     const Value key{id};
     const std::vector<db::Row> rows =
-        m_connection.Query("SELECT image FROM versions WHERE id = ?", {&key, 1});
+        m_connection.Query("SELECT image FROM version_images WHERE version_id = ?", {&key, 1});
     if (rows.empty())
         return std::nullopt;
     return rows.front().Bytes(0);

@@ -14,13 +14,15 @@ class TDbDocumentHistory final : public IDocumentHistory {
                                          int limit) override;
     TLoadResult Load(std::int64_t id, TDocument& doc) override;
 
-    // Keeps a version that was found in a slot file at the first start.
-    std::int64_t RecordSlotFile(const TDocumentVersion& version);
+    // Keeps `version` as Record does, within the caller's transaction; a
+    // version found in a slot file at a start, not saved by this program,
+    // says so.
+    enum class VersionOrigin { Save, SlotFile };
+    std::int64_t Insert(const TDocumentVersion& version,
+                        VersionOrigin origin = VersionOrigin::Save);
     // The image of version `id`, nothing when there is none. Raises db::SqlError.
     std::optional<std::string> Image(std::int64_t id);
 
   private:
-    std::int64_t Insert(const TDocumentVersion& version, const char* origin);
-
     db::ISqlConnection& m_connection;
 };

@@ -1,5 +1,6 @@
 #include "core/store/DbDocumentStore.h"
 
+#include "core/doc/Document.h"
 #include "core/files/DataFile.h"
 #include "core/files/IndexFile.h"
 #include "core/platform/Cp932.h"
@@ -87,11 +88,13 @@ TSaveResult TDbDocumentStore::Save(const TDocument& doc, DocumentId id,
     datafile::Image image = datafile::BuildImage(doc);
     if (!image.error.empty())
         return {false, image.error};
+    TDocument worked = doc;
+    WorkOutAccount(worked, m_options);
     const TDocumentVersion version =
-        VersionOf(doc, m_options, image.bytes, id, comment, std::time(nullptr));
+        VersionOf(worked, m_options, image.bytes, id, comment, std::time(nullptr));
     try {
         db::InTransaction(m_connection, [&] {
-            const std::int64_t versionId = m_history.Record(version);
+            const std::int64_t versionId = m_history.Insert(version);
             const std::vector<Value> slot{std::int64_t{id.SlotNumber()},
                                           db::Blob{std::move(image.bytes)},
                                           indexfile::TodayText(),

@@ -25,6 +25,9 @@ constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
     "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
     "copy_file"};
 
+// How often a copy's name is chosen again when another program took it.
+constexpr int kNameAttempts = 5;
+
 // The fields that hold a number (or nothing), as the log reads them.
 constexpr std::size_t kFirstNumber = 11;
 constexpr std::size_t kLastNumber = 18;
@@ -71,7 +74,7 @@ bool FillRow(const db::Row& record, std::deque<std::string>& texts, TIssueRowVie
 } // namespace
 
 TDbIssueStore::TDbIssueStore(db::ISqlConnection& connection, std::string name)
-    : m_connection(connection), m_name(std::move(name)), m_viewerDir(TemporaryFolder()) {}
+    : m_connection(connection), m_name(std::move(name)) {}
 
 TDbIssueStore::~TDbIssueStore() {
     std::error_code ignored;
@@ -80,37 +83,58 @@ TDbIssueStore::~TDbIssueStore() {
 }
 
 void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy) {
+    db::InTransaction(m_connection, [&] { Insert(row, copy); });
+}
+
+void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy) {
     constexpr auto fields = IssueFields<std::string>();
     std::vector<Value> values;
     for (const auto field : fields)
         values.emplace_back(row.*field);
-    db::InTransaction(m_connection, [&] {
-        m_connection.Execute(
-            "INSERT INTO issued (" + ColumnList() + ")" + db::ValuesClause(values.size()), values);
-        if (!copy)
-            return;
-        const std::vector<Value> kept{m_connection.LastInsertId(), db::Blob{*copy},
-                                      Sha256Hex(*copy)};
-        m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256)"
-                             " VALUES (?, ?, ?)",
-                             kept);
-    });
+    m_connection.Execute(
+        "INSERT INTO issued (" + ColumnList() + ")" + db::ValuesClause(values.size()), values);
+    if (!copy)
+        return;
+    const std::vector<Value> kept{m_connection.LastInsertId(), db::Blob{*copy}, Sha256Hex(*copy)};
+    m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256) VALUES (?, ?, ?)",
+                         kept);
+}
+
+bool TDbIssueStore::CopyNameTaken(const std::string& copyFile) {
+    const Value name{copyFile};
+    return !m_connection.Query("SELECT 1 FROM issued WHERE copy_file = ?", {&name, 1}).empty();
 }
 
 std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {
     const std::string year = row.IssuedAt.substr(0, 4);
     for (int counter = 1;; ++counter) {
-        const Value name{year + "/" + CopyFileName(row, counter)};
-        if (m_connection.Query("SELECT 1 FROM issued WHERE copy_file = ?", {&name, 1}).empty())
-            return std::get<std::string>(name);
+        std::string name = year + "/" + CopyFileName(row, counter);
+        if (!CopyNameTaken(name))
+            return name;
+    }
+}
+
+// Another program may take the same name between the look and the insert:
+// the next free one is tried then.
+void TDbIssueStore::KeepUnderAFreeName(TIssueRow& row, const std::string& pdf) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::InTransaction(m_connection, [&] {
+                row.CopyFile = FreeCopyName(row);
+                Insert(row, pdf);
+            });
+            return;
+        } catch (const db::SqlError& error) {
+            if (error.Kind() != db::ErrorKind::Conflict || attempt == kNameAttempts)
+                throw;
+        }
     }
 }
 
 // The record is kept also when its copy cannot be: then without it.
 TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
     try {
-        row.CopyFile = FreeCopyName(row);
-        Record(row, pdf);
+        KeepUnderAFreeName(row, pdf);
         return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();
@@ -176,10 +200,15 @@ std::optional<std::string> TDbIssueStore::ReadCopy(const TIssueRowView& row) {
 }
 
 // The copy is written out for the viewer each time it is asked for, under
-// its own name in a folder of its record's name; a copy the database does
+// its own name in a folder of its own (named from the record's CopyFile),
+// in the store's folder made at the first request. A copy the database does
 // not hold leaves no file, for the viewer's message.
 std::string TDbIssueStore::CopyPath(const TIssueRowView& row) const {
-    if (row.CopyFile.empty() || m_viewerDir.empty())
+    if (row.CopyFile.empty())
+        return {};
+    if (m_viewerDir.empty())
+        m_viewerDir = TemporaryFolder();
+    if (m_viewerDir.empty())
         return {};
     const std::string name(row.CopyFile);
     const std::string folder = m_viewerDir + "/" + std::to_string(std::hash<std::string>{}(name));

@@ -26,16 +26,24 @@ class TDbIssueStore final : public IIssueStore {
     bool Holds(const std::string& path) const override;
 
     // Keeps the record `row` as it stands, its CopyFile as given, with the
-    // copy's bytes when there are any, in one transaction. Raises db::SqlError.
+    // copy's bytes when there are any, in one transaction. Raises db::SqlError
+    // (Conflict when another record names the same copy).
     void Record(const TIssueRow& row, const std::optional<std::string>& copy);
+    // The same within the caller's transaction.
+    void Insert(const TIssueRow& row, const std::optional<std::string>& copy);
+
+    // Whether a record names `copyFile` as its copy.
+    bool CopyNameTaken(const std::string& copyFile);
 
   private:
     // The copy's name the files backend would give, with a counter that no
     // other record's copy has.
     std::string FreeCopyName(const TIssueRow& row);
+    // Keeps `row` and `pdf` under the first free name, filled in `row`.
+    void KeepUnderAFreeName(TIssueRow& row, const std::string& pdf);
     std::optional<std::string> CopyOf(std::string_view copyFile) const;
 
     db::ISqlConnection& m_connection;
     std::string m_name;
-    std::string m_viewerDir;
+    mutable std::string m_viewerDir; // made when a viewer first needs it
 };

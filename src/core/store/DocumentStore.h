@@ -25,6 +25,8 @@ struct TLoadResult {
 struct TSaveResult {
     bool stored = false; // the document and its entry hold the new save
     std::string message; // code page 932; empty when all went well
+    // Code page 932: the save stands, but its version is not in the history.
+    std::string historyNotice = {};
 };
 
 class IDocumentStore {
