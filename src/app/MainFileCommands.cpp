@@ -9,7 +9,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
-#include "core/store/SlotDocumentStore.h"
+#include "core/store/ServerMode.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/files/CheckDataDir.h"
@@ -50,8 +50,9 @@ void TfmMain::OverWriteClick() {
     filecommands::OverwriteFile(*this);
 }
 
+// The mode's store: the server's, or the data directory's files.
 std::unique_ptr<IDocumentStore> TfmMain::Documents() {
-    return std::make_unique<TSlotDocumentStore>(m_state.DataPath);
+    return DocumentStoreOf(*m_server, m_state.DataPath, m_state.Options);
 }
 
 QWidget* TfmMain::DialogParent() {

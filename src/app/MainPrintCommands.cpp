@@ -5,7 +5,7 @@
 
 #include "app/commands/HikaeCommand.h"
 #include "app/commands/PrintCommand.h"
-#include "core/store/IssuedFolderStore.h"
+#include "core/store/ServerMode.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/settings/OptionsPage.h"
@@ -21,8 +21,9 @@ void TfmMain::HikaeClick() {
     ShowIssuedDocuments(*Issues(), *this);
 }
 
+// The mode's store: the server's, or the data directory's Issued folder.
 std::unique_ptr<IIssueStore> TfmMain::Issues() {
-    return std::make_unique<TIssuedFolderStore>(m_state.DataPath);
+    return IssueStoreOf(*m_server, m_state.DataPath);
 }
 
 // A registration number typed just before is checked as on leaving it; one
