@@ -59,7 +59,11 @@ TDocumentList TDbDocumentStore::List(DocumentId current) {
     } catch (const db::SqlError& error) {
         TDocumentList list = indexfile::EmptyList();
         list.unreadable = true;
-        list.error = DatabaseProblem(Sj("書類の一覧をデータベースから読めません。"), error);
+        list.error = DatabaseProblem(error.Kind() == db::ErrorKind::Unreachable
+                                         ? Sj("データベースサーバーに接続できないため、"
+                                              "書類の一覧を読めません。")
+                                         : Sj("書類の一覧をデータベースから読めません。"),
+                                     error);
         return list;
     }
 }
