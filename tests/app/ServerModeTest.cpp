@@ -4,10 +4,12 @@
 // under tests/postgres/run-postgres.sh, which names its server in
 // KESTRIN_TEST_DATABASE; the others need none.
 #include "AppDriver.h"
+#include "KestrinProcess.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
 #include "core/db/PgConnection.h"
+#include "core/db/Schema.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/IniFile.h"
 #include "core/settings/OptionRec.h"
@@ -88,6 +90,8 @@ class ServerModeTest final : public QObject {
     void theServerStoppedUnderASaveKeepsTheDocumentAndTheNextSaveWorks();
     void aConnectionValueThatCannotBeUsedIsToldAndNoFilesAreWritten_data();
     void aConnectionValueThatCannotBeUsedIsToldAndNoFilesAreWritten();
+    void pdfCommandPrintsTheServersSlotAndKeepsItsRecordThere();
+    void pdfCommandWithAConnectionValueThatCannotBeUsedPrintsNothing();
 
   private:
     // A schema of its own on the test server for this function, named in
@@ -104,6 +108,7 @@ class ServerModeTest final : public QObject {
 
 void ServerModeTest::init() {
     ResetHome();
+    QFile::remove(HomeDir() + QStringLiteral("/out.pdf"));
     m_data = HomeDir() + QStringLiteral("/shop");
     QDir(m_data).removeRecursively();
     QDir().mkpath(m_data);
@@ -316,6 +321,37 @@ void ServerModeTest::aConnectionValueThatCannotBeUsedIsToldAndNoFilesAreWritten(
     QVERIFY(DataDirEmpty());
     ScriptedDialogs closing({Answer(ModalResult::No)});
     QVERIFY(main->close());
+    QVERIFY(DataDirEmpty());
+}
+
+void ServerModeTest::pdfCommandPrintsTheServersSlotAndKeepsItsRecordThere() {
+    if (!UseTestServer())
+        QSKIP("KESTRIN_TEST_DATABASE names no database server");
+    {
+        db::PgConnection connection(m_setting);
+        db::Migrate(connection);
+        const TOptionRec options;
+        TDbDocumentStore store(connection, options);
+        TDocument doc;
+        doc.ClearDocument();
+        doc.Doc.Head.Seiri = "P-3";
+        QVERIFY(store.Save(doc, DocumentId::Slot(3), "p", kAnyChange).stored);
+    }
+    const Outcome run = RunKestrin({"--pdf", "003", "mitsumori", "out.pdf"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/out.pdf")));
+    QVERIFY(DataDirEmpty()); // no copy, no log: the record is the server's
+    db::PgConnection connection(m_setting);
+    QCOMPARE(connection.Query("SELECT count(*) FROM issued_copies").at(0).Int(0), 1);
+}
+
+void ServerModeTest::pdfCommandWithAConnectionValueThatCannotBeUsedPrintsNothing() {
+    qputenv("KESTRIN_DATABASE", "host=db.example password=secret");
+    const Outcome run = RunKestrin({"--pdf", "003", "mitsumori", "out.pdf"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("パスワードが書かれています")), qPrintable(run.err));
+    QVERIFY(!run.err.contains(QStringLiteral("secret")));
+    QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/out.pdf")));
     QVERIFY(DataDirEmpty());
 }
 
