@@ -90,6 +90,7 @@ class ServerModeTest final : public QObject {
     void theServerStoppedUnderASaveKeepsTheDocumentAndTheNextSaveWorks();
     void aConnectionValueThatCannotBeUsedIsToldAndNoFilesAreWritten_data();
     void aConnectionValueThatCannotBeUsedIsToldAndNoFilesAreWritten();
+    void aDatabaseOfANewerProgramIsOpenedForReadingOnly();
     void pdfCommandPrintsTheServersSlotAndKeepsItsRecordThere();
     void pdfCommandWithAConnectionValueThatCannotBeUsedPrintsNothing();
 
@@ -322,6 +323,34 @@ void ServerModeTest::aConnectionValueThatCannotBeUsedIsToldAndNoFilesAreWritten(
     ScriptedDialogs closing({Answer(ModalResult::No)});
     QVERIFY(main->close());
     QVERIFY(DataDirEmpty());
+}
+
+void ServerModeTest::aDatabaseOfANewerProgramIsOpenedForReadingOnly() {
+    if (!UseTestServer())
+        QSKIP("KESTRIN_TEST_DATABASE names no database server");
+    {
+        db::PgConnection connection(m_setting);
+        db::Migrate(connection);
+        const db::Value newer{std::int64_t{db::CurrentSchemaVersion() + 1}};
+        connection.Execute("INSERT INTO schema_version (version) VALUES (?)", {&newer, 1});
+    }
+    QStringList atStart;
+    auto main = StartAnswering(1, &atStart);
+    QVERIFY(main);
+    QCOMPARE(atStart.size(), 1);
+    QVERIFY2(atStart[0].contains(QStringLiteral("このプログラムより新しい版で作られています。")),
+             qPrintable(atStart[0]));
+    TypeSeiri(*main, QStringLiteral("R1"));
+    {
+        ScriptedDialogs script({Typed(QStringLiteral("x")), Answer(ModalResult::OK)});
+        OnNextDialog<TfmFSel>([](TfmFSel& dialog) { ChooseRow(dialog, 0); });
+        main->Action("SaveFile")->trigger();
+        QVERIFY(Contains(script.AskedTexts(), QStringLiteral("読み取り専用で開いているため")));
+    }
+    QVERIFY(main->State().Document.IsChanged());
+    QCOMPARE(ServerSeiri(1), std::string("(none)"));
+    ScriptedDialogs closing({Answer(ModalResult::No)});
+    QVERIFY(main->close());
 }
 
 void ServerModeTest::pdfCommandPrintsTheServersSlotAndKeepsItsRecordThere() {

@@ -76,16 +76,18 @@ void TServerMode::Connect(const std::string& setting) {
     m_name = db::ServerName(setting);
     try {
         m_connection = std::make_unique<db::PgConnection>(setting);
-        db::Migrate(*m_connection);
-    } catch (const db::SqlError& error) {
-        if (error.Kind() == db::ErrorKind::TooNew) {
+        try {
+            db::Migrate(*m_connection);
+        } catch (const db::SqlError& error) {
+            if (error.Kind() != db::ErrorKind::TooNew)
+                throw;
             m_connection->KeepReadOnly();
             m_message =
                 Format(Sj("サーバー %s のデータベースは、このプログラムより新しい版で作られて"
                           "います。\r書類は読むだけで、保存はできません。"),
                        {Shown(m_name)});
-            return;
         }
+    } catch (const db::SqlError& error) {
         m_connection.reset();
         m_message = NotSetUp(Format(Sj("データベースサーバー %s を使えません。\r%s"),
                                     {Shown(m_name), Shown(error.what())}));
