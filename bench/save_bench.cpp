@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
         };
         Compare(
             "slot with its version", runs,
-            [&] { failed(recorded.Save(doc, DocumentId::Slot(7), "bench")); },
+            [&] { failed(recorded.Save(doc, DocumentId::Slot(7), "bench", kAnyChange)); },
             [&] {
-                failed(files.Save(doc, DocumentId::Slot(7), "bench"));
+                failed(files.Save(doc, DocumentId::Slot(7), "bench", kAnyChange));
                 history.History()->Record(version);
             });
     }

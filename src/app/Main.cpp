@@ -4,6 +4,7 @@
 #include "core/doc/FlagScope.h"
 #include "core/platform/IniFile.h"
 #include "core/store/LocalHistory.h"
+#include "core/store/ServerMode.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/platform/FixedDialog.h"
@@ -240,6 +241,7 @@ void TfmMain::CreatePages() {
 void TfmMain::FormCreate() {
     RestorePosition();
     m_options->LoadOptions();
+    OpenServer();
     if (m_state.Run.TabNote == 1)
         m_pageCtrl->tabBar()->setFocusPolicy(Qt::TabFocus);
     ShowPage(kAddressPage);
@@ -253,6 +255,14 @@ void TfmMain::FormCreate() {
     OfferRecovery();
     LocalHistory();
     m_recoveryTimer->start();
+}
+
+void TfmMain::OpenServer() {
+    m_server = std::make_unique<TServerMode>(m_state.Database);
+    ResetCaption();
+    if (const std::string& message = m_server->Message(); !message.empty())
+        ShowMessage(message, m_server->Connection() ? MsgIcon::Warning : MsgIcon::Error,
+                    MsgButtons::OK, this);
 }
 
 void TfmMain::RestorePosition() {
@@ -357,11 +367,17 @@ void TfmMain::ShowPage(int index) {
 }
 
 void TfmMain::SetCaption(const std::string& comment) {
-    setWindowTitle(QStringLiteral("Norda 【%1】").arg(ToQt(comment)));
+    setWindowTitle(WithMode(QStringLiteral("Norda 【%1】").arg(ToQt(comment))));
 }
 
 void TfmMain::ResetCaption() {
-    setWindowTitle(QStringLiteral("Norda"));
+    setWindowTitle(WithMode(QStringLiteral("Norda")));
+}
+
+QString TfmMain::WithMode(const QString& caption) const {
+    if (!m_server || !m_server->On())
+        return caption;
+    return caption + QStringLiteral(" - サーバー: ") + QString::fromStdString(m_server->Name());
 }
 
 void TfmMain::SetEditMenuEnabled(bool enabled) {

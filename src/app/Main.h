@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
+class TServerMode;
 
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
@@ -65,6 +66,11 @@ class TfmMain final : public QMainWindow,
     void StorePosition();
     void FormCreate();
     bool FormCloseQuery();
+    // Connects to the server the settings name, and tells what keeps it
+    // from use.
+    void OpenServer();
+    // The caption with the server it works on, in the server mode.
+    QString WithMode(const QString& caption) const;
 
     // Shell handlers
     void QuitClick();
@@ -166,6 +172,7 @@ class TfmMain final : public QMainWindow,
     recovery::TRecoveryFile m_recovery{recovery::FilePath()};
     std::unique_ptr<TLocalHistory> m_history;
     std::string m_historyPath; // the data directory of m_history
+    std::unique_ptr<TServerMode> m_server;
     int m_lastPage = -1;
     bool m_showingPage = false;
 };

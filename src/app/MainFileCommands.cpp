@@ -12,6 +12,7 @@
 #include "core/platform/Paths.h"
 #include "core/store/LocalHistory.h"
 #include "core/store/RecordedDocumentStore.h"
+#include "core/store/ServerMode.h"
 #include "core/store/SlotDocumentStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
@@ -55,7 +56,10 @@ void TfmMain::OverWriteClick() {
     filecommands::OverwriteFile(*this);
 }
 
+// The mode's store: the server's, or the data directory's files.
 std::unique_ptr<IDocumentStore> TfmMain::Documents() {
+    if (m_server->On())
+        return DocumentStoreOf(*m_server, m_state.DataPath, m_state.Options);
     auto files = std::make_unique<TSlotDocumentStore>(m_state.DataPath);
     TLocalHistory* history = LocalHistory();
     if (!history)
@@ -65,6 +69,8 @@ std::unique_ptr<IDocumentStore> TfmMain::Documents() {
 }
 
 TLocalHistory* TfmMain::LocalHistory() {
+    if (m_server && m_server->On())
+        return nullptr; // the server keeps the history
     if (m_history && m_historyPath == m_state.DataPath)
         return m_history.get();
     m_history.reset();

@@ -6,7 +6,9 @@
 #include "app/commands/HikaeCommand.h"
 #include "app/commands/PintWindowCommand.h"
 #include "app/commands/PrintCommand.h"
-#include "core/store/IssuedFolderStore.h"
+#include "core/store/LocalHistory.h"
+#include "core/store/RecordedIssueStore.h"
+#include "core/store/ServerMode.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/settings/OptionsPage.h"
@@ -22,8 +24,14 @@ void TfmMain::HikaeClick() {
     ShowIssuedDocuments(*Issues(), *this);
 }
 
+// The mode's store: the server's, or the data directory's Issued folder with
+// each record also kept in the local history.
 std::unique_ptr<IIssueStore> TfmMain::Issues() {
-    return std::make_unique<TIssuedFolderStore>(m_state.DataPath);
+    auto store = IssueStoreOf(*m_server, m_state.DataPath);
+    TLocalHistory* history = LocalHistory();
+    if (!history)
+        return store;
+    return std::make_unique<TRecordedIssueStore>(std::move(store), history->Records());
 }
 
 void TfmMain::PintClick(QAction* sender) {

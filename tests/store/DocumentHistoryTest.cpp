@@ -200,8 +200,8 @@ TEST(DocumentVersion, EverySaveOfASlotIsAVersionThatLoadsBackAsSaved) {
     TDocument first = FilledWithAccount(options);
     TDocument second = first;
     second.Doc.Head.Atena1 = Sj("二度目の宛名");
-    ASSERT_TRUE(store.Save(first, DocumentId::Slot(3), "a").stored);
-    ASSERT_TRUE(store.Save(second, DocumentId::Slot(3), "b").stored);
+    ASSERT_TRUE(store.Save(first, DocumentId::Slot(3), "a", kAnyChange).stored);
+    ASSERT_TRUE(store.Save(second, DocumentId::Slot(3), "b", kAnyChange).stored);
 
     const std::vector<TDocumentVersion> versions = history.Search({}, 0, 10);
     ASSERT_EQ(versions.size(), 2u);

@@ -60,7 +60,7 @@ TEST_P(DocumentStoreContract, EmptyStoreListsEveryIdEmptyWithTheFirstSelected) {
 
 TEST_P(DocumentStoreContract, SaveThenListShowsCommentAndDateWithTheSavedOneSelected) {
     const TSaveResult saved =
-        Store().Save(StoredSample(), DocumentId::Slot(5), Sj("山田商店　見積"));
+        Store().Save(StoredSample(), DocumentId::Slot(5), Sj("山田商店　見積"), kAnyChange);
     EXPECT_TRUE(saved.stored);
     EXPECT_EQ(saved.message, "");
     EXPECT_EQ(Row(5), indexfile::DatedRow("005", indexfile::TodayText(), Sj("山田商店　見積")));
@@ -73,7 +73,7 @@ TEST_P(DocumentStoreContract, SaveThenListShowsCommentAndDateWithTheSavedOneSele
 
 TEST_P(DocumentStoreContract, LoadGivesTheDocumentSaved) {
     const TDocument doc = StoredSample();
-    ASSERT_TRUE(Store().Save(doc, DocumentId::Slot(100), "x").stored);
+    ASSERT_TRUE(Store().Save(doc, DocumentId::Slot(100), "x", kAnyChange).stored);
     const TDocument loaded = Loaded(DocumentId::Slot(100));
     EXPECT_EQ(loaded.Doc, doc.Doc);
     EXPECT_EQ(loaded.Adjust, doc.Adjust);
@@ -83,27 +83,28 @@ TEST_P(DocumentStoreContract, SaveOverAnIdReplacesItsDocumentAndEntryOnly) {
     TDocument first = StoredSample();
     TDocument second = StoredSample();
     second.Doc.Head.Atena1 = Sj("二度目の宛名");
-    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(3), "other").stored);
-    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(7), "first").stored);
-    ASSERT_TRUE(Store().Save(second, DocumentId::Slot(7), "second").stored);
+    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(3), "other", kAnyChange).stored);
+    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(7), "first", kAnyChange).stored);
+    ASSERT_TRUE(Store().Save(second, DocumentId::Slot(7), "second", kAnyChange).stored);
     EXPECT_EQ(Loaded(DocumentId::Slot(7)).Doc, second.Doc);
     EXPECT_EQ(indexfile::RowComment(Row(7)), "second");
     EXPECT_EQ(Loaded(DocumentId::Slot(3)).Doc, first.Doc);
     EXPECT_EQ(indexfile::RowComment(Row(3)), "other");
     EXPECT_EQ(Store().List({}).preselected, 6);
 
-    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(3), "again").stored);
+    ASSERT_TRUE(Store().Save(first, DocumentId::Slot(3), "again", kAnyChange).stored);
     EXPECT_EQ(Store().List({}).preselected, 2); // the one saved last
 }
 
 TEST_P(DocumentStoreContract, FailedSaveLeavesThePreviousState) {
     TDocument changed = StoredSample();
     changed.Doc.Head.Atena1 = Sj("保存できない宛名");
-    ASSERT_TRUE(Store().Save(StoredSample(), DocumentId::Slot(5), "kept").stored);
+    ASSERT_TRUE(Store().Save(StoredSample(), DocumentId::Slot(5), "kept", kAnyChange).stored);
     const TDocumentList before = Store().List({});
     m_backend->FailSaves();
     for (const int slot : {5, 6}) {
-        const TSaveResult failed = Store().Save(changed, DocumentId::Slot(slot), "lost");
+        const TSaveResult failed =
+            Store().Save(changed, DocumentId::Slot(slot), "lost", kAnyChange);
         EXPECT_FALSE(failed.stored);
         EXPECT_NE(failed.message, "");
     }
@@ -115,7 +116,7 @@ TEST_P(DocumentStoreContract, FailedSaveLeavesThePreviousState) {
 }
 
 TEST_P(DocumentStoreContract, IdWithNothingStoredLoadsAsMissing) {
-    ASSERT_TRUE(Store().Save(StoredSample(), DocumentId::Slot(5), "x").stored);
+    ASSERT_TRUE(Store().Save(StoredSample(), DocumentId::Slot(5), "x", kAnyChange).stored);
     for (const DocumentId id : {DocumentId::Slot(6), DocumentId()}) {
         TDocument doc = StoredSample();
         doc.Doc.Head.Seiri = "KEEP";
@@ -133,11 +134,13 @@ TEST_P(DocumentStoreContract, ListsTheRowsTheFilesListForTheSameSaves) {
     TDocument other = StoredSample();
     other.Doc.Head.Atena1 = Sj("別の宛名");
     for (IDocumentStore* store : {&Store(), &files.Store()}) {
-        ASSERT_TRUE(store->Save(StoredSample(), DocumentId::Slot(1), Sj("一番目")).stored);
         ASSERT_TRUE(
-            store->Save(other, DocumentId::Slot(42), Sj("長いコメントは三十二バイトで切られます"))
-                .stored);
-        ASSERT_TRUE(store->Save(other, DocumentId::Slot(1), "").stored);
+            store->Save(StoredSample(), DocumentId::Slot(1), Sj("一番目"), kAnyChange).stored);
+        ASSERT_TRUE(store
+                        ->Save(other, DocumentId::Slot(42),
+                               Sj("長いコメントは三十二バイトで切られます"), kAnyChange)
+                        .stored);
+        ASSERT_TRUE(store->Save(other, DocumentId::Slot(1), "", kAnyChange).stored);
     }
     for (const DocumentId current : {DocumentId(), DocumentId::Slot(42), DocumentId::Slot(77)}) {
         const TDocumentList list = Store().List(current);

@@ -47,7 +47,9 @@ class LocalHistory : public testing::Test {
     std::string DatabaseFile() const { return TLocalHistory::DatabasePath(Data()); }
 
     void SaveToFiles(int slot, const TDocument& doc, const std::string& comment) {
-        ASSERT_TRUE(TSlotDocumentStore(Data()).Save(doc, DocumentId::Slot(slot), comment).stored);
+        ASSERT_TRUE(TSlotDocumentStore(Data())
+                        .Save(doc, DocumentId::Slot(slot), comment, kAnyChange)
+                        .stored);
     }
     std::vector<TDocumentVersion> Versions(TLocalHistory& history) {
         return history.History()->Search({}, 0, 1000);
@@ -101,7 +103,7 @@ TEST_F(LocalHistory, EachSaveThroughTheStoreIsAVersionAfterItsFiles) {
     TDocument doc = ReadFilledFixture();
     for (const char* name : {"一回目", "二回目"}) {
         doc.Doc.Head.Atena1 = Sj(name);
-        const TSaveResult saved = store.Save(doc, DocumentId::Slot(3), Sj(name));
+        const TSaveResult saved = store.Save(doc, DocumentId::Slot(3), Sj(name), kAnyChange);
         EXPECT_TRUE(saved.stored);
         EXPECT_EQ(saved.historyNotice, "");
     }
@@ -124,7 +126,7 @@ TEST_F(LocalHistory, ASaveTheHistoryMissedStandsIsToldAndIsTakenInAtTheNextStart
         TRecordedDocumentStore store = Recorded(history);
         // Another connection takes the table away, as a failing disk would.
         db::TSqliteConnection(DatabaseFile()).Execute("ALTER TABLE versions RENAME TO away");
-        const TSaveResult saved = store.Save(doc, DocumentId::Slot(9), "x");
+        const TSaveResult saved = store.Save(doc, DocumentId::Slot(9), "x", kAnyChange);
         EXPECT_TRUE(saved.stored);
         EXPECT_EQ(saved.message, "");
         EXPECT_NE(saved.historyNotice.find(Sj("書類の履歴に記録できませんでした")),
@@ -153,7 +155,7 @@ TEST_F(LocalHistory, AfterAKillDuringSavesTheSlotFileIsItsLastVersion) {
             TDocument doc = ReadFilledFixture();
             for (int i = 0;; ++i) {
                 doc.Doc.Head.Atena1 = "Save " + std::to_string(i);
-                store.Save(doc, DocumentId::Slot(5), "kill");
+                store.Save(doc, DocumentId::Slot(5), "kill", kAnyChange);
             }
         }
         usleep(static_cast<useconds_t>(delayMs) * 1000);
@@ -269,7 +271,8 @@ TEST_P(UnwritableHistory, IsNamedNeverWrittenAndTheSlotFilesKeepWorking) {
         EXPECT_TRUE(Mentions(history.StartMessages(), GetParam().told));
         EXPECT_EQ(history.CatchUp(m_options), "");
         TRecordedDocumentStore store = Recorded(history);
-        const TSaveResult saved = store.Save(ReadFilledFixture(), DocumentId::Slot(2), "after");
+        const TSaveResult saved =
+            store.Save(ReadFilledFixture(), DocumentId::Slot(2), "after", kAnyChange);
         EXPECT_TRUE(saved.stored);
         EXPECT_EQ(saved.message, "");
         EXPECT_TRUE(store.Exists(DocumentId::Slot(2)));
@@ -330,7 +333,7 @@ TEST_F(LocalHistory, InAReadOnlyFolderIsReadOnlyAndSaysSo) {
 TEST_F(LocalHistory, AStoreRefusingSavesWritesNoFile) {
     TRecordedDocumentStore store(std::make_unique<TSlotDocumentStore>(Data()), nullptr, m_options,
                                  Sj("他のパソコンで使用中です。"));
-    const TSaveResult saved = store.Save(ReadFilledFixture(), DocumentId::Slot(2), "x");
+    const TSaveResult saved = store.Save(ReadFilledFixture(), DocumentId::Slot(2), "x", kAnyChange);
     EXPECT_FALSE(saved.stored);
     EXPECT_EQ(saved.message, Sj("他のパソコンで使用中です。"));
     EXPECT_FALSE(store.Exists(DocumentId::Slot(2)));

@@ -41,7 +41,8 @@ class SlotDocumentStoreTest : public testing::Test {
 TEST_F(SlotDocumentStoreTest, SaveWritesTheDataFileAndTheIndexByteForByte) {
     // The reader cut this item name to 40 bytes; the fixture holds it whole.
     m_doc.Doc.Lines[4].Hinmei = Sj("値　引　き値　引　き値　引　き値　引　き値");
-    const TSaveResult saved = m_store.Save(m_doc, DocumentId::Slot(5), Sj("山田商店　見積"));
+    const TSaveResult saved =
+        m_store.Save(m_doc, DocumentId::Slot(5), Sj("山田商店　見積"), kAnyChange);
     EXPECT_TRUE(saved.stored);
     EXPECT_EQ(ReadBytes(m_dir.File("SAVE005.DAT")), Fixture("filled.dat"));
     EXPECT_EQ(ReadBytes(m_dir.File("INDEX.DAT")), IndexSavedToday());
@@ -58,14 +59,14 @@ TEST_F(SlotDocumentStoreTest, SaveFailingAtAnyStepLeavesDocumentAndEntryOldOrNew
         WriteBytes(m_dir.File("INDEX.DAT"), Fixture("index_slot5.dat"));
     };
     start();
-    const std::vector<std::string> steps =
-        RecordSteps([&] { ASSERT_TRUE(m_store.Save(changed, DocumentId::Slot(5), "new").stored); });
+    const std::vector<std::string> steps = RecordSteps(
+        [&] { ASSERT_TRUE(m_store.Save(changed, DocumentId::Slot(5), "new", kAnyChange).stored); });
     ASSERT_GE(steps.size(), std::size_t(10));
     for (std::size_t n = 1; n <= steps.size(); ++n) {
         SCOPED_TRACE(std::to_string(n) + " " + steps[n - 1]);
         start();
         FailStep(n);
-        const TSaveResult result = m_store.Save(changed, DocumentId::Slot(5), "new");
+        const TSaveResult result = m_store.Save(changed, DocumentId::Slot(5), "new", kAnyChange);
         atomicfile::SetFaultHook(nullptr);
         EXPECT_NE(result.message, "");
         const std::string comment = indexfile::RowComment(m_store.List({}).rows[4]);
@@ -88,7 +89,9 @@ TEST_F(SlotDocumentStoreTest, ListEndsASaveKilledBetweenItsRenames) {
         WriteBytes(m_dir.File("INDEX.DAT"), Fixture("index_slot5.dat"));
         WriteBytes(m_dir.File("SAVE005.DAT"), Fixture("empty.dat"));
     };
-    const auto save = [&] { (void)m_store.Save(changed, DocumentId::Slot(5), Sj("新しい保存")); };
+    const auto save = [&] {
+        (void)m_store.Save(changed, DocumentId::Slot(5), Sj("新しい保存"), kAnyChange);
+    };
     start();
     const std::vector<std::string> steps = RecordSteps(save);
     const auto lastRename = std::find(steps.rbegin(), steps.rend(), "rename").base();
@@ -107,7 +110,7 @@ TEST_F(SlotDocumentStoreTest, UnreadableIndexIsReportedAndNeverWrittenOver) {
     EXPECT_TRUE(list.unreadable);
     EXPECT_EQ(list.error,
               Sj("インデックスファイル ") + m_dir.File("INDEX.DAT") + Sj(" を読み込めません。"));
-    const TSaveResult result = m_store.Save(m_doc, DocumentId::Slot(1), "x");
+    const TSaveResult result = m_store.Save(m_doc, DocumentId::Slot(1), "x", kAnyChange);
     EXPECT_FALSE(result.stored);
     EXPECT_EQ(result.message, list.error);
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("INDEX.DAT")));
@@ -122,7 +125,7 @@ TEST_F(SlotDocumentStoreTest, DamagedIndexIsWrittenOnlyAfterItsRepair) {
     EXPECT_TRUE(damaged.damaged);
     EXPECT_EQ(damaged.preselected, 4);
     EXPECT_EQ(m_store.RepairQuestion(), indexfile::RebuildQuestion(m_dir.Path()));
-    EXPECT_FALSE(m_store.Save(m_doc, DocumentId::Slot(2), "x").stored);
+    EXPECT_FALSE(m_store.Save(m_doc, DocumentId::Slot(2), "x", kAnyChange).stored);
     EXPECT_EQ(ReadBytes(m_dir.File("INDEX.DAT")), Fixture("index_lf.dat"));
     EXPECT_FALSE(m_store.Exists(DocumentId::Slot(2)));
 
@@ -130,7 +133,7 @@ TEST_F(SlotDocumentStoreTest, DamagedIndexIsWrittenOnlyAfterItsRepair) {
     EXPECT_EQ(ReadBytes(m_dir.File("INDEX.DAT")), Fixture("index_recovered.dat"));
     EXPECT_EQ(ReadBytes(m_dir.File("INDEX.DAT.bak")), Fixture("index_lf.dat"));
     EXPECT_FALSE(m_store.List({}).damaged);
-    EXPECT_TRUE(m_store.Save(m_doc, DocumentId::Slot(2), "x").stored);
+    EXPECT_TRUE(m_store.Save(m_doc, DocumentId::Slot(2), "x", kAnyChange).stored);
 }
 
 } // namespace

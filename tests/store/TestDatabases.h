@@ -5,9 +5,13 @@
 
 #include "TestFiles.h"
 
+#include "core/db/PgConnection.h"
 #include "core/db/Schema.h"
 #include "core/db/SqliteConnection.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +32,25 @@ inline std::optional<TTestDatabase> SqliteTestDatabase(std::string&) {
     auto dir = std::make_shared<TempDir>();
     const std::string path = dir->File("Kestrin.db");
     return TTestDatabase{dir, [path] { return std::make_unique<db::TSqliteConnection>(path); }};
+}
+
+// A schema of its own on the server tests/postgres/run-postgres.sh starts
+// (KESTRIN_TEST_DATABASE), named on every connection, so that each test
+// starts empty on the one database.
+inline std::optional<TTestDatabase> PostgresTestDatabase(std::string& why) {
+    const char* server = std::getenv("KESTRIN_TEST_DATABASE");
+    if (!server) {
+        why = "SKIPPED: KESTRIN_TEST_DATABASE names no database server "
+              "(tests/postgres/run-postgres.sh starts one)";
+        return std::nullopt;
+    }
+    static int made = 0;
+    const std::string schema =
+        "test_" + std::to_string(::getpid()) + "_" + std::to_string(++made); // digits only
+    db::PgConnection(server).Execute("CREATE SCHEMA " + schema);
+    const std::string setting = std::string(server) + " options='-csearch_path=" + schema + "'";
+    return TTestDatabase{nullptr,
+                         [setting] { return std::make_unique<db::PgConnection>(setting); }};
 }
 
 struct TDatabaseKind {

@@ -70,7 +70,7 @@ TEST_F(DocumentUseCases, FailedSaveLeavesTheSessionAsItWas) {
 TEST_F(DocumentUseCases, SaveReportedLateStillNamesTheStoredDocument) {
     const DocumentId id = DocumentId::Slot(5);
     const std::vector<std::string> steps =
-        RecordSteps([&] { (void)Store().Save(m_session.Document, id, "x"); });
+        RecordSteps([&] { (void)Store().Save(m_session.Document, id, "x", kAnyChange); });
     FailStep(steps.size());
     const TSaveResult result = SaveDocument(m_session, Store(), id, Sj("見積"));
     atomicfile::SetFaultHook(nullptr);
@@ -82,7 +82,7 @@ TEST_F(DocumentUseCases, SaveReportedLateStillNamesTheStoredDocument) {
 
 TEST_F(DocumentUseCases, OverwriteSavesUnderTheIdWithTheSessionsComment) {
     m_session.CurComment = Sj("十二番");
-    ASSERT_TRUE(Store().Save(TDocument{}, DocumentId::Slot(12), "old").stored);
+    ASSERT_TRUE(Store().Save(TDocument{}, DocumentId::Slot(12), "old", kAnyChange).stored);
     const TSaveResult result = OverwriteDocument(m_session, Store(), DocumentId::Slot(12));
     EXPECT_TRUE(result.stored);
     EXPECT_EQ(ListedComment(12), Sj("十二番"));
@@ -96,7 +96,7 @@ TEST_F(DocumentUseCases, OverwriteSavesUnderTheIdWithTheSessionsComment) {
 
 TEST_F(DocumentUseCases, OpenTakesTheStoredDocumentWithItsIdAndComment) {
     const TDocument saved = m_session.Document;
-    ASSERT_TRUE(Store().Save(saved, DocumentId::Slot(3), "c").stored);
+    ASSERT_TRUE(Store().Save(saved, DocumentId::Slot(3), "c", kAnyChange).stored);
     NewDocument(m_session);
     const TLoadResult result = OpenDocument(m_session, Store(), DocumentId::Slot(3), Sj("一覧の"));
     EXPECT_EQ(result.status, LoadStatus::Ok);

@@ -2,6 +2,7 @@
 
 #include "app/commands/FileCommandHost.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Format.h"
 #include "core/session/MainState.h"
 #include "core/usecases/NewDocument.h"
 #include "core/usecases/OpenDocument.h"
@@ -32,9 +33,9 @@ bool MayReplaceDocument(FileCommandHost& host) {
 }
 
 // Overwrite follows a stored save; a failure is shown over `parent`.
-// Whether the save went through without a fault.
-// A save that stands but whose version the history missed is told, and
-// goes through.
+// Whether the save went through without a fault (a save the user declined
+// did not). A save that stands but whose version the history missed is
+// told, and goes through.
 bool ReportSave(FileCommandHost& host, const TSaveResult& saved, QWidget* parent) {
     if (saved.stored)
         host.SetOverwriteEnabled(true);
@@ -44,7 +45,7 @@ bool ReportSave(FileCommandHost& host, const TSaveResult& saved, QWidget* parent
     }
     if (!saved.historyNotice.empty())
         ShowMessage(saved.historyNotice, MsgIcon::Warning, MsgButtons::OK, parent);
-    return true;
+    return saved.stored;
 }
 
 // Whether the document was read; else the reason is shown over `parent`.
@@ -53,6 +54,21 @@ bool ReportRead(const TLoadResult& read, QWidget* parent) {
         return true;
     ShowMessage(read.message, MsgIcon::Error, MsgButtons::OK, parent);
     return false;
+}
+
+// A save refused because another PC saved the slot since is asked about:
+// Yes saves over that one, No keeps it and saves nothing.
+TSaveResult AskedOverOther(TMainState& session, IDocumentStore& store, DocumentId id,
+                           const std::string& comment, TSaveResult saved, QWidget* parent) {
+    while (!saved.savedElsewhereAt.empty()) {
+        if (ShowMessage(Format(Sj("%s 番の書類は、他のパソコンで %s に保存されています。\r"
+                                  "上書きしますか？"),
+                               {id.Text(), saved.savedElsewhereAt}),
+                        MsgIcon::Warning, MsgButtons::YesNo, parent) != ModalResult::Yes)
+            return {};
+        saved = SaveDocumentOver(session, store, id, comment, saved.change);
+    }
+    return saved;
 }
 
 bool OverwriteConfirmed(FileCommandHost& host, const TfmFSel& dialog) {
@@ -68,7 +84,11 @@ bool WriteOver(FileCommandHost& host, IDocumentStore& store, TfmFSel& dialog, Do
     TMainState& session = host.Session();
     if (!CheckDataDir(session.DataPath, datadir::Mode::Write, true, &dialog))
         return false;
-    return ReportSave(host, OverwriteDocument(session, store, id), &dialog);
+    const std::string comment = session.CurComment;
+    return ReportSave(
+        host,
+        AskedOverOther(session, store, id, comment, OverwriteDocument(session, store, id), &dialog),
+        &dialog);
 }
 
 } // namespace
@@ -121,7 +141,11 @@ bool SaveFile(FileCommandHost& host) {
     TfmFSel dialog(*store, SelMode::Save, StartOf(session), host.DialogParent());
     CentreOver(&dialog, *host.DialogParent());
     dialog.SetChoiceWork([&](const TFileChoice& choice) {
-        return ReportSave(host, SaveDocument(session, *store, choice.id, choice.comment), &dialog);
+        return ReportSave(host,
+                          AskedOverOther(session, *store, choice.id, choice.comment,
+                                         SaveDocument(session, *store, choice.id, choice.comment),
+                                         &dialog),
+                          &dialog);
     });
     if (dialog.exec() != QDialog::Accepted)
         return false;

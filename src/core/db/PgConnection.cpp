@@ -193,6 +193,28 @@ ConnectionCheck CheckConnectionSetting(std::string_view setting) {
     return check;
 }
 
+std::string ServerName(std::string_view setting) {
+    PQconninfoOption* options = PQconninfoParse(ConnectionInfo(setting).c_str(), nullptr);
+    if (!options)
+        return {};
+    std::string service, host, database;
+    for (const PQconninfoOption* option = options; option->keyword; ++option) {
+        const std::string_view keyword(option->keyword);
+        const std::string value = option->val ? option->val : "";
+        if (keyword == "service")
+            service = value;
+        else if (keyword == "host" || (keyword == "hostaddr" && host.empty()))
+            host = value;
+        else if (keyword == "dbname")
+            database = value;
+    }
+    PQconninfoFree(options);
+    if (!service.empty())
+        return service;
+    return (host.empty() ? std::string("localhost") : host) +
+           (database.empty() ? std::string() : "/" + database);
+}
+
 // A result freed when it goes out of scope.
 class PgConnection::Result final {
   public:
@@ -230,7 +252,15 @@ void PgConnection::Connect() {
     m_connection = connection;
     if (PQsetClientEncoding(m_connection, "UTF8") != 0)
         throw SqlError(ErrorKind::Other, Trimmed(PQerrorMessage(m_connection)));
+    if (m_keepReadOnly)
+        RunPlain("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
     m_readOnly = Query("SHOW transaction_read_only").at(0).Text(0) == "on";
+}
+
+void PgConnection::KeepReadOnly() {
+    m_keepReadOnly = true;
+    RunPlain("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    m_readOnly = true;
 }
 
 void PgConnection::Reconnect() {

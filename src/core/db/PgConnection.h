@@ -39,6 +39,10 @@ std::string ConnectionInfo(std::string_view setting);
 // (`password=...`, or one inside a `postgresql://user:password@...` address).
 enum class ConnectionCheck { Usable, Unreadable, HasPassword };
 ConnectionCheck CheckConnectionSetting(std::string_view setting);
+// The server the setting names, as a message or the caption shows it: the
+// service's name, else host (the local socket when none) and database.
+// Nothing else of the setting goes into it.
+std::string ServerName(std::string_view setting);
 
 class PgConnection final : public ISqlConnection {
   public:
@@ -63,6 +67,9 @@ class PgConnection final : public ISqlConnection {
     // transaction does this itself; within one, the transaction was lost with
     // the connection and its statements raise Unreachable until Rollback.
     void Reconnect();
+    // From now on, and after a reconnect, every transaction only reads (a
+    // database of a newer program).
+    void KeepReadOnly();
 
   private:
     class Result;
@@ -78,6 +85,7 @@ class PgConnection final : public ISqlConnection {
     pg_conn* m_connection = nullptr;
     bool m_inTransaction = false;
     bool m_readOnly = false;
+    bool m_keepReadOnly = false;
 };
 
 } // namespace db

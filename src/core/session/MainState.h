@@ -6,7 +6,8 @@
 #include "core/doc/Document.h"
 #include "core/print/PrintKind.h"
 #include "core/settings/OptionRec.h"
-#include "core/store/DocumentId.h"
+#include "core/settings/SettingsFile.h"
+#include "core/store/DocumentStore.h"
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,11 @@ struct TMainState {
     std::string DataPath;   // no trailing slash, the root as ""
     DocumentId CurFileNo;   // the stored document on the pages, or none
     std::string CurComment; // code page 932
+    // The change of CurFileNo's document as this session last read or wrote
+    // it, which a save over it expects to find (see IDocumentStore::Save).
+    SlotChange CurChange = 0;
+    // `[Database] Connection`: the server mode, or the local files.
+    TDatabaseSetting Database;
 
     // Line editing: the item-line clipboard, kept for the whole run
     std::array<std::string, kLineCount> LineClip;

@@ -23,9 +23,17 @@ class TDbDocumentStore final : public IDocumentStore {
     std::string Repair(const TDocumentList&) override { return {}; }
     bool Exists(DocumentId id) override;
     TLoadResult Load(DocumentId id, TDocument& doc) override;
-    TSaveResult Save(const TDocument& doc, DocumentId id, const std::string& comment) override;
+    // Each load gives the slot's change; a save compares it in its own
+    // transaction and stores nothing over another's save since.
+    TSaveResult Save(const TDocument& doc, DocumentId id, const std::string& comment,
+                     SlotChange seen) override;
 
   private:
+    // The save's transaction: the slot's change compared, the version and
+    // the slot written. Raises db::SqlError.
+    TSaveResult SaveOnce(const TDocumentVersion& version, DocumentId id, const std::string& image,
+                         SlotChange seen);
+
     db::ISqlConnection& m_connection;
     const TOptionRec& m_options;
     TDbDocumentHistory m_history;

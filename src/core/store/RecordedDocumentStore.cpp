@@ -15,10 +15,10 @@ std::string TRecordedDocumentStore::Repair(const TDocumentList& list) {
 }
 
 TSaveResult TRecordedDocumentStore::Save(const TDocument& doc, DocumentId id,
-                                         const std::string& comment) {
+                                         const std::string& comment, SlotChange seen) {
     if (!m_refusal.empty())
         return {false, m_refusal};
-    TSaveResult saved = m_files->Save(doc, id, comment);
+    TSaveResult saved = m_files->Save(doc, id, comment, seen);
     if (!saved.stored || !m_history)
         return saved;
     TDocument worked = doc;

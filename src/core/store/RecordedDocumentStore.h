@@ -25,7 +25,8 @@ class TRecordedDocumentStore final : public IDocumentStore {
     std::string Repair(const TDocumentList& list) override;
     bool Exists(DocumentId id) override { return m_files->Exists(id); }
     TLoadResult Load(DocumentId id, TDocument& doc) override { return m_files->Load(id, doc); }
-    TSaveResult Save(const TDocument& doc, DocumentId id, const std::string& comment) override;
+    TSaveResult Save(const TDocument& doc, DocumentId id, const std::string& comment,
+                     SlotChange seen) override;
 
   private:
     std::unique_ptr<IDocumentStore> m_files;

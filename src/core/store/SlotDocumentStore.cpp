@@ -59,7 +59,7 @@ TLoadResult TSlotDocumentStore::Load(DocumentId id, TDocument& doc) {
 // The index is written back as it is on disk, the row of `id` replaced and
 // starred. An index that cannot be read whole is never written over.
 TSaveResult TSlotDocumentStore::Save(const TDocument& doc, DocumentId id,
-                                     const std::string& comment) {
+                                     const std::string& comment, SlotChange /*seen*/) {
     const std::string slot = id.Text();
     indexfile::List list = indexfile::ReadIndexFile(m_dataPath, slot);
     if (list.unreadable)

@@ -16,7 +16,9 @@ class TSlotDocumentStore final : public IDocumentStore {
     std::string Repair(const TDocumentList& list) override;
     bool Exists(DocumentId id) override;
     TLoadResult Load(DocumentId id, TDocument& doc) override;
-    TSaveResult Save(const TDocument& doc, DocumentId id, const std::string& comment) override;
+    // The files count no changes: a save never compares.
+    TSaveResult Save(const TDocument& doc, DocumentId id, const std::string& comment,
+                     SlotChange seen) override;
 
   private:
     std::string m_dataPath;

@@ -8,6 +8,7 @@ TLoadResult OpenDocument(TMainState& session, IDocumentStore& store, DocumentId 
     if (result.status == LoadStatus::Ok) {
         session.CurFileNo = id;
         session.CurComment = comment;
+        session.CurChange = result.change;
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "core/platform/Paths.h"
 #include "core/settings/StoredSettings.h"
 #include "core/settings/Tourokuno.h"
+#include "core/store/ServerMode.h"
 
 namespace commandsupport {
 
@@ -31,13 +32,38 @@ void CheckTourokunoForm(const TStoredSettings& settings) {
         throw Failure{Utf8(TourokunoFormMessage(number))};
 }
 
-TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot) {
-    TDocument doc;
+namespace {
+
+void ReadSlotFile(const TStoredSettings& settings, const std::string& slot, TDocument& doc) {
     slotsave::FinishInterruptedSave(settings.DataPath);
     const datafile::ReadResult read = datafile::ReadDataFile(doc, settings.DataPath, slot);
     if (read.status != datafile::ReadStatus::Ok)
         throw Failure{Utf8(read.message) + " (" + datafile::DataFileName(settings.DataPath, slot) +
                       ")"};
+}
+
+void ReadServerSlot(const TStoredSettings& settings, const TServerMode& server,
+                    const std::string& slot, TDocument& doc) {
+    const TLoadResult read = DocumentStoreOf(server, settings.DataPath, settings.Options)
+                                 ->Load(DocumentId::Parse(slot), doc);
+    if (read.status != LoadStatus::Ok)
+        throw Failure{Utf8(read.message) + " (" + server.Name() + ": " + slot + ")"};
+}
+
+} // namespace
+
+void CheckServer(const TServerMode& server) {
+    if (server.On() && !server.Connection())
+        throw Failure{Utf8(server.Message())};
+}
+
+TDocument LoadDocument(const TStoredSettings& settings, const TServerMode& server,
+                       const std::string& slot) {
+    TDocument doc;
+    if (server.On())
+        ReadServerSlot(settings, server, slot, doc);
+    else
+        ReadSlotFile(settings, slot, doc);
     const THeadRec& head = doc.Doc.Head;
     doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
                                    doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust));

@@ -12,6 +12,7 @@
 #include <string>
 
 class TIniFile;
+class TServerMode;
 struct TStoredSettings;
 
 namespace commandsupport {
@@ -29,9 +30,13 @@ std::string Utf8(const std::string& cp932);
 // the window's print commands do, the command prints nothing until it is mended.
 void CheckTourokunoForm(const TStoredSettings& settings);
 
-// The document of the slot with its account worked out, as the main window
-// holds it when the print command starts.
-TDocument LoadDocument(const TStoredSettings& settings, const std::string& slot);
+// The settings name a server that cannot be used: the command does nothing.
+void CheckServer(const TServerMode& server);
+
+// The document of the slot (the server's in the server mode) with its
+// account worked out, as the main window holds it when the print command starts.
+TDocument LoadDocument(const TStoredSettings& settings, const TServerMode& server,
+                       const std::string& slot);
 
 // The defaults have no issuer: the slot is not printed without its settings,
 // whether the file cannot be read or is not there at all.

@@ -11,7 +11,7 @@
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/DocumentId.h"
-#include "core/store/IssuedFolderStore.h"
+#include "core/store/ServerMode.h"
 #include "core/usecases/IssueDocument.h"
 #include "ui/print/CommandSupport.h"
 #include "ui/print/PageSize.h"
@@ -103,12 +103,14 @@ int PrintSlot(const Request& request, std::ostream& err) {
     if (!FormTypeText(kind, settings.Options))
         throw Failure{Utf8(Sj("設定ファイルの [Option] ") + FormTypeKey(kind) +
                            Sj(" に使える様式がないため印字できません。"))};
-    const TDocument doc = LoadDocument(settings, slot.toStdString());
+    const TServerMode server(settings.Database);
+    commandsupport::CheckServer(server);
+    const TDocument doc = LoadDocument(settings, server, slot.toStdString());
     const TStoredChoices stored =
         commandsupport::ChoicesFor(request.choices, ini, kind, settings.Options);
     TPdfFileSink sink(QDir::current().absoluteFilePath(request.file),
                       PdfPageFor(ini, kind, settings.Options), IssuedDir(settings.DataPath));
-    TIssuedFolderStore store(settings.DataPath);
+    const auto store = IssueStoreOf(server, settings.DataPath);
     const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice};
     if (const std::string notice =
             NotQualifiedNotice(kind, settings.Options, choices.CompanyChoice);
@@ -116,7 +118,7 @@ int PrintSlot(const Request& request, std::ostream& err) {
         err << "kestrin: " << Utf8(notice) << '\n';
     const TKeptCopy kept = IssueDocument(
         {&doc, &settings.Options, &settings.Run, DocumentId::Parse(slot.toStdString()), choices},
-        sink, store);
+        sink, *store);
     if (!kept.message.empty())
         err << "kestrin: " << Utf8(kept.message) << '\n';
     return kept.OnRecord() ? kPrinted : kPrintedNotKept;

@@ -11,6 +11,7 @@
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/DocumentId.h"
+#include "core/store/ServerMode.h"
 #include "ui/einvoice/PintXml.h"
 #include "ui/print/CommandSupport.h"
 
@@ -97,7 +98,10 @@ int WriteInvoice(const Request& request, std::ostream& err) {
     const TStoredSettings settings = ReadStoredSettings(
         ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
     commandsupport::CheckTourokunoForm(settings);
-    const TDocument doc = commandsupport::LoadDocument(settings, request.slot.toStdString());
+    const TServerMode server(settings.Database);
+    commandsupport::CheckServer(server);
+    const TDocument doc =
+        commandsupport::LoadDocument(settings, server, request.slot.toStdString());
 
     TPrintJob job;
     job.Document = &doc;

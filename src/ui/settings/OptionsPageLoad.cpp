@@ -34,6 +34,7 @@ void OptionsPage::LoadOptions() {
         m_state.Run = stored.Run;
         m_state.Options = stored.Options;
         m_state.DataPath = stored.DataPath;
+        m_state.Database = stored.Database;
         for (const TextField& field : kTextFields) {
             SetText(field.key, stored.Texts.at(field.key));
         }
