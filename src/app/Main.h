@@ -7,11 +7,15 @@
 
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
+#include "app/commands/HistoryCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
 #include <QMainWindow>
+
+#include <memory>
+#include <string>
 
 class AddressPage;
 class ContentsPage;
@@ -24,6 +28,7 @@ class QTimer;
 
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
+                      public HistoryCommandHost,
                       public EditCommandHost,
                       public PrintCommandHost {
     Q_OBJECT
@@ -85,6 +90,8 @@ class TfmMain final : public QMainWindow,
     void OverWriteClick();
     // The list of issued documents (MainPrintCommands.cpp).
     void HikaeClick();
+    // The history of saved documents (MainHistoryCommands.cpp).
+    void HistoryClick();
 
   private:
     // The host of the File and Edit commands (MainFileCommands.cpp,
@@ -102,6 +109,11 @@ class TfmMain final : public QMainWindow,
     void ReadLines() override;
     void ShowLines() override;
     void SetPasteEnabled(bool enabled) override;
+
+    // The host of the history command (MainHistoryCommands.cpp).
+    IDocumentHistory* History() override;
+    bool MayReplaceDocument() override;
+    void ShowUnsavedDocument() override;
 
     // Checks the data directory when the options page comes to the front.
     void CheckDataDirOnOptionsPage();
@@ -156,6 +168,8 @@ class TfmMain final : public QMainWindow,
     QTimer* m_timer2 = nullptr;
     QTimer* m_recoveryTimer = nullptr;
     recovery::TRecoveryFile m_recovery{recovery::FilePath()};
+    std::shared_ptr<IDocumentHistory> m_history; // of the data directory below
+    std::string m_historyDataPath;
     int m_lastPage = -1;
     bool m_showingPage = false;
 };

@@ -21,16 +21,6 @@ TFSelStart StartOf(const TMainState& session) {
     return TFSelStart{session.DataPath, session.CurFileNo, session.CurComment};
 }
 
-// The change question, answered No or by a save that happened: the document
-// on the pages may be replaced.
-bool MayReplaceDocument(FileCommandHost& host) {
-    const ModalResult answer = AskSaveChanges(host);
-    if (answer == ModalResult::Cancel)
-        return false;
-    // A save the user asked for that did not happen keeps the document.
-    return answer != ModalResult::Yes || SaveFile(host);
-}
-
 // Overwrite follows a stored save; a failure is shown over `parent`.
 // Whether the save went through without a fault.
 bool ReportSave(FileCommandHost& host, const TSaveResult& saved, QWidget* parent) {
@@ -75,6 +65,14 @@ ModalResult AskSaveChanges(FileCommandHost& host) {
     QApplication::beep();
     return ShowMessage(Sj("データが変更されています。保存しますか？"), MsgIcon::Warning,
                        MsgButtons::YesNoCancel, host.DialogParent());
+}
+
+bool MayReplaceDocument(FileCommandHost& host) {
+    const ModalResult answer = AskSaveChanges(host);
+    if (answer == ModalResult::Cancel)
+        return false;
+    // A save the user asked for that did not happen keeps the document.
+    return answer != ModalResult::Yes || SaveFile(host);
 }
 
 void NewFile(FileCommandHost& host) {
