@@ -31,8 +31,8 @@ constexpr int kImageSize = 2400;
 
 const char* const kNames[] = {"株式会社北星商事", "有限会社　南風", "北星運輸", "山田工務店",
                               "ケストリン電機株式会社"};
-const char* const kItems[] = {"ボールペン", "コピー用紙 A4", "封筒 長3", "トナー カートリッジ",
-                              "ファイル", "付箋", "ホッチキス", "電卓"};
+const char* const kItems[] = {"ボールペン", "コピー用紙 A4", "封筒 長3",   "トナー カートリッジ",
+                              "ファイル",   "付箋",          "ホッチキス", "電卓"};
 
 // One folder per process: two runs at once must not remove each other's file.
 std::string DatabasePath() {

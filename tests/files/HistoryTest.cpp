@@ -189,8 +189,7 @@ class HistoryTest final : public QObject {
                             const char* item, QStringList found) {
             QTest::newRow(name) << QString::fromUtf8(customer) << QString::fromUtf8(docFrom)
                                 << QString::fromUtf8(docTo) << QString::fromUtf8(amountMin)
-                                << QString::fromUtf8(amountMax) << QString::fromUtf8(item)
-                                << found;
+                                << QString::fromUtf8(amountMax) << QString::fromUtf8(item) << found;
         };
         row("customer code", "K001", "", "", "", "", "", {"003", "001"});
         row("part of a name", "北", "", "", "", "", "", {"004", "002"});
@@ -222,7 +221,8 @@ class HistoryTest final : public QObject {
         Type(dialog, "edItem", item);
         Search();
         QCOMPARE(Slots(dialog), found);
-        QCOMPARE(Find<QLabel>(&dialog, "lbCount")->text(), QStringLiteral("%1 件").arg(found.size()));
+        QCOMPARE(Find<QLabel>(&dialog, "lbCount")->text(),
+                 QStringLiteral("%1 件").arg(found.size()));
 
         // 条件を消す; a button's shortcut clicks it a moment later.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
@@ -256,10 +256,12 @@ class HistoryTest final : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::newRow("amount") << "edAmountMax" << QStringLiteral("1万")
-                                << QStringLiteral("「1万」は金額として読めません。\r数字で入力して下さい。");
+                                << QStringLiteral(
+                                       "「1万」は金額として読めません。\r数字で入力して下さい。");
         QTest::newRow("day") << "edDocFrom" << QStringLiteral("2026/2/30")
-                             << QStringLiteral("「2026/2/30」は日付として読めません。\r2026/12/20 や "
-                                               "令和8年12月20日 の形で入力して下さい。");
+                             << QStringLiteral(
+                                    "「2026/2/30」は日付として読めません。\r2026/12/20 や "
+                                    "令和8年12月20日 の形で入力して下さい。");
     }
 
     void fieldThatCannotBeReadIsNamedAndFocused() {

@@ -18,8 +18,8 @@ IDocumentHistory* HistoryOf(HistoryCommandHost& host) {
         ShowMessage(Sj("書類の履歴がありません。\r書類を保存すると、その内容が履歴に残ります。"),
                     MsgIcon::Information, MsgButtons::OK, host.DialogParent());
     } catch (const db::SqlError& error) {
-        ShowMessage(Sj("書類の履歴を開けません。\r") + error.what(), MsgIcon::Error,
-                    MsgButtons::OK, host.DialogParent());
+        ShowMessage(Sj("書類の履歴を開けません。\r") + error.what(), MsgIcon::Error, MsgButtons::OK,
+                    host.DialogParent());
     }
     return nullptr;
 }

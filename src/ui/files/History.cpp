@@ -210,8 +210,8 @@ void TfmHistory::CreateControls() {
     connect(Grid, &QAbstractItemView::activated, this, &TfmHistory::OpenClick);
     connect(m_model, &HistoryTableModel::PageRead, this, &TfmHistory::ShowCount);
     connect(
-        m_model, &HistoryTableModel::FetchFailed, this,
-        [this] { TellFailure(m_model->Failure()); }, Qt::QueuedConnection);
+        m_model, &HistoryTableModel::FetchFailed, this, [this] { TellFailure(m_model->Failure()); },
+        Qt::QueuedConnection);
 }
 
 std::optional<THistorySearch> TfmHistory::ReadSearch() {
