@@ -117,9 +117,7 @@ TfmHikae::TfmHikae(const IIssueStore& store, TIssueLogRead log, QWidget* parent)
 }
 
 QLineEdit* TfmHikae::SearchEdit(const char* name, int width) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setFixedWidth(width);
+    auto* edit = searchfields::Edit(name, width, this);
     connect(edit, &QLineEdit::returnPressed, this, &TfmHikae::SearchClick);
     return edit;
 }
@@ -144,15 +142,11 @@ void TfmHikae::CreateControls() {
     searchfields::AddRow(*search, 3, "得意先(&U)", edCustomer, nullptr);
     search->setColumnStretch(4, 1);
 
-    btnSearch = searchfields::Button("btnSearch", "検索(&F)", this);
-    btnClear = searchfields::Button("btnClear", "条件を消す(&L)", this);
-    search->addWidget(btnSearch, 0, 5);
-    search->addWidget(btnClear, 1, 5);
+    const searchfields::SearchButtons searchButtons = searchfields::AddSearchButtons(*search, this);
+    btnSearch = searchButtons.search;
+    btnClear = searchButtons.clear;
 
-    Grid = new QTableView(this);
-    Grid->setObjectName("Grid");
-    Grid->setModel(m_model);
-    searchfields::SetUpList(*Grid);
+    Grid = searchfields::NewList(m_model, this);
     // Each column as wide as its title and the values of the newest rows need,
     // once: a width the user drags stays through searches.
     QHeaderView* header = Grid->horizontalHeader();

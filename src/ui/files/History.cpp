@@ -149,9 +149,7 @@ TfmHistory::TfmHistory(IDocumentHistory& history, OpenWork open, QWidget* parent
 }
 
 QLineEdit* TfmHistory::SearchEdit(const char* name, int width) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setFixedWidth(width);
+    auto* edit = searchfields::Edit(name, width, this);
     connect(edit, &QLineEdit::returnPressed, this, &TfmHistory::SearchClick);
     return edit;
 }
@@ -175,15 +173,11 @@ void TfmHistory::CreateControls() {
     searchfields::AddRow(*search, 3, "品名(&N)", edItem, nullptr);
     search->setColumnStretch(4, 1);
 
-    btnSearch = searchfields::Button("btnSearch", "検索(&F)", this);
-    btnClear = searchfields::Button("btnClear", "条件を消す(&L)", this);
-    search->addWidget(btnSearch, 0, 5);
-    search->addWidget(btnClear, 1, 5);
+    const searchfields::SearchButtons searchButtons = searchfields::AddSearchButtons(*search, this);
+    btnSearch = searchButtons.search;
+    btnClear = searchButtons.clear;
 
-    Grid = new QTableView(this);
-    Grid->setObjectName("Grid");
-    Grid->setModel(m_model);
-    searchfields::SetUpList(*Grid);
+    Grid = searchfields::NewList(m_model, this);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Grid->horizontalHeader()->setStretchLastSection(true);
 

@@ -52,13 +52,32 @@ void AddRow(QGridLayout& layout, int row, const char* caption, QLineEdit* from, 
     layout.addWidget(to, row, 3);
 }
 
-void SetUpList(QTableView& list) {
-    list.setSelectionBehavior(QAbstractItemView::SelectRows);
-    list.setSelectionMode(QAbstractItemView::SingleSelection);
-    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list.setWordWrap(false);
-    list.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list.verticalHeader()->setDefaultSectionSize(list.fontMetrics().height() + 6);
+QLineEdit* Edit(const char* name, int width, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+SearchButtons AddSearchButtons(QGridLayout& layout, QWidget* parent) {
+    const SearchButtons buttons{Button("btnSearch", "検索(&F)", parent),
+                                Button("btnClear", "条件を消す(&L)", parent)};
+    layout.addWidget(buttons.search, 0, 5);
+    layout.addWidget(buttons.clear, 1, 5);
+    return buttons;
+}
+
+QTableView* NewList(QAbstractItemModel* model, QWidget* parent) {
+    auto* list = new QTableView(parent);
+    list->setObjectName("Grid");
+    list->setModel(model);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setWordWrap(false);
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    return list;
 }
 
 bool ReadDay(QLineEdit* edit, std::optional<std::string>& into, QWidget* parent) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class QAbstractItemModel;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -29,9 +30,19 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent);
 // `from`, and `to` after a "～" when the row is a range.
 void AddRow(QGridLayout& layout, int row, const char* caption, QLineEdit* from, QLineEdit* to);
 
-// A list of whole rows, one chosen at a time, never edited, one text line a
-// row.
-void SetUpList(QTableView& list);
+// A search field `width` pixels wide.
+QLineEdit* Edit(const char* name, int width, QWidget* parent);
+
+// The buttons 検索 and 条件を消す, right of the first two rows of `layout`.
+struct SearchButtons {
+    QPushButton* search;
+    QPushButton* clear;
+};
+SearchButtons AddSearchButtons(QGridLayout& layout, QWidget* parent);
+
+// The list "Grid" of `model`: whole rows, one chosen at a time, never
+// edited, one text line a row.
+QTableView* NewList(QAbstractItemModel* model, QWidget* parent);
 
 // The day typed into `edit` in `into` ("2026-12-20"), nothing for an empty
 // field. False, after a message over `parent`, when it is no day.
