@@ -6,6 +6,7 @@
 //
 //     build/bench/history_bench [rounds]
 #include "Median.h"
+#include "SavedVersions.h"
 
 #include "core/db/Schema.h"
 #include "core/db/SqliteConnection.h"
@@ -98,32 +99,6 @@ struct Case {
     const char* name;
     std::function<void()> run;
 };
-
-THistorySearch Customer(const char* text) {
-    THistorySearch search;
-    search.customer = text;
-    return search;
-}
-
-THistorySearch Dates(const char* from, const char* to) {
-    THistorySearch search;
-    search.dateFrom = from;
-    search.dateTo = to;
-    return search;
-}
-
-THistorySearch Amounts(std::int64_t from, std::int64_t to) {
-    THistorySearch search;
-    search.amountFrom = from;
-    search.amountTo = to;
-    return search;
-}
-
-THistorySearch Items(const char* text) {
-    THistorySearch search;
-    search.itemText = text;
-    return search;
-}
 
 THistorySearch Combined() {
     THistorySearch search = Customer("北星");
