@@ -1,144 +1,159 @@
-// The history of saved documents with 50,000 versions in SQLite: the first
-// page of the list (newest first) for each kind of search, alone and
-// combined, and a page deep down the list as the user scrolls to it.
+// The 書類の履歴 list with years of saves: 50,000 versions in Kestrin.db. Times
+// the list as the File menu shows it (the database opened, the first page
+// read, the dialog laid out and painted once) and the first page of each
+// kind of search, common and rare; medians over rounds in which the cases
+// alternate, so that a slow moment of the machine falls on all of them.
+//
+//     build/bench/history_bench [rounds]
+#include "Median.h"
+#include "SavedVersions.h"
+
 #include "core/db/Schema.h"
 #include "core/db/SqliteConnection.h"
 #include "core/store/DbDocumentHistory.h"
+#include "ui/files/History.h"
 
-#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDir>
+#include <QTableView>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int kVersions = 50000;
-constexpr int kPage = 50;
+constexpr int kImageSize = 2400;
 
 const char* const kNames[] = {"株式会社北星商事", "有限会社　南風", "北星運輸", "山田工務店",
                               "ケストリン電機株式会社"};
-const char* const kItems[] = {"コピー用紙 A4", "ボールペン 黒", "トナーカートリッジ", "封筒 長3",
-                              "クリアファイル"};
+const char* const kItems[] = {"ボールペン", "コピー用紙 A4", "封筒 長3",   "トナー カートリッジ",
+                              "ファイル",   "付箋",          "ホッチキス", "電卓"};
 
+// One folder per process: two runs at once must not remove each other's file.
 std::string DatabasePath() {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("kestrin_history_bench." + std::to_string(getpid())))
-                                        .string();
-    return path;
+    static const std::string dir = QDir::tempPath().toStdString() + "/kestrin_history_bench." +
+                                   std::to_string(QCoreApplication::applicationPid());
+    std::filesystem::create_directories(dir);
+    return dir + "/Kestrin.db";
 }
 
-// Seven years of saves, about twenty a working day, each a 2,400-byte image.
+// Seven years of saves, about twenty a working day, 400 customers.
 TDocumentVersion VersionNumber(int i) {
-    TDocumentVersion version;
     const int day = i / 20;
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2019 + day / 336, 1 + day / 28 % 12,
                   1 + day % 28);
+    TDocumentVersion version;
     version.slot = DocumentId::Slot(1 + i % 100);
-    version.comment = "comment " + std::to_string(i);
+    version.comment = "comment";
     version.savedAt = std::string(date) + " 10:00:00";
-    version.image = std::string(2400, static_cast<char>('A' + i % 26));
-    version.figures.K_code = "K" + std::to_string(100 + i % 400);
-    version.figures.Atena1 = "大阪府大阪市北区梅田" + std::to_string(1 + i % 9) + "-1-1";
-    version.figures.Simei = kNames[i % 5];
-    version.figures.DocDateIso = date;
-    version.figures.TaxIncluded = std::to_string(1100 + 37 * (i % 5000));
-    version.figures.TaxExcluded = std::to_string(1000 + 34 * (i % 5000));
-    version.figures.HyojunRate = "10";
-    version.figures.HyojunUriage = version.figures.TaxExcluded;
-    version.figures.HyojunSyohi = "100";
-    version.itemNames = std::string(kItems[i % 5]) + "\n" + kItems[(i / 5) % 5];
+    version.image = std::string(kImageSize, static_cast<char>('0' + i % 10));
+    TIssueRow& f = version.figures;
+    f.K_code = "K" + std::to_string(100 + i % 400);
+    f.Atena1 = "大阪府大阪市北区梅田" + std::to_string(1 + i % 9) + "-1-1";
+    f.Atena2 = i % 2 ? "梅田ビル5階" : "";
+    f.Simei = kNames[i % 5];
+    f.DocDate = date;
+    f.DocDateIso = date;
+    f.TaxIncluded = std::to_string(1100 + 37 * i);
+    f.TaxExcluded = std::to_string(1000 + 34 * i);
+    f.HyojunRate = "10";
+    f.HyojunUriage = f.TaxExcluded;
+    f.HyojunSyohi = std::to_string(100 + 3 * i);
+    for (int line = 0; line < 1 + i % 5; ++line)
+        version.itemNames += std::string(kItems[(i + line) % 8]) + "\n";
     return version;
 }
 
-db::TSqliteConnection& Database() {
-    static std::unique_ptr<db::TSqliteConnection> connection = [] {
-        std::filesystem::remove(DatabasePath());
-        auto made = std::make_unique<db::TSqliteConnection>(DatabasePath());
-        db::Migrate(*made);
-        TDbDocumentHistory history(*made);
-        db::InTransaction(*made, [&] {
-            for (int i = 0; i < kVersions; ++i)
-                history.Insert(VersionNumber(i));
-        });
-        return made;
-    }();
-    return *connection;
+void WriteHistory() {
+    std::filesystem::remove(DatabasePath());
+    db::TSqliteConnection connection(DatabasePath());
+    db::Migrate(connection);
+    TDbDocumentHistory history(connection);
+    db::InTransaction(connection, [&] {
+        for (int i = 0; i < kVersions; ++i)
+            history.Insert(VersionNumber(i));
+    });
 }
 
-void Search(benchmark::State& state, const THistorySearch& search, std::int64_t before) {
-    TDbDocumentHistory history(Database());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(history.Search(search, before, kPage));
+// What the File menu does, up to the list on screen.
+void OpenAndShowTheList() {
+    db::TSqliteConnection connection(DatabasePath());
+    db::Migrate(connection);
+    TDbDocumentHistory history(connection);
+    TfmHistory dialog(history, [](const TDocumentVersion&, QWidget&) { return false; });
+    dialog.show();
+    dialog.grab(); // lays out and paints the list once
+    QApplication::processEvents();
+    if (dialog.findChild<QTableView*>("Grid")->model()->rowCount() == 0)
+        std::abort();
 }
 
-THistorySearch Customer(const char* text) {
-    THistorySearch search;
-    search.customer = text;
+struct Case {
+    const char* name;
+    std::function<void()> run;
+};
+
+THistorySearch Combined() {
+    THistorySearch search = Customer("北星");
+    search.dateFrom = "2022-01-01";
+    search.dateTo = "2022-12-31";
+    search.amountFrom = 500000;
+    search.itemText = "封筒";
     return search;
 }
 
-void BM_Newest(benchmark::State& state) {
-    Search(state, {}, 0);
-}
-void BM_ScrolledDown(benchmark::State& state) {
-    Search(state, {}, kVersions / 2);
-}
-void BM_CustomerCode(benchmark::State& state) {
-    Search(state, Customer("K123"), 0);
-}
-void BM_PartOfAName(benchmark::State& state) {
-    Search(state, Customer("南風"), 0);
-}
-void BM_RareName(benchmark::State& state) {
-    Search(state, Customer("見つからない名前"), 0);
-}
-void BM_DateRange(benchmark::State& state) {
-    THistorySearch search;
-    search.dateFrom = "2020-03-01";
-    search.dateTo = "2020-03-31";
-    Search(state, search, 0);
-}
-void BM_AmountRange(benchmark::State& state) {
-    THistorySearch search;
-    search.amountFrom = 100000;
-    search.amountTo = 101000;
-    Search(state, search, 0);
-}
-void BM_ItemName(benchmark::State& state) {
-    THistorySearch search;
-    search.itemText = "トナー";
-    Search(state, search, 0);
-}
-void BM_Combined(benchmark::State& state) {
-    THistorySearch search = Customer("北星");
-    search.dateFrom = "2021-01-01";
-    search.dateTo = "2022-12-31";
-    search.amountFrom = 50000;
-    search.itemText = "封筒";
-    Search(state, search, 0);
+double Milliseconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 } // namespace
 
-BENCHMARK(BM_Newest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrolledDown)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomerCode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartOfAName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RareName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DateRange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AmountRange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ItemName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Combined)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::filesystem::remove(DatabasePath());
-    std::filesystem::remove(DatabasePath() + "-wal");
-    std::filesystem::remove(DatabasePath() + "-shm");
-    return 0;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    WriteHistory();
+
+    db::TSqliteConnection connection(DatabasePath());
+    TDbDocumentHistory history(connection);
+    std::size_t found = 0;
+    const auto page = [&](THistorySearch search) {
+        return [&history, &found, search] {
+            found = history.Search(search, 0, HistoryTableModel::kPageSize).size();
+        };
+    };
+    const std::vector<Case> cases{
+        {"list shown (open, first page, painted)", OpenAndShowTheList},
+        {"first page, no search", page({})},
+        {"customer code K123", page(Customer("K123"))},
+        {"part of a name 北星", page(Customer("北星"))},
+        {"name found nowhere", page(Customer("存在しない"))},
+        {"document dates, one month", page(Dates("2022-03-01", "2022-03-31"))},
+        {"document dates, none", page(Dates("2030-01-01", "2030-12-31"))},
+        {"amounts, a range", page(Amounts(500000, 600000))},
+        {"amounts, none", page(Amounts(9000000, 9900000))},
+        {"item name 封筒", page(Items("封筒"))},
+        {"item name found nowhere", page(Items("存在しない"))},
+        {"all together", page(Combined())},
+    };
+    std::vector<std::vector<double>> times(cases.size());
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            times[c].push_back(Milliseconds(cases[c].run));
+
+    std::printf("%d versions, median of %d rounds (ms):\n", kVersions, rounds);
+    for (std::size_t c = 0; c < cases.size(); ++c)
+        std::printf("  %8.2f  %s\n", Median(times[c]), cases[c].name);
+    std::filesystem::remove_all(std::filesystem::path(DatabasePath()).parent_path());
+    return found == static_cast<std::size_t>(-1);
 }

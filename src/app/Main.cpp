@@ -3,6 +3,7 @@
 #include "app/Version.h"
 #include "core/doc/FlagScope.h"
 #include "core/platform/IniFile.h"
+#include "core/store/DbDocumentHistory.h"
 #include "core/store/LocalHistory.h"
 #include "core/store/ServerMode.h"
 #include "ui/doc/AddressPage.h"
@@ -135,6 +136,7 @@ void TfmMain::CreateMenus() {
              {"SaveFile", "保存(&Ａ)...", 0, {}, true},
              {"N4", "", 0, {}, true},
              {"Hikae", "発行済み書類(&I)...", 0, QKeySequence(Qt::CTRL | Qt::Key_I), true},
+             {"History", "書類の履歴(&H)...", 0, QKeySequence(Qt::CTRL | Qt::Key_H), true},
              {"N1", "", 0, {}, true},
              {"Quit", "終了(&X)", 0, {}, true}});
     m_editGrp = addMenu("EditGrp", "編集(&E)",
@@ -181,6 +183,7 @@ void TfmMain::CreateMenus() {
     on("OverWrite", &TfmMain::OverWriteClick);
     on("SaveFile", &TfmMain::SaveFileClick);
     on("Hikae", &TfmMain::HikaeClick);
+    on("History", &TfmMain::HistoryClick);
     on("Quit", &TfmMain::QuitClick);
     for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
         on(name, [this, name] { EditCopyClick(Action(name)); });

@@ -7,14 +7,17 @@
 
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
+#include "app/commands/HistoryCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
 #include <QMainWindow>
 
+#include <memory>
+#include <string>
+
 class AddressPage;
-class TLocalHistory;
 class ContentsPage;
 class OptionsPage;
 class QAction;
@@ -22,10 +25,13 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
+class TDbDocumentHistory;
+class TLocalHistory;
 class TServerMode;
 
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
+                      public HistoryCommandHost,
                       public EditCommandHost,
                       public PrintCommandHost {
     Q_OBJECT
@@ -92,6 +98,8 @@ class TfmMain final : public QMainWindow,
     void OverWriteClick();
     // The list of issued documents (MainPrintCommands.cpp).
     void HikaeClick();
+    // The history of saved documents (MainHistoryCommands.cpp).
+    void HistoryClick();
 
   private:
     // The host of the File and Edit commands (MainFileCommands.cpp,
@@ -114,6 +122,10 @@ class TfmMain final : public QMainWindow,
     // exists, its start messages shown and what it misses taken in once per
     // folder; nothing while the folder does not exist.
     TLocalHistory* LocalHistory();
+    // The host of the history command (MainHistoryCommands.cpp).
+    IDocumentHistory* History() override;
+    bool MayReplaceDocument() override;
+    void ShowUnsavedDocument() override;
 
     // Checks the data directory when the options page comes to the front.
     void CheckDataDirOnOptionsPage();
@@ -173,6 +185,7 @@ class TfmMain final : public QMainWindow,
     std::unique_ptr<TLocalHistory> m_history;
     std::string m_historyPath; // the data directory of m_history
     std::unique_ptr<TServerMode> m_server;
+    std::unique_ptr<TDbDocumentHistory> m_serverHistory; // of m_server's connection
     int m_lastPage = -1;
     bool m_showingPage = false;
 };

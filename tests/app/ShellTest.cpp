@@ -125,6 +125,7 @@ void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data() {
     row("LoadFile", "開く(&O)...", 0, QKeySequence(Qt::CTRL | Qt::Key_O), true);
     row("OverWrite", "上書き(&S)...", 0, QKeySequence(Qt::CTRL | Qt::Key_S), false);
     row("SaveFile", "保存(&Ａ)...", 0, QKeySequence(), true);
+    row("History", "書類の履歴(&H)...", 0, QKeySequence(Qt::CTRL | Qt::Key_H), true);
     row("Quit", "終了(&X)", 0, QKeySequence(), true);
     row("EditCopy", "コピー(&C)...", 1, QKeySequence(), true);
     row("EditPaste", "貼り付け(&P)...", 2, QKeySequence(), false);

@@ -2,6 +2,7 @@
 // searches by customer, date, amount and item names alone and together,
 // newest first and page by page, and a version loaded back.
 #include "FilesFixture.h"
+#include "SavedVersions.h"
 #include "TestDatabases.h"
 
 #include "core/files/DataFile.h"
@@ -15,14 +16,6 @@
 
 namespace {
 
-struct Saved {
-    const char* code;
-    const char* name;
-    const char* dateIso; // empty: an era the calendar does not know
-    std::int64_t amount;
-    const char* items;
-};
-
 // Versions 1..5, oldest first.
 const Saved kSaved[] = {
     {"K001", "山田商店", "2026-01-10", 11000, "ボールペン\n消しゴム"},
@@ -32,24 +25,6 @@ const Saved kSaved[] = {
     {"", "北山工務店", "2026-02-28", 60000, "用紙ケース"},
 };
 
-TDocumentVersion VersionOfSaved(const Saved& saved, int slot) {
-    TDocumentVersion version;
-    version.slot = DocumentId::Slot(slot);
-    version.comment = Sj("コメント");
-    version.savedAt = "2026-12-20 10:00:00";
-    version.image = "image";
-    version.figures.K_code = saved.code;
-    version.figures.Simei = saved.name;
-    version.figures.DocDateIso = saved.dateIso;
-    version.figures.TaxIncluded = std::to_string(saved.amount);
-    version.figures.TaxExcluded = std::to_string(saved.amount * 10 / 11);
-    version.figures.HyojunRate = "10";
-    version.figures.HyojunUriage = version.figures.TaxExcluded;
-    version.figures.HyojunSyohi = "0";
-    version.itemNames = saved.items;
-    return version;
-}
-
 struct SearchCase {
     const char* name;
     THistorySearch search;
@@ -58,32 +33,6 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& search, std::ostream* out) {
     *out << search.name;
-}
-
-THistorySearch Customer(const char* text) {
-    THistorySearch search;
-    search.customer = text;
-    return search;
-}
-
-THistorySearch Dates(const char* from, const char* to) {
-    THistorySearch search;
-    search.dateFrom = from;
-    search.dateTo = to;
-    return search;
-}
-
-THistorySearch Amounts(std::optional<std::int64_t> from, std::optional<std::int64_t> to) {
-    THistorySearch search;
-    search.amountFrom = from;
-    search.amountTo = to;
-    return search;
-}
-
-THistorySearch Items(const char* text) {
-    THistorySearch search;
-    search.itemText = text;
-    return search;
 }
 
 THistorySearch Combined() {

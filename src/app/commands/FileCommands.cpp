@@ -22,16 +22,6 @@ TFSelStart StartOf(const TMainState& session) {
     return TFSelStart{session.DataPath, session.CurFileNo, session.CurComment};
 }
 
-// The change question, answered No or by a save that happened: the document
-// on the pages may be replaced.
-bool MayReplaceDocument(FileCommandHost& host) {
-    const ModalResult answer = AskSaveChanges(host);
-    if (answer == ModalResult::Cancel)
-        return false;
-    // A save the user asked for that did not happen keeps the document.
-    return answer != ModalResult::Yes || SaveFile(host);
-}
-
 // Overwrite follows a stored save; a failure is shown over `parent`.
 // Whether the save went through without a fault (a save the user declined
 // did not). A save that stands but whose version the history missed is
@@ -100,6 +90,14 @@ ModalResult AskSaveChanges(FileCommandHost& host) {
     QApplication::beep();
     return ShowMessage(Sj("データが変更されています。保存しますか？"), MsgIcon::Warning,
                        MsgButtons::YesNoCancel, host.DialogParent());
+}
+
+bool MayReplaceDocument(FileCommandHost& host) {
+    const ModalResult answer = AskSaveChanges(host);
+    if (answer == ModalResult::Cancel)
+        return false;
+    // A save the user asked for that did not happen keeps the document.
+    return answer != ModalResult::Yes || SaveFile(host);
 }
 
 void NewFile(FileCommandHost& host) {

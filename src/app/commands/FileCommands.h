@@ -12,6 +12,9 @@ namespace filecommands {
 // Commits the pages and, when the document changed, asks whether to save it
 // first: Yes, No or Cancel.
 ModalResult AskSaveChanges(FileCommandHost& host);
+// The change question, answered No or by a save that happened: whether the
+// document on the pages may be replaced.
+bool MayReplaceDocument(FileCommandHost& host);
 void NewFile(FileCommandHost& host);
 void OpenFile(FileCommandHost& host);
 // Whether the document was saved.

@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 1> kMigrations{{
+const std::array<Migration, 2> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -93,6 +93,15 @@ const std::array<Migration, 1> kMigrations{{
          // Steps done once for a database, such as taking in the files of a
          // data directory at the first start.
          "CREATE TABLE steps_done (step TEXT PRIMARY KEY, done_at TEXT NOT NULL)",
+     }},
+    {2,
+     {
+         // A search for part of a name reads every version: through this
+         // index, newest first, instead of through rows that each carry a
+         // data file image. The item names stay out: their length has no
+         // bound that every engine's index entries allow.
+         "CREATE INDEX versions_search ON versions"
+         " (id, customer_code, atena1, atena2, simei, doc_date_iso, tax_included)",
      }},
 }};
 

@@ -129,9 +129,12 @@ std::vector<TDocumentVersion> TDbDocumentHistory::Search(const THistorySearch& s
                                                          std::int64_t before, int limit) {
     Filter filter = FilterOf(search, before);
     filter.params.emplace_back(std::int64_t{limit});
+    // The ids are found first, where an index holds what the search reads;
+    // only the rows of the page are then read whole.
     const std::vector<db::Row> rows =
-        m_connection.Query("SELECT id, " + std::string(kColumns) + " FROM versions" + filter.where +
-                               " ORDER BY id DESC LIMIT ?",
+        m_connection.Query("SELECT id, " + std::string(kColumns) +
+                               " FROM versions WHERE id IN (SELECT id FROM versions" +
+                               filter.where + " ORDER BY id DESC LIMIT ?) ORDER BY id DESC",
                            filter.params);
     std::vector<TDocumentVersion> versions;
     versions.reserve(rows.size());

@@ -5,10 +5,10 @@
 #include "core/platform/Paths.h"
 #include "core/usecases/ExportIssued.h"
 #include "core/usecases/SearchIssued.h"
+#include "ui/files/SearchFields.h"
 #include "ui/platform/DesktopOpen.h"
 #include "ui/platform/KestrinApp.h"
 #include "ui/platform/MessageBox.h"
-#include "ui/platform/QtText.h"
 
 #include <QEvent>
 #include <QFile>
@@ -50,26 +50,6 @@ const std::array<ShownColumn, 11> kShown{{
 constexpr int kAmountColumn = 7;
 constexpr int kCopyColumn = 10;
 
-QString Grouped(std::int64_t value) {
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
-}
-
-// What the user typed, as the core reads it: full-width digits and signs
-// made half-width, blanks around it dropped.
-std::string Typed(const QLineEdit* edit) {
-    return edit->text().normalized(QString::NormalizationForm_KC).trimmed().toUtf8().toStdString();
-}
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false); // Enter belongs to the field or row it is typed in
-    return button;
-}
-
 } // namespace
 
 IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent)
@@ -106,7 +86,7 @@ QVariant IssueTableModel::data(const QModelIndex& index, int role) const {
     const TIssueRowView& row = RowAt(index.row());
     if (column == kAmountColumn) {
         const auto amount = PrintedAmount(row);
-        return amount ? Grouped(*amount) : QString();
+        return amount ? searchfields::Grouped(*amount) : QString();
     }
     if (column == kCopyColumn && row.CopyFile.empty())
         return QStringLiteral("（保存されていません）");
@@ -137,9 +117,7 @@ TfmHikae::TfmHikae(const IIssueStore& store, TIssueLogRead log, QWidget* parent)
 }
 
 QLineEdit* TfmHikae::SearchEdit(const char* name, int width) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setFixedWidth(width);
+    auto* edit = searchfields::Edit(name, width, this);
     connect(edit, &QLineEdit::returnPressed, this, &TfmHikae::SearchClick);
     return edit;
 }
@@ -158,39 +136,17 @@ void TfmHikae::CreateControls() {
     edCustomer->setPlaceholderText(QStringLiteral("コードまたは宛名の一部"));
 
     auto* search = new QGridLayout;
-    const auto row = [&](int r, const char* caption, QLineEdit* from, QLineEdit* to) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        label->setBuddy(from);
-        search->addWidget(label, r, 0);
-        search->addWidget(from, r, 1, 1, to ? 1 : 3);
-        if (to) {
-            // "～" alone says nothing: the second field of a range is named.
-            to->setAccessibleName(QString::fromUtf8(caption).section(QLatin1Char('('), 0, 0) +
-                                  QStringLiteral(" まで"));
-            search->addWidget(new QLabel(QStringLiteral("～"), this), r, 2);
-            search->addWidget(to, r, 3);
-        }
-    };
-    row(0, "発行日(&D)", edIssuedFrom, edIssuedTo);
-    row(1, "書類日付(&T)", edDocFrom, edDocTo);
-    row(2, "請求金額(&K)", edAmountMin, edAmountMax);
-    row(3, "得意先(&U)", edCustomer, nullptr);
+    searchfields::AddRow(*search, 0, "発行日(&D)", edIssuedFrom, edIssuedTo);
+    searchfields::AddRow(*search, 1, "書類日付(&T)", edDocFrom, edDocTo);
+    searchfields::AddRow(*search, 2, "請求金額(&K)", edAmountMin, edAmountMax);
+    searchfields::AddRow(*search, 3, "得意先(&U)", edCustomer, nullptr);
     search->setColumnStretch(4, 1);
 
-    btnSearch = Button("btnSearch", "検索(&F)", this);
-    btnClear = Button("btnClear", "条件を消す(&L)", this);
-    search->addWidget(btnSearch, 0, 5);
-    search->addWidget(btnClear, 1, 5);
+    const searchfields::SearchButtons searchButtons = searchfields::AddSearchButtons(*search, this);
+    btnSearch = searchButtons.search;
+    btnClear = searchButtons.clear;
 
-    Grid = new QTableView(this);
-    Grid->setObjectName("Grid");
-    Grid->setModel(m_model);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setWordWrap(false);
-    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    Grid = searchfields::NewList(m_model, this);
     // Each column as wide as its title and the values of the newest rows need,
     // once: a width the user drags stays through searches.
     QHeaderView* header = Grid->horizontalHeader();
@@ -208,9 +164,9 @@ void TfmHikae::CreateControls() {
 
     lbCount = new QLabel(this);
     lbCount->setObjectName("lbCount");
-    btnOpen = Button("btnOpen", "PDF を開く(&O)", this);
-    btnExport = Button("btnExport", "CSV に書き出す(&E)...", this);
-    btnClose = Button("btnClose", "閉じる", this);
+    btnOpen = searchfields::Button("btnOpen", "PDF を開く(&O)", this);
+    btnExport = searchfields::Button("btnExport", "CSV に書き出す(&E)...", this);
+    btnClose = searchfields::Button("btnClose", "閉じる", this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lbCount);
@@ -251,36 +207,13 @@ bool TfmHikae::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<TIssueFilter> TfmHikae::ReadFilter() {
+    using searchfields::ReadAmount;
+    using searchfields::ReadDay;
     TIssueFilter filter;
-    const auto refuse = [this](QLineEdit* edit, const char* what) {
-        ShowMessage(Sj("「") + FromQt(edit->text().trimmed()).value_or("?") + Sj(what),
-                    MsgIcon::Warning, MsgButtons::OK, this);
-        edit->setFocus();
-        edit->selectAll();
-    };
-    const auto day = [&](QLineEdit* edit, std::optional<std::string>& into) {
-        const std::string text = Typed(edit);
-        if (text.empty())
-            return true;
-        into = ParseDay(text);
-        if (!into)
-            refuse(
-                edit,
-                "」は日付として読めません。\r2026/12/20 や 令和8年12月20日 の形で入力して下さい。");
-        return into.has_value();
-    };
-    const auto amount = [&](QLineEdit* edit, std::optional<std::int64_t>& into) {
-        const std::string text = Typed(edit);
-        if (text.empty())
-            return true;
-        into = ParseAmount(text);
-        if (!into)
-            refuse(edit, "」は金額として読めません。\r数字で入力して下さい。");
-        return into.has_value();
-    };
-    if (!day(edIssuedFrom, filter.IssuedFrom) || !day(edIssuedTo, filter.IssuedTo) ||
-        !day(edDocFrom, filter.DocFrom) || !day(edDocTo, filter.DocTo) ||
-        !amount(edAmountMin, filter.AmountMin) || !amount(edAmountMax, filter.AmountMax))
+    if (!ReadDay(edIssuedFrom, filter.IssuedFrom, this) ||
+        !ReadDay(edIssuedTo, filter.IssuedTo, this) || !ReadDay(edDocFrom, filter.DocFrom, this) ||
+        !ReadDay(edDocTo, filter.DocTo, this) || !ReadAmount(edAmountMin, filter.AmountMin, this) ||
+        !ReadAmount(edAmountMax, filter.AmountMax, this))
         return std::nullopt;
     filter.Customer = edCustomer->text().trimmed().toUtf8().toStdString();
     return filter;
