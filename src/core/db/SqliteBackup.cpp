@@ -25,7 +25,9 @@ Database Open(const std::string& path, int flags, std::string& reason) {
     return database;
 }
 
-BackupResult Failed(std::string reason) { return {BackupStatus::Failed, std::move(reason)}; }
+BackupResult Failed(std::string reason) {
+    return {BackupStatus::Failed, std::move(reason)};
+}
 
 } // namespace
 
@@ -48,7 +50,8 @@ BackupResult BackupSqliteFile(const std::string& from, const std::string& to,
         code = sqlite3_backup_step(backup, kPagesPerStep);
         const int total = sqlite3_backup_pagecount(backup);
         const int left = sqlite3_backup_remaining(backup);
-        if (code != SQLITE_DONE && steps && !steps(std::uint64_t(total - left), std::uint64_t(total))) {
+        if (code != SQLITE_DONE && steps &&
+            !steps(std::uint64_t(total - left), std::uint64_t(total))) {
             stopped = true;
             break;
         }

@@ -7,7 +7,9 @@
 
 namespace {
 
-[[noreturn]] void Unavailable() { throw std::runtime_error("SHA-256 is not available"); }
+[[noreturn]] void Unavailable() {
+    throw std::runtime_error("SHA-256 is not available");
+}
 
 std::string HexOf(const unsigned char* digest, unsigned int length) {
     std::string hex;
@@ -36,7 +38,9 @@ TSha256::TSha256() : m_context(EVP_MD_CTX_new()) {
     }
 }
 
-TSha256::~TSha256() { EVP_MD_CTX_free(m_context); }
+TSha256::~TSha256() {
+    EVP_MD_CTX_free(m_context);
+}
 
 void TSha256::Add(std::string_view bytes) {
     if (EVP_DigestUpdate(m_context, bytes.data(), bytes.size()) != 1)

@@ -73,8 +73,7 @@ TEntry CopyDatabase(const std::string& from, const std::string& folder, std::uin
 
 // Writes every file and the manifest into `folder`: the manifest of what was
 // written.
-Manifest WriteFiles(const TBackupSources& sources, const std::string& folder,
-                    TByteCount& count) {
+Manifest WriteFiles(const TBackupSources& sources, const std::string& folder, TByteCount& count) {
     Manifest manifest;
     const std::string database = paths::DataFile(sources.dataDir, kDatabaseName);
     if (SizeOf(database) > 0)

@@ -198,11 +198,11 @@ std::optional<Manifest> ParseManifest(std::string_view text) {
 std::uint64_t SizeOf(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? std::uint64_t(info.st_size)
-                                                                      : 0;
+                                                                     : 0;
 }
 
-TEntry CopyFile(const std::string& from, const std::string& to, std::string name,
-                TByteCount& count, CopyTarget target) {
+TEntry CopyFile(const std::string& from, const std::string& to, std::string name, TByteCount& count,
+                CopyTarget target) {
     std::error_code error;
     fs::create_directories(fs::path(to).parent_path(), error);
     if (error)
@@ -251,10 +251,12 @@ std::string CheckAgainst(const std::string& folder, const Manifest& manifest, TB
     for (const TEntry& expected : manifest) {
         const std::string path = folder + "/" + expected.name;
         if (!IsRegularFile(path))
-            return Format(Sj("バックアップのファイル %s がありません。"), {paths::ForMessage(path)});
-        if (ReadBack(path, expected.name, count) != expected)
-            return Format(Sj("バックアップのファイル %s は、バックアップした時の内容ではありません。"),
+            return Format(Sj("バックアップのファイル %s がありません。"),
                           {paths::ForMessage(path)});
+        if (ReadBack(path, expected.name, count) != expected)
+            return Format(
+                Sj("バックアップのファイル %s は、バックアップした時の内容ではありません。"),
+                {paths::ForMessage(path)});
         if (expected.name == kDatabaseName) {
             const std::string problems = db::SqliteFileProblems(path);
             if (!problems.empty())

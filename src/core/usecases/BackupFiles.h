@@ -76,8 +76,8 @@ enum class CopyTarget {
 
 // Copies `from` into the file `to` (its folders made), flushed to disk, and
 // gives its size and SHA-256. Throws TFailure naming the file.
-TEntry CopyFile(const std::string& from, const std::string& to, std::string name,
-                TByteCount& count, CopyTarget target = CopyTarget::New);
+TEntry CopyFile(const std::string& from, const std::string& to, std::string name, TByteCount& count,
+                CopyTarget target = CopyTarget::New);
 // The size and SHA-256 of `path` as read from the disk. Throws TFailure.
 TEntry ReadBack(const std::string& path, std::string name, TByteCount& count);
 

@@ -91,8 +91,8 @@ void Remove(const std::string& path) {
 
 // Copies what is replaced into a new folder: the folder, or empty when
 // nothing is replaced.
-std::string Keep(const std::vector<TPlaced>& replaced, const std::string& dataDir,
-                 std::int64_t now, TByteCount& count) {
+std::string Keep(const std::vector<TPlaced>& replaced, const std::string& dataDir, std::int64_t now,
+                 TByteCount& count) {
     if (replaced.empty())
         return {};
     const std::string kept = MakeFreeFolder(dataDir + "/Kestrin-replaced-" + Stamp(now));
@@ -170,8 +170,7 @@ TRestoreResult RestoreBackup(const std::string& folder, const TBackupCheck& chec
     } catch (const TCancelled&) {
         return {RestoreOutcome::Cancelled, {}, {}};
     } catch (const TFailure& failure) {
-        return {RestoreOutcome::Failed, {},
-                failure.what() + Sj("\n何も置き換えていません。")};
+        return {RestoreOutcome::Failed, {}, failure.what() + Sj("\n何も置き換えていません。")};
     }
     // From here on the restore goes to its end: a cancel would leave a mix.
     const std::uint64_t kept = BytesOf(replaced);
