@@ -5,6 +5,7 @@
 // window only through their host interfaces.
 #pragma once
 
+#include "app/commands/BackupCommandHost.h"
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
@@ -25,7 +26,8 @@ class QTimer;
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
                       public EditCommandHost,
-                      public PrintCommandHost {
+                      public PrintCommandHost,
+                      public BackupCommandHost {
     Q_OBJECT
 
   public:
@@ -137,6 +139,19 @@ class TfmMain final : public QMainWindow,
     bool CheckOptionsForPrint() override;
     void CommitPages() override;
     std::unique_ptr<IIssueStore> Issues() override;
+
+    // Backups (MainBackupCommands.cpp): the window as the backup commands'
+    // host.
+  public:
+    void BackupClick();
+    void RestoreClick();
+
+  private:
+    std::string DataDirectory() override;
+    std::string SettingsFile() override;
+    bool SettleBeforeRestore() override;
+    void CloseDatabase() override;
+    void EndAfterRestore() override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.

@@ -179,6 +179,7 @@ TRestoreResult RestoreBackup(const std::string& folder, const TBackupCheck& chec
             progress(kept + done, all);
         return true;
     });
+    result.changed = true;
     try {
         PutBackupInPlace(folder, checked.manifest, targets, replaced, putting);
     } catch (const TFailure& failure) {

@@ -37,8 +37,9 @@ enum class RestoreOutcome { Restored, Cancelled, Failed };
 
 struct TRestoreResult {
     RestoreOutcome outcome = RestoreOutcome::Restored;
-    std::string keptIn;  // the folder holding what was replaced
-    std::string message; // code page 932, when Failed
+    std::string keptIn;   // the folder holding what was replaced
+    std::string message;  // code page 932, when Failed
+    bool changed = false; // some or all of the backup's files were put in place
 };
 
 // Restores the backup in `folder` that CheckBackup passed as `checked`, the
