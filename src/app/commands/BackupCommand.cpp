@@ -51,6 +51,8 @@ template <typename Work> auto WithProgress(QWidget* parent, const QString& label
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (dialog.wasCanceled()) // Escape, or the dialog closed
+            cancelled = true;
         const std::uint64_t all = total;
         if (all)
             dialog.setValue(int(done * kSteps / all));
