@@ -184,6 +184,18 @@ TEST_F(BackupFixture, AFileThatReadsBackOtherwiseFailsTheBackup) {
     EXPECT_TRUE(TargetEntries().empty());
 }
 
+TEST_F(BackupFixture, ADatabaseAnotherConnectionKeepsLockedFailsAndIsNamed) {
+    db::TSqliteConnection holder(m_data + "/Kestrin.db", {.locking = db::SqliteLocking::Exclusive});
+    holder.Execute("CREATE TABLE t (n BIGINT)");
+    const TBackupResult result = Backup();
+    EXPECT_EQ(result.outcome, BackupOutcome::Failed);
+    EXPECT_NE(
+        Utf8(result.message).find("Kestrin.db の写しを作れません。\n他のプログラムが使用中です。"),
+        std::string::npos)
+        << Utf8(result.message);
+    EXPECT_TRUE(TargetEntries().empty());
+}
+
 TEST_F(BackupFixture, ATargetThatCannotBeWrittenIsNamed) {
     const TBackupResult result = BackupDataDirectory(Sources(), m_home.File("missing"), kNow, {});
     EXPECT_EQ(result.outcome, BackupOutcome::Failed);

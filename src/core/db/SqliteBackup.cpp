@@ -1,5 +1,9 @@
 #include "core/db/SqliteBackup.h"
 
+#include "core/db/SqliteConnection.h"
+
+#include "core/db/SqliteConnection.h"
+
 #include <sqlite3.h>
 
 #include <memory>
@@ -9,6 +13,10 @@ namespace db {
 namespace {
 
 constexpr int kPagesPerStep = 256;
+// A source locked by another connection for this many waits of
+// kBusyTimeoutMs in a row is given up (exclusive locking holds it for good).
+constexpr int kBusyTries = 3;
+constexpr int kBusyTimeoutMs = 1000;
 
 struct CloseDatabase {
     void operator()(sqlite3* database) const { sqlite3_close(database); }
@@ -25,8 +33,8 @@ Database Open(const std::string& path, int flags, std::string& reason) {
     return database;
 }
 
-BackupResult Failed(std::string reason) {
-    return {BackupStatus::Failed, std::move(reason)};
+BackupResult Failed(std::string reason, int code = SQLITE_ERROR) {
+    return {BackupStatus::Failed, std::move(reason), ErrorKindOf(code)};
 }
 
 } // namespace
@@ -40,14 +48,17 @@ BackupResult BackupSqliteFile(const std::string& from, const std::string& to,
     const Database copy = Open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
     if (!reason.empty())
         return Failed(reason);
-    sqlite3_busy_timeout(source.get(), 5000);
+    sqlite3_busy_timeout(source.get(), kBusyTimeoutMs);
     sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
     if (!backup)
         return Failed(sqlite3_errmsg(copy.get()));
     int code = SQLITE_OK;
+    int busy = 0;
     bool stopped = false;
-    while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    while (code == SQLITE_OK ||
+           ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && busy < kBusyTries)) {
         code = sqlite3_backup_step(backup, kPagesPerStep);
+        busy = code == SQLITE_BUSY || code == SQLITE_LOCKED ? busy + 1 : 0;
         const int total = sqlite3_backup_pagecount(backup);
         const int left = sqlite3_backup_remaining(backup);
         if (code != SQLITE_DONE && steps &&
@@ -55,14 +66,12 @@ BackupResult BackupSqliteFile(const std::string& from, const std::string& to,
             stopped = true;
             break;
         }
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            sqlite3_sleep(50);
     }
     sqlite3_backup_finish(backup);
     if (stopped)
         return {BackupStatus::Stopped, {}};
     if (code != SQLITE_DONE)
-        return Failed(sqlite3_errstr(code));
+        return Failed(sqlite3_errstr(code), code);
     char* error = nullptr;
     if (sqlite3_exec(copy.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, &error) !=
         SQLITE_OK) {

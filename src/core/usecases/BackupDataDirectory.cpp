@@ -65,7 +65,9 @@ TEntry CopyDatabase(const std::string& from, const std::string& folder, std::uin
         throw TCancelled{};
     if (copied.status == db::BackupStatus::Failed)
         throw TFailure(Format(Sj("データベース %s の写しを作れません。\n%s"),
-                              {paths::ForMessage(from), paths::ForMessage(copied.reason)}));
+                              {paths::ForMessage(from), copied.kind == db::ErrorKind::Busy
+                                                            ? Sj("他のプログラムが使用中です。")
+                                                            : paths::ForMessage(copied.reason)}));
     count.Add(size - reported);
     TByteCount unreported(0, {});
     return ReadBack(to, kDatabaseName, unreported);

@@ -111,11 +111,13 @@ std::string Keep(const std::vector<TPlaced>& replaced, const std::string& dataDi
 void PutBackupInPlace(const std::string& folder, const Manifest& manifest,
                       const TRestoreTargets& targets, const std::vector<TPlaced>& replaced,
                       TByteCount& count) {
-    for (const TEntry& entry : manifest)
-        PutInPlace(folder + "/" + entry.name, TargetOf(targets, entry.name), entry, count);
+    // First what the backup has none of: the old database's log never meets
+    // the database put back.
     for (const TPlaced& file : replaced)
         if (!Holds(manifest, file.name))
             Remove(file.path);
+    for (const TEntry& entry : manifest)
+        PutInPlace(folder + "/" + entry.name, TargetOf(targets, entry.name), entry, count);
 }
 
 std::uint64_t BytesOf(const std::vector<TPlaced>& files) {
