@@ -137,6 +137,9 @@ void TfmMain::CreateMenus() {
              {"N4", "", 0, {}, true},
              {"Hikae", "発行済み書類(&I)...", 0, QKeySequence(Qt::CTRL | Qt::Key_I), true},
              {"History", "書類の履歴(&H)...", 0, QKeySequence(Qt::CTRL | Qt::Key_H), true},
+             {"N5", "", 0, {}, true},
+             {"Backup", "バックアップ(&B)...", 0, {}, true},
+             {"Restore", "バックアップから戻す(&R)...", 0, {}, true},
              {"N1", "", 0, {}, true},
              {"Quit", "終了(&X)", 0, {}, true}});
     m_editGrp = addMenu("EditGrp", "編集(&E)",
@@ -184,6 +187,8 @@ void TfmMain::CreateMenus() {
     on("SaveFile", &TfmMain::SaveFileClick);
     on("Hikae", &TfmMain::HikaeClick);
     on("History", &TfmMain::HistoryClick);
+    on("Backup", &TfmMain::BackupClick);
+    on("Restore", &TfmMain::RestoreClick);
     on("Quit", &TfmMain::QuitClick);
     for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
         on(name, [this, name] { EditCopyClick(Action(name)); });

@@ -5,6 +5,7 @@
 // window only through their host interfaces.
 #pragma once
 
+#include "app/commands/BackupCommandHost.h"
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
 #include "app/commands/HistoryCommandHost.h"
@@ -33,7 +34,8 @@ class TfmMain final : public QMainWindow,
                       public FileCommandHost,
                       public HistoryCommandHost,
                       public EditCommandHost,
-                      public PrintCommandHost {
+                      public PrintCommandHost,
+                      public BackupCommandHost {
     Q_OBJECT
 
   public:
@@ -163,6 +165,19 @@ class TfmMain final : public QMainWindow,
     bool CheckOptionsForPrint() override;
     void CommitPages() override;
     std::unique_ptr<IIssueStore> Issues() override;
+
+    // Backups (MainBackupCommands.cpp): the window as the backup commands'
+    // host.
+  public:
+    void BackupClick();
+    void RestoreClick();
+
+  private:
+    std::string DataDirectory() override;
+    std::string SettingsFile() override;
+    bool SettleBeforeRestore() override;
+    void CloseDatabase() override;
+    void EndAfterRestore() override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.

@@ -1,0 +1,16 @@
+// The File menu's backup of the data directory into a folder the user
+// chooses, and the restore from such a backup. The work runs on a worker
+// thread while a progress dialog with Cancel keeps the window responsive.
+#pragma once
+
+class BackupCommandHost;
+
+namespace backupcommand {
+
+// Chooses the folder, writes the dated backup into it and tells where it is.
+void Backup(BackupCommandHost& host);
+// Chooses a backup, checks it, asks with the list of what it replaces, puts
+// it back and ends the program, which starts again from what was restored.
+void Restore(BackupCommandHost& host);
+
+} // namespace backupcommand
