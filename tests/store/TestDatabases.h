@@ -5,9 +5,14 @@
 
 #include "TestFiles.h"
 
+#include "core/db/PgConnection.h"
 #include "core/db/Schema.h"
 #include "core/db/SqliteConnection.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +35,29 @@ inline std::optional<TTestDatabase> SqliteTestDatabase(std::string&) {
     return TTestDatabase{dir, [path] { return std::make_unique<db::TSqliteConnection>(path); }};
 }
 
+// A schema of its own on the server KESTRIN_TEST_DATABASE names (the
+// PostgreSQL tier sets it), dropped when the test is done.
+inline std::optional<TTestDatabase> PostgresTestDatabase(std::string& why) {
+    const char* server = std::getenv("KESTRIN_TEST_DATABASE");
+    if (!server || !*server) {
+        why = "SKIPPED: KESTRIN_TEST_DATABASE names no PostgreSQL server"
+              " (run under tests/postgres/run-postgres.sh)";
+        return std::nullopt;
+    }
+    static std::atomic<int> made{0};
+    // A name made here of digits, never outside input.
+    const std::string schema =
+        "kestrin_test_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+    auto admin = std::make_shared<db::PgConnection>(server);
+    admin->Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    admin->Execute("CREATE SCHEMA " + schema);
+    std::shared_ptr<void> place(admin.get(), [admin, schema](void*) {
+        admin->Execute("DROP SCHEMA " + schema + " CASCADE");
+    });
+    const std::string setting = std::string(server) + " options='-c search_path=" + schema + "'";
+    return TTestDatabase{place, [setting] { return std::make_unique<db::PgConnection>(setting); }};
+}
+
 struct TDatabaseKind {
     const char* name;
     TestDatabaseFactory make;
@@ -37,6 +65,7 @@ struct TDatabaseKind {
 
 inline const TDatabaseKind kTestDatabases[] = {
     {"Sqlite", SqliteTestDatabase},
+    {"Postgres", PostgresTestDatabase},
 };
 
 // A connection to a new database of `kind` with the schema; what it needs
