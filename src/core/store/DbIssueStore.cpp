@@ -80,21 +80,25 @@ TDbIssueStore::~TDbIssueStore() {
 }
 
 void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy) {
+    db::InTransaction(m_connection, [&] { Insert(row, copy); });
+}
+
+void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy) {
     constexpr auto fields = IssueFields<std::string>();
     std::vector<Value> values;
     for (const auto field : fields)
         values.emplace_back(row.*field);
-    db::InTransaction(m_connection, [&] {
-        m_connection.Execute(
-            "INSERT INTO issued (" + ColumnList() + ")" + db::ValuesClause(values.size()), values);
-        if (!copy)
-            return;
-        const std::vector<Value> kept{m_connection.LastInsertId(), db::Blob{*copy},
-                                      Sha256Hex(*copy)};
-        m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256)"
-                             " VALUES (?, ?, ?)",
-                             kept);
-    });
+    const std::int64_t id = m_connection
+                                .Query("INSERT INTO issued (" + ColumnList() + ")" +
+                                           db::ValuesClause(values.size()) + " RETURNING id",
+                                       values)
+                                .at(0)
+                                .Int(0);
+    if (!copy)
+        return;
+    const std::vector<Value> kept{id, db::Blob{*copy}, Sha256Hex(*copy)};
+    m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256) VALUES (?, ?, ?)",
+                         kept);
 }
 
 std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {

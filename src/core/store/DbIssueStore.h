@@ -28,6 +28,8 @@ class TDbIssueStore final : public IIssueStore {
     // Keeps the record `row` as it stands, its CopyFile as given, with the
     // copy's bytes when there are any, in one transaction. Raises db::SqlError.
     void Record(const TIssueRow& row, const std::optional<std::string>& copy);
+    // The same within a transaction of the caller's.
+    void Insert(const TIssueRow& row, const std::optional<std::string>& copy);
 
   private:
     // The copy's name the files backend would give, with a counter that no
