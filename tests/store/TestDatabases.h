@@ -22,6 +22,8 @@ struct TTestDatabase {
     std::shared_ptr<void> place; // where the database lives, kept while it is used
     // A new connection to it, as another run of the program opens it.
     std::function<std::unique_ptr<db::ISqlConnection>()> open;
+    // The program's `Connection` setting for it; empty for a local file.
+    std::string setting;
 };
 
 // A new database for one test; nothing when the engine cannot be reached
@@ -32,7 +34,7 @@ using TestDatabaseFactory = std::optional<TTestDatabase> (*)(std::string& why);
 inline std::optional<TTestDatabase> SqliteTestDatabase(std::string&) {
     auto dir = std::make_shared<TempDir>();
     const std::string path = dir->File("Kestrin.db");
-    return TTestDatabase{dir, [path] { return std::make_unique<db::TSqliteConnection>(path); }};
+    return TTestDatabase{dir, [path] { return std::make_unique<db::TSqliteConnection>(path); }, {}};
 }
 
 // A schema of its own on the server KESTRIN_TEST_DATABASE names (the
@@ -55,7 +57,8 @@ inline std::optional<TTestDatabase> PostgresTestDatabase(std::string& why) {
         admin->Execute("DROP SCHEMA " + schema + " CASCADE");
     });
     const std::string setting = std::string(server) + " options='-c search_path=" + schema + "'";
-    return TTestDatabase{place, [setting] { return std::make_unique<db::PgConnection>(setting); }};
+    return TTestDatabase{place, [setting] { return std::make_unique<db::PgConnection>(setting); },
+                         setting};
 }
 
 struct TDatabaseKind {

@@ -2,48 +2,19 @@
 // database engine: the files written back are the files taken in, byte for
 // byte; a server that holds anything and a folder that is not empty are
 // refused; and the history comes out as a CSV file for scripts.
-#include "FilesFixture.h"
-#include "IssuedRow.h"
+#include "FilledDataDirectory.h"
 #include "TestDatabases.h"
 
-#include "core/db/SqliteConnection.h"
-#include "core/files/DataFile.h"
 #include "core/files/IndexFile.h"
-#include "core/platform/Cp932.h"
-#include "core/settings/OptionRec.h"
-#include "core/store/DbDocumentHistory.h"
-#include "core/store/IssuedFolderStore.h"
-#include "core/store/SlotDocumentStore.h"
 #include "core/usecases/ExportDataDirectory.h"
 #include "core/usecases/ExportHistory.h"
 #include "core/usecases/ImportDataDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <filesystem>
-#include <map>
+#include <memory>
 
 namespace {
-
-TOptionRec Reiwa() {
-    TOptionRec options;
-    options.Gengo = Sj("令和");
-    options.Syohi = 10;
-    return options;
-}
-
-// Every file below `dir` by its path from there, with its bytes; the history
-// database aside, which stays where it is.
-std::map<std::string, std::string> FilesBelow(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        const std::string name = std::filesystem::relative(entry.path(), dir).string();
-        if (entry.is_regular_file() && name.rfind("Kestrin.db", 0) != 0)
-            files[name] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
 
 class DataDirectoryTransfer : public testing::TestWithParam<const TDatabaseKind*> {
   protected:
@@ -52,30 +23,9 @@ class DataDirectoryTransfer : public testing::TestWithParam<const TDatabaseKind*
             GTEST_SKIP() << m_server.skipped;
     }
 
-    // Saves into the slot files, each save also a version of the directory's
-    // history, as the local mode keeps them.
-    void Save(TDocument doc, int slot, const char* comment, const char* addressee) {
-        doc.Doc.Head.Atena1 = Sj(addressee);
-        ASSERT_TRUE(m_slots.Save(doc, DocumentId::Slot(slot), Sj(comment)).stored);
-        const datafile::Image image = datafile::BuildImage(doc);
-        m_localHistory.Record(VersionOf(doc, m_options, image.bytes, DocumentId::Slot(slot),
-                                        Sj(comment), std::time(nullptr)));
-    }
-
-    void FillTheDirectory() {
-        TDocument doc = ReadFilledFixture();
-        WorkOutAccount(doc, m_options);
-        Save(doc, 3, "見積", "一度目");
-        Save(doc, 17, "請求", "山田商店");
-        Save(doc, 3, "見積 改", "二度目");
-        TIssuedFolderStore issued(m_source.Path());
-        ASSERT_TRUE(issued.Append(SampleIssuedRow("A-1"), "%PDF-1.4 first").OnRecord());
-        ASSERT_TRUE(issued.Append(SampleIssuedRow("A-1"), "%PDF-1.4 again").OnRecord());
-        ASSERT_TRUE(issued.Append(SampleIssuedRow("B-7"), "%PDF-1.4 other").OnRecord());
-    }
-
     std::string Import() {
-        return ImportDataDirectory(*m_server.connection, m_source.Path(), &m_local, m_options);
+        return ImportDataDirectory(*m_server.connection, m_source.Path(), &m_source.History(),
+                                   m_source.Options());
     }
 
     std::int64_t Count(const char* table) {
@@ -84,18 +34,13 @@ class DataDirectoryTransfer : public testing::TestWithParam<const TDatabaseKind*
             .Int(0);
     }
 
-    TOptionRec m_options = Reiwa();
     TOpenTestDatabase m_server{*GetParam()};
-    TempDir m_source;
-    TSlotDocumentStore m_slots{m_source.Path()};
-    db::TSqliteConnection m_local{m_source.File("Kestrin.db")};
-    bool m_migrated = (db::Migrate(m_local), true);
-    TDbDocumentHistory m_localHistory{m_local};
+    TFilledDataDirectory m_source;
     TempDir m_target;
 };
 
 TEST_P(DataDirectoryTransfer, FilesGoToTheServerAndComeBackByteForByte) {
-    FillTheDirectory();
+    m_source.Fill();
     ASSERT_EQ(Import(), "");
     const std::string out = m_target.File("back");
     ASSERT_EQ(ExportDataDirectory(*m_server.connection, out), "");
@@ -106,7 +51,7 @@ TEST_P(DataDirectoryTransfer, FilesGoToTheServerAndComeBackByteForByte) {
 }
 
 TEST_P(DataDirectoryTransfer, TheHistoryMovesWithEveryVersionAndTheSlotsKeepTheirs) {
-    FillTheDirectory();
+    m_source.Fill();
     ASSERT_EQ(Import(), "");
     EXPECT_EQ(Count("versions"), 3);
     EXPECT_EQ(Count("slots"), 2);
@@ -120,8 +65,10 @@ TEST_P(DataDirectoryTransfer, TheHistoryMovesWithEveryVersionAndTheSlotsKeepThei
 }
 
 TEST_P(DataDirectoryTransfer, SlotsWithoutAHistoryGetAVersionEach) {
-    FillTheDirectory();
-    ASSERT_EQ(ImportDataDirectory(*m_server.connection, m_source.Path(), nullptr, m_options), "");
+    m_source.Fill();
+    ASSERT_EQ(
+        ImportDataDirectory(*m_server.connection, m_source.Path(), nullptr, m_source.Options()),
+        "");
     EXPECT_EQ(Count("versions"), 2);
     const std::string out = m_target.File("back");
     ASSERT_EQ(ExportDataDirectory(*m_server.connection, out), "");
@@ -129,7 +76,7 @@ TEST_P(DataDirectoryTransfer, SlotsWithoutAHistoryGetAVersionEach) {
 }
 
 TEST_P(DataDirectoryTransfer, AServerThatHoldsAnythingIsRefusedAndKeptAsItIs) {
-    FillTheDirectory();
+    m_source.Fill();
     ASSERT_EQ(Import(), "");
     EXPECT_EQ(Import(), Sj("サーバーのデータベースは空ではありません。データフォルダーは空の"
                            "データベースにだけ取り込めます。"));
@@ -140,7 +87,7 @@ TEST_P(DataDirectoryTransfer, AServerThatHoldsAnythingIsRefusedAndKeptAsItIs) {
 // An index the server would write back otherwise (here: a byte too many)
 // takes nothing in.
 TEST_P(DataDirectoryTransfer, ADirectoryThatWouldNotComeBackAsItIsTakesNothingIn) {
-    FillTheDirectory();
+    m_source.Fill();
     const std::string index = indexfile::IndexFileName(m_source.Path());
     WriteBytes(index, ReadBytes(index) + "x");
     EXPECT_NE(Import().find(Sj("取り込みを取り消しました")), std::string::npos);
@@ -148,7 +95,7 @@ TEST_P(DataDirectoryTransfer, ADirectoryThatWouldNotComeBackAsItIsTakesNothingIn
 }
 
 TEST_P(DataDirectoryTransfer, ExportRefusesAFolderThatIsNotEmpty) {
-    FillTheDirectory();
+    m_source.Fill();
     ASSERT_EQ(Import(), "");
     WriteBytes(m_target.File("note.txt"), "kept");
     EXPECT_NE(ExportDataDirectory(*m_server.connection, m_target.Path()), "");
@@ -156,9 +103,9 @@ TEST_P(DataDirectoryTransfer, ExportRefusesAFolderThatIsNotEmpty) {
 }
 
 TEST_P(DataDirectoryTransfer, TheHistoryCsvHasARowForEveryVersionNewestFirst) {
-    FillTheDirectory();
+    m_source.Fill();
     ASSERT_EQ(Import(), "");
-    const std::string csv = HistoryCsv(*std::make_unique<TDbDocumentHistory>(m_local));
+    const std::string csv = HistoryCsv(*std::make_unique<TDbDocumentHistory>(m_source.History()));
     const std::string header = "\xEF\xBB\xBF"
                                "版番号,保存日時,スロット,コメント,得意先コード,宛名,書類日付,"
                                "売上,消費税,請求金額\r\n";

@@ -13,6 +13,7 @@
 #include "core/store/IssuedFolderStore.h"
 #include "core/usecases/IssueDocument.h"
 #include "ui/print/CommandSupport.h"
+#include "ui/print/DatabaseCommands.h"
 #include "ui/print/PageSize.h"
 #include "ui/print/PdfFileSink.h"
 
@@ -80,29 +81,34 @@ int PrintSlot(const QString& slot, PrintKind kind, const QString& file, std::ost
 namespace pdfcommand {
 
 std::string Usage() {
-    return "使い方: kestrin [--pdf SLOT KIND FILE | --help | --version]\n"
-           "       kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]\n"
-           "\n"
-           "  引数なし              ウィンドウを開いて起動します。\n"
-           "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
-           "                        記憶された設定とプリンター設定で PDF ファイル FILE に\n"
-           "                        印字します。ウィンドウは開きません。\n"
-           "        SLOT  001 から 100 までの3桁の番号\n"
-           "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
-           "              seikyu (請求明細書), goukei (合計請求書)\n"
-           "  --pint SLOT KIND FILE\n"
-           "                        SLOT 番の請求書を電子インボイス (JP PINT 1.1.3 の\n"
-           "                        UBL 2.1 XML) としてファイル FILE に書き出します。\n"
-           "                        KIND は seikyu か goukei です。書き出す前に登録番号、\n"
-           "                        期間、税率ごとの消費税と合計を確かめます。\n"
-           "        --buyer SCHEME:ID   買い手の電子アドレス (例 0188:1234567890123)\n"
-           "        --seller SCHEME:ID  売り手の電子アドレス (登録番号がないとき必要。\n"
-           "                            あるときは 0221:登録番号 です)\n"
+    return std::string(
+               "使い方: kestrin [--pdf SLOT KIND FILE | --help | --version]\n"
+               "       kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]\n"
+               "       kestrin [--import-data-directory DIR | --export-data-directory DIR |\n"
+               "                --export-history FILE]\n"
+               "\n"
+               "  引数なし              ウィンドウを開いて起動します。\n"
+               "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
+               "                        記憶された設定とプリンター設定で PDF ファイル FILE に\n"
+               "                        印字します。ウィンドウは開きません。\n"
+               "        SLOT  001 から 100 までの3桁の番号\n"
+               "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
+               "              seikyu (請求明細書), goukei (合計請求書)\n"
+               "  --pint SLOT KIND FILE\n"
+               "                        SLOT 番の請求書を電子インボイス (JP PINT 1.1.3 の\n"
+               "                        UBL 2.1 XML) としてファイル FILE に書き出します。\n"
+               "                        KIND は seikyu か goukei です。書き出す前に登録番号、\n"
+               "                        期間、税率ごとの消費税と合計を確かめます。\n"
+               "        --buyer SCHEME:ID   買い手の電子アドレス (例 0188:1234567890123)\n"
+               "        --seller SCHEME:ID  売り手の電子アドレス (登録番号がないとき必要。\n"
+               "                            あるときは 0221:登録番号 です)\n") +
+           databasecommands::Usage() +
            "  --help                この説明を表示します。\n"
            "  --version             バージョンを表示します。\n"
            "\n"
            "終了コード: 0 印字できた, 1 印字できなかった, 2 引数の誤り,\n"
-           "            3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった\n";
+           "            3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった\n"
+           "            (データの取り込みと書き出し: 0 できた, 1 できなかった, 2 引数の誤り)\n";
 }
 
 int Run(const QStringList& arguments, std::ostream& err) {
