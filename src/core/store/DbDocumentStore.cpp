@@ -84,16 +84,18 @@ TSaveResult TDbDocumentStore::Save(const TDocument& doc, DocumentId id,
                                    const std::string& comment) {
     if (id.IsNone())
         return {false, Sj("保存する番号がありません。")};
-    datafile::Image image = datafile::BuildImage(doc);
+    const datafile::Image image = datafile::BuildImage(doc);
     if (!image.error.empty())
         return {false, image.error};
     const TDocumentVersion version =
         VersionOf(doc, m_options, image.bytes, id, comment, std::time(nullptr));
     try {
-        db::InTransaction(m_connection, [&] {
+        // A save refused because another PC saved at the same moment is made
+        // again, whole.
+        db::InRetriedTransaction(m_connection, [&] {
             const std::int64_t versionId = m_history.Record(version);
             const std::vector<Value> slot{std::int64_t{id.SlotNumber()},
-                                          db::Blob{std::move(image.bytes)},
+                                          db::Blob{image.bytes},
                                           indexfile::TodayText(),
                                           db::Blob{comment},
                                           version.savedAt,

@@ -80,7 +80,7 @@ TDbIssueStore::~TDbIssueStore() {
 }
 
 void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy) {
-    db::InTransaction(m_connection, [&] { Insert(row, copy); });
+    db::InRetriedTransaction(m_connection, [&] { Insert(row, copy); });
 }
 
 void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy) {
@@ -113,8 +113,13 @@ std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {
 // The record is kept also when its copy cannot be: then without it.
 TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
     try {
-        row.CopyFile = FreeCopyName(row);
-        Record(row, pdf);
+        // The free name is taken in the same transaction: of two PCs issuing
+        // the same document at once, one is refused and runs again with the
+        // next name.
+        db::InRetriedTransaction(m_connection, [&] {
+            row.CopyFile = FreeCopyName(row);
+            Insert(row, pdf);
+        });
         return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();
