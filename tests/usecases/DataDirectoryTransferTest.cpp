@@ -124,6 +124,19 @@ TEST_P(DataDirectoryTransfer, TheHistoryCsvHasARowForEveryVersionNewestFirst) {
     EXPECT_NE(lines[2].find("一度目"), std::string::npos) << lines[2];
 }
 
+TEST_P(DataDirectoryTransfer, TheHistoryReplacesAnEarlierExportButNoOtherFile) {
+    m_source.Fill();
+    TDbDocumentHistory history(m_source.History());
+    const std::string csv = m_target.File("history.csv");
+    ASSERT_EQ(ExportHistory(history, csv), "");
+    ASSERT_EQ(ExportHistory(history, csv), "");
+    EXPECT_EQ(ReadBytes(csv), HistoryCsv(history));
+    const std::string slot = m_source.File("SAVE003.DAT");
+    const std::string image = ReadBytes(slot);
+    EXPECT_NE(ExportHistory(history, slot), "");
+    EXPECT_EQ(ReadBytes(slot), image);
+}
+
 std::vector<const TDatabaseKind*> DatabaseKinds() {
     std::vector<const TDatabaseKind*> kinds;
     for (const TDatabaseKind& kind : kTestDatabases)

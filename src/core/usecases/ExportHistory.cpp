@@ -4,6 +4,8 @@
 #include "core/files/IssueLog.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/FileBytes.h"
+#include "core/platform/Paths.h"
 #include "core/platform/PlainText.h"
 
 #include <array>
@@ -58,6 +60,14 @@ void AppendVersion(std::string& text, const TDocumentVersion& version) {
                             f.TaxIncluded});
 }
 
+// True when `path` holds something other than an earlier export (a data
+// file, the index, the settings named by mistake).
+bool HoldsOtherThanAnExport(const std::string& path) {
+    const std::string lead = std::string(kBom) + std::string(kHeader[0]);
+    const filebytes::Contents file = filebytes::ReadPrefix(path, lead.size());
+    return file.status == filebytes::Status::Ok && !file.bytes.empty() && file.bytes != lead;
+}
+
 } // namespace
 
 std::string HistoryCsv(IDocumentHistory& history) {
@@ -78,6 +88,9 @@ std::string HistoryCsv(IDocumentHistory& history) {
 }
 
 std::string ExportHistory(IDocumentHistory& history, const std::string& path) {
+    if (HoldsOtherThanAnExport(path))
+        return paths::ForMessage(path) +
+               Sj(" は書き出した履歴ではないファイルのため、上書きしません。");
     try {
         return atomicfile::Replace(path, HistoryCsv(history));
     } catch (const db::SqlError& error) {

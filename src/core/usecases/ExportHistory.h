@@ -11,6 +11,7 @@
 // db::SqlError when the history cannot be read.
 std::string HistoryCsv(IDocumentHistory& history);
 
-// Writes HistoryCsv as the file `path`. Returns an empty text on success,
-// else the reason (code page 932).
+// Writes HistoryCsv as the file `path`, replacing an earlier export there
+// but no other file (a data file named by mistake). Returns an empty text on
+// success, else the reason (code page 932).
 std::string ExportHistory(IDocumentHistory& history, const std::string& path);
