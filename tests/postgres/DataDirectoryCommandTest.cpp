@@ -81,6 +81,16 @@ TEST_F(DataDirectoryCommand, FilesGoToTheServerAndComeBackByteForByte) {
     EXPECT_EQ(FilesBelow(m_home.File("back")), source);
 }
 
+TEST_F(DataDirectoryCommand, AFileNotTakenIsNamed) {
+    WriteBytes(m_source.File("INDEX.DAT.bak"), "old");
+    const Outcome imported = Kestrin({"--import-data-directory", m_source.Path()});
+    EXPECT_EQ(imported.exitCode, 0);
+    EXPECT_NE(imported.err.find("取り込んでいないファイル (元の場所に残っています): " +
+                                m_source.File("INDEX.DAT.bak")),
+              std::string::npos)
+        << imported.err;
+}
+
 TEST_F(DataDirectoryCommand, ASecondImportIsRefusedWithAMessage) {
     ASSERT_EQ(Kestrin({"--import-data-directory", m_source.Path()}).exitCode, 0);
     const Outcome again = Kestrin({"--import-data-directory", m_source.Path()});

@@ -75,6 +75,16 @@ TEST_P(DataDirectoryTransfer, SlotsWithoutAHistoryGetAVersionEach) {
     EXPECT_EQ(FilesBelow(out), FilesBelow(m_source.Path()));
 }
 
+TEST_P(DataDirectoryTransfer, FilesItDoesNotTakeAreNamed) {
+    m_source.Fill();
+    WriteBytes(m_source.File("Issued/stray.pdf"), "%PDF-1.4 stray");
+    WriteBytes(m_source.File("INDEX.DAT.bak"), "old");
+    ASSERT_EQ(Import(), "");
+    EXPECT_EQ(FilesNotTaken(m_source.Path()),
+              (std::vector<std::string>{m_source.File("INDEX.DAT.bak"),
+                                        m_source.File("Issued/stray.pdf")}));
+}
+
 TEST_P(DataDirectoryTransfer, AServerThatHoldsAnythingIsRefusedAndKeptAsItIs) {
     m_source.Fill();
     ASSERT_EQ(Import(), "");

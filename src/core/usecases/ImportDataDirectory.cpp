@@ -18,8 +18,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
+#include <system_error>
 
 namespace {
 
@@ -242,4 +245,28 @@ std::string ImportDataDirectory(db::ISqlConnection& server, const std::string& d
     } catch (const db::SqlError& error) {
         return Sj("データベースに取り込めませんでした。何も取り込んでいません。\r") + error.what();
     }
+}
+
+std::vector<std::string> FilesNotTaken(const std::string& dir) {
+    std::set<std::string> taken;
+    try {
+        for (const TDataDirectoryFile& file : ReadSource(dir).files)
+            taken.insert(file.path);
+    } catch (const TRefused&) {
+        return {};
+    }
+    const std::string history = paths::DataFile(dir, "Kestrin.db");
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        taken.insert(history + suffix);
+    std::vector<std::string> left;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(dir, error);
+         !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+        const std::string path = entry->path().string();
+        if (entry->is_regular_file(error) && !taken.count(path))
+            left.push_back(path);
+    }
+    std::sort(left.begin(), left.end());
+    return left;
 }

@@ -8,6 +8,7 @@
 #include "core/db/SqlConnection.h"
 
 #include <string>
+#include <vector>
 
 struct TOptionRec;
 
@@ -18,3 +19,8 @@ struct TOptionRec;
 // else the reason (code page 932); a server that holds anything is refused.
 std::string ImportDataDirectory(db::ISqlConnection& server, const std::string& dir,
                                 db::ISqlConnection* localHistory, const TOptionRec& options);
+
+// The regular files below `dir` that ImportDataDirectory leaves where they
+// are (a copy the log does not name, a backup of the index...), by path, for
+// the user to be told; empty when the directory cannot be read.
+std::vector<std::string> FilesNotTaken(const std::string& dir);

@@ -67,7 +67,10 @@ int ImportDirectory(const std::string& dir, std::ostream& err) {
         throw Failure{"データフォルダーがありません: " + dir};
     const std::unique_ptr<db::PgConnection> server = Server(settings);
     const std::unique_ptr<db::ISqlConnection> history = OpenHistoryDatabase(dir);
-    return Outcome(ImportDataDirectory(*server, dir, history.get(), settings.Options));
+    const int status = Outcome(ImportDataDirectory(*server, dir, history.get(), settings.Options));
+    for (const std::string& path : FilesNotTaken(dir))
+        err << "kestrin: 取り込んでいないファイル (元の場所に残っています): " << path << '\n';
+    return status;
 }
 
 int ExportDirectory(const std::string& dir, std::ostream& err) {
