@@ -4,6 +4,7 @@
 // starts with Qt's GUI library alone: no widgets, no print system (Qt's
 // printing, libcups and what libcups brings with it).
 #include "ui/platform/DocumentsFolder.h"
+#include "ui/print/DatabaseCommands.h"
 #include "ui/print/PdfCommand.h"
 #include "ui/print/PintCommand.h"
 
@@ -76,5 +77,8 @@ int main(int argc, char** argv) {
         return RunCommand(argc, argv, pdfcommand::Run);
     if (HasArgument(argc, argv, "--pint"))
         return RunCommand(argc, argv, pintcommand::Run);
+    for (int i = 1; i < argc; ++i)
+        if (databasecommands::IsCommand(argv[i]))
+            return RunCommand(argc, argv, databasecommands::Run);
     return RunWindow(argc, argv);
 }

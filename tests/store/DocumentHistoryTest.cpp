@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
+
 namespace {
 
 // Versions 1..5, oldest first.
@@ -58,17 +61,22 @@ const SearchCase kSearches[] = {
     {"AllTogether", Combined(), {3}},
 };
 
-class HistorySearch : public testing::TestWithParam<SearchCase> {
+// Every search against every database engine.
+class HistorySearch : public testing::TestWithParam<std::tuple<const TDatabaseKind*, SearchCase>> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_database.connection) << m_database.skipped;
+        if (!m_database.connection)
+            GTEST_SKIP() << m_database.skipped;
+        m_history = std::make_unique<TDbDocumentHistory>(*m_database.connection);
         int slot = 1;
         for (const Saved& saved : kSaved)
-            m_history.Record(VersionOfSaved(saved, slot++));
+            m_history->Record(VersionOfSaved(saved, slot++));
     }
 
-    TOpenTestDatabase m_database{kTestDatabases[0]};
-    TDbDocumentHistory m_history{*m_database.connection};
+    const SearchCase& Case() const { return std::get<1>(GetParam()); }
+
+    TOpenTestDatabase m_database{*std::get<0>(GetParam())};
+    std::unique_ptr<TDbDocumentHistory> m_history;
 };
 
 std::vector<std::int64_t> Ids(const std::vector<TDocumentVersion>& versions) {
@@ -79,7 +87,7 @@ std::vector<std::int64_t> Ids(const std::vector<TDocumentVersion>& versions) {
 }
 
 TEST_P(HistorySearch, FindsTheVersionsThatMatchNewestFirst) {
-    EXPECT_EQ(Ids(m_history.Search(GetParam().search, 0, 100)), GetParam().found);
+    EXPECT_EQ(Ids(m_history->Search(Case().search, 0, 100)), Case().found);
 }
 
 // A list shows rows as it is scrolled to: each page starts before the last
@@ -88,7 +96,7 @@ TEST_P(HistorySearch, PageByPageGivesTheSameRows) {
     std::vector<std::int64_t> ids;
     std::int64_t before = 0;
     for (;;) {
-        const std::vector<TDocumentVersion> page = m_history.Search(GetParam().search, before, 2);
+        const std::vector<TDocumentVersion> page = m_history->Search(Case().search, before, 2);
         ASSERT_LE(page.size(), 2u);
         if (page.empty())
             break;
@@ -96,12 +104,26 @@ TEST_P(HistorySearch, PageByPageGivesTheSameRows) {
             ids.push_back(version.id);
         before = page.back().id;
     }
-    EXPECT_EQ(ids, GetParam().found);
+    EXPECT_EQ(ids, Case().found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, HistorySearch, testing::ValuesIn(kSearches),
-                         [](const testing::TestParamInfo<SearchCase>& info) {
-                             return std::string(info.param.name);
+std::vector<const TDatabaseKind*> DatabaseKinds() {
+    std::vector<const TDatabaseKind*> kinds;
+    for (const TDatabaseKind& kind : kTestDatabases)
+        kinds.push_back(&kind);
+    return kinds;
+}
+
+std::string KindName(const testing::TestParamInfo<const TDatabaseKind*>& info) {
+    return info.param->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, HistorySearch,
+                         testing::Combine(testing::ValuesIn(DatabaseKinds()),
+                                          testing::ValuesIn(kSearches)),
+                         [](const testing::TestParamInfo<HistorySearch::ParamType>& info) {
+                             return std::string(std::get<0>(info.param)->name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 TDocument FilledWithAccount(const TOptionRec& options) {
@@ -140,9 +162,12 @@ TEST(DocumentVersion, KeepsTheFiguresTheIssuedLogTakesFromTheDocument) {
     EXPECT_EQ(version.itemNames.find(' '), std::string::npos) << version.itemNames;
 }
 
-TEST(DocumentVersion, EverySaveOfASlotIsAVersionThatLoadsBackAsSaved) {
-    TOpenTestDatabase database(kTestDatabases[0]);
-    ASSERT_TRUE(database.connection) << database.skipped;
+class SavedVersions : public testing::TestWithParam<const TDatabaseKind*> {};
+
+TEST_P(SavedVersions, EverySaveOfASlotIsAVersionThatLoadsBackAsSaved) {
+    TOpenTestDatabase database(*GetParam());
+    if (!database.connection)
+        GTEST_SKIP() << database.skipped;
     const TOptionRec options = Reiwa();
     TDbDocumentStore store(*database.connection, options);
     TDbDocumentHistory history(*database.connection);
@@ -165,5 +190,7 @@ TEST(DocumentVersion, EverySaveOfASlotIsAVersionThatLoadsBackAsSaved) {
     EXPECT_EQ(history.Load(versions[0].id + 1, loaded).status, LoadStatus::Missing);
     EXPECT_EQ(loaded.Doc, first.Doc);
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, SavedVersions, testing::ValuesIn(DatabaseKinds()), KindName);
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ struct TTestDatabase {
     std::shared_ptr<void> place; // where the database lives, kept while it is used
     // A new connection to it, as another run of the program opens it.
     std::function<std::unique_ptr<db::ISqlConnection>()> open;
+    // The program's `Connection` setting for it; empty for a local file.
+    std::string setting;
 };
 
 // A new database for one test; nothing when the engine cannot be reached
@@ -31,26 +34,36 @@ using TestDatabaseFactory = std::optional<TTestDatabase> (*)(std::string& why);
 inline std::optional<TTestDatabase> SqliteTestDatabase(std::string&) {
     auto dir = std::make_shared<TempDir>();
     const std::string path = dir->File("Kestrin.db");
-    return TTestDatabase{dir, [path] { return std::make_unique<db::TSqliteConnection>(path); }};
+    return TTestDatabase{dir, [path] { return std::make_unique<db::TSqliteConnection>(path); }, {}};
 }
 
-// A schema of its own on the server tests/postgres/run-postgres.sh starts
-// (KESTRIN_TEST_DATABASE), named on every connection, so that each test
-// starts empty on the one database.
+// A schema of its own on the server KESTRIN_TEST_DATABASE names (the
+// PostgreSQL tier sets it), dropped when the test is done.
 inline std::optional<TTestDatabase> PostgresTestDatabase(std::string& why) {
     const char* server = std::getenv("KESTRIN_TEST_DATABASE");
-    if (!server) {
-        why = "SKIPPED: KESTRIN_TEST_DATABASE names no database server "
-              "(tests/postgres/run-postgres.sh starts one)";
+    if (!server || !*server) {
+        why = "SKIPPED: KESTRIN_TEST_DATABASE names no PostgreSQL server"
+              " (run under tests/postgres/run-postgres.sh)";
         return std::nullopt;
     }
-    static int made = 0;
+    static std::atomic<int> made{0};
+    // A name made here of digits, never outside input.
     const std::string schema =
-        "test_" + std::to_string(::getpid()) + "_" + std::to_string(++made); // digits only
-    db::PgConnection(server).Execute("CREATE SCHEMA " + schema);
-    const std::string setting = std::string(server) + " options='-csearch_path=" + schema + "'";
-    return TTestDatabase{nullptr,
-                         [setting] { return std::make_unique<db::PgConnection>(setting); }};
+        "kestrin_test_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+    auto admin = std::make_shared<db::PgConnection>(server);
+    admin->Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    admin->Execute("CREATE SCHEMA " + schema);
+    // Left behind when the server is gone by then: the tier's server is
+    // removed with its folder anyway.
+    std::shared_ptr<void> place(admin.get(), [admin, schema](void*) {
+        try {
+            admin->Execute("DROP SCHEMA " + schema + " CASCADE");
+        } catch (const db::SqlError&) {
+        }
+    });
+    const std::string setting = std::string(server) + " options='-c search_path=" + schema + "'";
+    return TTestDatabase{place, [setting] { return std::make_unique<db::PgConnection>(setting); },
+                         setting};
 }
 
 struct TDatabaseKind {
@@ -60,6 +73,7 @@ struct TDatabaseKind {
 
 inline const TDatabaseKind kTestDatabases[] = {
     {"Sqlite", SqliteTestDatabase},
+    {"Postgres", PostgresTestDatabase},
 };
 
 // A connection to a new database of `kind` with the schema; what it needs

@@ -5,11 +5,15 @@
 // dialect, so the stores above hold one set of queries.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -96,6 +100,37 @@ template <typename Work> auto InTransaction(ISqlConnection& connection, Work wor
     } catch (...) {
         connection.Rollback();
         throw;
+    }
+}
+
+// How many times in all a transaction that keeps being refused as a
+// conflict is run.
+constexpr int kTransactionAttempts = 10;
+
+// The pause before attempt `attempt` + 1: a random time up to twice the last
+// one's limit (2, 4, 8... ms, at most 128), so that writers refused together
+// do not meet again.
+inline std::chrono::milliseconds RetryPause(int attempt) {
+    thread_local std::minstd_rand random{std::random_device{}()};
+    const int limit = 1 << std::min(attempt, 7);
+    return std::chrono::milliseconds(std::uniform_int_distribution<int>(1, limit)(random));
+}
+
+// Runs `work` in a transaction as InTransaction does, and from the start
+// again, after a short pause, while the engine refuses it as a Conflict
+// (another writer got there first: the server's SERIALIZABLE transactions
+// are refused so, to be run again), up to kTransactionAttempts times; the
+// last conflict passes on, as every other error does at once. `work` must
+// leave nothing behind outside the transaction that a second run would spoil.
+template <typename Work> auto InRetriedTransaction(ISqlConnection& connection, Work work) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return InTransaction(connection, work);
+        } catch (const SqlError& error) {
+            if (error.Kind() != ErrorKind::Conflict || attempt == kTransactionAttempts)
+                throw;
+        }
+        std::this_thread::sleep_for(RetryPause(attempt));
     }
 }
 

@@ -30,27 +30,6 @@ constexpr auto kViewFields = IssueFields<std::string_view>();
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// RFC 4180: a field with a comma, a quote or a leading or trailing blank is
-// quoted, its quotes doubled. Line breaks never reach the file.
-void AppendField(std::string& line, std::string_view field) {
-    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                       (!field.empty() && (field.front() == ' ' || field.back() == ' '));
-    if (!quote) {
-        line += field;
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '\r' || c == '\n')
-            line += ' ';
-        else if (c == '"')
-            line += "\"\"";
-        else
-            line += c;
-    }
-    line += '"';
-}
-
 // The fields of one line, each a view of the line or, for a quoted field, of
 // its text without the quotes, kept in `unquoted`. False when a quote is left
 // open.
@@ -143,12 +122,33 @@ bool FillRow(const std::vector<std::string_view>& fields, const Layout& layout,
 
 } // namespace
 
+// RFC 4180: a field with a comma, a quote or a leading or trailing blank is
+// quoted, its quotes doubled. Line breaks never reach the file.
+void AppendCsvField(std::string& line, std::string_view field) {
+    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+                       (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    if (!quote) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (const char c : field) {
+        if (c == '\r' || c == '\n')
+            line += ' ';
+        else if (c == '"')
+            line += "\"\"";
+        else
+            line += c;
+    }
+    line += '"';
+}
+
 std::string IssueLogHeader() {
     std::string line(kBom);
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (c > 0)
             line += ',';
-        AppendField(line, kColumns[c].name);
+        AppendCsvField(line, kColumns[c].name);
     }
     return line += kLineEnd;
 }
@@ -158,7 +158,7 @@ std::string IssueLogLine(const TIssueRowView& row) {
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (c > 0)
             line += ',';
-        AppendField(line, row.*kViewFields[c]);
+        AppendCsvField(line, row.*kViewFields[c]);
     }
     return line += kLineEnd;
 }

@@ -19,6 +19,10 @@
 #include <string_view>
 #include <vector>
 
+// Appends one CSV field to `line` as the log writes it (RFC 4180, quoted
+// when it needs to be; a line break becomes a blank).
+void AppendCsvField(std::string& line, std::string_view field);
+
 // The header line (with a UTF-8 byte order mark, so spreadsheet programs read
 // the file as UTF-8) and one row, each ending in CR LF.
 std::string IssueLogHeader();

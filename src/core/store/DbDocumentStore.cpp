@@ -103,7 +103,6 @@ TLoadResult TDbDocumentStore::Load(DocumentId id, TDocument& doc) {
 // the later (Conflict); run again, it finds the other's save.
 TSaveResult TDbDocumentStore::Save(const TDocument& doc, DocumentId id, const std::string& comment,
                                    SlotChange seen) {
-    constexpr int kTries = 5;
     if (id.IsNone())
         return {false, Sj("保存する番号がありません。")};
     if (m_connection.ReadOnly())
@@ -116,21 +115,17 @@ TSaveResult TDbDocumentStore::Save(const TDocument& doc, DocumentId id, const st
     WorkOutAccount(worked, m_options);
     const TDocumentVersion version =
         VersionOf(worked, m_options, image.bytes, id, comment, std::time(nullptr));
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return SaveOnce(version, id, image.bytes, seen);
-        } catch (const db::SqlError& error) {
-            if (error.Kind() == db::ErrorKind::Conflict && attempt < kTries)
-                continue;
-            return {false, SaveProblem(error)};
-        }
+    try {
+        return SaveOnce(version, id, image.bytes, seen);
+    } catch (const db::SqlError& error) {
+        return {false, SaveProblem(error)};
     }
 }
 
 TSaveResult TDbDocumentStore::SaveOnce(const TDocumentVersion& version, DocumentId id,
                                        const std::string& image, SlotChange seen) {
     const Value slotNumber{std::int64_t{id.SlotNumber()}};
-    return db::InTransaction(m_connection, [&]() -> TSaveResult {
+    return db::InRetriedTransaction(m_connection, [&]() -> TSaveResult {
         const std::vector<db::Row> found = m_connection.Query(
             "SELECT change_count, saved_at FROM slots WHERE slot = ?", {&slotNumber, 1});
         const SlotChange current = found.empty() ? 0 : found.front().Int(0);

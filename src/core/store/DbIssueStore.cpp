@@ -25,9 +25,6 @@ constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
     "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
     "copy_file"};
 
-// How often a copy's name is chosen again when another program took it.
-constexpr int kNameAttempts = 5;
-
 // The fields that hold a number (or nothing), as the log reads them.
 constexpr std::size_t kFirstNumber = 11;
 constexpr std::size_t kLastNumber = 18;
@@ -83,7 +80,7 @@ TDbIssueStore::~TDbIssueStore() {
 }
 
 void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy) {
-    db::InTransaction(m_connection, [&] { Insert(row, copy); });
+    db::InRetriedTransaction(m_connection, [&] { Insert(row, copy); });
 }
 
 void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy) {
@@ -91,11 +88,15 @@ void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string
     std::vector<Value> values;
     for (const auto field : fields)
         values.emplace_back(row.*field);
-    m_connection.Execute(
-        "INSERT INTO issued (" + ColumnList() + ")" + db::ValuesClause(values.size()), values);
+    const std::int64_t id = m_connection
+                                .Query("INSERT INTO issued (" + ColumnList() + ")" +
+                                           db::ValuesClause(values.size()) + " RETURNING id",
+                                       values)
+                                .at(0)
+                                .Int(0);
     if (!copy)
         return;
-    const std::vector<Value> kept{m_connection.LastInsertId(), db::Blob{*copy}, Sha256Hex(*copy)};
+    const std::vector<Value> kept{id, db::Blob{*copy}, Sha256Hex(*copy)};
     m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256) VALUES (?, ?, ?)",
                          kept);
 }
@@ -114,27 +115,16 @@ std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {
     }
 }
 
-// Another program may take the same name between the look and the insert:
-// the next free one is tried then.
-void TDbIssueStore::KeepUnderAFreeName(TIssueRow& row, const std::string& pdf) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            db::InTransaction(m_connection, [&] {
-                row.CopyFile = FreeCopyName(row);
-                Insert(row, pdf);
-            });
-            return;
-        } catch (const db::SqlError& error) {
-            if (error.Kind() != db::ErrorKind::Conflict || attempt == kNameAttempts)
-                throw;
-        }
-    }
-}
-
 // The record is kept also when its copy cannot be: then without it.
 TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
     try {
-        KeepUnderAFreeName(row, pdf);
+        // The free name is taken in the same transaction: of two PCs issuing
+        // the same document at once, one is refused and runs again with the
+        // next name.
+        db::InRetriedTransaction(m_connection, [&] {
+            row.CopyFile = FreeCopyName(row);
+            Insert(row, pdf);
+        });
         return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();

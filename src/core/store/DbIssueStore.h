@@ -39,8 +39,6 @@ class TDbIssueStore final : public IIssueStore {
     // The copy's name the files backend would give, with a counter that no
     // other record's copy has.
     std::string FreeCopyName(const TIssueRow& row);
-    // Keeps `row` and `pdf` under the first free name, filled in `row`.
-    void KeepUnderAFreeName(TIssueRow& row, const std::string& pdf);
     std::optional<std::string> CopyOf(std::string_view copyFile) const;
 
     db::ISqlConnection& m_connection;

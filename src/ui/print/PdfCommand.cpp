@@ -14,6 +14,7 @@
 #include "core/store/ServerMode.h"
 #include "core/usecases/IssueDocument.h"
 #include "ui/print/CommandSupport.h"
+#include "ui/print/DatabaseCommands.h"
 #include "ui/print/PageSize.h"
 #include "ui/print/PdfFileSink.h"
 
@@ -133,6 +134,8 @@ std::string Usage() {
            "       kestrin --pdf SLOT KIND FILE [--tax incl|excl] [--company 1|2]\n"
            "       kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]\n"
            "                                     [--tax incl|excl] [--company 1|2]\n"
+           "       kestrin [--import-data-directory DIR | --export-data-directory DIR |\n"
+           "                --export-history FILE]\n"
            "\n"
            "  引数なし              ウィンドウを開いて起動します。\n"
            "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
@@ -151,12 +154,14 @@ std::string Usage() {
            "        --seller SCHEME:ID  売り手の電子アドレス (登録番号がないとき必要。\n"
            "                            あるときは 0221:登録番号 です)\n"
            "        --tax, --company    --pdf と同じです。電子インボイスの金額は税込み・\n"
-           "                            税別の選択では変わりません。\n"
+           "                            税別の選択では変わりません。\n" +
+           databasecommands::Usage() +
            "  --help                この説明を表示します。\n"
            "  --version             バージョンを表示します。\n"
            "\n"
            "終了コード: 0 印字できた, 1 印字できなかった, 2 引数の誤り,\n"
-           "            3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった\n";
+           "            3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった\n"
+           "            (データの取り込みと書き出し: 0 できた, 1 できなかった, 2 引数の誤り)\n";
 }
 
 int Run(const QStringList& arguments, std::ostream& err) {
