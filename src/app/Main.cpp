@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Version.h"
+#include "app/commands/MasterCommands.h"
 #include "core/doc/FlagScope.h"
 #include "core/platform/IniFile.h"
 #include "ui/doc/AddressPage.h"
@@ -133,6 +134,8 @@ void TfmMain::CreateMenus() {
              {"SaveFile", "保存(&Ａ)...", 0, {}, true},
              {"N4", "", 0, {}, true},
              {"Hikae", "発行済み書類(&I)...", 0, QKeySequence(Qt::CTRL | Qt::Key_I), true},
+             {"Customers", "得意先(&C)...", 0, {}, true},
+             {"Items", "商品(&M)...", 0, {}, true},
              {"N1", "", 0, {}, true},
              {"Quit", "終了(&X)", 0, {}, true}});
     m_editGrp = addMenu("EditGrp", "編集(&E)",
@@ -168,6 +171,8 @@ void TfmMain::CreateMenus() {
     on("OverWrite", &TfmMain::OverWriteClick);
     on("SaveFile", &TfmMain::SaveFileClick);
     on("Hikae", &TfmMain::HikaeClick);
+    on("Customers", [this] { ShowCustomers(*this); });
+    on("Items", [this] { ShowItems(*this); });
     on("Quit", &TfmMain::QuitClick);
     for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
         on(name, [this, name] { EditCopyClick(Action(name)); });

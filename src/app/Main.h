@@ -7,11 +7,15 @@
 
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
+#include "app/commands/MasterCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
+#include "core/db/SqlConnection.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 class AddressPage;
 class ContentsPage;
@@ -25,7 +29,8 @@ class QTimer;
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
                       public EditCommandHost,
-                      public PrintCommandHost {
+                      public PrintCommandHost,
+                      public MasterCommandHost {
     Q_OBJECT
 
   public:
@@ -137,6 +142,8 @@ class TfmMain final : public QMainWindow,
     bool CheckOptionsForPrint() override;
     void CommitPages() override;
     std::unique_ptr<IIssueStore> Issues() override;
+    // The host of the customer and item lists (MainMasterCommands.cpp).
+    db::ISqlConnection& Database() override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.
@@ -158,4 +165,5 @@ class TfmMain final : public QMainWindow,
     recovery::TRecoveryFile m_recovery{recovery::FilePath()};
     int m_lastPage = -1;
     bool m_showingPage = false;
+    std::unique_ptr<db::ISqlConnection> m_database; // opened on first use
 };

@@ -89,6 +89,14 @@ const std::vector<TCsvColumn<TItem>>& ItemColumns() {
     return columns;
 }
 
+template <typename Record> const std::vector<TCsvColumn<Record>>& Columns();
+template <> const std::vector<TCsvColumn<TCustomer>>& Columns() {
+    return CustomerColumns();
+}
+template <> const std::vector<TCsvColumn<TItem>>& Columns() {
+    return ItemColumns();
+}
+
 // The fields of one record of a CSV text (RFC 4180: quoted fields may hold
 // commas, quotes doubled and line breaks), read from `at` on.
 struct TCsvReader {
@@ -189,6 +197,25 @@ std::vector<int> HeaderColumns(const std::vector<std::string>& header,
     return at;
 }
 
+// Reads the texts of a record's columns (nothing for a text that is no code
+// page 932) into `row` with their problems and the record's own.
+template <typename Record>
+void TakeTexts(const std::vector<std::optional<std::string>>& texts, TCsvRow<Record>& row) {
+    const std::vector<TCsvColumn<Record>>& columns = Columns<Record>();
+    for (std::size_t c = 0; c < columns.size() && c < texts.size(); ++c) {
+        const TCsvColumn<Record>& column = columns[c];
+        if (!texts[c])
+            row.problems.push_back(
+                Format(Sj("%sに Shift-JIS で書けない文字があります。"), {Sj(column.field.name)}));
+        else if (!column.read(*texts[c], row.record))
+            row.problems.push_back(Format(Sj("%s[%s]は%sで入力して下さい。"),
+                                          {Sj(column.field.name), *texts[c], Sj(column.expected)}));
+    }
+    row.record = Checks<Record>::Normalised(std::move(row.record));
+    for (std::string& problem : Checks<Record>::Problems(row.record))
+        row.problems.push_back(std::move(problem));
+}
+
 template <typename Record>
 TCsvRead<Record> ReadCsv(std::string_view bytes, const std::vector<TCsvColumn<Record>>& columns,
                          const CsvProgress& progress) {
@@ -231,21 +258,11 @@ TCsvRead<Record> ReadCsv(std::string_view bytes, const std::vector<TCsvColumn<Re
             row.problems.push_back(Format(Sj("列が見出しより多くあります (%d 列、見出しは %d 列)。"),
                                           {static_cast<int>(fields.size()),
                                            static_cast<int>(at.size())}));
-        for (std::size_t f = 0; f < fields.size() && f < at.size(); ++f) {
-            if (at[f] < 0)
-                continue;
-            const TCsvColumn<Record>& column = columns[static_cast<std::size_t>(at[f])];
-            const std::optional<std::string> value = toCp932(fields[f]);
-            if (!value)
-                row.problems.push_back(
-                    Format(Sj("%sに Shift-JIS で書けない文字があります。"), {Sj(column.field.name)}));
-            else if (!column.read(*value, row.record))
-                row.problems.push_back(Format(Sj("%s[%s]は%sで入力して下さい。"),
-                                              {Sj(column.field.name), *value, Sj(column.expected)}));
-        }
-        row.record = Checks<Record>::Normalised(std::move(row.record));
-        for (std::string& problem : Checks<Record>::Problems(row.record))
-            row.problems.push_back(std::move(problem));
+        std::vector<std::optional<std::string>> texts(columns.size(), std::string());
+        for (std::size_t f = 0; f < fields.size() && f < at.size(); ++f)
+            if (at[f] >= 0)
+                texts[static_cast<std::size_t>(at[f])] = toCp932(fields[f]);
+        TakeTexts(texts, row);
         if (!row.record.Code.empty()) {
             const auto [first, added] = codeLines.emplace(row.record.Code, row.line);
             if (!added)
@@ -312,6 +329,32 @@ template <typename Record> std::vector<std::string> ProblemLines(const TCsvRead<
     return lines;
 }
 
+template <typename Record> std::vector<TMasterField> MasterFields() {
+    std::vector<TMasterField> fields;
+    for (const TCsvColumn<Record>& column : Columns<Record>())
+        fields.push_back(column.field);
+    return fields;
+}
+
+template <typename Record> std::vector<std::string> MasterTexts(const Record& record) {
+    std::vector<std::string> texts;
+    for (const TCsvColumn<Record>& column : Columns<Record>())
+        texts.push_back(column.write(record));
+    return texts;
+}
+
+template <typename Record> TCsvRow<Record> MasterFromTexts(const std::vector<std::string>& texts) {
+    TCsvRow<Record> row;
+    TakeTexts(std::vector<std::optional<std::string>>(texts.begin(), texts.end()), row);
+    return row;
+}
+
+template std::vector<TMasterField> MasterFields<TCustomer>();
+template std::vector<TMasterField> MasterFields<TItem>();
+template std::vector<std::string> MasterTexts(const TCustomer&);
+template std::vector<std::string> MasterTexts(const TItem&);
+template TCsvRow<TCustomer> MasterFromTexts(const std::vector<std::string>&);
+template TCsvRow<TItem> MasterFromTexts(const std::vector<std::string>&);
 template struct TCsvRead<TCustomer>;
 template struct TCsvRead<TItem>;
 template std::vector<std::string> ProblemLines(const TCsvRead<TCustomer>&);

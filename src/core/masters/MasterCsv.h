@@ -29,6 +29,13 @@ template <typename Record> struct TCsvRead {
     std::vector<Record> Records() const; // the records of all rows
 };
 
+// A record as the texts of its columns (code page 932), in the order the
+// files write them, and back: the record normalised, with the problems of
+// texts that are no value of their column and the record's own.
+template <typename Record> std::vector<TMasterField> MasterFields();
+template <typename Record> std::vector<std::string> MasterTexts(const Record& record);
+template <typename Record> TCsvRow<Record> MasterFromTexts(const std::vector<std::string>& texts);
+
 // Called now and then while reading: bytes read of all.
 using CsvProgress = std::function<void(std::size_t done, std::size_t total)>;
 
