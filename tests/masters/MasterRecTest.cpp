@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, BadCustomer,
     testing::Values(
         TBadCustomer{"NoCode", [](TCustomer& c) { c.Code = "  "; }, "得意先コード"},
-        TBadCustomer{"CodeOf9Bytes", [](TCustomer& c) { c.Code = "K12345678"; },
-                     "得意先コード"},
+        TBadCustomer{"CodeOf9Bytes", [](TCustomer& c) { c.Code = "K12345678"; }, "得意先コード"},
         // 17 full-width characters: 34 bytes, 2 over the field's 32.
         TBadCustomer{"AddressLineOf34Bytes",
                      [](TCustomer& c) { c.Atena1 = Sj("あいうえおかきくけこさしすせそたち"); },
@@ -59,14 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCustomer{"NameOf29Bytes",
                      [](TCustomer& c) { c.Simei = Sj("株式会社北星商事株式会社北星") + "x"; },
                      "氏名"},
-        TBadCustomer{"RegistrationNumberOfTheWrongForm",
-                     [](TCustomer& c) { c.Tourokuno = "T123"; }, "登録番号"},
+        TBadCustomer{"RegistrationNumberOfTheWrongForm", [](TCustomer& c) { c.Tourokuno = "T123"; },
+                     "登録番号"},
         TBadCustomer{"RegistrationNumberWithABadCheckDigit",
                      [](TCustomer& c) { c.Tourokuno = "T1234567890123"; }, "登録番号"},
         TBadCustomer{"ElectronicAddressWithoutScheme",
                      [](TCustomer& c) { c.EAddress = "1234567890123"; }, "電子インボイス宛先"},
-        TBadCustomer{"ClosingDayOutOfTheMonth",
-                     [](TCustomer& c) { c.ClosingDay = 40; }, "締日"}),
+        TBadCustomer{"ClosingDayOutOfTheMonth", [](TCustomer& c) { c.ClosingDay = 40; }, "締日"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(CustomerProblems, WidthsCountCodePage932Bytes) {

@@ -63,8 +63,9 @@ class MasterStoreContract : public testing::TestWithParam<TDatabaseKind> {
         db::ISqlConnection& connection = *m_database.connection;
         switch (connection.Dialect()) {
         case db::Engine::Sqlite:
-            connection.Execute("CREATE TRIGGER refuse BEFORE INSERT ON customers WHEN new.code = '" +
-                               code + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            connection.Execute(
+                "CREATE TRIGGER refuse BEFORE INSERT ON customers WHEN new.code = '" + code +
+                "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
             return;
         case db::Engine::Postgres:
             connection.Execute("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$"
@@ -164,8 +165,9 @@ TEST_P(MasterStoreContract, ImportAddsAndReplacesAllOrNothing) {
 
 TEST_P(MasterStoreContract, ItemsTypeAheadChangeAndDelete) {
     TDbItemStore items(*m_database.connection);
-    for (TItem item : {Item("A-1", "ﾎﾞｰﾙﾍﾟﾝ", "ボールペン黒", 120), Item("A-2", "ﾎﾞｰﾙﾍﾟﾝ", "ボールペン赤", 120),
-                       Item("B-1", "ﾉｰﾄ", "ノートA4", 300)})
+    for (TItem item :
+         {Item("A-1", "ﾎﾞｰﾙﾍﾟﾝ", "ボールペン黒", 120), Item("A-2", "ﾎﾞｰﾙﾍﾟﾝ", "ボールペン赤", 120),
+          Item("B-1", "ﾉｰﾄ", "ノートA4", 300)})
         ASSERT_EQ(items.Add(item), MasterSave::Saved);
     EXPECT_EQ(Codes(items.Search("a-", 10)), (std::vector<std::string>{"A-1", "A-2"}));
     EXPECT_EQ(Codes(items.Search(Sj("ノート"), 10)), std::vector<std::string>{"B-1"});

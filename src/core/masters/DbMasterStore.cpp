@@ -34,17 +34,17 @@ template <> struct Mapping<TCustomer> {
     static const TTable& Table() {
         static const TTable table{"customers",
                                   {"code", "yubin", "atena1", "atena2", "simei", "furigana",
-                                   "keisyo", "tel", "mail", "tourokuno", "einvoice",
-                                   "closing_day", "memo"},
+                                   "keisyo", "tel", "mail", "tourokuno", "einvoice", "closing_day",
+                                   "memo"},
                                   {"furigana", "atena1", "atena2", "simei"},
                                   true};
         return table;
     }
     static std::vector<Value> Values(const TCustomer& c) {
-        return {Text(c.Code),     Text(c.Yubin),    Text(c.Atena1),   Text(c.Atena2),
-                Text(c.Simei),    Text(c.Furigana), Text(c.Keisyo),   Text(c.Tel),
-                Text(c.Mail),     Text(c.Tourokuno), Text(c.EAddress),
-                std::int64_t{c.ClosingDay}, Text(c.Memo)};
+        return {Text(c.Code),  Text(c.Yubin),     Text(c.Atena1),   Text(c.Atena2),
+                Text(c.Simei), Text(c.Furigana),  Text(c.Keisyo),   Text(c.Tel),
+                Text(c.Mail),  Text(c.Tourokuno), Text(c.EAddress), std::int64_t{c.ClosingDay},
+                Text(c.Memo)};
     }
     static TCustomer FromRow(const db::Row& row) {
         TCustomer c;
@@ -68,9 +68,8 @@ template <> struct Mapping<TItem> {
         return table;
     }
     static std::vector<Value> Values(const TItem& item) {
-        return {Text(item.Code),          Text(item.Name),
-                Text(item.Furigana),      std::int64_t{item.Tanka},
-                std::int64_t{item.Keigen}, Text(item.Memo)};
+        return {Text(item.Code),          Text(item.Name),           Text(item.Furigana),
+                std::int64_t{item.Tanka}, std::int64_t{item.Keigen}, Text(item.Memo)};
     }
     static TItem FromRow(const db::Row& row) {
         TItem item;
@@ -134,17 +133,18 @@ std::vector<Record> TDbMasterStore<Record>::Search(std::string_view typed, std::
         params.emplace_back(contains);
     params.emplace_back(static_cast<std::int64_t>(limit));
     const std::string order(CharacterOrder(m_connection.Dialect()));
-    const std::string sql =
-        Selected(table) + " WHERE (lower(code) LIKE ? ESCAPE '\\' OR " +
-        Joined(table.searched, "lower(", ") LIKE ? ESCAPE '\\'", " OR ") + ")" + Visible(table) +
-        " ORDER BY furigana" + order + ", code" + order + " LIMIT ?";
+    const std::string sql = Selected(table) + " WHERE (lower(code) LIKE ? ESCAPE '\\' OR " +
+                            Joined(table.searched, "lower(", ") LIKE ? ESCAPE '\\'", " OR ") + ")" +
+                            Visible(table) + " ORDER BY furigana" + order + ", code" + order +
+                            " LIMIT ?";
     std::vector<Record> records;
     for (const db::Row& row : m_connection.Query(sql, params))
         records.push_back(Mapping<Record>::FromRow(row));
     return records;
 }
 
-template <typename Record> std::optional<Record> TDbMasterStore<Record>::Get(std::string_view code) {
+template <typename Record>
+std::optional<Record> TDbMasterStore<Record>::Get(std::string_view code) {
     const TTable& table = Mapping<Record>::Table();
     const Value key = Text(code);
     const std::vector<db::Row> rows =
@@ -160,8 +160,8 @@ template <typename Record> MasterSave TDbMasterStore<Record>::Add(Record& record
     return db::InTransaction(m_connection, [&] {
         if (table.hides) {
             // A hidden customer's code is free again: the new record takes its place.
-            const std::string hidden = "SELECT 1 FROM " + std::string(table.name) +
-                                       " WHERE code = ? AND hidden = 1";
+            const std::string hidden =
+                "SELECT 1 FROM " + std::string(table.name) + " WHERE code = ? AND hidden = 1";
             if (!m_connection.Query(hidden, {&key, 1}).empty())
                 m_connection.Execute("DELETE FROM " + std::string(table.name) + " WHERE code = ?",
                                      {&key, 1});
@@ -230,12 +230,11 @@ template <typename Record> void TDbMasterStore<Record>::Import(const std::vector
     std::string assignments;
     for (const std::string_view column : changed)
         assignments += std::string(column) + " = excluded." + std::string(column) + ", ";
-    const std::string sql = "INSERT INTO " + std::string(table.name) + " (" +
-                            Joined(table.columns, "", "", ", ") + ", change_count)" +
-                            db::ValuesClause(table.columns.size() + 1) +
-                            " ON CONFLICT (code) DO UPDATE SET " + assignments +
-                            (table.hides ? "hidden = 0, " : "") + "change_count = " +
-                            std::string(table.name) + ".change_count + 1";
+    const std::string sql =
+        "INSERT INTO " + std::string(table.name) + " (" + Joined(table.columns, "", "", ", ") +
+        ", change_count)" + db::ValuesClause(table.columns.size() + 1) +
+        " ON CONFLICT (code) DO UPDATE SET " + assignments + (table.hides ? "hidden = 0, " : "") +
+        "change_count = " + std::string(table.name) + ".change_count + 1";
     db::InTransaction(m_connection, [&] {
         for (const Record& record : records) {
             std::vector<Value> values = Mapping<Record>::Values(record);

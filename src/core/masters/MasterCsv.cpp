@@ -143,9 +143,11 @@ bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3
-                                                : (c >> 3) == 30 ? 4
-                                                                 : 0;
+        const std::size_t length = c < 0x80         ? 1
+                                   : (c >> 5) == 6  ? 2
+                                   : (c >> 4) == 14 ? 3
+                                   : (c >> 3) == 30 ? 4
+                                                    : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k)
@@ -255,9 +257,9 @@ TCsvRead<Record> ReadCsv(std::string_view bytes, const std::vector<TCsvColumn<Re
         if (!closed)
             row.problems.push_back(Sj("引用符 (\") が閉じていません。"));
         if (fields.size() > at.size())
-            row.problems.push_back(Format(Sj("列が見出しより多くあります (%d 列、見出しは %d 列)。"),
-                                          {static_cast<int>(fields.size()),
-                                           static_cast<int>(at.size())}));
+            row.problems.push_back(
+                Format(Sj("列が見出しより多くあります (%d 列、見出しは %d 列)。"),
+                       {static_cast<int>(fields.size()), static_cast<int>(at.size())}));
         std::vector<std::optional<std::string>> texts(columns.size(), std::string());
         for (std::size_t f = 0; f < fields.size() && f < at.size(); ++f)
             if (at[f] >= 0)
@@ -266,9 +268,9 @@ TCsvRead<Record> ReadCsv(std::string_view bytes, const std::vector<TCsvColumn<Re
         if (!row.record.Code.empty()) {
             const auto [first, added] = codeLines.emplace(row.record.Code, row.line);
             if (!added)
-                row.problems.push_back(Format(Sj("%s[%s]は %d 行目にもあります。"),
-                                              {Sj(columns[0].field.name), row.record.Code,
-                                               first->second}));
+                row.problems.push_back(
+                    Format(Sj("%s[%s]は %d 行目にもあります。"),
+                           {Sj(columns[0].field.name), row.record.Code, first->second}));
         }
         read.rows.push_back(std::move(row));
         if (progress && reader.at - reported >= 64 * 1024) {

@@ -21,11 +21,11 @@ template <typename Record> struct TCsvRow {
 };
 
 template <typename Record> struct TCsvRead {
-    std::vector<TCsvRow<Record>> rows;      // in file order, good and bad
+    std::vector<TCsvRow<Record>> rows;       // in file order, good and bad
     std::vector<std::string> unknownColumns; // names not taken (code page 932), ignored
     std::string fileProblem;                 // code page 932; the file cannot be read at all
 
-    bool Good() const;                  // no file problem and no row with one
+    bool Good() const;                   // no file problem and no row with one
     std::vector<Record> Records() const; // the records of all rows
 };
 

@@ -95,7 +95,9 @@ template <typename Record> class TMasterEditor final : public IMasterEditor {
         if (const std::optional<Record> now = m_store.Get(m_found.at(found).Code))
             m_found[found].ChangeCount = now->ChangeCount;
     }
-    MasterDelete Delete(std::size_t found) override { return m_store.Delete(m_found.at(found).Code); }
+    MasterDelete Delete(std::size_t found) override {
+        return m_store.Delete(m_found.at(found).Code);
+    }
 
     TImportPreview ReadImport(std::string_view bytes, const CsvProgress& progress) override {
         m_import = m_read(bytes, progress);

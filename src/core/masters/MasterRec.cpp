@@ -69,9 +69,9 @@ bool ParseClosingDay(std::string_view text, int& day) {
 }
 
 TCustomer NormalisedCustomer(TCustomer customer) {
-    for (std::string* text : {&customer.Code, &customer.Atena1, &customer.Atena2, &customer.Simei,
-                              &customer.Furigana, &customer.Keisyo, &customer.Tel, &customer.Mail,
-                              &customer.EAddress, &customer.Memo})
+    for (std::string* text :
+         {&customer.Code, &customer.Atena1, &customer.Atena2, &customer.Simei, &customer.Furigana,
+          &customer.Keisyo, &customer.Tel, &customer.Mail, &customer.EAddress, &customer.Memo})
         *text = Trimmed(*text);
     customer.Yubin = NormalizeYubin(customer.Yubin);
     customer.Tourokuno = NormaliseTourokuno(customer.Tourokuno);

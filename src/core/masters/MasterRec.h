@@ -14,9 +14,9 @@ inline constexpr int kNoClosingDay = 0;
 inline constexpr int kClosingMonthEnd = 32;
 
 struct TCustomer {
-    std::string Code;     // the document's K_code
-    std::string Yubin;    // postal code, as the document holds it
-    std::string Atena1;   // addressee lines
+    std::string Code;   // the document's K_code
+    std::string Yubin;  // postal code, as the document holds it
+    std::string Atena1; // addressee lines
     std::string Atena2;
     std::string Simei;    // addressee's name
     std::string Furigana; // reading, for search and sort

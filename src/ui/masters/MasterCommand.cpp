@@ -52,7 +52,8 @@ void WriteFile(const QString& path, const std::string& bytes) {
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||
         !file.commit())
-        throw Failure{path.toStdString() + " に書き込めません: " + file.errorString().toStdString()};
+        throw Failure{path.toStdString() +
+                      " に書き込めません: " + file.errorString().toStdString()};
 }
 
 // Every row or none: a file with a bad row imports nothing.

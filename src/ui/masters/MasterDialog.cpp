@@ -54,8 +54,8 @@ std::string PreviewText(const TImportPreview& preview) {
         lines.push_back(Sj("ほか ") + std::to_string(preview.problems.size() - kPreviewProblems) +
                         Sj(" 件"));
     lines.push_back(Sj("取り込める行: ") + std::to_string(preview.goodRows) +
-                    Sj(" 件、誤りのある行 (取り込みません): ") +
-                    std::to_string(preview.badRows) + Sj(" 件"));
+                    Sj(" 件、誤りのある行 (取り込みません): ") + std::to_string(preview.badRows) +
+                    Sj(" 件"));
     lines.push_back(Sj("取り込みますか？"));
     return Joined(lines);
 }
@@ -93,9 +93,9 @@ MasterDialog::MasterDialog(IMasterEditor& editor, const QString& what,
     auto* form = new QFormLayout;
     for (std::size_t f = 0; f < fields.size(); ++f) {
         const std::string name = "Field" + std::to_string(f);
-        auto* edit = new ByteEdit(name.c_str(), static_cast<int>(f),
-                                  static_cast<int>(fields[f].bytes),
-                                  f == 0 ? ImeMode::Closed : ImeMode::Open);
+        auto* edit =
+            new ByteEdit(name.c_str(), static_cast<int>(f), static_cast<int>(fields[f].bytes),
+                         f == 0 ? ImeMode::Closed : ImeMode::Open);
         edit->setMinimumWidth(320);
         form->addRow(QString::fromUtf8(fields[f].name), edit);
         m_fields.push_back(edit);
@@ -256,12 +256,12 @@ void MasterDialog::Import() {
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
     }
-    const TImportPreview preview =
-        m_editor.ReadImport(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                            [&progress](std::size_t done, std::size_t total) {
-                                if (progress && total)
-                                    progress->setValue(static_cast<int>(done * 1000 / total));
-                            });
+    const TImportPreview preview = m_editor.ReadImport(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        [&progress](std::size_t done, std::size_t total) {
+            if (progress && total)
+                progress->setValue(static_cast<int>(done * 1000 / total));
+        });
     progress.reset();
     if (!preview.readable || preview.goodRows == 0)
         return Tell(Joined(preview.problems) + Sj("\r取り込める行がありません。"));
@@ -283,7 +283,8 @@ void MasterDialog::Export() {
     const std::string csv = m_editor.Export();
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
+        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+            static_cast<qint64>(csv.size()) ||
         !file.commit())
         Tell(Cp932Of(*path + QStringLiteral(" に書き込めません: ") + file.errorString()));
 }
