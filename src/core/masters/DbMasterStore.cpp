@@ -113,12 +113,16 @@ std::string_view CharacterOrder(db::Engine engine) {
     return "";
 }
 
-// Letters of the half-width alphabet in lower case, as lower() makes them.
-std::string LowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
+// A match of a pattern that takes letters of either case: SQLite's LIKE
+// does so for the half-width alphabet, PostgreSQL's ILIKE for every letter.
+std::string_view EitherCaseLike(db::Engine engine) {
+    switch (engine) {
+    case db::Engine::Sqlite:
+        return " LIKE ? ESCAPE '\\'";
+    case db::Engine::Postgres:
+        return " ILIKE ? ESCAPE '\\'";
+    }
+    return "";
 }
 
 } // namespace
@@ -126,17 +130,16 @@ std::string LowerCase(std::string text) {
 template <typename Record>
 std::vector<Record> TDbMasterStore<Record>::Search(std::string_view typed, std::size_t limit) {
     const TTable& table = Mapping<Record>::Table();
-    const std::string text = LowerCase(cp932::ToUtf8(typed));
-    const std::string contains = db::ContainsPattern(text);
+    const std::string contains = db::ContainsPattern(cp932::ToUtf8(typed));
     std::vector<Value> params{contains.substr(1)};
     for (std::size_t i = 0; i < table.searched.size(); ++i)
         params.emplace_back(contains);
     params.emplace_back(static_cast<std::int64_t>(limit));
     const std::string order(CharacterOrder(m_connection.Dialect()));
-    const std::string sql = Selected(table) + " WHERE (lower(code) LIKE ? ESCAPE '\\' OR " +
-                            Joined(table.searched, "lower(", ") LIKE ? ESCAPE '\\'", " OR ") + ")" +
-                            Visible(table) + " ORDER BY furigana" + order + ", code" + order +
-                            " LIMIT ?";
+    const std::string like(EitherCaseLike(m_connection.Dialect()));
+    const std::string sql = Selected(table) + " WHERE (code" + like + " OR " +
+                            Joined(table.searched, "", like, " OR ") + ")" + Visible(table) +
+                            " ORDER BY furigana" + order + ", code" + order + " LIMIT ?";
     std::vector<Record> records;
     for (const db::Row& row : m_connection.Query(sql, params))
         records.push_back(Mapping<Record>::FromRow(row));
