@@ -104,8 +104,8 @@ const std::array<Migration, 2> kMigrations{{
          " tel TEXT NOT NULL,"
          " mail TEXT NOT NULL,"
          " tourokuno TEXT NOT NULL,"
-         " einvoice TEXT NOT NULL,"       // scheme:id
-         " closing_day BIGINT NOT NULL,"  // 0 none, 1-31, 32 the month's end
+         " einvoice TEXT NOT NULL,"      // scheme:id
+         " closing_day BIGINT NOT NULL," // 0 none, 1-31, 32 the month's end
          " memo TEXT NOT NULL,"
          " hidden BIGINT NOT NULL DEFAULT 0,"
          " change_count BIGINT NOT NULL" // counted up by every change

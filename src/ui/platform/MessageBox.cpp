@@ -193,11 +193,11 @@ std::optional<QString> ChooseDirectory(const QString& caption, const QString& st
 
 namespace {
 
-using FileChooser = QString (*)(QWidget*, const QString&, const QString&, const QString&,
-                                QString*, QFileDialog::Options);
+using FileChooser = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
+                                QFileDialog::Options);
 
-std::optional<QString> ChooseFile(FileChooser chooser, const QString& caption,
-                                  const QString& start, const QString& filter, QWidget* parent) {
+std::optional<QString> ChooseFile(FileChooser chooser, const QString& caption, const QString& start,
+                                  const QString& filter, QWidget* parent) {
     if (TheScript().installed) {
         const std::string asked = FromQt(caption).value_or(std::string());
         TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
