@@ -3,6 +3,7 @@
 // customer with issued documents hidden, and a CSV file previewed before it
 // is taken in and written out again.
 #include "IssuedRow.h"
+#include "SampleMasters.h"
 #include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
@@ -24,14 +25,6 @@ using namespace kestrintest;
 
 namespace {
 
-TCustomer Customer(const char* code, const char* furigana, const char* simei) {
-    TCustomer c;
-    c.Code = code;
-    c.Furigana = Sj(furigana);
-    c.Simei = Sj(simei);
-    return c;
-}
-
 ScriptedAnswer Path(const QString& path) {
     return ScriptedAnswer{ModalResult::OK, std::nullopt, path};
 }
@@ -40,9 +33,9 @@ ScriptedAnswer Path(const QString& path) {
 // dialog over the first.
 struct TFixture {
     TFixture() {
-        for (TCustomer c : {Customer("K001", "ﾎｸｾｲｼｮｳｼﾞ", "株式会社北星商事"),
-                            Customer("K002", "ﾔﾏﾀﾞｺｳﾑﾃﾝ", "山田工務店"),
-                            Customer("A100", "ﾐﾅﾐｶｾﾞ", "有限会社　南風")})
+        for (TCustomer c : {SampleCustomer("K001", "ﾎｸｾｲｼｮｳｼﾞ", "株式会社北星商事"),
+                            SampleCustomer("K002", "ﾔﾏﾀﾞｺｳﾑﾃﾝ", "山田工務店"),
+                            SampleCustomer("A100", "ﾐﾅﾐｶｾﾞ", "有限会社　南風")})
             store.Add(c);
         dialog = std::make_unique<MasterDialog>(editor, QStringLiteral("得意先"),
                                                 std::vector<std::size_t>{0, 5, 4});

@@ -2,6 +2,7 @@
 // type-ahead, codes kept apart, a change made on a record another changed
 // since it was read told apart, customers with issued documents hidden.
 #include "IssuedRow.h"
+#include "SampleMasters.h"
 #include "TestDatabases.h"
 
 #include "core/masters/DbMasterStore.h"
@@ -11,17 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TCustomer Customer(const char* code, const char* furigana, const char* simei) {
-    TCustomer c;
-    c.Code = code;
-    c.Furigana = Sj(furigana);
-    c.Simei = Sj(simei);
-    c.Atena1 = Sj("大阪府大阪市北区梅田1-1-1");
-    c.Tourokuno = "T9234567890123";
-    c.ClosingDay = kClosingMonthEnd;
-    return c;
-}
 
 TItem Item(const char* code, const char* furigana, const char* name, std::int32_t tanka) {
     TItem item;
@@ -45,9 +35,9 @@ class MasterStoreContract : public testing::TestWithParam<TDatabaseKind> {
     void SetUp() override {
         if (!m_database.connection)
             GTEST_SKIP() << m_database.skipped;
-        for (TCustomer c : {Customer("K001", "ﾎｸｾｲｼｮｳｼﾞ", "株式会社北星商事"),
-                            Customer("K002", "ﾔﾏﾀﾞｺｳﾑﾃﾝ", "山田工務店"),
-                            Customer("A100", "ﾐﾅﾐｶｾﾞ", "有限会社　南風")})
+        for (TCustomer c : {SampleCustomer("K001", "ﾎｸｾｲｼｮｳｼﾞ", "株式会社北星商事"),
+                            SampleCustomer("K002", "ﾔﾏﾀﾞｺｳﾑﾃﾝ", "山田工務店"),
+                            SampleCustomer("A100", "ﾐﾅﾐｶｾﾞ", "有限会社　南風")})
             ASSERT_EQ(m_customers.Add(c), MasterSave::Saved);
     }
 
@@ -99,7 +89,7 @@ TEST_P(MasterStoreContract, TypeAheadFindsCodePrefixReadingAndName) {
 }
 
 TEST_P(MasterStoreContract, KeepsEveryFieldAndRefusesACodeTwice) {
-    TCustomer full = Customer("K010", "ﾃｽﾄ", "テスト商店");
+    TCustomer full = SampleCustomer("K010", "ﾃｽﾄ", "テスト商店");
     full.Yubin = "530-0001";
     full.Atena2 = Sj("梅田ビル5階");
     full.Keisyo = Sj("御中");
@@ -109,7 +99,7 @@ TEST_P(MasterStoreContract, KeepsEveryFieldAndRefusesACodeTwice) {
     full.Memo = Sj("月末締め");
     ASSERT_EQ(m_customers.Add(full), MasterSave::Saved);
     EXPECT_EQ(OtherPc().Get("K010"), full);
-    TCustomer again = Customer("K010", "ﾍﾞﾂ", "別の店");
+    TCustomer again = SampleCustomer("K010", "ﾍﾞﾂ", "別の店");
     EXPECT_EQ(m_customers.Add(again), MasterSave::CodeTaken);
     EXPECT_EQ(m_customers.Get("K010"), full);
 }
@@ -126,7 +116,7 @@ TEST_P(MasterStoreContract, ASecondPcsChangeOfTheSameRecordIsToldApart) {
     here.ChangeCount = m_customers.Get("K001")->ChangeCount;
     EXPECT_EQ(m_customers.Change(here), MasterSave::Saved);
     EXPECT_EQ(m_otherStore->Get("K001"), here);
-    TCustomer gone = Customer("K999", "", "");
+    TCustomer gone = SampleCustomer("K999", "", "");
     EXPECT_EQ(m_customers.Change(gone), MasterSave::Missing);
 }
 
@@ -145,20 +135,20 @@ TEST_P(MasterStoreContract, ACustomerWithIssuedDocumentsIsHiddenNotDeleted) {
                   .Int(0),
               1);
     // Its code may be given to a new customer.
-    TCustomer next = Customer("K001", "ﾂｷﾞ", "次の店");
+    TCustomer next = SampleCustomer("K001", "ﾂｷﾞ", "次の店");
     EXPECT_EQ(m_customers.Add(next), MasterSave::Saved);
     EXPECT_EQ(m_customers.Get("K001"), next);
 }
 
 TEST_P(MasterStoreContract, ImportAddsAndReplacesAllOrNothing) {
-    TCustomer changed = Customer("K001", "ﾎｸｾｲ", "北星");
-    std::vector<TCustomer> rows{changed, Customer("K003", "ｱｵｿﾞﾗ", "青空商会")};
+    TCustomer changed = SampleCustomer("K001", "ﾎｸｾｲ", "北星");
+    std::vector<TCustomer> rows{changed, SampleCustomer("K003", "ｱｵｿﾞﾗ", "青空商会")};
     m_customers.Import(rows);
     EXPECT_EQ(m_customers.Get("K001")->Simei, Sj("北星"));
     EXPECT_EQ(m_customers.Get("K003")->Simei, Sj("青空商会"));
     // A row the database refuses leaves every row as it was.
     RefuseCode("K005");
-    rows = {Customer("K004", "", "四"), Customer("K005", "", "五")};
+    rows = {SampleCustomer("K004", "", "四"), SampleCustomer("K005", "", "五")};
     EXPECT_THROW(m_customers.Import(rows), db::SqlError);
     EXPECT_FALSE(m_customers.Get("K004"));
 }
