@@ -6,14 +6,12 @@
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/settings/StoredSettings.h"
+#include "ui/masters/CsvFile.h"
 #include "ui/masters/ProgramDatabase.h"
 #include "ui/print/CommandSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -40,20 +38,15 @@ TStoredSettings Settings(std::ostream& err) {
 }
 
 std::string FileBytes(const QString& path) {
-    QFile file(QDir::current().absoluteFilePath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure{path.toStdString() + " を読めません: " + file.errorString().toStdString()};
-    return file.readAll().toStdString();
+    std::string bytes;
+    if (const std::optional<QString> problem = ReadCsvFile(path, bytes))
+        throw Failure{problem->toStdString()};
+    return bytes;
 }
 
 void WriteFile(const QString& path, const std::string& bytes) {
-    QSaveFile file(QDir::current().absoluteFilePath(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        throw Failure{path.toStdString() +
-                      " に書き込めません: " + file.errorString().toStdString()};
+    if (const std::optional<QString> problem = WriteCsvFile(path, bytes))
+        throw Failure{problem->toStdString()};
 }
 
 // Every row or none: a file with a bad row imports nothing.

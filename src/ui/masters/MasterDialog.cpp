@@ -3,26 +3,25 @@
 #include "core/db/SqlConnection.h"
 #include "core/masters/MasterEditor.h"
 #include "core/platform/Cp932.h"
+#include "ui/masters/CsvFile.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/FixedDialog.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/QtText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 // Files larger than this show a progress bar while they are read.
-constexpr qint64 kProgressBytes = 256 * 1024;
+constexpr std::size_t kProgressBytes = 256 * 1024;
 // The preview lists so many problems, and the number of the others.
 constexpr std::size_t kPreviewProblems = 20;
 
@@ -246,19 +245,17 @@ void MasterDialog::Import() {
                        QStringLiteral("CSV ファイル (*.csv);;すべてのファイル (*)"), this);
     if (!path)
         return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Tell(Cp932Of(*path + QStringLiteral(" を読めません: ") + file.errorString()));
-    const QByteArray bytes = file.readAll();
+    std::string bytes;
+    if (const std::optional<QString> problem = ReadCsvFile(*path, bytes))
+        return Tell(Cp932Of(*problem));
     std::optional<QProgressDialog> progress;
     if (bytes.size() > kProgressBytes) {
         progress.emplace(QStringLiteral("読み込んでいます..."), QString(), 0, 1000, this);
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
     }
-    const TImportPreview preview = m_editor.ReadImport(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-        [&progress](std::size_t done, std::size_t total) {
+    const TImportPreview preview =
+        m_editor.ReadImport(bytes, [&progress](std::size_t done, std::size_t total) {
             if (progress && total)
                 progress->setValue(static_cast<int>(done * 1000 / total));
         });
@@ -280,11 +277,6 @@ void MasterDialog::Export() {
                        QStringLiteral("CSV ファイル (*.csv)"), this);
     if (!path)
         return;
-    const std::string csv = m_editor.Export();
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit())
-        Tell(Cp932Of(*path + QStringLiteral(" に書き込めません: ") + file.errorString()));
+    if (const std::optional<QString> problem = WriteCsvFile(*path, m_editor.Export()))
+        Tell(Cp932Of(*problem));
 }
