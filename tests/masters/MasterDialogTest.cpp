@@ -107,6 +107,26 @@ class MasterDialogTest final : public QObject {
         QCOMPARE(f.Field(0)->text(), QStringLiteral("K1234567"));
     }
 
+    // As on the options page: kept only when the user says so.
+    void aCheckDigitThatDisagreesIsAskedAbout() {
+        TFixture f;
+        f.Press("New");
+        TypeText(f.Field(0), QStringLiteral("K011"));
+        TypeText(f.Field(9), QStringLiteral("T1234567890123"));
+        {
+            ScriptedDialogs script({Answer(ModalResult::No)});
+            f.Press("Save");
+            QCOMPARE(script.AskedTexts().size(), 1);
+            QVERIFY(script.AskedTexts().front().contains(QStringLiteral("チェックデジット")));
+        }
+        QVERIFY(!f.store.Get("K011"));
+        {
+            ScriptedDialogs script({Answer(ModalResult::Yes)});
+            f.Press("Save");
+        }
+        QCOMPARE(f.store.Get("K011")->Tourokuno, "T1234567890123");
+    }
+
     // The second PC is told and asked: No shows the other's change, Yes stores over it.
     void aChangeByAnotherPcIsAskedAbout() {
         TFixture f;

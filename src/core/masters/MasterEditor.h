@@ -13,9 +13,14 @@
 
 // What storing the fields' texts did: the store's answer, or the problems of
 // the texts (code page 932), when there are any, and nothing was stored.
+// A registration number whose check digit disagrees is no problem once the
+// user chose to keep it: until then `question` asks (and nothing was stored).
 struct TEditorSave {
     MasterSave result = MasterSave::Saved;
     std::vector<std::string> problems;
+    std::string question;
+
+    bool Stored() const { return problems.empty() && question.empty(); }
 };
 
 // A file read for the preview: its problem lines and how many rows can be
@@ -37,9 +42,11 @@ class IMasterEditor {
     virtual std::vector<std::string> Texts(std::size_t found) const = 0;
     // Reads a found record again, as it is stored now; false when it is gone.
     virtual bool Reread(std::size_t found) = 0;
-    // Adds a record of the texts, or stores them over found record `found`.
-    virtual TEditorSave Add(const std::vector<std::string>& texts) = 0;
-    virtual TEditorSave Change(std::size_t found, const std::vector<std::string>& texts) = 0;
+    // Adds a record of the texts, or stores them over found record `found`;
+    // `keepCheckDigit` when the user answered the question to keep the number.
+    virtual TEditorSave Add(const std::vector<std::string>& texts, bool keepCheckDigit) = 0;
+    virtual TEditorSave Change(std::size_t found, const std::vector<std::string>& texts,
+                               bool keepCheckDigit) = 0;
     // Takes the stored record's change count, so that the next Change stores
     // over what another did.
     virtual void Overwrite(std::size_t found) = 0;
@@ -74,22 +81,23 @@ template <typename Record> class TMasterEditor final : public IMasterEditor {
             m_found[found] = *now;
         return now.has_value();
     }
-    TEditorSave Add(const std::vector<std::string>& texts) override {
+    TEditorSave Add(const std::vector<std::string>& texts, bool keepCheckDigit) override {
         TCsvRow<Record> row = MasterFromTexts<Record>(texts);
-        if (!row.problems.empty())
-            return {MasterSave::Saved, row.problems};
-        return {m_store.Add(row.record), {}};
+        if (TEditorSave refused = Checked(row, keepCheckDigit); !refused.Stored())
+            return refused;
+        return {m_store.Add(row.record), {}, {}};
     }
-    TEditorSave Change(std::size_t found, const std::vector<std::string>& texts) override {
+    TEditorSave Change(std::size_t found, const std::vector<std::string>& texts,
+                       bool keepCheckDigit) override {
         TCsvRow<Record> row = MasterFromTexts<Record>(texts);
-        if (!row.problems.empty())
-            return {MasterSave::Saved, row.problems};
+        if (TEditorSave refused = Checked(row, keepCheckDigit); !refused.Stored())
+            return refused;
         row.record.Code = m_found.at(found).Code; // the code is the record's key
         row.record.ChangeCount = m_found[found].ChangeCount;
         const MasterSave result = m_store.Change(row.record);
         if (result == MasterSave::Saved)
             m_found[found] = row.record;
-        return {result, {}};
+        return {result, {}, {}};
     }
     void Overwrite(std::size_t found) override {
         if (const std::optional<Record> now = m_store.Get(m_found.at(found).Code))
@@ -118,6 +126,20 @@ template <typename Record> class TMasterEditor final : public IMasterEditor {
     std::string Export() override { return m_write(m_store.Search("", kEveryRecord)); }
 
   private:
+    // The row's problems, the check digit's left out when it is kept, and
+    // the question when it is the only one.
+    static TEditorSave Checked(TCsvRow<Record>& row, bool keepCheckDigit) {
+        const std::string checkDigit = CheckDigitProblem(row.record);
+        if (!checkDigit.empty()) {
+            std::erase(row.problems, checkDigit);
+            if (!keepCheckDigit && row.problems.empty())
+                return {MasterSave::Saved, {}, CheckDigitQuestion(row.record)};
+            if (!keepCheckDigit)
+                row.problems.push_back(checkDigit);
+        }
+        return {MasterSave::Saved, row.problems, {}};
+    }
+
     static constexpr std::size_t kEveryRecord = 1u << 31;
 
     IMasterStore<Record>& m_store;

@@ -32,6 +32,14 @@ void CheckCode(std::vector<std::string>& problems, const TMasterField& field,
     CheckWidth(problems, field, code);
 }
 
+std::string CheckDigitMessage(std::string_view number) {
+    return Format(Sj("登録番号[%s]のチェックデジットが一致しません。"), {std::string(number)});
+}
+
+bool CheckDigitDisagrees(const TCustomer& customer) {
+    return CheckTourokuno(customer.Tourokuno) == TourokunoCheck::BadCheckDigit;
+}
+
 void CheckTourokunoOf(std::vector<std::string>& problems, std::string_view number) {
     switch (CheckTourokuno(number)) {
     case TourokunoCheck::Empty:
@@ -41,8 +49,7 @@ void CheckTourokunoOf(std::vector<std::string>& problems, std::string_view numbe
         problems.push_back(TourokunoFormMessage(number));
         return;
     case TourokunoCheck::BadCheckDigit:
-        problems.push_back(
-            Format(Sj("登録番号[%s]のチェックデジットが一致しません。"), {std::string(number)}));
+        problems.push_back(CheckDigitMessage(number));
         return;
     }
 }
@@ -117,6 +124,15 @@ std::vector<std::string> ItemProblems(const TItem& item) {
         problems.push_back(Sj("単価は-9999999から99999999までの整数で入力して下さい。"));
     CheckWidth(problems, kItemMemo, item.Memo);
     return problems;
+}
+
+std::string CheckDigitProblem(const TCustomer& customer) {
+    return CheckDigitDisagrees(customer) ? CheckDigitMessage(customer.Tourokuno) : std::string();
+}
+
+std::string CheckDigitQuestion(const TCustomer& customer) {
+    return CheckDigitDisagrees(customer) ? TourokunoCheckDigitQuestion(customer.Tourokuno)
+                                         : std::string();
 }
 
 std::string TooLongMessage(const TMasterField& field, std::string_view text) {

@@ -92,5 +92,17 @@ TItem NormalisedItem(TItem item);
 std::vector<std::string> CustomerProblems(const TCustomer& customer);
 std::vector<std::string> ItemProblems(const TItem& item);
 
+// The problem a registration number whose check digit disagrees makes, and
+// the question whether to keep it all the same, as the options page asks
+// (code page 932); both empty for any other number, and for an item.
+std::string CheckDigitProblem(const TCustomer& customer);
+std::string CheckDigitQuestion(const TCustomer& customer);
+inline std::string CheckDigitProblem(const TItem&) {
+    return {};
+}
+inline std::string CheckDigitQuestion(const TItem&) {
+    return {};
+}
+
 // The message for a text longer than its field (code page 932).
 std::string TooLongMessage(const TMasterField& field, std::string_view text);

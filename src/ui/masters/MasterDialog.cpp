@@ -187,16 +187,34 @@ void MasterDialog::Tell(const std::string& cp932) {
     ShowMessage(cp932, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
+// Runs `save` and tells its problems, asking first whether to keep a
+// registration number whose check digit disagrees; nothing when nothing was stored.
+std::optional<TEditorSave> MasterDialog::Stored(const std::function<TEditorSave(bool)>& save) {
+    TEditorSave saved = save(false);
+    if (!saved.question.empty()) {
+        if (ShowMessage(saved.question, MsgIcon::Confirmation, MsgButtons::YesNo, this) !=
+            ModalResult::Yes)
+            return std::nullopt;
+        saved = save(true);
+    }
+    if (!saved.problems.empty()) {
+        Tell(Joined(saved.problems));
+        return std::nullopt;
+    }
+    return saved;
+}
+
 void MasterDialog::Save() {
     const std::vector<std::string> texts = FieldTexts();
     if (const std::optional<std::size_t> chosen = Chosen()) {
         SaveChange(*chosen, texts);
         return;
     }
-    const TEditorSave saved = m_editor.Add(texts);
-    if (!saved.problems.empty())
-        return Tell(Joined(saved.problems));
-    if (saved.result == MasterSave::CodeTaken)
+    const std::optional<TEditorSave> saved =
+        Stored([&](bool keep) { return m_editor.Add(texts, keep); });
+    if (!saved)
+        return;
+    if (saved->result == MasterSave::CodeTaken)
         return Tell(Sj("このコードはもう登録されています: ") + texts.front());
     m_search->SetBytes(texts.front());
     Refresh();
@@ -204,10 +222,14 @@ void MasterDialog::Save() {
 }
 
 void MasterDialog::SaveChange(std::size_t found, const std::vector<std::string>& texts) {
-    TEditorSave saved = m_editor.Change(found, texts);
-    if (!saved.problems.empty())
-        return Tell(Joined(saved.problems));
-    if (saved.result == MasterSave::ChangedByAnother) {
+    bool kept = false;
+    std::optional<TEditorSave> saved = Stored([&](bool keep) {
+        kept = keep;
+        return m_editor.Change(found, texts, keep);
+    });
+    if (!saved)
+        return;
+    if (saved->result == MasterSave::ChangedByAnother) {
         if (ShowMessage(Sj("この") + Cp932Of(m_what) +
                             Sj("は、読み込んだ後にほかのパソコンで変更されています。\r"
                                "この内容で上書きしますか？\r"
@@ -217,9 +239,9 @@ void MasterDialog::SaveChange(std::size_t found, const std::vector<std::string>&
             return ShowChosen();
         }
         m_editor.Overwrite(found);
-        saved = m_editor.Change(found, texts);
+        saved = m_editor.Change(found, texts, kept);
     }
-    if (saved.result == MasterSave::Missing)
+    if (saved->result == MasterSave::Missing)
         Tell(Sj("この") + Cp932Of(m_what) + Sj("はほかのパソコンで削除されています。"));
     Refresh();
 }

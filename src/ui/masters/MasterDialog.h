@@ -5,12 +5,14 @@
 
 #include <QDialog>
 
+#include "core/masters/MasterEditor.h"
+
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class ByteEdit;
-class IMasterEditor;
 class QTableWidget;
 
 class MasterDialog final : public QDialog {
@@ -31,6 +33,7 @@ class MasterDialog final : public QDialog {
     void ShowChosen();
     void NewRecord();
     void Save();
+    std::optional<TEditorSave> Stored(const std::function<TEditorSave(bool)>& save);
     void SaveChange(std::size_t found, const std::vector<std::string>& texts);
     void Delete();
     void Import();
