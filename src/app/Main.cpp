@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Version.h"
+#include "app/commands/MasterCommands.h"
 #include "core/doc/FlagScope.h"
 #include "core/platform/IniFile.h"
 #include "core/store/DbDocumentHistory.h"
@@ -140,6 +141,8 @@ void TfmMain::CreateMenus() {
              {"N5", "", 0, {}, true},
              {"Backup", "バックアップ(&B)...", 0, {}, true},
              {"Restore", "バックアップから戻す(&R)...", 0, {}, true},
+             {"Customers", "得意先(&C)...", 0, {}, true},
+             {"Items", "商品(&M)...", 0, {}, true},
              {"N1", "", 0, {}, true},
              {"Quit", "終了(&X)", 0, {}, true}});
     m_editGrp = addMenu("EditGrp", "編集(&E)",
@@ -189,6 +192,8 @@ void TfmMain::CreateMenus() {
     on("History", &TfmMain::HistoryClick);
     on("Backup", &TfmMain::BackupClick);
     on("Restore", &TfmMain::RestoreClick);
+    on("Customers", [this] { ShowCustomers(*this); });
+    on("Items", [this] { ShowItems(*this); });
     on("Quit", &TfmMain::QuitClick);
     for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
         on(name, [this, name] { EditCopyClick(Action(name)); });

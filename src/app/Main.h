@@ -9,7 +9,9 @@
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
 #include "app/commands/HistoryCommandHost.h"
+#include "app/commands/MasterCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
+#include "core/db/SqlConnection.h"
 #include "core/files/Recovery.h"
 #include "core/session/MainState.h"
 
@@ -35,7 +37,8 @@ class TfmMain final : public QMainWindow,
                       public HistoryCommandHost,
                       public EditCommandHost,
                       public PrintCommandHost,
-                      public BackupCommandHost {
+                      public BackupCommandHost,
+                      public MasterCommandHost {
     Q_OBJECT
 
   public:
@@ -165,6 +168,8 @@ class TfmMain final : public QMainWindow,
     bool CheckOptionsForPrint() override;
     void CommitPages() override;
     std::unique_ptr<IIssueStore> Issues() override;
+    // The host of the customer and item lists (MainMasterCommands.cpp).
+    db::ISqlConnection& Database() override;
 
     // Backups (MainBackupCommands.cpp): the window as the backup commands'
     // host.
@@ -203,4 +208,5 @@ class TfmMain final : public QMainWindow,
     std::unique_ptr<TDbDocumentHistory> m_serverHistory; // of m_server's connection
     int m_lastPage = -1;
     bool m_showingPage = false;
+    std::unique_ptr<db::ISqlConnection> m_database; // opened on first use
 };

@@ -3,6 +3,7 @@
 // The window is a module loaded only to open it, so that `kestrin --pdf`
 // starts with Qt's GUI library alone: no widgets, no print system (Qt's
 // printing, libcups and what libcups brings with it).
+#include "ui/masters/MasterCommand.h"
 #include "ui/platform/DocumentsFolder.h"
 #include "ui/print/DatabaseCommands.h"
 #include "ui/print/PdfCommand.h"
@@ -23,6 +24,13 @@ namespace {
 bool HasArgument(int argc, char** argv, std::string_view argument) {
     for (int i = 1; i < argc; ++i)
         if (argv[i] == argument)
+            return true;
+    return false;
+}
+
+bool HasMasterOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (mastercommand::IsMasterOption(QString::fromLocal8Bit(argv[i])))
             return true;
     return false;
 }
@@ -80,5 +88,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (databasecommands::IsCommand(argv[i]))
             return RunCommand(argc, argv, databasecommands::Run);
+    if (HasMasterOption(argc, argv))
+        return RunCommand(argc, argv, mastercommand::Run);
     return RunWindow(argc, argv);
 }

@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 2> kMigrations{{
+const std::array<Migration, 3> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -102,6 +102,41 @@ const std::array<Migration, 2> kMigrations{{
          // bound that every engine's index entries allow.
          "CREATE INDEX versions_search ON versions"
          " (id, customer_code, atena1, atena2, simei, doc_date_iso, tax_included)",
+     }},
+    {3,
+     {
+         // The customer list (得意先) and the item list (商品), texts in UTF-8.
+         // A customer that issued documents name is hidden, not deleted.
+         "CREATE TABLE customers ("
+         " code TEXT PRIMARY KEY,"
+         " yubin TEXT NOT NULL,"
+         " atena1 TEXT NOT NULL,"
+         " atena2 TEXT NOT NULL,"
+         " simei TEXT NOT NULL,"
+         " furigana TEXT NOT NULL,"
+         " keisyo TEXT NOT NULL," // empty: the setting's honorific
+         " tel TEXT NOT NULL,"
+         " mail TEXT NOT NULL,"
+         " tourokuno TEXT NOT NULL,"
+         " einvoice TEXT NOT NULL,"      // scheme:id
+         " closing_day BIGINT NOT NULL," // 0 none, 1-31, 32 the month's end
+         " memo TEXT NOT NULL,"
+         " hidden BIGINT NOT NULL DEFAULT 0,"
+         " change_count BIGINT NOT NULL" // counted up by every change
+         ")",
+         "CREATE INDEX customers_by_reading ON customers (hidden, furigana, code)",
+         "CREATE TABLE items ("
+         " code TEXT PRIMARY KEY,"
+         " name TEXT NOT NULL,"
+         " furigana TEXT NOT NULL,"
+         " tanka BIGINT NOT NULL,"
+         " keigen BIGINT NOT NULL,"
+         " memo TEXT NOT NULL,"
+         " change_count BIGINT NOT NULL"
+         ")",
+         "CREATE INDEX items_by_reading ON items (furigana, code)",
+         // Whether a customer issued documents, asked before deleting one.
+         "CREATE INDEX issued_by_customer ON issued (customer_code)",
      }},
 }};
 

@@ -49,6 +49,11 @@ class TLocalHistory final {
 
     // The history when it can be read at least, else nothing.
     TDbDocumentHistory* History() { return m_history.get(); }
+    // The database when it can be written, for the other tables the program
+    // keeps in it; else nothing.
+    db::ISqlConnection* Connection() {
+        return m_access == HistoryAccess::Writable ? m_connection.get() : nullptr;
+    }
     // The issued records when they can be written, else nothing.
     TDbIssueStore* Records() {
         return m_access == HistoryAccess::Writable ? m_records.get() : nullptr;

@@ -191,8 +191,13 @@ std::optional<QString> ChooseDirectory(const QString& caption, const QString& st
     return dir;
 }
 
-std::optional<QString> ChooseSaveFile(const QString& caption, const QString& start,
-                                      const QString& filter, QWidget* parent) {
+namespace {
+
+using FileChooser = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
+                                QFileDialog::Options);
+
+std::optional<QString> ChooseFile(FileChooser chooser, const QString& caption, const QString& start,
+                                  const QString& filter, QWidget* parent) {
     if (TheScript().installed) {
         const std::string asked = FromQt(caption).value_or(std::string());
         TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
@@ -200,10 +205,22 @@ std::optional<QString> ChooseSaveFile(const QString& caption, const QString& sta
         return answer ? answer->path : std::nullopt;
     }
     EndRunningPresses();
-    const QString file = QFileDialog::getSaveFileName(parent, caption, start, filter);
+    const QString file = chooser(parent, caption, start, filter, nullptr, {});
     if (file.isEmpty())
         return std::nullopt;
     return file;
+}
+
+} // namespace
+
+std::optional<QString> ChooseSaveFile(const QString& caption, const QString& start,
+                                      const QString& filter, QWidget* parent) {
+    return ChooseFile(QFileDialog::getSaveFileName, caption, start, filter, parent);
+}
+
+std::optional<QString> ChooseOpenFile(const QString& caption, const QString& start,
+                                      const QString& filter, QWidget* parent) {
+    return ChooseFile(QFileDialog::getOpenFileName, caption, start, filter, parent);
 }
 
 namespace dialogscript {

@@ -47,6 +47,10 @@ std::optional<QString> ChooseDirectory(const QString& caption, const QString& st
 std::optional<QString> ChooseSaveFile(const QString& caption, const QString& start,
                                       const QString& filter, QWidget* parent = nullptr);
 
+// The standard open dialog for an existing file: the name, or nothing on Cancel.
+std::optional<QString> ChooseOpenFile(const QString& caption, const QString& start,
+                                      const QString& filter, QWidget* parent = nullptr);
+
 // --- Test seam --------------------------------------------------------------
 
 struct AskedMessage {

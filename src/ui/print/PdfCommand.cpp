@@ -136,6 +136,8 @@ std::string Usage() {
            "                                     [--tax incl|excl] [--company 1|2]\n"
            "       kestrin [--import-data-directory DIR | --export-data-directory DIR |\n"
            "                --export-history FILE]\n"
+           "       kestrin --import-customers FILE | --import-items FILE\n"
+           "       kestrin --export-customers FILE | --export-items FILE\n"
            "\n"
            "  引数なし              ウィンドウを開いて起動します。\n"
            "  --pdf SLOT KIND FILE  データの保存場所の SLOT 番のデータを KIND の帳票として\n"
@@ -156,6 +158,13 @@ std::string Usage() {
            "        --tax, --company    --pdf と同じです。電子インボイスの金額は税込み・\n"
            "                            税別の選択では変わりません。\n" +
            databasecommands::Usage() +
+           "  --import-customers FILE\n"
+           "  --import-items FILE   得意先 (商品) の CSV ファイル FILE を取り込みます。\n"
+           "                        UTF-8 か Shift-JIS で、1行目は列の名前です。誤りのある\n"
+           "                        行が一つでもあれば、その行をすべて示して何も取り込まず\n"
+           "                        1 で終わります。\n"
+           "  --export-customers FILE\n"
+           "  --export-items FILE   得意先 (商品) を CSV ファイル FILE (UTF-8) に書き出します。\n"
            "  --help                この説明を表示します。\n"
            "  --version             バージョンを表示します。\n"
            "\n"

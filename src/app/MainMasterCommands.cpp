@@ -1,0 +1,28 @@
+// The main window's side of the customer and item lists: the program's
+// database, the server's or the data directory's.
+#include "app/Main.h"
+
+#include "core/platform/IniFile.h"
+#include "core/platform/Paths.h"
+#include "core/settings/StoredSettings.h"
+#include "core/store/LocalHistory.h"
+#include "core/store/ServerMode.h"
+#include "ui/masters/ProgramDatabase.h"
+
+// The server's database in the server mode, else the data directory's, as
+// the history holds it open; a database of its own only when the history
+// cannot be written.
+db::ISqlConnection& TfmMain::Database() {
+    if (m_server->On() && m_server->Connection())
+        return *m_server->Connection();
+    if (TLocalHistory* history = LocalHistory(); history && history->Connection())
+        return *history->Connection();
+    if (!m_database) {
+        // Conversion reports were shown at the start.
+        TStoredSettings settings =
+            ReadStoredSettings(TIniFile(SettingsFilePath()), [](const std::string&) {});
+        settings.DataPath = m_state.DataPath;
+        m_database = OpenProgramDatabase(settings);
+    }
+    return *m_database;
+}

@@ -1,0 +1,16 @@
+// Customers and items for the tests of their lists.
+#pragma once
+
+#include "core/masters/MasterRec.h"
+#include "core/platform/Cp932.h"
+
+inline TCustomer SampleCustomer(const char* code, const char* furigana, const char* simei) {
+    TCustomer c;
+    c.Code = code;
+    c.Furigana = Sj(furigana);
+    c.Simei = Sj(simei);
+    c.Atena1 = Sj("大阪府大阪市北区梅田1-1-1");
+    c.Tourokuno = "T9234567890123";
+    c.ClosingDay = kClosingMonthEnd;
+    return c;
+}
