@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 1> kMigrations{{
+const std::array<Migration, 2> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -88,6 +88,24 @@ const std::array<Migration, 1> kMigrations{{
          // Steps done once for a database, such as taking in the files of a
          // data directory at the first start.
          "CREATE TABLE steps_done (step TEXT PRIMARY KEY, done_at TEXT NOT NULL)",
+     }},
+    {2,
+     {
+         // The customers' running accounts: each issued invoice's amount and
+         // each payment, in one sequence of ids, the order they were recorded.
+         "CREATE TABLE account_entries ("
+         " id {id},"
+         " customer_code TEXT NOT NULL,"
+         " entry_date TEXT NOT NULL," // 2026-12-20
+         " amount BIGINT NOT NULL,"   // whole yen
+         " entry TEXT NOT NULL,"      // 'invoice' or 'payment'
+         " kind TEXT NOT NULL," // 請求明細書, 合計請求書; 振込, 現金, 手形, 相殺, その他
+         " seiri TEXT NOT NULL," // an invoice's document number
+         " memo TEXT NOT NULL"
+         ")",
+         "CREATE INDEX account_entries_by_customer ON account_entries (customer_code, id)",
+         // The counters of the document numbers, one per pattern and year.
+         "CREATE TABLE number_counters (scope TEXT PRIMARY KEY, last_number BIGINT NOT NULL)",
      }},
 }};
 
