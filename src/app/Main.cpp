@@ -153,6 +153,9 @@ void TfmMain::CreateMenus() {
               QKeySequence(Qt::Key_F4), true},
              {"PrnGou", "合計請求書(&G)...", PrintKindTag(PrintKind::Goukei),
               QKeySequence(Qt::Key_F5), true}});
+    addMenu("LedgerGrp", "台帳(&L)",
+            {{"Payments", "入金の記録(&P)...", 0, {}, true},
+             {"Balances", "売掛金の残高(&B)...", 0, {}, true}});
     addMenu("HelpGrp", "ヘルプ(&H)",
             {{"Contents", "目次(&C)", 0, {}, true},
              {"KeyWord", "キーワードで検索(&T)...", 0, {}, true},
@@ -168,6 +171,8 @@ void TfmMain::CreateMenus() {
     on("OverWrite", &TfmMain::OverWriteClick);
     on("SaveFile", &TfmMain::SaveFileClick);
     on("Hikae", &TfmMain::HikaeClick);
+    on("Payments", &TfmMain::PaymentsClick);
+    on("Balances", &TfmMain::BalancesClick);
     on("Quit", &TfmMain::QuitClick);
     for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
         on(name, [this, name] { EditCopyClick(Action(name)); });

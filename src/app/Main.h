@@ -5,6 +5,7 @@
 // window only through their host interfaces.
 #pragma once
 
+#include "app/commands/AccountCommandHost.h"
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
@@ -25,7 +26,8 @@ class QTimer;
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
                       public EditCommandHost,
-                      public PrintCommandHost {
+                      public PrintCommandHost,
+                      public AccountCommandHost {
     Q_OBJECT
 
   public:
@@ -85,6 +87,9 @@ class TfmMain final : public QMainWindow,
     void OverWriteClick();
     // The list of issued documents (MainPrintCommands.cpp).
     void HikaeClick();
+    // The 台帳 menu: payments and balances (MainPrintCommands.cpp).
+    void PaymentsClick();
+    void BalancesClick();
 
   private:
     // The host of the File and Edit commands (MainFileCommands.cpp,
@@ -137,6 +142,7 @@ class TfmMain final : public QMainWindow,
     bool CheckOptionsForPrint() override;
     void CommitPages() override;
     std::unique_ptr<IIssueStore> Issues() override;
+    std::unique_ptr<TAccountBook> Accounts() override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.

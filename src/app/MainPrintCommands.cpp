@@ -3,11 +3,14 @@
 // print command's host.
 #include "app/Main.h"
 
+#include "app/commands/AccountCommands.h"
 #include "app/commands/HikaeCommand.h"
 #include "app/commands/PrintCommand.h"
+#include "core/store/AccountDatabase.h"
 #include "core/store/IssuedFolderStore.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
+#include "ui/platform/MessageBox.h"
 #include "ui/settings/OptionsPage.h"
 
 #include <QAction>
@@ -21,8 +24,24 @@ void TfmMain::HikaeClick() {
     ShowIssuedDocuments(*Issues(), *this);
 }
 
+void TfmMain::PaymentsClick() {
+    ShowPayments(*this);
+}
+
+void TfmMain::BalancesClick() {
+    ShowBalances(*this);
+}
+
 std::unique_ptr<IIssueStore> TfmMain::Issues() {
     return std::make_unique<TIssuedFolderStore>(m_state.DataPath);
+}
+
+std::unique_ptr<TAccountBook> TfmMain::Accounts() {
+    std::string problem;
+    std::unique_ptr<TAccountBook> book = OpenAccountBook(m_state.DataPath, problem);
+    if (!book)
+        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, this);
+    return book;
 }
 
 // A registration number typed just before is checked as on leaving it; one

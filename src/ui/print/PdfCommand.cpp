@@ -9,6 +9,7 @@
 #include "core/print/PrnSetting.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
+#include "core/store/AccountDatabase.h"
 #include "core/store/DocumentId.h"
 #include "core/store/IssuedFolderStore.h"
 #include "core/usecases/IssueDocument.h"
@@ -67,9 +68,13 @@ int PrintSlot(const QString& slot, PrintKind kind, const QString& file, std::ost
     TIssuedFolderStore store(settings.DataPath);
     TPrintChoices choices;
     choices.Kind = kind;
+    std::string noBook;
+    const std::unique_ptr<TAccountBook> book = OpenAccountBook(settings.DataPath, noBook);
+    if (!noBook.empty())
+        err << "kestrin: " << Utf8(noBook) << '\n';
     const TKeptCopy kept = IssueDocument(
         {&doc, &settings.Options, &settings.Run, DocumentId::Parse(slot.toStdString()), choices},
-        sink, store);
+        sink, store, IssueTimeNow, book ? &book->Store() : nullptr);
     if (!kept.message.empty())
         err << "kestrin: " << Utf8(kept.message) << '\n';
     return kept.OnRecord() ? kPrinted : kPrintedNotKept;

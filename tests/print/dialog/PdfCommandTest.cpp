@@ -249,7 +249,7 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(process.exitCode(), 0);
         const QString loaded = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(loaded.contains(QStringLiteral("libQt6Gui.so")), qPrintable(loaded.left(2000)));
-        for (const char* library : {"libcups.so", "libQt6PrintSupport.so", "libQt6Widgets.so"})
+        for (const char* library : {"libcups.so", "libQt6PrintSupport.so", "libQt6Widgets.so", "libQt6Charts.so"})
             QVERIFY2(!loaded.contains(QLatin1String(library)), library);
     }
 
