@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Version.h"
+#include "app/commands/AccountCommands.h"
 #include "core/doc/FlagScope.h"
 #include "core/platform/IniFile.h"
 #include "ui/doc/AddressPage.h"
@@ -133,6 +134,8 @@ void TfmMain::CreateMenus() {
              {"SaveFile", "保存(&Ａ)...", 0, {}, true},
              {"N4", "", 0, {}, true},
              {"Hikae", "発行済み書類(&I)...", 0, QKeySequence(Qt::CTRL | Qt::Key_I), true},
+             {"Payments", "入金の記録(&R)...", 0, {}, true},
+             {"Balances", "売掛金の残高(&B)...", 0, {}, true},
              {"N1", "", 0, {}, true},
              {"Quit", "終了(&X)", 0, {}, true}});
     m_editGrp = addMenu("EditGrp", "編集(&E)",
@@ -153,9 +156,6 @@ void TfmMain::CreateMenus() {
               QKeySequence(Qt::Key_F4), true},
              {"PrnGou", "合計請求書(&G)...", PrintKindTag(PrintKind::Goukei),
               QKeySequence(Qt::Key_F5), true}});
-    addMenu("LedgerGrp", "台帳(&L)",
-            {{"Payments", "入金の記録(&P)...", 0, {}, true},
-             {"Balances", "売掛金の残高(&B)...", 0, {}, true}});
     addMenu("HelpGrp", "ヘルプ(&H)",
             {{"Contents", "目次(&C)", 0, {}, true},
              {"KeyWord", "キーワードで検索(&T)...", 0, {}, true},
@@ -211,6 +211,7 @@ void TfmMain::CreatePages() {
     // in the window's font.
     const auto pageKey = [this](int key) { return PageKey(key); };
     m_address = new AddressPage(m_state, pageKey, m_pageCtrl);
+    m_address->OnCustomerCodeLeft([this] { ProposeAccountForCustomer(*this); });
     m_address->setObjectName(QStringLiteral("TabSheet1"));
     m_contents = new ContentsPage(m_state, pageKey, m_pageCtrl);
     m_contents->setObjectName(QStringLiteral("TabSheet2"));

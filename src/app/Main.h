@@ -87,7 +87,7 @@ class TfmMain final : public QMainWindow,
     void OverWriteClick();
     // The list of issued documents (MainPrintCommands.cpp).
     void HikaeClick();
-    // The 台帳 menu: payments and balances (MainPrintCommands.cpp).
+    // The running accounts: payments and balances (MainPrintCommands.cpp).
     void PaymentsClick();
     void BalancesClick();
 
@@ -143,6 +143,9 @@ class TfmMain final : public QMainWindow,
     void CommitPages() override;
     std::unique_ptr<IIssueStore> Issues() override;
     std::unique_ptr<TAccountBook> Accounts() override;
+    std::unique_ptr<TAccountBook> Ledger() override;
+    bool IsNewDocument() const override { return m_newDocument; }
+    void ProposeAccountFigures(const TProposedAccount& proposed) override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.
@@ -164,4 +167,5 @@ class TfmMain final : public QMainWindow,
     recovery::TRecoveryFile m_recovery{recovery::FilePath()};
     int m_lastPage = -1;
     bool m_showingPage = false;
+    bool m_newDocument = true; // the pages show a document of New, not one read
 };

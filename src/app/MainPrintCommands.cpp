@@ -8,6 +8,7 @@
 #include "app/commands/PrintCommand.h"
 #include "core/store/AccountDatabase.h"
 #include "core/store/IssuedFolderStore.h"
+#include "core/usecases/AccountFigures.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/platform/MessageBox.h"
@@ -22,6 +23,15 @@ void TfmMain::PrintProcClick(QAction* sender) {
 
 void TfmMain::HikaeClick() {
     ShowIssuedDocuments(*Issues(), *this);
+}
+
+std::unique_ptr<TAccountBook> TfmMain::Ledger() {
+    return AccountBookExists(m_state.DataPath) ? Accounts() : nullptr;
+}
+
+void TfmMain::ProposeAccountFigures(const TProposedAccount& proposed) {
+    m_contents->ProposeAccount(static_cast<std::int32_t>(proposed.Zenkai),
+                               static_cast<std::int32_t>(proposed.Nyukin));
 }
 
 void TfmMain::PaymentsClick() {

@@ -1,8 +1,12 @@
 #include "app/commands/AccountCommands.h"
 
 #include "app/commands/AccountCommandHost.h"
+#include "core/doc/Account.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/PlainText.h"
+#include "core/session/MainState.h"
 #include "core/store/AccountDatabase.h"
+#include "core/usecases/AccountFigures.h"
 #include "ui/accounts/Balances.h"
 #include "ui/accounts/Payments.h"
 #include "ui/platform/FixedDialog.h"
@@ -17,6 +21,25 @@ void Open(QDialog& dialog, QWidget* parent) {
 }
 
 } // namespace
+
+void ProposeAccountForCustomer(AccountCommandHost& host) {
+    const TMainState& session = host.Session();
+    const std::string code = cp932::ToUtf8(TrimBlanks(session.Document.Doc.Head.K_code.str()));
+    if (!host.IsNewDocument() || code.empty() || !AccountBookExists(session.DataPath))
+        return;
+    std::string ignored;
+    const std::unique_ptr<TAccountBook> book = OpenAccountBook(session.DataPath, ignored);
+    if (!book)
+        return;
+    try {
+        const std::optional<TProposedAccount> proposed =
+            ProposeAccount(book->Store().Entries(code), code);
+        if (proposed && kAmountRange.Holds(proposed->Zenkai) &&
+            kAmountRange.Holds(proposed->Nyukin))
+            host.ProposeAccountFigures(*proposed);
+    } catch (const db::SqlError&) {
+    }
+}
 
 void ShowPayments(AccountCommandHost& host, const QDate& today) {
     const std::unique_ptr<TAccountBook> book = host.Accounts();

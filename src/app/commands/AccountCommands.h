@@ -1,4 +1,4 @@
-// The 台帳 menu's commands over the running accounts: the payments received
+// The File menu's commands over the running accounts: the payments received
 // and the customers' balances.
 #pragma once
 
@@ -10,3 +10,7 @@ class AccountCommandHost;
 void ShowPayments(AccountCommandHost& host, const QDate& today = QDate::currentDate());
 // 売掛金の残高, the days since each invoice counted to `today`.
 void ShowBalances(AccountCommandHost& host, const QDate& today = QDate::currentDate());
+// The customer code of a new document was left: proposes its running
+// account's figures. Only a book that exists is read, and one that cannot be
+// is passed over in silence: a proposal is an offer, not a need.
+void ProposeAccountForCustomer(AccountCommandHost& host);

@@ -16,8 +16,8 @@ bool NumberMayBePrinted(PrintCommandHost& host, IIssueStore& issues, PrintKind k
     const TLoadedIssueLog loaded = issues.Query();
     const std::optional<TIssueRowView> used =
         IssuedWithNumber(loaded.log, kind, host.Session().Document.Doc.Head.Seiri.str());
-    return !used || ShowMessage(NumberUsedQuestion(*used), MsgIcon::Confirmation,
-                                MsgButtons::YesNo, host.DialogParent()) == ModalResult::Yes;
+    return !used || ShowMessage(NumberUsedQuestion(*used), MsgIcon::Confirmation, MsgButtons::YesNo,
+                                host.DialogParent()) == ModalResult::Yes;
 }
 
 } // namespace
@@ -30,7 +30,7 @@ void RunPrintCommand(PrintCommandHost& host, PrintKind kind) {
     const auto issues = host.Issues();
     if (!NumberMayBePrinted(host, *issues, kind))
         return;
-    const std::unique_ptr<TAccountBook> accounts = host.Accounts();
+    const std::unique_ptr<TAccountBook> accounts = host.Ledger();
     TfmInji dialog(host.Session(), *issues, host.DialogParent());
     dialog.SetLedger(accounts ? &accounts->Store() : nullptr);
     host.PlaceOver(&dialog);

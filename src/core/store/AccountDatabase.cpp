@@ -5,6 +5,9 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/Paths.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 std::string DatabasePath(const std::string& dataPath) {
@@ -22,6 +25,11 @@ std::unique_ptr<db::ISqlConnection> Migrated(const std::string& path) {
 TAccountBook::TAccountBook(const std::string& dataPath)
     : m_name(paths::ForMessage(DatabasePath(dataPath))),
       m_connection(Migrated(DatabasePath(dataPath))), m_store(*m_connection, m_name) {}
+
+bool AccountBookExists(const std::string& dataPath) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(DatabasePath(dataPath), ignored);
+}
 
 std::unique_ptr<TAccountBook> OpenAccountBook(const std::string& dataPath, std::string& problem) {
     try {

@@ -26,6 +26,9 @@ class TAccountBook final {
     TDbAccountStore m_store;
 };
 
+// True when `dataPath` holds Kestrin.db: a book to read without making one.
+bool AccountBookExists(const std::string& dataPath);
+
 // The book of `dataPath`; nothing when it cannot be opened, and `problem`
 // then says why (code page 932).
 std::unique_ptr<TAccountBook> OpenAccountBook(const std::string& dataPath, std::string& problem);

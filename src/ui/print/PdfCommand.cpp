@@ -68,8 +68,10 @@ int PrintSlot(const QString& slot, PrintKind kind, const QString& file, std::ost
     TIssuedFolderStore store(settings.DataPath);
     TPrintChoices choices;
     choices.Kind = kind;
+    // Invoices are recorded in the running accounts once the data directory has them.
     std::string noBook;
-    const std::unique_ptr<TAccountBook> book = OpenAccountBook(settings.DataPath, noBook);
+    const std::unique_ptr<TAccountBook> book =
+        AccountBookExists(settings.DataPath) ? OpenAccountBook(settings.DataPath, noBook) : nullptr;
     if (!noBook.empty())
         err << "kestrin: " << Utf8(noBook) << '\n';
     const TKeptCopy kept = IssueDocument(
