@@ -6,7 +6,9 @@
 #include "core/platform/PlainText.h"
 #include "core/session/MainState.h"
 #include "core/store/AccountDatabase.h"
+#include "core/store/DbNumberCounter.h"
 #include "core/usecases/AccountFigures.h"
+#include "core/usecases/DocumentNumber.h"
 #include "ui/accounts/Balances.h"
 #include "ui/accounts/Payments.h"
 #include "ui/platform/FixedDialog.h"
@@ -39,6 +41,24 @@ void ProposeAccountForCustomer(AccountCommandHost& host) {
             host.ProposeAccountFigures(*proposed);
     } catch (const db::SqlError&) {
     }
+}
+
+void ProposeNewDocumentNumber(TMainState& session, QWidget* parent, const QDate& today) {
+    if (session.Options.SeiriFormat.empty())
+        return;
+    std::string problem;
+    const std::unique_ptr<TAccountBook> book = OpenAccountBook(session.DataPath, problem);
+    try {
+        if (book)
+            ProposeDocumentNumber(
+                session, {today.year(), today.month(), today.day()},
+                [&book](const std::string& scope) { return TakeNumber(book->Connection(), scope); },
+                problem);
+    } catch (const db::SqlError& error) {
+        problem = Sj("整理番号の連番を ") + book->Name() + Sj(" から取れません。\r") + error.what();
+    }
+    if (!problem.empty())
+        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, parent);
 }
 
 void ShowPayments(AccountCommandHost& host, const QDate& today) {

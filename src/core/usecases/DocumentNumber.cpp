@@ -2,6 +2,7 @@
 
 #include "core/platform/Cp932.h"
 #include "core/platform/PlainText.h"
+#include "core/session/MainState.h"
 
 #include <cstdio>
 
@@ -144,6 +145,17 @@ std::optional<std::string> ProposeNumber(std::string_view pattern, const TNumber
                   std::to_string(kSeiriWidth) +
                   Sj(" バイトに入りません。オプション画面で整理番号の形式の桁数を増やして下さい。");
     return number;
+}
+
+bool ProposeDocumentNumber(TMainState& session, const TNumberDay& day, const NumberCounter& take,
+                           std::string& problem) {
+    const std::optional<std::string> number =
+        ProposeNumber(session.Options.SeiriFormat, day, take, problem);
+    if (!number)
+        return false;
+    session.Document.Doc.Head.Seiri = *number;
+    session.Document.TakeSnapshot();
+    return true;
 }
 
 std::optional<TIssueRowView> IssuedWithNumber(const TIssueLogRead& log, PrintKind kind,

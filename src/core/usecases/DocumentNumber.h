@@ -47,6 +47,14 @@ using NumberCounter = std::function<std::int64_t(const std::string& scope)>;
 std::optional<std::string> ProposeNumber(std::string_view pattern, const TNumberDay& day,
                                          const NumberCounter& take, std::string& problem);
 
+struct TMainState;
+
+// Gives the session's new document the number proposed on `day` and takes
+// the snapshot again, so that a document with nothing but its number asks
+// no change question. False when no number was proposed.
+bool ProposeDocumentNumber(TMainState& session, const TNumberDay& day, const NumberCounter& take,
+                           std::string& problem);
+
 // The first issued record of `kind` with the number `seiri` (code page 932,
 // compared without its blanks); nothing when the number is unused or empty.
 std::optional<TIssueRowView> IssuedWithNumber(const TIssueLogRead& log, PrintKind kind,
