@@ -86,11 +86,18 @@ class AccountDialogsTest final : public QObject {
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no customer") << "" << "1000" << "得意先コードを入力して下さい。";
-        QTest::newRow("code too long") << "得意先コード" << "1000"
+        QTest::newRow("no customer") << ""
+                                     << "1000"
+                                     << "得意先コードを入力して下さい。";
+        QTest::newRow("code too long") << "得意先コード"
+                                       << "1000"
                                        << "得意先コードは半角8文字 (全角4文字) までです。";
-        QTest::newRow("no amount") << "K001" << "" << "金額を円単位の整数で入力して下さい。";
-        QTest::newRow("not a number") << "K001" << "12a" << "金額を円単位の整数で入力して下さい。";
+        QTest::newRow("no amount") << "K001"
+                                   << ""
+                                   << "金額を円単位の整数で入力して下さい。";
+        QTest::newRow("not a number") << "K001"
+                                      << "12a"
+                                      << "金額を円単位の整数で入力して下さい。";
     }
 
     void aPaymentThatCannotBeIsRefusedWithAMessage() {
@@ -113,7 +120,8 @@ class AccountDialogsTest final : public QObject {
         Fill(dialog, QStringLiteral("K001"), QStringLiteral("2000"), 0, QString());
         ScriptedDialogs script({Answer(ModalResult::OK)});
         dialog.ChangeClick();
-        QCOMPARE(script.AskedTexts(), QStringList{QStringLiteral("変更する入金を一覧から選んで下さい。")});
+        QCOMPARE(script.AskedTexts(),
+                 QStringList{QStringLiteral("変更する入金を一覧から選んで下さい。")});
         QCOMPARE(book.store.Payments().at(0).Amount, std::int64_t(1000));
     }
 

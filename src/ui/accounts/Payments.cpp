@@ -44,9 +44,9 @@ TfmPayments::TfmPayments(IAccountStore& store, const QDate& today, QWidget* pare
 void TfmPayments::CreateControls(const QDate& today) {
     m_list = new QTableWidget(0, 5, this);
     m_list->setObjectName(QStringLiteral("PaymentList"));
-    m_list->setHorizontalHeaderLabels(
-        {QStringLiteral("日付"), QStringLiteral("得意先コード"), QStringLiteral("金額"),
-         QStringLiteral("種別"), QStringLiteral("メモ")});
+    m_list->setHorizontalHeaderLabels({QStringLiteral("日付"), QStringLiteral("得意先コード"),
+                                       QStringLiteral("金額"), QStringLiteral("種別"),
+                                       QStringLiteral("メモ")});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -118,8 +118,7 @@ void TfmPayments::Reload() {
 
 std::optional<TPayment> TfmPayments::Chosen() const {
     const int row = m_list->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_payments.size()) ||
-        m_list->selectedItems().isEmpty())
+    if (row < 0 || row >= static_cast<int>(m_payments.size()) || m_list->selectedItems().isEmpty())
         return std::nullopt;
     return m_payments[static_cast<std::size_t>(row)];
 }
@@ -193,11 +192,10 @@ void TfmPayments::DeleteClick() {
                     this);
         return;
     }
-    const std::string question =
-        cp932::FromUtf8(chosen->Date + " " + chosen->Customer + " " +
-                        std::to_string(chosen->Amount) + "円")
-            .value_or(std::string()) +
-        Sj(" の入金を削除しますか?");
+    const std::string question = cp932::FromUtf8(chosen->Date + " " + chosen->Customer + " " +
+                                                 std::to_string(chosen->Amount) + "円")
+                                     .value_or(std::string()) +
+                                 Sj(" の入金を削除しますか?");
     if (ShowMessage(question, MsgIcon::Confirmation, MsgButtons::YesNo, this) == ModalResult::Yes)
         Change([&] { m_store.DeletePayment(chosen->Id); });
 }
