@@ -172,13 +172,18 @@ void TfmPayments::AddClick() {
         Change([&] { m_store.AddPayment(*payment); });
 }
 
+std::optional<TPayment> TfmPayments::ChosenFor(const char* what) {
+    std::optional<TPayment> chosen = Chosen();
+    if (!chosen)
+        ShowMessage(Sj(what) + Sj("する入金を一覧から選んで下さい。"), MsgIcon::Warning,
+                    MsgButtons::OK, this);
+    return chosen;
+}
+
 void TfmPayments::ChangeClick() {
-    const std::optional<TPayment> chosen = Chosen();
-    if (!chosen) {
-        ShowMessage(Sj("変更する入金を一覧から選んで下さい。"), MsgIcon::Warning, MsgButtons::OK,
-                    this);
+    const std::optional<TPayment> chosen = ChosenFor("変更");
+    if (!chosen)
         return;
-    }
     if (std::optional<TPayment> payment = TypedPayment()) {
         payment->Id = chosen->Id;
         Change([&] { m_store.ChangePayment(*payment); });
@@ -186,12 +191,9 @@ void TfmPayments::ChangeClick() {
 }
 
 void TfmPayments::DeleteClick() {
-    const std::optional<TPayment> chosen = Chosen();
-    if (!chosen) {
-        ShowMessage(Sj("削除する入金を一覧から選んで下さい。"), MsgIcon::Warning, MsgButtons::OK,
-                    this);
+    const std::optional<TPayment> chosen = ChosenFor("削除");
+    if (!chosen)
         return;
-    }
     const std::string question = cp932::FromUtf8(chosen->Date + " " + chosen->Customer + " " +
                                                  std::to_string(chosen->Amount) + "円")
                                      .value_or(std::string()) +

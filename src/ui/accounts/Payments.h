@@ -34,6 +34,9 @@ class TfmPayments final : public QDialog {
     std::optional<TPayment> TypedPayment();
     // The payment chosen in the list; nothing when none is.
     std::optional<TPayment> Chosen() const;
+    // The payment chosen for `what` (変更, 削除); nothing, with the user told
+    // to choose one, when none is.
+    std::optional<TPayment> ChosenFor(const char* what);
     // Runs a change of the store; a database error is told, not passed on.
     template <typename Work> void Change(Work work);
 
