@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -113,6 +115,31 @@ TEST_P(AccountStoreContract, EachScopeCountsFromOneAndNeverGivesANumberTwice) {
     }
     EXPECT_EQ(taken, (std::set<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(TakeNumber(*other, "2027-{nnnn}"), 1);
+}
+
+// Two PCs taking numbers at the same time: every number once.
+TEST_P(AccountStoreContract, NumbersTakenAtOnceByTwoConnectionsAreAllDifferent) {
+    constexpr int kEach = 40;
+    std::vector<std::int64_t> first, second;
+    std::string firstError, secondError;
+    const auto take = [this](std::vector<std::int64_t>& taken, std::string& error) {
+        try {
+            const std::unique_ptr<db::ISqlConnection> connection = m_database.database.open();
+            for (int i = 0; i < kEach; ++i)
+                taken.push_back(TakeNumber(*connection, "{nnnn}"));
+        } catch (const db::SqlError& failure) {
+            error = failure.what();
+        }
+    };
+    std::thread other(take, std::ref(second), std::ref(secondError));
+    take(first, firstError);
+    other.join();
+    EXPECT_EQ(firstError, "");
+    EXPECT_EQ(secondError, "");
+    std::set<std::int64_t> all(first.begin(), first.end());
+    all.insert(second.begin(), second.end());
+    EXPECT_EQ(all.size(), std::size_t{2 * kEach});
+    EXPECT_EQ(*all.rbegin(), 2 * kEach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AccountStoreContract, testing::ValuesIn(kTestDatabases),

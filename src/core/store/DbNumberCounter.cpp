@@ -1,9 +1,17 @@
 #include "core/store/DbNumberCounter.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
-// A server transaction that met another PC's is tried again.
-constexpr int kTries = 5;
+// A server transaction that met another PC's is tried again, each time a
+// little later, so that two PCs taking numbers at once both get theirs.
+constexpr int kTries = 20;
+
+void WaitBeforeTry(int attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+}
 
 } // namespace
 
@@ -24,6 +32,7 @@ std::int64_t TakeNumber(db::ISqlConnection& connection, const std::string& scope
         } catch (const db::SqlError& error) {
             if (error.Kind() != db::ErrorKind::Conflict || attempt == kTries)
                 throw;
+            WaitBeforeTry(attempt);
         }
     }
 }
