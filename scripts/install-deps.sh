@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-translations-l10n libgl-dev libcups2-dev libsqlite3-dev libssl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libcups2-dev libsqlite3-dev libssl-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev libpq-dev postgresql
   poppler-utils xvfb xauth

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Version.h"
+#include "app/commands/AccountCommands.h"
 #include "app/commands/MasterCommands.h"
 #include "core/doc/FlagScope.h"
 #include "core/platform/IniFile.h"
@@ -143,6 +144,8 @@ void TfmMain::CreateMenus() {
              {"Restore", "バックアップから戻す(&R)...", 0, {}, true},
              {"Customers", "得意先(&C)...", 0, {}, true},
              {"Items", "商品(&M)...", 0, {}, true},
+             {"Payments", "入金の記録(&Y)...", 0, {}, true},
+             {"Balances", "売掛金の残高(&K)...", 0, {}, true},
              {"N1", "", 0, {}, true},
              {"Quit", "終了(&X)", 0, {}, true}});
     m_editGrp = addMenu("EditGrp", "編集(&E)",
@@ -194,6 +197,8 @@ void TfmMain::CreateMenus() {
     on("Restore", &TfmMain::RestoreClick);
     on("Customers", [this] { ShowCustomers(*this); });
     on("Items", [this] { ShowItems(*this); });
+    on("Payments", &TfmMain::PaymentsClick);
+    on("Balances", &TfmMain::BalancesClick);
     on("Quit", &TfmMain::QuitClick);
     for (const char* name : {"EditCopy", "EditPaste", "EditMove", "EditErase"})
         on(name, [this, name] { EditCopyClick(Action(name)); });
@@ -234,6 +239,7 @@ void TfmMain::CreatePages() {
     // in the window's font.
     const auto pageKey = [this](int key) { return PageKey(key); };
     m_address = new AddressPage(m_state, pageKey, m_pageCtrl);
+    m_address->OnCustomerCodeLeft([this] { ProposeAccountForCustomer(*this); });
     m_address->setObjectName(QStringLiteral("TabSheet1"));
     m_contents = new ContentsPage(m_state, pageKey, m_pageCtrl);
     m_contents->setObjectName(QStringLiteral("TabSheet2"));

@@ -5,6 +5,7 @@
 // window only through their host interfaces.
 #pragma once
 
+#include "app/commands/AccountCommandHost.h"
 #include "app/commands/BackupCommandHost.h"
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
@@ -38,7 +39,8 @@ class TfmMain final : public QMainWindow,
                       public EditCommandHost,
                       public PrintCommandHost,
                       public BackupCommandHost,
-                      public MasterCommandHost {
+                      public MasterCommandHost,
+                      public AccountCommandHost {
     Q_OBJECT
 
   public:
@@ -105,6 +107,9 @@ class TfmMain final : public QMainWindow,
     void HikaeClick();
     // The history of saved documents (MainHistoryCommands.cpp).
     void HistoryClick();
+    // The running accounts: payments and balances (MainPrintCommands.cpp).
+    void PaymentsClick();
+    void BalancesClick();
 
   private:
     // The host of the File and Edit commands (MainFileCommands.cpp,
@@ -183,6 +188,10 @@ class TfmMain final : public QMainWindow,
     bool SettleBeforeRestore() override;
     void CloseDatabase() override;
     void EndAfterRestore() override;
+    std::unique_ptr<TAccountBook> Accounts() override;
+    std::unique_ptr<TAccountBook> Ledger() override;
+    bool IsNewDocument() const override { return m_newDocument; }
+    void ProposeAccountFigures(const TProposedAccount& proposed) override;
 
   public:
     // Shows "SAVE OK" for one second after the settings were stored.
@@ -209,4 +218,5 @@ class TfmMain final : public QMainWindow,
     int m_lastPage = -1;
     bool m_showingPage = false;
     std::unique_ptr<db::ISqlConnection> m_database; // opened on first use
+    bool m_newDocument = true; // the pages show a document of New, not one read
 };

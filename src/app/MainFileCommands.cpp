@@ -97,6 +97,7 @@ void TfmMain::ReadPages() {
 }
 
 void TfmMain::ShowNewDocument() {
+    m_newDocument = true;
     m_address->ResetMemo();
     m_contents->SetAccountEntryTexts(std::string(8, ' '), std::string(8, ' '));
     m_address->ShowHeader();
@@ -106,6 +107,7 @@ void TfmMain::ShowNewDocument() {
 }
 
 void TfmMain::ShowReadDocument() {
+    m_newDocument = false;
     TDocument& doc = m_state.Document;
     doc.TopLine = 0;
     m_contents->SetAccountEntryTexts(FormatAmount("%8.0N", StripToInt(doc.Doc.Head.Zenkai.str())),

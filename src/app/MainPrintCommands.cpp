@@ -3,14 +3,19 @@
 // print command's host.
 #include "app/Main.h"
 
+#include "app/commands/AccountCommands.h"
 #include "app/commands/HikaeCommand.h"
 #include "app/commands/PintWindowCommand.h"
 #include "app/commands/PrintCommand.h"
+#include "core/store/AccountDatabase.h"
+#include "core/store/IssuedFolderStore.h"
 #include "core/store/LocalHistory.h"
 #include "core/store/RecordedIssueStore.h"
 #include "core/store/ServerMode.h"
+#include "core/usecases/AccountFigures.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
+#include "ui/platform/MessageBox.h"
 #include "ui/settings/OptionsPage.h"
 
 #include <QAction>
@@ -22,6 +27,23 @@ void TfmMain::PrintProcClick(QAction* sender) {
 
 void TfmMain::HikaeClick() {
     ShowIssuedDocuments(*Issues(), *this);
+}
+
+std::unique_ptr<TAccountBook> TfmMain::Ledger() {
+    return AccountBookExists(m_state.DataPath) ? Accounts() : nullptr;
+}
+
+void TfmMain::ProposeAccountFigures(const TProposedAccount& proposed) {
+    m_contents->ProposeAccount(static_cast<std::int32_t>(proposed.Zenkai),
+                               static_cast<std::int32_t>(proposed.Nyukin));
+}
+
+void TfmMain::PaymentsClick() {
+    ShowPayments(*this);
+}
+
+void TfmMain::BalancesClick() {
+    ShowBalances(*this);
 }
 
 // The mode's store: the server's, or the data directory's Issued folder with
@@ -37,6 +59,14 @@ std::unique_ptr<IIssueStore> TfmMain::Issues() {
 void TfmMain::PintClick(QAction* sender) {
     if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
         RunPintWindowCommand(*this, *kind);
+}
+
+std::unique_ptr<TAccountBook> TfmMain::Accounts() {
+    std::string problem;
+    std::unique_ptr<TAccountBook> book = OpenAccountBook(m_state.DataPath, problem);
+    if (!book)
+        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, this);
+    return book;
 }
 
 // A registration number typed just before is checked as on leaving it; one

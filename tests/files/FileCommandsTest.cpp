@@ -18,6 +18,7 @@
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/files/FSel.h"
+#include "ui/platform/ByteEdit.h"
 #include "ui/platform/QtText.h"
 #include "ui/settings/OptionsPage.h"
 
@@ -153,6 +154,7 @@ class FileCommandsTest final : public QObject {
     }
 
     void newOnUnchangedDocumentAsksNothing();
+    void newTakesTheNextNumberOfThePattern();
     void changeQuestionAndItsAnswers_data();
     void changeQuestionAndItsAnswers();
     void saveQuitStartOpenChangeOverwrite();
@@ -196,6 +198,21 @@ void FileCommandsTest::newOnUnchangedDocumentAsksNothing() {
     QCOMPARE(main->PageCtrl()->currentIndex(), 0);
     QCOMPARE(main->State().CurFileNo.Text(), std::string("012"));
     QVERIFY(main->State().CurComment.empty());
+}
+
+// Each New takes the next number from the data directory's counter, shown
+// on the address page; a document with only its number asks nothing.
+void FileCommandsTest::newTakesTheNextNumberOfThePattern() {
+    auto main = NewMain();
+    main->State().Options.SeiriFormat = "No{nnnn}";
+    ScriptedDialogs dialogs;
+    main->NewFileClick();
+    QCOMPARE(main->State().Document.Doc.Head.Seiri.str(), std::string("No0001"));
+    QCOMPARE(Find<ByteEdit>(main.get(), "Seiri")->Bytes(), std::string("No0001"));
+    main->NewFileClick();
+    QCOMPARE(main->State().Document.Doc.Head.Seiri.str(), std::string("No0002"));
+    QVERIFY(dialogs.Asked().empty());
+    QVERIFY(!Changed(*main));
 }
 
 void FileCommandsTest::changeQuestionAndItsAnswers_data() {

@@ -79,6 +79,18 @@ class RecordingStore final : public IIssueStore {
     std::vector<std::string>& m_calls;
 };
 
+// A ledger that keeps what it was given and answers as told.
+class RecordingLedger final : public IAccountLedger {
+  public:
+    std::string RecordInvoice(const TInvoiceEntry& invoice) override {
+        invoices.push_back(invoice);
+        return answer;
+    }
+
+    std::string answer;
+    std::vector<TInvoiceEntry> invoices;
+};
+
 struct IssueCase {
     const char* name;
     int hikae;
@@ -92,6 +104,15 @@ struct IssueCase {
 
 void PrintTo(const IssueCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// A case's name as a test's: letters and digits, the rest "_".
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
 }
 
 class IssueDocumentTest : public testing::Test {
@@ -156,13 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
             "print failed, no copies kept", 0, "no paper", {"", ""}, {"print"}, false, "", false},
         IssueCase{
             "no copy made", 1, "", {"", "not kept"}, {"print", "copy"}, false, "not kept", false}),
-    [](const testing::TestParamInfo<IssueCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName<IssueCase>);
 
 TEST_F(IssueDocumentTest, TheStoresAnswerIsTheResult) {
     m_session.Options.Hikae = 1;
@@ -196,6 +211,63 @@ TEST_F(IssueDocumentTest, NoCopyIsKeptWhenTheSettingSaysSo) {
     m_session.Options.Hikae = 1;
     EXPECT_EQ(IssueDocument(Request(), sink, store, IssuedAt).message, "");
     EXPECT_EQ(ReadIssueLog(ReadBytes(IssueLogPath(data.Path()))).rows.size(), 1u);
+}
+
+struct LedgerCase {
+    const char* name;
+    PrintKind kind;
+    const char* customer; // K_code as typed
+    bool recorded;
+};
+
+void PrintTo(const LedgerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LedgerCases : public IssueDocumentTest, public testing::WithParamInterface<LedgerCase> {};
+
+// Only invoices with a customer count in the running account, at the
+// amount the account of the print says, on the document's date.
+TEST_P(LedgerCases, InvoicesOfACustomerAreRecordedWithTheirAmount) {
+    const LedgerCase& c = GetParam();
+    m_session.Document.Doc.Head.K_code = c.customer;
+    m_session.Document.AccSeikyu = 123456;
+    m_session.Options.Hikae = 0;
+    RecordingSink sink(m_calls, 360);
+    RecordingStore store(m_calls);
+    RecordingLedger ledger;
+    IssueDocument(IssueRequestOf(m_session, {c.kind, 0, kFirstCompany}), sink, store, IssuedAt,
+                  &ledger);
+    ASSERT_EQ(ledger.invoices.size(), c.recorded ? 1u : 0u);
+    if (!c.recorded)
+        return;
+    const TIssueRow row = IssueRowOf(
+        PrintJobOf(IssueRequestOf(m_session, {c.kind, 0, kFirstCompany}), 360), "007", kIssuedAt);
+    const std::string date = row.DocDateIso.empty() ? "2026-12-20" : row.DocDateIso;
+    EXPECT_EQ(ledger.invoices[0],
+              (TInvoiceEntry{"K001", date, 123456, PrintKindName(c.kind), row.Seiri}));
+}
+
+INSTANTIATE_TEST_SUITE_P(IssueDocument, LedgerCases,
+                         testing::Values(LedgerCase{"seikyu", PrintKind::Seikyu, " K001 ", true},
+                                         LedgerCase{"goukei", PrintKind::Goukei, "K001", true},
+                                         LedgerCase{"mitsumori", PrintKind::Mitsumori, "K001",
+                                                    false},
+                                         LedgerCase{"nouhin", PrintKind::Nouhin, "K001", false},
+                                         LedgerCase{"no customer", PrintKind::Seikyu, "  ", false}),
+                         CaseName<LedgerCase>);
+
+TEST_F(IssueDocumentTest, ALedgerThatFailsIsToldAfterTheStore) {
+    m_session.Document.Doc.Head.K_code = "K001";
+    m_session.Options.Hikae = 1;
+    RecordingSink sink(m_calls, 360);
+    RecordingStore store(m_calls);
+    store.answer = {"copy", true, atomicfile::AppendStatus::Written};
+    RecordingLedger ledger;
+    ledger.answer = "ledger";
+    const TKeptCopy kept = IssueDocument(Request(), sink, store, IssuedAt, &ledger);
+    EXPECT_EQ(kept.message, "copy\r\rledger");
+    EXPECT_TRUE(kept.OnRecord());
 }
 
 } // namespace

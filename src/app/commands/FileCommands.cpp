@@ -1,5 +1,6 @@
 #include "app/commands/FileCommands.h"
 
+#include "app/commands/AccountCommands.h"
 #include "app/commands/FileCommandHost.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
@@ -104,6 +105,7 @@ void NewFile(FileCommandHost& host) {
     if (!MayReplaceDocument(host))
         return;
     NewDocument(host.Session());
+    ProposeNewDocumentNumber(host.Session(), host.DialogParent());
     host.DiscardRecovery(); // the changes were saved or given up
     host.ShowNewDocument();
     host.ResetCaption();

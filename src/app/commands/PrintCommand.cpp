@@ -2,8 +2,25 @@
 
 #include "app/commands/PrintCommandHost.h"
 #include "core/session/MainState.h"
+#include "core/store/AccountDatabase.h"
 #include "core/store/IssueStore.h"
+#include "core/usecases/DocumentNumber.h"
+#include "ui/platform/MessageBox.h"
 #include "ui/print/Inji.h"
+
+namespace {
+
+// False when the document's number is that of an issued document of the
+// same kind and the user would rather not print it again.
+bool NumberMayBePrinted(PrintCommandHost& host, IIssueStore& issues, PrintKind kind) {
+    const TLoadedIssueLog loaded = issues.Query();
+    const std::optional<TIssueRowView> used =
+        IssuedWithNumber(loaded.log, kind, host.Session().Document.Doc.Head.Seiri.str());
+    return !used || ShowMessage(NumberUsedQuestion(*used), MsgIcon::Confirmation, MsgButtons::YesNo,
+                                host.DialogParent()) == ModalResult::Yes;
+}
+
+} // namespace
 
 void RunPrintCommand(PrintCommandHost& host, PrintKind kind) {
     if (!host.CheckOptionsForPrint())
@@ -11,7 +28,11 @@ void RunPrintCommand(PrintCommandHost& host, PrintKind kind) {
     host.CommitPages();
     host.Session().PrnKind = kind;
     const auto issues = host.Issues();
+    if (!NumberMayBePrinted(host, *issues, kind))
+        return;
+    const std::unique_ptr<TAccountBook> accounts = host.Ledger();
     TfmInji dialog(host.Session(), *issues, host.DialogParent());
+    dialog.SetLedger(accounts ? &accounts->Store() : nullptr);
     host.PlaceOver(&dialog);
     dialog.exec();
 }

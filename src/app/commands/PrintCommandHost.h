@@ -6,6 +6,7 @@
 #include <memory>
 
 class IIssueStore;
+class TAccountBook;
 class QWidget;
 struct TMainState;
 
@@ -23,6 +24,10 @@ class PrintCommandHost {
     virtual TMainState& Session() = 0;
     // The store of the issues of the session's data directory.
     virtual std::unique_ptr<IIssueStore> Issues() = 0;
+    // The running accounts issued invoices are recorded in; nothing while
+    // the data directory has none yet, or (the user told why) when they
+    // cannot be opened.
+    virtual std::unique_ptr<TAccountBook> Ledger() = 0;
     // The window the print dialog belongs to, and centring a dialog over it.
     virtual QWidget* DialogParent() = 0;
     virtual void PlaceOver(QWidget* dialog) const = 0;

@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 3> kMigrations{{
+const std::array<Migration, 4> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -137,6 +137,24 @@ const std::array<Migration, 3> kMigrations{{
          "CREATE INDEX items_by_reading ON items (furigana, code)",
          // Whether a customer issued documents, asked before deleting one.
          "CREATE INDEX issued_by_customer ON issued (customer_code)",
+     }},
+    {4,
+     {
+         // The customers' running accounts: each issued invoice's amount and
+         // each payment, in one sequence of ids, the order they were recorded.
+         "CREATE TABLE account_entries ("
+         " id {id},"
+         " customer_code TEXT NOT NULL,"
+         " entry_date TEXT NOT NULL," // 2026-12-20
+         " amount BIGINT NOT NULL,"   // whole yen
+         " entry TEXT NOT NULL,"      // 'invoice' or 'payment'
+         " kind TEXT NOT NULL," // 請求明細書, 合計請求書; 振込, 現金, 手形, 相殺, その他
+         " seiri TEXT NOT NULL," // an invoice's document number
+         " memo TEXT NOT NULL"
+         ")",
+         "CREATE INDEX account_entries_by_customer ON account_entries (customer_code, id)",
+         // The counters of the document numbers, one per pattern and year.
+         "CREATE TABLE number_counters (scope TEXT PRIMARY KEY, last_number BIGINT NOT NULL)",
      }},
 }};
 

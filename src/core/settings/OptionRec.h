@@ -36,7 +36,8 @@ struct TOptionRec {
     TCompanyInfo Company2;
     FixedText<40> Info1; // names of the two company sets
     FixedText<40> Info2;
-    std::int32_t Hikae = 1; // 1 keeps a copy of every printed document, 0 none
+    std::int32_t Hikae = 1;  // 1 keeps a copy of every printed document, 0 none
+    std::string SeiriFormat; // the pattern new documents' numbers come from, empty: none
 };
 
 // The tax rule the account and the discount dialog work with.

@@ -43,7 +43,7 @@ std::string DefaultDrive() {
 using K = SettingKey;
 using Kind = SettingKind;
 
-const std::array<TSettingKey, 35> kKeys{{
+const std::array<TSettingKey, 36> kKeys{{
     {K::Reduce, kExeMode, "Reduce", [] { return Sj("値　引　き"); }, Kind::Text, false},
     {K::OW_Check, kExeMode, "OW_Check", One, Kind::Integer, false},
     {K::TabNote, kExeMode, "TabNote", Zero, Kind::Integer, false},
@@ -80,6 +80,8 @@ const std::array<TSettingKey, 35> kKeys{{
     {K::Hasu, kOption, "Hasu", Zero, Kind::Integer, true},
     {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
     {K::Connection, kDatabase, "Connection", Empty, Kind::Text, false},
+    // Edited by hand, so the saved settings stay as they were without it.
+    {K::SeiriFormat, kOption, "SeiriFormat", Empty, Kind::Text, false},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.

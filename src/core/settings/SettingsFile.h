@@ -50,6 +50,7 @@ enum class SettingKey {
     Hasu,
     Hikae,
     Connection,
+    SeiriFormat,
 };
 
 // What a stored text must convert to.

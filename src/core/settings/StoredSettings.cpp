@@ -33,6 +33,7 @@ TStoredSettings ReadStoredSettings(const TIniFile& ini,
         static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.Integer(K::PrnPos)) - 1u));
     options.Hasu = ListItemIndex(reader.Integer(K::Hasu), TaxRoundings());
     options.Hikae = reader.Integer(K::Hikae);
+    options.SeiriFormat = reader.Text(K::SeiriFormat);
     return stored;
 }
 

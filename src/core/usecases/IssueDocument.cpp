@@ -31,14 +31,40 @@ std::time_t IssueTimeNow() {
 
 // The drawing is made before the sink begins its document, so a layout that
 // fails leaves no half-written page behind.
+std::optional<TInvoiceEntry> InvoiceEntryOf(const TIssueRequest& request, const TIssueRow& row) {
+    const PrintKind kind = request.Choices.Kind;
+    if ((kind != PrintKind::Seikyu && kind != PrintKind::Goukei) || row.K_code.empty())
+        return std::nullopt;
+    const std::string date = row.DocDateIso.empty() ? row.IssuedAt.substr(0, 10) : row.DocDateIso;
+    return TInvoiceEntry{row.K_code, date, request.Document->AccSeikyu, row.Kind, row.Seiri};
+}
+
+namespace {
+
+// The ledger's message follows what the store said.
+void Join(std::string& message, const std::string& more) {
+    if (!more.empty())
+        message += (message.empty() ? "" : "\r\r") + more;
+}
+
+} // namespace
+
 TKeptCopy IssueDocument(const TIssueRequest& request, IPrintSink& sink, IIssueStore& store,
-                        IssueClock now) {
+                        IssueClock now, IAccountLedger* ledger) {
     const TPrintJob job = PrintJobOf(request, sink.Resolution());
     sink.Print(DrawPrintJob(job), PdfInfoOf(job));
-    if (job.Options->Hikae == 0)
-        return {};
-    TPrintedCopy copy = sink.CopyOfPrint();
-    if (copy.pdf.empty())
-        return {std::move(copy.notKept), false, atomicfile::AppendStatus::Failed};
-    return store.Append(IssueRowOf(job, request.Slot.Text(), now()), copy.pdf);
+    const TIssueRow row = IssueRowOf(job, request.Slot.Text(), now());
+    std::string recorded;
+    if (ledger)
+        if (const std::optional<TInvoiceEntry> invoice = InvoiceEntryOf(request, row))
+            recorded = ledger->RecordInvoice(*invoice);
+    TKeptCopy kept;
+    if (job.Options->Hikae != 0) {
+        TPrintedCopy copy = sink.CopyOfPrint();
+        kept = copy.pdf.empty()
+                   ? TKeptCopy{std::move(copy.notKept), false, atomicfile::AppendStatus::Failed}
+                   : store.Append(row, copy.pdf);
+    }
+    Join(kept.message, recorded);
+    return kept;
 }

@@ -5,11 +5,14 @@
 
 #include "core/files/IssuedCopies.h"
 #include "core/print/PrintJob.h"
+#include "core/store/AccountStore.h"
 #include "core/store/DocumentId.h"
 
 #include <ctime>
+#include <optional>
 #include <string>
 
+class IAccountLedger;
 class IIssueStore;
 class IPrintSink;
 struct TMainState;
@@ -44,7 +47,14 @@ std::time_t IssueTimeNow();
 // Draws the request at the sink's resolution and prints it there; the sink's
 // EWriteError passes on, with nothing kept. Then, unless the settings keep no
 // copies (Hikae 0), appends the record of the issue (at `now`) with the
-// sink's copy of the print to `store`. The message of the result is empty
-// when all was kept or nothing was to be; else it tells the user what was not.
+// sink's copy of the print to `store`. An invoice (請求明細書, 合計請求書) of a
+// customer code is recorded in `ledger`, where there is one, with its
+// 今回御請求額. The message of the result is empty when all was kept or
+// nothing was to be; else it tells the user what was not.
 TKeptCopy IssueDocument(const TIssueRequest& request, IPrintSink& sink, IIssueStore& store,
-                        IssueClock now = IssueTimeNow);
+                        IssueClock now = IssueTimeNow, IAccountLedger* ledger = nullptr);
+
+// The ledger's entry of the issue of `row` (the record of `request` made
+// at its issue); nothing for a kind that is no invoice or a document without
+// a customer code.
+std::optional<TInvoiceEntry> InvoiceEntryOf(const TIssueRequest& request, const TIssueRow& row);

@@ -241,6 +241,8 @@ void AddressPage::AtenaDataExit(QWidget* field) {
         break;
     }
     ShowHeader();
+    if (tag == kKCode && m_customerCodeLeft)
+        m_customerCodeLeft();
 }
 
 void AddressPage::FocusByTag(int tag) {

@@ -30,6 +30,8 @@ class AddressPage final : public QWidget {
     void ResetMemo();
     // Focus into the first field, K_code.
     void FocusFirst();
+    // Called each time the customer code field is left, its text committed.
+    void OnCustomerCodeLeft(std::function<void()> left) { m_customerCodeLeft = std::move(left); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,4 +77,5 @@ class AddressPage final : public QWidget {
     std::string m_memoBytes; // the memo's text after the last change that was kept
     bool m_fixingMemo = false;
     bool m_committing = false; // a leave handling is running
+    std::function<void()> m_customerCodeLeft;
 };

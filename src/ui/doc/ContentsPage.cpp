@@ -119,7 +119,8 @@ void ContentsPage::EnsureBuilt() {
     CreateRows();
     CreateAccountPanel();
     // What the page would show had it been there all along.
-    SetAccountEntryTexts(m_zenkaiText, m_nyukinText);
+    ShowEntryTexts(m_zenkaiText, m_nyukinText);
+    ShowProposedMark();
     ShowLines(m_shownTop);
     Recalc();
     if (isVisible())
@@ -222,6 +223,10 @@ void ContentsPage::CreateAccountPanel() {
         field->setAlignment(Qt::AlignRight);
         widths[i] = AccountWidth(field, labels[i], ToQt(Amount(kWidestAccounts[i])).trimmed());
         if (typed) {
+            connect(field, &QLineEdit::textEdited, this, [this] {
+                m_accountProposed = false;
+                ShowProposedMark();
+            });
             field->installEventFilter(this);
             focustracker::OnLeave(field, [this, field] {
                 if (!m_committing)
@@ -509,6 +514,39 @@ void ContentsPage::ResetScrollBar() {
 }
 
 void ContentsPage::SetAccountEntryTexts(const std::string& zenkai, const std::string& nyukin) {
+    m_accountProposed = false;
+    ShowEntryTexts(zenkai, nyukin);
+    ShowProposedMark();
+}
+
+bool ContentsPage::ProposeAccount(std::int32_t zenkai, std::int32_t nyukin) {
+    if (StripToInt(ZenkaiText()) != 0 || StripToInt(NyukinText()) != 0)
+        return false;
+    THeadRec& head = m_state.Document.Doc.Head;
+    head.Zenkai = Format("%8d", {zenkai});
+    head.Nyukin = Format("%8d", {nyukin});
+    ShowEntryTexts(Amount(zenkai), Amount(nyukin));
+    m_accountProposed = true;
+    ShowProposedMark();
+    Recalc();
+    return true;
+}
+
+void ContentsPage::ShowProposedMark() {
+    if (!m_body)
+        return;
+    for (ByteEdit* field : {m_zenkai, m_nyukin}) {
+        QPalette palette = QWidget::palette();
+        if (m_accountProposed)
+            palette.setColor(QPalette::Text, QColor(0, 0, 192));
+        field->setPalette(palette);
+        field->setToolTip(m_accountProposed
+                              ? QStringLiteral("提案: 前回の請求書と入金の記録から (変更できます)")
+                              : QString());
+    }
+}
+
+void ContentsPage::ShowEntryTexts(const std::string& zenkai, const std::string& nyukin) {
     m_zenkaiText = zenkai;
     m_nyukinText = nyukin;
     if (!m_body)

@@ -40,6 +40,11 @@ class ContentsPage final : public QWidget {
     void ResetScrollBar();
     // Sets the texts of the entry fields Zenkai and Nyukin (code page 932).
     void SetAccountEntryTexts(const std::string& zenkai, const std::string& nyukin);
+    // Puts the running account's 前回御請求額 and 御入金額 into the two entry
+    // fields when both are still empty (or 0), marked as proposed until the
+    // user changes one; false, and nothing changed, when they hold figures.
+    bool ProposeAccount(std::int32_t zenkai, std::int32_t nyukin);
+    bool AccountProposed() const { return m_accountProposed; }
     // Focus into the first field, Hinmei1.
     void FocusFirst();
 
@@ -71,6 +76,9 @@ class ContentsPage final : public QWidget {
     // The typed previous invoice and payment, from the fields once they exist.
     std::string ZenkaiText() const;
     std::string NyukinText() const;
+    void ShowEntryTexts(const std::string& zenkai, const std::string& nyukin);
+    // The proposal's colour and tip on the two entry fields, or none.
+    void ShowProposedMark();
 
     // Handlers
     void NaiyoKeyPress(ByteEdit* field);
@@ -110,4 +118,5 @@ class ContentsPage final : public QWidget {
     ByteEdit* m_seikyu = nullptr;
     QLabel* m_rateTotals = nullptr; // per-rate sales and tax, with reduced lines only
     bool m_committing = false;      // a commit of the rows or the amounts is running
+    bool m_accountProposed = false; // the entry fields hold a proposal not yet changed
 };

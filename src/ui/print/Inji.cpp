@@ -328,7 +328,7 @@ void TfmInji::PrintOnPaper() {
 }
 
 void TfmInji::IssueOn(IPrintSink& sink) {
-    ShowKept(IssueDocument(Request(), sink, m_issues));
+    ShowKept(IssueDocument(Request(), sink, m_issues, IssueTimeNow, m_ledger));
 }
 
 bool TfmInji::PrintServerAnswers(const char* cannot) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class IAccountLedger;
 class IIssueStore;
 class IPrintSink;
 struct TMainState;
@@ -30,6 +31,8 @@ class TfmInji final : public QDialog {
   public:
     // Issues keep their records and copies in `issues`.
     TfmInji(TMainState& state, IIssueStore& issues, QWidget* parent = nullptr);
+    // Issued invoices are recorded in `ledger` too; none records nothing.
+    void SetLedger(IAccountLedger* ledger) { m_ledger = ledger; }
 
     // What the layouts read: 0 tax-excluded, 1 tax-included; company set 0 or 1.
     int TaxChoice() const;
@@ -81,6 +84,7 @@ class TfmInji final : public QDialog {
 
     TMainState& m_state;
     IIssueStore& m_issues;
+    IAccountLedger* m_ledger = nullptr;
     TPrnSetting m_prnSetting;
     bool m_storedPrinterMissing = false;
 

@@ -10,6 +10,7 @@
 #include "core/print/QualifiedForm.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
+#include "core/store/AccountDatabase.h"
 #include "core/store/DocumentId.h"
 #include "core/store/ServerMode.h"
 #include "core/usecases/IssueDocument.h"
@@ -117,9 +118,15 @@ int PrintSlot(const Request& request, std::ostream& err) {
             NotQualifiedNotice(kind, settings.Options, choices.CompanyChoice);
         !notice.empty())
         err << "kestrin: " << Utf8(notice) << '\n';
+    // Invoices are recorded in the running accounts once the data directory has them.
+    std::string noBook;
+    const std::unique_ptr<TAccountBook> book =
+        AccountBookExists(settings.DataPath) ? OpenAccountBook(settings.DataPath, noBook) : nullptr;
+    if (!noBook.empty())
+        err << "kestrin: " << Utf8(noBook) << '\n';
     const TKeptCopy kept = IssueDocument(
         {&doc, &settings.Options, &settings.Run, DocumentId::Parse(slot.toStdString()), choices},
-        sink, *store);
+        sink, *store, IssueTimeNow, book ? &book->Store() : nullptr);
     if (!kept.message.empty())
         err << "kestrin: " << Utf8(kept.message) << '\n';
     return kept.OnRecord() ? kPrinted : kPrintedNotKept;

@@ -13,7 +13,12 @@
 #include "core/files/IssuedCopies.h"
 #include "core/files/SlotSave.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
 #include "core/platform/InstanceLock.h"
+#include "core/settings/StoredSettings.h"
+#include "core/store/AccountDatabase.h"
+#include "core/store/ServerMode.h"
+#include "ui/print/CommandSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,7 +254,8 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(process.exitCode(), 0);
         const QString loaded = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(loaded.contains(QStringLiteral("libQt6Gui.so")), qPrintable(loaded.left(2000)));
-        for (const char* library : {"libcups.so", "libQt6PrintSupport.so", "libQt6Widgets.so"})
+        for (const char* library :
+             {"libcups.so", "libQt6PrintSupport.so", "libQt6Widgets.so", "libQt6Charts.so"})
             QVERIFY2(!loaded.contains(QLatin1String(library)), library);
     }
 
@@ -356,6 +362,28 @@ class PdfCommandTest final : public QObject {
         QFile printed(HomeDir() + QStringLiteral("/kept.pdf"));
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), printed.readAll());
+    }
+
+    // Where the data directory has its account book, an invoice of a
+    // customer is recorded at the amount it prints; an estimate is not.
+    void recordsTheInvoiceInTheAccountBook() {
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        TDocument customers = MixedDocument();
+        customers.Doc.Head.K_code = "K0042";
+        WriteSlot("001", customers);
+        TAccountBook(dataPath).Store();
+        QCOMPARE(RunKestrin({"--pdf", "001", "mitsumori", "estimate.pdf"}).exitCode, 0);
+        QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", "invoice.pdf"}).exitCode, 0);
+        TAccountBook book(dataPath);
+        const std::vector<TAccountEntry> entries = book.Store().Entries(std::nullopt);
+        QCOMPARE(entries.size(), std::size_t{1});
+        const TStoredSettings settings =
+            ReadStoredSettings(TIniFile(SettingsFile().toStdString()), [](const std::string&) {});
+        const TDocument doc =
+            commandsupport::LoadDocument(settings, TServerMode(settings.Database), "001");
+        QCOMPARE(entries[0].Customer, std::string("K0042"));
+        QCOMPARE(entries[0].Amount, std::int64_t{doc.AccSeikyu});
+        QVERIFY(entries[0].Amount != 0);
     }
 
     void keepsNoCopyWhenTheSettingsSaySo() {

@@ -1,0 +1,42 @@
+#include "core/store/AccountDatabase.h"
+
+#include "core/db/Schema.h"
+#include "core/db/SqliteConnection.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/Paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string DatabasePath(const std::string& dataPath) {
+    return dataPath + "/Kestrin.db";
+}
+
+std::unique_ptr<db::ISqlConnection> Migrated(const std::string& path) {
+    auto connection = std::make_unique<db::TSqliteConnection>(path);
+    db::Migrate(*connection);
+    return connection;
+}
+
+} // namespace
+
+TAccountBook::TAccountBook(const std::string& dataPath)
+    : m_name(paths::ForMessage(DatabasePath(dataPath))),
+      m_connection(Migrated(DatabasePath(dataPath))), m_store(*m_connection, m_name) {}
+
+bool AccountBookExists(const std::string& dataPath) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(DatabasePath(dataPath), ignored);
+}
+
+std::unique_ptr<TAccountBook> OpenAccountBook(const std::string& dataPath, std::string& problem) {
+    try {
+        return std::make_unique<TAccountBook>(dataPath);
+    } catch (const db::SqlError& error) {
+        problem = Sj("売掛金の台帳 ") + paths::ForMessage(DatabasePath(dataPath)) +
+                  Sj(" を開けません。\r") + error.what();
+        return nullptr;
+    }
+}
