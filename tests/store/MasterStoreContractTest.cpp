@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TItem Item(const char* code, const char* furigana, const char* name, std::int32_t tanka) {
@@ -35,10 +37,11 @@ class MasterStoreContract : public testing::TestWithParam<TDatabaseKind> {
     void SetUp() override {
         if (!m_database.connection)
             GTEST_SKIP() << m_database.skipped;
+        m_store.emplace(*m_database.connection);
         for (TCustomer c : {SampleCustomer("K001", "ﾎｸｾｲｼｮｳｼﾞ", "株式会社北星商事"),
                             SampleCustomer("K002", "ﾔﾏﾀﾞｺｳﾑﾃﾝ", "山田工務店"),
                             SampleCustomer("A100", "ﾐﾅﾐｶｾﾞ", "有限会社　南風")})
-            ASSERT_EQ(m_customers.Add(c), MasterSave::Saved);
+            ASSERT_EQ(m_store->Add(c), MasterSave::Saved);
     }
 
     // The store as another PC opens it on the same database.
@@ -69,23 +72,23 @@ class MasterStoreContract : public testing::TestWithParam<TDatabaseKind> {
     }
 
     TOpenTestDatabase m_database{GetParam()};
-    TDbCustomerStore m_customers{*m_database.connection};
+    std::optional<TDbCustomerStore> m_store; // made once the database is there
     std::unique_ptr<db::ISqlConnection> m_other;
     std::unique_ptr<TDbCustomerStore> m_otherStore;
 };
 
 TEST_P(MasterStoreContract, TypeAheadFindsCodePrefixReadingAndName) {
     using Codes_ = std::vector<std::string>;
-    EXPECT_EQ(Codes(m_customers.Search("k00", 10)), (Codes_{"K001", "K002"}));
-    EXPECT_EQ(Codes(m_customers.Search(Sj("ｺｳﾑ"), 10)), Codes_{"K002"});
-    EXPECT_EQ(Codes(m_customers.Search(Sj("北星"), 10)), Codes_{"K001"});
-    EXPECT_EQ(Codes(m_customers.Search(Sj("梅田"), 10)), (Codes_{"K001", "A100", "K002"}));
+    EXPECT_EQ(Codes(m_store->Search("k00", 10)), (Codes_{"K001", "K002"}));
+    EXPECT_EQ(Codes(m_store->Search(Sj("ｺｳﾑ"), 10)), Codes_{"K002"});
+    EXPECT_EQ(Codes(m_store->Search(Sj("北星"), 10)), Codes_{"K001"});
+    EXPECT_EQ(Codes(m_store->Search(Sj("梅田"), 10)), (Codes_{"K001", "A100", "K002"}));
     // A code is found by its start only; % and _ are no wild cards.
-    EXPECT_TRUE(m_customers.Search("001", 10).empty());
-    EXPECT_TRUE(m_customers.Search("K%", 10).empty());
+    EXPECT_TRUE(m_store->Search("001", 10).empty());
+    EXPECT_TRUE(m_store->Search("K%", 10).empty());
     // Everything, sorted by reading, and as many as asked for.
-    EXPECT_EQ(Codes(m_customers.Search("", 10)), (Codes_{"K001", "A100", "K002"}));
-    EXPECT_EQ(m_customers.Search("", 2).size(), 2u);
+    EXPECT_EQ(Codes(m_store->Search("", 10)), (Codes_{"K001", "A100", "K002"}));
+    EXPECT_EQ(m_store->Search("", 2).size(), 2u);
 }
 
 TEST_P(MasterStoreContract, KeepsEveryFieldAndRefusesACodeTwice) {
@@ -97,27 +100,27 @@ TEST_P(MasterStoreContract, KeepsEveryFieldAndRefusesACodeTwice) {
     full.Mail = "a@example.jp";
     full.EAddress = "0188:1234567890123";
     full.Memo = Sj("月末締め");
-    ASSERT_EQ(m_customers.Add(full), MasterSave::Saved);
+    ASSERT_EQ(m_store->Add(full), MasterSave::Saved);
     EXPECT_EQ(OtherPc().Get("K010"), full);
     TCustomer again = SampleCustomer("K010", "ﾍﾞﾂ", "別の店");
-    EXPECT_EQ(m_customers.Add(again), MasterSave::CodeTaken);
-    EXPECT_EQ(m_customers.Get("K010"), full);
+    EXPECT_EQ(m_store->Add(again), MasterSave::CodeTaken);
+    EXPECT_EQ(m_store->Get("K010"), full);
 }
 
 TEST_P(MasterStoreContract, ASecondPcsChangeOfTheSameRecordIsToldApart) {
-    TCustomer here = *m_customers.Get("K001");
+    TCustomer here = *m_store->Get("K001");
     TCustomer there = *OtherPc().Get("K001");
     there.Tel = "06-0000-0000";
     ASSERT_EQ(m_otherStore->Change(there), MasterSave::Saved);
     here.Tel = "06-1111-1111";
-    EXPECT_EQ(m_customers.Change(here), MasterSave::ChangedByAnother);
-    EXPECT_EQ(m_customers.Get("K001")->Tel, "06-0000-0000");
+    EXPECT_EQ(m_store->Change(here), MasterSave::ChangedByAnother);
+    EXPECT_EQ(m_store->Get("K001")->Tel, "06-0000-0000");
     // Asked and told to store it anyway: with the count read again.
-    here.ChangeCount = m_customers.Get("K001")->ChangeCount;
-    EXPECT_EQ(m_customers.Change(here), MasterSave::Saved);
+    here.ChangeCount = m_store->Get("K001")->ChangeCount;
+    EXPECT_EQ(m_store->Change(here), MasterSave::Saved);
     EXPECT_EQ(m_otherStore->Get("K001"), here);
     TCustomer gone = SampleCustomer("K999", "", "");
-    EXPECT_EQ(m_customers.Change(gone), MasterSave::Missing);
+    EXPECT_EQ(m_store->Change(gone), MasterSave::Missing);
 }
 
 TEST_P(MasterStoreContract, ACustomerWithIssuedDocumentsIsHiddenNotDeleted) {
@@ -125,32 +128,32 @@ TEST_P(MasterStoreContract, ACustomerWithIssuedDocumentsIsHiddenNotDeleted) {
     TIssueRow row = SampleIssuedRow("A-1");
     row.K_code = "K001";
     issued.Append(row, "%PDF-1.4");
-    EXPECT_EQ(m_customers.Delete("K001"), MasterDelete::Hidden);
-    EXPECT_EQ(m_customers.Delete("K002"), MasterDelete::Deleted);
-    EXPECT_EQ(m_customers.Delete("K002"), MasterDelete::Missing);
-    EXPECT_FALSE(m_customers.Get("K001"));
-    EXPECT_EQ(Codes(m_customers.Search("", 10)), std::vector<std::string>{"A100"});
+    EXPECT_EQ(m_store->Delete("K001"), MasterDelete::Hidden);
+    EXPECT_EQ(m_store->Delete("K002"), MasterDelete::Deleted);
+    EXPECT_EQ(m_store->Delete("K002"), MasterDelete::Missing);
+    EXPECT_FALSE(m_store->Get("K001"));
+    EXPECT_EQ(Codes(m_store->Search("", 10)), std::vector<std::string>{"A100"});
     EXPECT_EQ(m_database.connection->Query("SELECT count(*) FROM customers WHERE code = 'K001'")
                   .at(0)
                   .Int(0),
               1);
     // Its code may be given to a new customer.
     TCustomer next = SampleCustomer("K001", "ﾂｷﾞ", "次の店");
-    EXPECT_EQ(m_customers.Add(next), MasterSave::Saved);
-    EXPECT_EQ(m_customers.Get("K001"), next);
+    EXPECT_EQ(m_store->Add(next), MasterSave::Saved);
+    EXPECT_EQ(m_store->Get("K001"), next);
 }
 
 TEST_P(MasterStoreContract, ImportAddsAndReplacesAllOrNothing) {
     TCustomer changed = SampleCustomer("K001", "ﾎｸｾｲ", "北星");
     std::vector<TCustomer> rows{changed, SampleCustomer("K003", "ｱｵｿﾞﾗ", "青空商会")};
-    m_customers.Import(rows);
-    EXPECT_EQ(m_customers.Get("K001")->Simei, Sj("北星"));
-    EXPECT_EQ(m_customers.Get("K003")->Simei, Sj("青空商会"));
+    m_store->Import(rows);
+    EXPECT_EQ(m_store->Get("K001")->Simei, Sj("北星"));
+    EXPECT_EQ(m_store->Get("K003")->Simei, Sj("青空商会"));
     // A row the database refuses leaves every row as it was.
     RefuseCode("K005");
     rows = {SampleCustomer("K004", "", "四"), SampleCustomer("K005", "", "五")};
-    EXPECT_THROW(m_customers.Import(rows), db::SqlError);
-    EXPECT_FALSE(m_customers.Get("K004"));
+    EXPECT_THROW(m_store->Import(rows), db::SqlError);
+    EXPECT_FALSE(m_store->Get("K004"));
 }
 
 TEST_P(MasterStoreContract, ItemsTypeAheadChangeAndDelete) {

@@ -134,8 +134,11 @@ void TfmBalances::ShowChart() {
     const std::optional<std::string> customer = ChartCustomer();
     m_totals = MonthlyTotals(m_entries, customer, m_today);
     m_chart->removeAllSeries();
-    for (QAbstractAxis* axis : m_chart->axes())
+    // The chart gives up an axis it removes; the series it deletes itself.
+    for (QAbstractAxis* axis : m_chart->axes()) {
         m_chart->removeAxis(axis);
+        delete axis;
+    }
     auto* invoiced = new QBarSet(QStringLiteral("請求額"));
     auto* paid = new QBarSet(QStringLiteral("入金額"));
     QStringList months;
