@@ -176,28 +176,12 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
     return FromQt(dialog.textValue()).value_or(std::string());
 }
 
-std::optional<QString> ChooseDirectory(const QString& caption, const QString& start,
-                                       QWidget* parent) {
-    if (TheScript().installed) {
-        const std::string asked = FromQt(caption).value_or(std::string());
-        TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
-        const auto answer = NextAnswer(asked);
-        return answer ? answer->path : std::nullopt;
-    }
-    EndRunningPresses();
-    const QString dir = QFileDialog::getExistingDirectory(parent, caption, start);
-    if (dir.isEmpty())
-        return std::nullopt;
-    return dir;
-}
-
 namespace {
 
-using FileChooser = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
-                                QFileDialog::Options);
-
-std::optional<QString> ChooseFile(FileChooser chooser, const QString& caption, const QString& start,
-                                  const QString& filter, QWidget* parent) {
+// The path the script answers, or the one the user chose in `show`'s
+// dialog; nothing when cancelled.
+template <typename Show>
+std::optional<QString> ChoosePath(const QString& caption, const QString& start, Show show) {
     if (TheScript().installed) {
         const std::string asked = FromQt(caption).value_or(std::string());
         TheScript().asked.push_back({asked, MsgIcon::None, MsgButtons::OKCancel, {}, start});
@@ -205,22 +189,30 @@ std::optional<QString> ChooseFile(FileChooser chooser, const QString& caption, c
         return answer ? answer->path : std::nullopt;
     }
     EndRunningPresses();
-    const QString file = chooser(parent, caption, start, filter, nullptr, {});
-    if (file.isEmpty())
+    const QString path = show();
+    if (path.isEmpty())
         return std::nullopt;
-    return file;
+    return path;
 }
 
 } // namespace
 
+std::optional<QString> ChooseDirectory(const QString& caption, const QString& start,
+                                       QWidget* parent) {
+    return ChoosePath(caption, start,
+                      [&] { return QFileDialog::getExistingDirectory(parent, caption, start); });
+}
+
 std::optional<QString> ChooseSaveFile(const QString& caption, const QString& start,
                                       const QString& filter, QWidget* parent) {
-    return ChooseFile(QFileDialog::getSaveFileName, caption, start, filter, parent);
+    return ChoosePath(caption, start,
+                      [&] { return QFileDialog::getSaveFileName(parent, caption, start, filter); });
 }
 
 std::optional<QString> ChooseOpenFile(const QString& caption, const QString& start,
                                       const QString& filter, QWidget* parent) {
-    return ChooseFile(QFileDialog::getOpenFileName, caption, start, filter, parent);
+    return ChoosePath(caption, start,
+                      [&] { return QFileDialog::getOpenFileName(parent, caption, start, filter); });
 }
 
 namespace dialogscript {
