@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 4> kMigrations{{
+const std::array<Migration, 5> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -155,6 +155,14 @@ const std::array<Migration, 4> kMigrations{{
          "CREATE INDEX account_entries_by_customer ON account_entries (customer_code, id)",
          // The counters of the document numbers, one per pattern and year.
          "CREATE TABLE number_counters (scope TEXT PRIMARY KEY, last_number BIGINT NOT NULL)",
+     }},
+    {5,
+     {
+         // The log's later columns: whether the print is a qualified invoice,
+         // and the issuer's company set and registration number.
+         "ALTER TABLE issued ADD COLUMN qualified TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE issued ADD COLUMN company TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE issued ADD COLUMN tourokuno TEXT NOT NULL DEFAULT ''",
      }},
 }};
 

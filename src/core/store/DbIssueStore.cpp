@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
     "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
     "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
     "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file"};
+    "copy_file",    "qualified",    "company",       "tourokuno"};
 
 // The fields that hold a number (or nothing), as the log reads them.
 constexpr std::size_t kFirstNumber = 11;
