@@ -114,15 +114,19 @@ TEST(IssueLogFormat, ALogBegunByAnEarlierVersionReadsItsRowsOldAndNew) {
     today.Qualified = "1";
     today.Company = "2";
     today.Tourokuno = "T1234567890123";
+    // A version in between wrote one later column.
+    const std::string betweenRow = earlierRow.substr(0, earlierRow.size() - 2) + ",1\r\n";
     const TIssueLogRead read =
-        ReadIssueLog(earlierHeader + earlierRow + IssueLogLine(today) + earlierRow);
+        ReadIssueLog(earlierHeader + earlierRow + IssueLogLine(today) + earlierRow + betweenRow);
     EXPECT_TRUE(read.damagedLines.empty());
-    ASSERT_EQ(read.rows.size(), 3u);
+    ASSERT_EQ(read.rows.size(), 4u);
     EXPECT_EQ(read.rows[0].Simei, "山田");
     EXPECT_EQ(read.rows[0].CopyFile, "2026/a.pdf");
     EXPECT_EQ(read.rows[0].Tourokuno, "");
     EXPECT_EQ(RowOf(read.rows[1]), today);
     EXPECT_EQ(read.rows[2].Qualified, "");
+    EXPECT_EQ(read.rows[3].Qualified, "1");
+    EXPECT_EQ(read.rows[3].Company, "");
 }
 
 TEST(IssueLogFormat, ARowOfTodaysWidthUnderAnUnfamiliarHeaderIsDamaged) {

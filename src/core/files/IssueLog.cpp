@@ -78,7 +78,7 @@ bool IsInteger(std::string_view text) {
 // Where each column stands in the file, from its header; a file whose first
 // line names no known column is read in the standard order. A log begun by an
 // earlier version keeps its shorter header, since the log is never rewritten:
-// its rows written since carry the later columns after the header's ones.
+// its rows written since carry later columns after the header's ones.
 struct Layout {
     std::array<int, kColumns.size()> position{};
     std::size_t fieldCount = kColumns.size();
@@ -121,14 +121,23 @@ Layout LayoutOf(const std::vector<std::string_view>& header) {
     return layout;
 }
 
+// Where column `c` stands in a line of `fieldCount` fields: under an earlier
+// header a line may carry any number of the later columns, in today's order.
+int PositionOf(std::size_t c, const Layout& layout, std::size_t fieldCount) {
+    if (!layout.earlierHeader || fieldCount == layout.fieldCount)
+        return layout.position[c];
+    return c < fieldCount ? static_cast<int>(c) : -1;
+}
+
 // Fills `row` from the fields of a line; false for a damaged line.
 bool FillRow(const std::vector<std::string_view>& fields, const Layout& layout,
              TIssueRowView& row) {
-    const bool today = layout.earlierHeader && fields.size() == kColumns.size();
-    if (fields.size() != layout.fieldCount && !today)
+    const bool later = layout.earlierHeader && fields.size() > layout.fieldCount &&
+                       fields.size() <= kColumns.size();
+    if (fields.size() != layout.fieldCount && !later)
         return false;
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        const int position = today ? static_cast<int>(c) : layout.position[c];
+        const int position = PositionOf(c, layout, fields.size());
         if (position < 0)
             continue;
         const std::string_view cell = fields[static_cast<std::size_t>(position)];
