@@ -64,17 +64,17 @@ TEST_P(ItemEntry, ChoicesAreTheItemsOfCodePrefixReadingOrName) {
         const char* typed;
         std::vector<std::string> codes; // by reading, then code
     } cases[] = {
-        {"A1", {"A101", "A100"}},          // code prefix; XA10 holds A1 inside only
-        {"a10", {"A101", "A100"}},         // either case
-        {"ﾎﾞｰﾙ", {"A101", "A100"}},        // reading
-        {"用紙", {"B200"}},                // name
-        {"500", {"XA10"}},                 // inside the name
-        {"ｱｶ", {"A101"}},                  // inside the reading
-        {"  ﾁｬ ", {"XA10"}},               // blanks around left out
-        {"", {}},                          // nothing typed: nothing offered
-        {"   ", {}},                       //
-        {"ノート", {}},                    // nothing of that
-        {"%", {}},                         // a pattern's sign is a letter
+        {"A1", {"A101", "A100"}},   // code prefix; XA10 holds A1 inside only
+        {"a10", {"A101", "A100"}},  // either case
+        {"ﾎﾞｰﾙ", {"A101", "A100"}}, // reading
+        {"用紙", {"B200"}},         // name
+        {"500", {"XA10"}},          // inside the name
+        {"ｱｶ", {"A101"}},           // inside the reading
+        {"  ﾁｬ ", {"XA10"}},        // blanks around left out
+        {"", {}},                   // nothing typed: nothing offered
+        {"   ", {}},                //
+        {"ノート", {}},             // nothing of that
+        {"%", {}},                  // a pattern's sign is a letter
     };
     for (const auto& c : cases)
         EXPECT_EQ(Codes(ItemChoices(*m_store, Sj(c.typed))), c.codes) << c.typed;
@@ -90,7 +90,7 @@ TEST_P(ItemEntry, LineIsFoundByItsNameWhole) {
         std::optional<std::string> code;
     } cases[] = {
         {"コピー用紙 A4", "B200"},
-        {"コピー用紙 A4  ", "B200"}, // the field's blanks after it
+        {"コピー用紙 A4  ", "B200"},  // the field's blanks after it
         {"コピー用紙", std::nullopt}, // a part of a name is another name
         {"コピー用紙 A4 箱", std::nullopt},
         {"", std::nullopt},

@@ -73,7 +73,8 @@ void ChangeItem(MasterCommandHost& host, IItemStore& items, TItem item) {
     if (saved == MasterSave::Missing)
         return Tell(host, Sj("この商品はほかのパソコンで削除されています。"), MsgIcon::Warning);
     if (saved == MasterSave::Saved)
-        Tell(host, Sj("商品「") + item.Name + Sj("」(コード ") + item.Code + Sj(") を更新しました。"),
+        Tell(host,
+             Sj("商品「") + item.Name + Sj("」(コード ") + item.Code + Sj(") を更新しました。"),
              MsgIcon::Information);
 }
 

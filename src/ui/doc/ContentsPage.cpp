@@ -190,7 +190,8 @@ void ContentsPage::CreateItemChoices() {
     m_choiceTimer = new QTimer(this);
     m_choiceTimer->setSingleShot(true);
     m_choiceTimer->setInterval(kChoiceDelayMs);
-    connect(m_choiceTimer, &QTimer::timeout, this, [this] { RunHandler([this] { OfferChoices(); }); });
+    connect(m_choiceTimer, &QTimer::timeout, this,
+            [this] { RunHandler([this] { OfferChoices(); }); });
     auto* storeItem = new QPushButton(QStringLiteral("商品に登録"), m_body);
     storeItem->setObjectName(QStringLiteral("StoreItem"));
     storeItem->setFocusPolicy(Qt::NoFocus); // the line is the one of the field left
