@@ -8,6 +8,8 @@
 #include "core/platform/Cp932.h"
 #include "ui/masters/MasterDialog.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -36,6 +38,21 @@ void OnItemDialog(std::function<void(MasterDialog&)> work) {
     });
 }
 
+// 商品に登録 from the context menu of a 品名 field.
+void StoreFromTheMenuOf(QWidget* field) {
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* action = menu->findChild<QAction*>(QStringLiteral("StoreItemAction"));
+        QVERIFY(action);
+        menu->close();
+        action->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                            field->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(field, &event);
+}
+
 } // namespace
 
 class ItemChoiceTest final : public QObject {
@@ -53,6 +70,7 @@ class ItemChoiceTest final : public QObject {
     void escapeClosesTheListAndKeepsTheTypedText();
     void enterWithNoItemChosenGoesOnAsBefore();
     void f4PicksFromTheItemList();
+    void storeItemAddsANewItemOfTheCodeGiven_data();
     void storeItemAddsANewItemOfTheCodeGiven();
     void storeItemChangesTheItemOfTheSameNameAfterAsking_data();
     void storeItemChangesTheItemOfTheSameNameAfterAsking();
@@ -72,9 +90,9 @@ void ItemChoiceTest::init() {
     QVERIFY(MakeDataDirectory());
     m_main = OpenMain();
     QVERIFY(m_main);
-    QVERIFY(AddItems(Main(), {Item("A100", "ﾎﾞｰﾙﾍﾟﾝｸﾛ", "ボールペン 黒", 120, false),
-                              Item("A101", "ﾎﾞｰﾙﾍﾟﾝｱｶ", "ボールペン 赤", 1300, false),
-                              Item("T500", "ﾘｮｸﾁｬ", "緑茶 500ml", 98, true)}));
+    QVERIFY(AddItems(Main(), {SampleItem("A100", "ﾎﾞｰﾙﾍﾟﾝｸﾛ", "ボールペン 黒", 120, false),
+                              SampleItem("A101", "ﾎﾞｰﾙﾍﾟﾝｱｶ", "ボールペン 赤", 1300, false),
+                              SampleItem("T500", "ﾘｮｸﾁｬ", "緑茶 500ml", 98, true)}));
 }
 
 void ItemChoiceTest::ToFirstLine(const QString& suryo) {
@@ -227,7 +245,14 @@ void ItemChoiceTest::f4PicksFromTheItemList() {
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 
+void ItemChoiceTest::storeItemAddsANewItemOfTheCodeGiven_data() {
+    QTest::addColumn<bool>("fromTheMenu"); // else the button
+    QTest::newRow("button") << false;
+    QTest::newRow("context menu of the name") << true;
+}
+
 void ItemChoiceTest::storeItemAddsANewItemOfTheCodeGiven() {
+    QFETCH(bool, fromTheMenu);
     ScriptedDialogs script({Typed(QStringLiteral("N001")), Answer(ModalResult::OK)});
     ToFirstLine(QStringLiteral("4"));
     CommitIme(QStringLiteral("新しい品"));
@@ -236,7 +261,10 @@ void ItemChoiceTest::storeItemAddsANewItemOfTheCodeGiven() {
     Press(Qt::Key_Return);
     Type(QStringLiteral("250"));
     Press(Qt::Key_R, Qt::ControlModifier);
-    Main().findChild<QPushButton*>(QStringLiteral("StoreItem"))->click();
+    if (fromTheMenu)
+        StoreFromTheMenuOf(Field(Main(), QStringLiteral("Hinmei1")));
+    else
+        Main().findChild<QPushButton*>(QStringLiteral("StoreItem"))->click();
     QCOMPARE(script.AskedTexts(),
              (QStringList{QStringLiteral("商品に登録"),
                           QStringLiteral("商品「新しい品」をコード N001 で登録しました。")}));

@@ -8,6 +8,7 @@
 #include "ui/doc/ContentsPage.h"
 #include "ui/doc/ItemChoiceList.h"
 
+#include "SampleMasters.h"
 #include "WidgetTestSupport.h"
 
 #include <QDir>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace itemtest {
-
-inline TItem Item(const char* code, const char* furigana, const char* name, std::int32_t tanka,
-                  bool keigen) {
-    TItem item;
-    item.Code = code;
-    item.Furigana = Sj(furigana);
-    item.Name = Sj(name);
-    item.Tanka = tanka;
-    item.Keigen = keigen;
-    return item;
-}
 
 // The data directory, where the program's database is, made before the
 // window opens.

@@ -194,9 +194,9 @@ void InputMethodTest::kanaItemNameOffersItsItemsOnlyOnceCommitted() {
     using namespace itemtest;
     ScriptedDialogs none;
     QVERIFY(MakeDataDirectory());
-    QVERIFY(AddItems(Main(), {Item("T100", "ｵﾁｬ", "おちゃ 500ml", 98, true),
-                              Item("T200", "ｵﾁｬﾂﾞｹ", "おちゃづけ", 150, true),
-                              Item("K300", "ｶｼ", "かし", 200, false)}));
+    QVERIFY(AddItems(Main(), {SampleItem("T100", "ｵﾁｬ", "おちゃ 500ml", 98, true),
+                              SampleItem("T200", "ｵﾁｬﾂﾞｹ", "おちゃづけ", 150, true),
+                              SampleItem("K300", "ｶｼ", "かし", 200, false)}));
     const QString tea = QStringLiteral("おちゃ 500ml  [T100]  98円 軽");
     const QString chazuke = QStringLiteral("おちゃづけ  [T200]  150円 軽");
     EnterField("Hinmei1");

@@ -1,6 +1,7 @@
 // Items on the contents page, on every database of kTestDatabases: what is
 // offered for a typed text, what a choice fills in on its line, and which
 // stored item a line is found as.
+#include "SampleMasters.h"
 #include "TestDatabases.h"
 
 #include "core/masters/DbMasterStore.h"
@@ -12,17 +13,6 @@
 #include <optional>
 
 namespace {
-
-TItem Item(const char* code, const char* furigana, const char* name, std::int32_t tanka,
-           bool keigen) {
-    TItem item;
-    item.Code = code;
-    item.Furigana = Sj(furigana);
-    item.Name = Sj(name);
-    item.Tanka = tanka;
-    item.Keigen = keigen;
-    return item;
-}
 
 std::vector<std::string> Codes(const std::vector<TItem>& items) {
     std::vector<std::string> codes;
@@ -48,10 +38,10 @@ class ItemEntry : public testing::TestWithParam<TDatabaseKind> {
         if (!m_database.connection)
             GTEST_SKIP() << m_database.skipped;
         m_store.emplace(*m_database.connection);
-        for (TItem item : {Item("A100", "ﾎﾞｰﾙﾍﾟﾝｸﾛ", "ボールペン 黒", 120, false),
-                           Item("A101", "ﾎﾞｰﾙﾍﾟﾝｱｶ", "ボールペン 赤", 130, false),
-                           Item("B200", "ｺﾋﾟｰﾖｳｼ", "コピー用紙 A4", 550, false),
-                           Item("XA10", "ｵﾁｬ", "緑茶 500ml", 98, true)})
+        for (TItem item : {SampleItem("A100", "ﾎﾞｰﾙﾍﾟﾝｸﾛ", "ボールペン 黒", 120, false),
+                           SampleItem("A101", "ﾎﾞｰﾙﾍﾟﾝｱｶ", "ボールペン 赤", 130, false),
+                           SampleItem("B200", "ｺﾋﾟｰﾖｳｼ", "コピー用紙 A4", 550, false),
+                           SampleItem("XA10", "ｵﾁｬ", "緑茶 500ml", 98, true)})
             ASSERT_EQ(m_store->Add(item), MasterSave::Saved);
     }
 
@@ -112,15 +102,15 @@ TEST(ItemChoice, FillsNameUnitPriceAndRateButNotTheQuantity) {
         TLineRec after;
     } cases[] = {
         {"typed start of a name, quantity already there", Line("ﾎﾞｰ", 12, 0, 0, false),
-         Item("A100", "ﾎﾞｰﾙﾍﾟﾝｸﾛ", "ボールペン 黒", 120, false),
+         SampleItem("A100", "ﾎﾞｰﾙﾍﾟﾝｸﾛ", "ボールペン 黒", 120, false),
          Line("ボールペン 黒", 12, 120, 0, false)},
         {"reduced-rate item on a standard line", Line("ﾘｮｸ", 0, 0, 0, false),
-         Item("XA10", "ｵﾁｬ", "緑茶 500ml", 98, true), Line("緑茶 500ml", 0, 98, 0, true)},
+         SampleItem("XA10", "ｵﾁｬ", "緑茶 500ml", 98, true), Line("緑茶 500ml", 0, 98, 0, true)},
         {"standard item over a reduced line and its price", Line("ｺﾋﾟｰ", 3, 80, 240, true),
-         Item("B200", "ｺﾋﾟｰﾖｳｼ", "コピー用紙 A4", 550, false),
+         SampleItem("B200", "ｺﾋﾟｰﾖｳｼ", "コピー用紙 A4", 550, false),
          Line("コピー用紙 A4", 3, 550, 240, false)},
         {"name of the full 40 bytes", Line("", 1, 0, 0, false),
-         Item("L1", "", "ああああああああああああああああああああ", 1, false),
+         SampleItem("L1", "", "ああああああああああああああああああああ", 1, false),
          Line("ああああああああああああああああああああ", 1, 1, 0, false)},
     };
     for (const auto& c : cases) {
@@ -131,7 +121,7 @@ TEST(ItemChoice, FillsNameUnitPriceAndRateButNotTheQuantity) {
 }
 
 TEST(ItemChoice, StoringALineOverAnItemKeepsItsCodeReadingAndMemo) {
-    TItem stored = Item("B200", "ｺﾋﾟｰﾖｳｼ", "コピー用紙", 500, false);
+    TItem stored = SampleItem("B200", "ｺﾋﾟｰﾖｳｼ", "コピー用紙", 500, false);
     stored.Memo = Sj("500枚");
     stored.ChangeCount = 4;
     TItem expected = stored;

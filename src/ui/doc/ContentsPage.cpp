@@ -169,7 +169,10 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
     }
     field->installEventFilter(this);
     focustracker::OnLeave(field, [this] { NaiyoExit(); });
-    focustracker::OnEnter(field, [this, row] { m_currentRow = row; });
+    focustracker::OnEnter(field, [this, row] {
+        m_currentRow = row;
+        m_composing = false; // a composition ends with its field
+    });
     if (column == 0)
         WatchHinmei(field);
     return field;
