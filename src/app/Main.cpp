@@ -243,6 +243,9 @@ void TfmMain::CreatePages() {
     m_address->setObjectName(QStringLiteral("TabSheet1"));
     m_contents = new ContentsPage(m_state, pageKey, m_pageCtrl);
     m_contents->setObjectName(QStringLiteral("TabSheet2"));
+    m_contents->SetItemHooks({[this] { return ItemStore(); },
+                              [this](const std::string& typed) { return PickItem(*this, typed); },
+                              [this](const TLineRec& line) { StoreLineAsItem(*this, line); }});
     m_options = new OptionsPage(m_state, pageKey, m_pageCtrl);
     m_options->setObjectName(QStringLiteral("TabSheet3"));
     m_pageCtrl->addTab(m_address, QStringLiteral("宛名情報"));

@@ -14,6 +14,7 @@
 #include "app/commands/PrintCommandHost.h"
 #include "core/db/SqlConnection.h"
 #include "core/files/Recovery.h"
+#include "core/masters/MasterStore.h"
 #include "core/session/MainState.h"
 
 #include <QMainWindow>
@@ -175,6 +176,9 @@ class TfmMain final : public QMainWindow,
     std::unique_ptr<IIssueStore> Issues() override;
     // The host of the customer and item lists (MainMasterCommands.cpp).
     db::ISqlConnection& Database() override;
+    // The items the contents page offers, in the program's database; nothing
+    // when it cannot be opened.
+    IItemStore* ItemStore();
 
     // Backups (MainBackupCommands.cpp): the window as the backup commands'
     // host.
@@ -218,5 +222,6 @@ class TfmMain final : public QMainWindow,
     int m_lastPage = -1;
     bool m_showingPage = false;
     std::unique_ptr<db::ISqlConnection> m_database; // opened on first use
+    std::unique_ptr<IItemStore> m_itemStore;        // over the database of its last use
     bool m_newDocument = true; // the pages show a document of New, not one read
 };

@@ -14,3 +14,14 @@ inline TCustomer SampleCustomer(const char* code, const char* furigana, const ch
     c.ClosingDay = kClosingMonthEnd;
     return c;
 }
+
+inline TItem SampleItem(const char* code, const char* furigana, const char* name,
+                        std::int32_t tanka, bool keigen) {
+    TItem item;
+    item.Code = code;
+    item.Furigana = Sj(furigana);
+    item.Name = Sj(name);
+    item.Tanka = tanka;
+    item.Keigen = keigen;
+    return item;
+}

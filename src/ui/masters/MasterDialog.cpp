@@ -108,7 +108,7 @@ MasterDialog::MasterDialog(IMasterEditor& editor, const QString& what,
     connect(AddButton(buttons, "Delete", "削除(&D)"), &QPushButton::clicked, this,
             [this] { Guarded(&MasterDialog::Delete); });
     right->addLayout(buttons);
-    auto* files = new QHBoxLayout;
+    auto* files = m_fileButtons = new QHBoxLayout;
     connect(AddButton(files, "Import", "取込(&I)..."), &QPushButton::clicked, this,
             [this] { Guarded(&MasterDialog::Import); });
     connect(AddButton(files, "Export", "書出(&E)..."), &QPushButton::clicked, this,
@@ -121,6 +121,10 @@ MasterDialog::MasterDialog(IMasterEditor& editor, const QString& what,
     connect(m_search, &QLineEdit::textChanged, this, [this] { Guarded(&MasterDialog::Refresh); });
     connect(m_list, &QTableWidget::itemSelectionChanged, this,
             [this] { Guarded(&MasterDialog::ShowChosen); });
+    connect(m_list, &QTableWidget::itemDoubleClicked, this, [this] {
+        if (m_picking)
+            Pick();
+    });
     PressFocusedButtonOnEnter(this);
     Refresh();
     NewRecord();
@@ -291,6 +295,25 @@ void MasterDialog::Import() {
     ShowMessage(std::to_string(taken) + Sj(" 件を取り込みました。"), MsgIcon::Information,
                 MsgButtons::OK, this);
     Refresh();
+}
+
+void MasterDialog::OfferPick(const std::string& typed) {
+    m_picking = true;
+    auto* pick = new QPushButton(QStringLiteral("選択(&O)"));
+    pick->setObjectName(QStringLiteral("Pick"));
+    pick->setDefault(true); // Enter in the search takes the row chosen
+    m_fileButtons->insertWidget(0, pick);
+    connect(pick, &QPushButton::clicked, this, &MasterDialog::Pick);
+    m_search->SetBytes(typed); // finds the records for it
+    if (m_list->rowCount() > 0)
+        m_list->selectRow(0);
+    m_search->setFocus();
+}
+
+void MasterDialog::Pick() {
+    m_picked = Chosen();
+    if (m_picked)
+        accept();
 }
 
 void MasterDialog::Export() {

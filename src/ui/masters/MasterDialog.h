@@ -13,6 +13,7 @@
 #include <vector>
 
 class ByteEdit;
+class QHBoxLayout;
 class QTableWidget;
 
 class MasterDialog final : public QDialog {
@@ -26,6 +27,12 @@ class MasterDialog final : public QDialog {
 
     // The most records the list shows for a text typed.
     static constexpr std::size_t kListed = 200;
+
+    // Makes the dialog one to pick a record from, its search started with
+    // `typed` (code page 932): "選択" or a double click on a row accepts it.
+    void OfferPick(const std::string& typed);
+    // The found record picked (see IMasterEditor::Texts), once accepted.
+    std::optional<std::size_t> Picked() const { return m_picked; }
 
   private:
     void Guarded(void (MasterDialog::*step)());
@@ -41,6 +48,7 @@ class MasterDialog final : public QDialog {
     std::vector<std::string> FieldTexts() const;
     std::optional<std::size_t> Chosen() const;
     void Tell(const std::string& cp932);
+    void Pick();
 
     IMasterEditor& m_editor;
     QString m_what;
@@ -48,4 +56,7 @@ class MasterDialog final : public QDialog {
     ByteEdit* m_search = nullptr;
     QTableWidget* m_list = nullptr;
     std::vector<ByteEdit*> m_fields;
+    QHBoxLayout* m_fileButtons = nullptr;
+    bool m_picking = false;
+    std::optional<std::size_t> m_picked;
 };
