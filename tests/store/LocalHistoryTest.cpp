@@ -9,6 +9,7 @@
 #include "core/files/DataFile.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/FileBytes.h"
 #include "core/platform/FileSystemKind.h"
 #include "core/platform/Sha256.h"
 #include "core/settings/OptionRec.h"
@@ -19,6 +20,7 @@
 #include "core/store/SlotDocumentStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <functional>
@@ -164,6 +166,7 @@ TEST_F(LocalHistory, AfterAKillDuringSavesTheSlotFileIsItsLastVersion) {
 
         TLocalHistory history(Data(), false);
         ASSERT_EQ(history.CatchUp(m_options), "") << delayMs;
+        ASSERT_EQ(history.Access(), HistoryAccess::Writable) << delayMs;
         const std::vector<TDocumentVersion> versions = Versions(history);
         if (versions.empty())
             continue; // killed before the first save
@@ -171,6 +174,35 @@ TEST_F(LocalHistory, AfterAKillDuringSavesTheSlotFileIsItsLastVersion) {
                   ReadBytes(datafile::DataFileName(Data(), "005")))
             << delayMs;
     }
+}
+
+// A program killed while it writes its database (a crash, a power cut) can
+// leave a journal that only a writer can roll back; a look at the file
+// read-only fails on it. The next start still gets a history it can write.
+TEST_F(LocalHistory, AfterAKillInTheMiddleOfATransactionTheHistoryIsWritable) {
+    { TLocalHistory created(Data(), false); }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A transaction in rollback-journal mode whose pages spill into the
+        // file before it ends: the journal left behind is hot.
+        sqlite3* raw = nullptr;
+        sqlite3_open(DatabaseFile().c_str(), &raw);
+        sqlite3_exec(raw,
+                     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN;"
+                     "CREATE TABLE filler (x BLOB);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                     " INSERT INTO filler SELECT randomblob(2000) FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(filebytes::Exists(DatabaseFile() + "-journal"));
+
+    TLocalHistory history(Data(), false);
+    EXPECT_EQ(history.StartMessages(), std::vector<std::string>{});
+    EXPECT_EQ(history.Access(), HistoryAccess::Writable);
 }
 
 TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {

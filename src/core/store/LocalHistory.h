@@ -73,6 +73,7 @@ class TLocalHistory final {
   private:
     void Open(db::SqliteOptions options);
     bool NetworkWarningGiven();
+    bool LookReadOnly(const db::SqliteOptions& look, std::string& refusal) const;
     void OpenReadOnly(const db::SqliteOptions& options, std::string message);
     void CatchUpSlots(const TOptionRec& options);
     void CatchUpIssued();
