@@ -53,7 +53,7 @@ std::unique_ptr<IIssueStore> TfmMain::Issues() {
     TLocalHistory* history = LocalHistory();
     if (!history)
         return store;
-    return std::make_unique<TRecordedIssueStore>(std::move(store), history->Records());
+    return std::make_unique<TRecordedIssueStore>(std::move(store), *history);
 }
 
 void TfmMain::PintClick(QAction* sender) {

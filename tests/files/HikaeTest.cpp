@@ -171,7 +171,7 @@ class HikaeTest final : public QObject {
     }
 
     void everyColumnTitleShowsWhole() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         const QHeaderView* header = Find<QTableView>(&dialog, "Grid")->horizontalHeader();
         for (int c = 0; c < header->count(); ++c)
@@ -183,7 +183,7 @@ class HikaeTest final : public QObject {
     // drags stays through a search and a resize, and the last column takes
     // what the dialog's width leaves.
     void columnsFitTheirValuesKeepDraggedWidthsAndFollowTheDialog() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         auto* grid = Find<QTableView>(&dialog, "Grid");
         QHeaderView* header = grid->horizontalHeader();
@@ -216,7 +216,7 @@ class HikaeTest final : public QObject {
     }
 
     void searchWithTheKeyboardByEachKeyAndTogether() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
 
         Type(dialog, "edCustomer", QStringLiteral("北星"));
@@ -256,7 +256,7 @@ class HikaeTest final : public QObject {
     }
 
     void unreadableSearchTextIsRefusedWithAMessage() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("北星"));
         Search();
@@ -276,7 +276,7 @@ class HikaeTest final : public QObject {
             opened << url;
             return true;
         });
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         auto* grid = Find<QTableView>(&dialog, "Grid");
         QCOMPARE(QApplication::focusWidget(), grid);
@@ -299,7 +299,7 @@ class HikaeTest final : public QObject {
         });
         TLoadedIssueLog loaded = m_store.Query();
         QFile::remove(QString::fromStdString(m_store.CopyPath(loaded.log.rows[2])));
-        TfmHikae dialog(m_store, loaded.log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -319,7 +319,7 @@ class HikaeTest final : public QObject {
             IssueLogLine(Row("2026-04-03 09:00:00", "2026-04-03", "K004", "南風運輸", "1000"));
         log.write(uncopied.data(), static_cast<qint64>(uncopied.size()));
         log.close();
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         QCOMPARE(Column(dialog, 10).first(), QStringLiteral("（保存されていません）"));
         ScriptedDialogs script({Answer(ModalResult::OK)});
@@ -331,7 +331,7 @@ class HikaeTest final : public QObject {
     // The desktop has no program for PDF files: the message says where to look.
     void copyTheDesktopCannotOpenNamesTheViewer() {
         desktopopen::SetHandler([](const QUrl&) { return false; });
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -351,7 +351,7 @@ class HikaeTest final : public QObject {
             folders << url;
             return true;
         });
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::Yes)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -383,7 +383,7 @@ class HikaeTest final : public QObject {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8() + ':' + path);
 
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs answers({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -399,7 +399,7 @@ class HikaeTest final : public QObject {
     }
 
     void f1ExplainsWhatIsKeptAndWhy() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QVERIFY(HelpWindow::Exists());
@@ -408,7 +408,7 @@ class HikaeTest final : public QObject {
     }
 
     void shownListIsWrittenOutAsCsv() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("北星"));
         Search();
@@ -441,7 +441,7 @@ class HikaeTest final : public QObject {
         const QString yearDir = issued + QStringLiteral("/2026");
         const QStringList copies = QDir(yearDir).entryList(QDir::Files);
 
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("南風"));
         Search();
@@ -468,7 +468,7 @@ class HikaeTest final : public QObject {
         dataFile.write("H  42\r\n");
         dataFile.close();
         const QString earlier = HomeDir() + QStringLiteral("/Documents/一覧.csv");
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         for (const QString& csv : {earlier, data, earlier}) {
             const bool refused = csv == data;

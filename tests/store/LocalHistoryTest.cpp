@@ -175,7 +175,7 @@ TEST_F(LocalHistory, AfterAKillDuringSavesTheSlotFileIsItsLastVersion) {
 
 TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {
     TLocalHistory history(Data(), false);
-    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history.Records());
+    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history);
     const std::string pdf = "%PDF-issued";
     const TKeptCopy kept = store.Append(SampleIssuedRow("A-9"), pdf);
     EXPECT_TRUE(kept.OnRecord());

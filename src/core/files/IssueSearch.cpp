@@ -57,3 +57,11 @@ bool Matches(const TIssueFilter& filter, const TIssueRowView& row) {
     }
     return true;
 }
+
+std::string FoldedCode(const TIssueRowView& row) {
+    return WidthFolded(row.K_code);
+}
+
+std::string FoldedNames(const TIssueRowView& row) {
+    return WidthFolded(row.Atena1) + "\n" + WidthFolded(row.Atena2) + "\n" + WidthFolded(row.Simei);
+}

@@ -24,3 +24,8 @@ struct TIssueFilter {
 };
 
 bool Matches(const TIssueFilter& filter, const TIssueRowView& row);
+
+// What a search by customer compares a row by, the forms of either width made
+// one: its customer code, and its addressee lines and name one a line.
+std::string FoldedCode(const TIssueRowView& row);
+std::string FoldedNames(const TIssueRowView& row);

@@ -3,6 +3,7 @@
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -18,6 +19,24 @@ TKeptCopy TIssuedFolderStore::Append(TIssueRow row, const std::string& pdf) {
 
 TLoadedIssueLog TIssuedFolderStore::Query() {
     return LoadIssueLog(m_dataPath);
+}
+
+TIssuePage TIssuedFolderStore::Search(const TIssueFilter& filter, std::int64_t before, int limit) {
+    if (before == 0)
+        m_read = LoadIssueLog(m_dataPath);
+    const std::vector<TIssueRowView>& rows = m_read.log.rows;
+    TIssuePage page;
+    page.total = static_cast<std::int64_t>(rows.size());
+    page.message = before == 0 ? m_read.message : std::string();
+    std::int64_t position = before == 0 ? page.total + 1 : std::min(before, page.total + 1);
+    while (--position > 0 && page.rows.size() < static_cast<std::size_t>(limit)) {
+        const TIssueRowView& row = rows[static_cast<std::size_t>(position - 1)];
+        if (Matches(filter, row))
+            page.rows.push_back(RowOf(row));
+    }
+    page.next = position + 1;
+    page.more = position > 0;
+    return page;
 }
 
 std::optional<std::string> TIssuedFolderStore::ReadCopy(const TIssueRowView& row) {

@@ -13,10 +13,14 @@ class TIssuedFolderStore final : public IIssueStore {
 
     TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
     TLoadedIssueLog Query() override;
+    // Reads the log afresh for the first page; the pages after it are read
+    // from the same reading. Positions count the log's rows from 1.
+    TIssuePage Search(const TIssueFilter& filter, std::int64_t before, int limit) override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;
     bool Holds(const std::string& path) const override;
 
   private:
     std::string m_dataPath;
+    TLoadedIssueLog m_read; // the log as the last first page read it
 };

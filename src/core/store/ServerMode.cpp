@@ -54,6 +54,12 @@ class TUnavailableIssueStore final : public IIssueStore {
         return {m_message, false, atomicfile::AppendStatus::Failed};
     }
     TLoadedIssueLog Query() override { return {{}, m_message}; }
+    TIssuePage Search(const TIssueFilter&, std::int64_t, int) override {
+        TIssuePage page;
+        page.message = m_message;
+        page.failed = true;
+        return page;
+    }
     std::optional<std::string> ReadCopy(const TIssueRowView&) override { return std::nullopt; }
     std::string CopyPath(const TIssueRowView&) const override { return {}; }
     bool Holds(const std::string&) const override { return false; }
