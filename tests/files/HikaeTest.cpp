@@ -144,6 +144,45 @@ class HikaeTest final : public QObject {
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // A long log shows its newest page at once and the rest as it is
+    // scrolled to; the CSV holds every row the search finds, read or not.
+    void longListIsReadPageByPageAndWrittenOutWhole() {
+        QFile log(QString::fromStdString(IssueLogPath(DataDir())));
+        QVERIFY(log.open(QIODevice::Append));
+        for (int i = 0; i < 150; ++i) {
+            const std::string code = "P" + std::to_string(1000 + i);
+            const std::string line = IssueLogLine(
+                Row("2026-05-01 09:00:00", "2026-05-01", code.c_str(), "北星商店", "1000"));
+            log.write(line.data(), static_cast<qint64>(line.size()));
+        }
+        log.close();
+        TfmHikae dialog(m_store);
+        QVERIFY(Show(dialog));
+        auto* grid = Find<QTableView>(&dialog, "Grid");
+        const auto* count = Find<QLabel>(&dialog, "lbCount");
+        QCOMPARE(grid->model()->rowCount(), IssueTableModel::kPageSize);
+        QCOMPARE(Codes(dialog).first(), QStringLiteral("P1149"));
+        QCOMPARE(count->text(), QStringLiteral("100 件以上（全 153 件）"));
+
+        const QString csv = HomeDir() + QStringLiteral("/Documents/全部.csv");
+        {
+            ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, csv}});
+            QTest::keyClick(grid, Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(script.AskedTexts().size(), 1);
+        }
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const TIssueLogRead written = ReadIssueLog(file.readAll().toStdString());
+        QCOMPARE(written.rows.size(), std::size_t(153));
+        QCOMPARE(written.rows.back().K_code, std::string("K001"));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(grid->model()->rowCount(), 153);
+        QCOMPARE(Codes(dialog).last(), QStringLiteral("K001"));
+        QCOMPARE(count->text(), QStringLiteral("153 件（全 153 件）"));
+    }
+
     // The command needs a window to stand over, not the main window.
     void damagedLastRowIsToldOnceAndTheRestShown() {
         QFile log(QString::fromStdString(IssueLogPath(DataDir())));
