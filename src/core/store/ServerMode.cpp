@@ -3,10 +3,12 @@
 #include "core/db/Schema.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
+#include "core/platform/Paths.h"
 #include "core/settings/SettingsFile.h"
 #include "core/store/DbDocumentStore.h"
 #include "core/store/DbIssueStore.h"
 #include "core/store/IssuedFolderStore.h"
+#include "core/store/LocalHistory.h"
 #include "core/store/SlotDocumentStore.h"
 
 namespace {
@@ -113,6 +115,12 @@ std::unique_ptr<IIssueStore> IssueStoreOf(const TServerMode& server, const std::
     if (!server.On())
         return std::make_unique<TIssuedFolderStore>(dataPath);
     if (db::PgConnection* connection = server.Connection())
-        return std::make_unique<TDbIssueStore>(*connection, Sj("サーバー ") + Shown(server.Name()));
+        return std::make_unique<TDbIssueStore>(*connection, DatabaseName(server, dataPath));
     return std::make_unique<TUnavailableIssueStore>(server.Message());
+}
+
+std::string DatabaseName(const TServerMode& server, const std::string& dataPath) {
+    if (server.On())
+        return Sj("サーバー ") + Shown(server.Name());
+    return paths::ForMessage(TLocalHistory::DatabasePath(dataPath));
 }
