@@ -22,20 +22,21 @@ TLoadedIssueLog TIssuedFolderStore::Query() {
 }
 
 TIssuePage TIssuedFolderStore::Search(const TIssueFilter& filter, std::int64_t before, int limit) {
-    if (before == 0)
-        m_read = LoadIssueLog(m_dataPath);
-    const std::vector<TIssueRowView>& rows = m_read.log.rows;
     TIssuePage page;
-    page.total = static_cast<std::int64_t>(rows.size());
-    page.message = before == 0 ? m_read.message : std::string();
-    std::int64_t position = before == 0 ? page.total + 1 : std::min(before, page.total + 1);
-    while (--position > 0 && page.rows.size() < static_cast<std::size_t>(limit)) {
-        const TIssueRowView& row = rows[static_cast<std::size_t>(position - 1)];
-        if (Matches(filter, row))
-            page.rows.push_back(RowOf(row));
+    if (before == 0) {
+        m_read = LoadIssueLog(m_dataPath);
+        m_found = SearchIssued(m_read.log.rows, filter);
+        page.message = m_read.message;
     }
-    page.next = position + 1;
-    page.more = position > 0;
+    const std::size_t found = m_found.size();
+    const std::size_t first =
+        std::min(static_cast<std::size_t>(std::max<std::int64_t>(before, 0)), found);
+    const std::size_t end = std::min(found, first + static_cast<std::size_t>(std::max(limit, 0)));
+    for (std::size_t i = first; i < end; ++i)
+        page.rows.push_back(RowOf(*m_found[i]));
+    page.next = static_cast<std::int64_t>(end);
+    page.more = end < found;
+    page.total = static_cast<std::int64_t>(m_read.log.rows.size());
     return page;
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 class TIssuedFolderStore final : public IIssueStore {
   public:
@@ -13,8 +14,9 @@ class TIssuedFolderStore final : public IIssueStore {
 
     TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
     TLoadedIssueLog Query() override;
-    // Reads the log afresh for the first page; the pages after it are read
-    // from the same reading. Positions count the log's rows from 1.
+    // Reads and searches the log afresh for the first page; the pages after
+    // it are read from the same search. Positions count the records found
+    // that were read.
     TIssuePage Search(const TIssueFilter& filter, std::int64_t before, int limit) override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;
@@ -22,5 +24,6 @@ class TIssuedFolderStore final : public IIssueStore {
 
   private:
     std::string m_dataPath;
-    TLoadedIssueLog m_read; // the log as the last first page read it
+    TLoadedIssueLog m_read;                    // the log as the last first page read it
+    std::vector<const TIssueRowView*> m_found; // into m_read, newest first
 };
