@@ -192,7 +192,9 @@ class TfmMain final : public QMainWindow,
     bool SettleBeforeRestore() override;
     void CloseDatabase() override;
     void EndAfterRestore() override;
-    std::unique_ptr<TAccountBook> Accounts() override;
+    // The running accounts in Database(), for the account, print and file
+    // commands.
+    std::unique_ptr<TAccountBook> OpenAccounts(std::string& problem) override;
     std::unique_ptr<TAccountBook> Ledger() override;
     bool IsNewDocument() const override { return m_newDocument; }
     void ProposeAccountFigures(const TProposedAccount& proposed) override;

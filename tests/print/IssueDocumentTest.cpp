@@ -67,6 +67,7 @@ class RecordingStore final : public IIssueStore {
         return answer;
     }
     TLoadedIssueLog Query() override { return {}; }
+    TIssuePage Search(const TIssueFilter&, std::int64_t, int) override { return {}; }
     std::optional<std::string> ReadCopy(const TIssueRowView&) override { return std::nullopt; }
     std::string CopyPath(const TIssueRowView&) const override { return {}; }
     bool Holds(const std::string&) const override { return false; }

@@ -207,7 +207,7 @@ TEST_F(LocalHistory, AfterAKillInTheMiddleOfATransactionTheHistoryIsWritable) {
 
 TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {
     TLocalHistory history(Data(), false);
-    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history.Records());
+    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history);
     const std::string pdf = "%PDF-issued";
     const TKeptCopy kept = store.Append(SampleIssuedRow("A-9"), pdf);
     EXPECT_TRUE(kept.OnRecord());
@@ -223,6 +223,32 @@ TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {
     // Nothing is taken in twice at the next start.
     EXPECT_EQ(history.CatchUp(m_options), "");
     EXPECT_EQ(history.Records()->Query().log.rows.size(), 1u);
+}
+
+std::vector<std::string> Found(IIssueStore& store) {
+    std::vector<std::string> seiris;
+    for (const TIssueRow& row : store.Search({}, 0, 100).rows)
+        seiris.push_back(row.Seiri);
+    return seiris;
+}
+
+// A record only the database holds tells which one a search read.
+TEST_F(LocalHistory, SearchesReadTheRecordsOnlyWhileTheyHoldEveryRowOfTheLog) {
+    ASSERT_TRUE(TIssuedFolderStore(Data()).Append(SampleIssuedRow("A-1"), "%PDF-1").OnRecord());
+    TLocalHistory history(Data(), false);
+    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history);
+    EXPECT_EQ(Found(store), std::vector<std::string>{"A-1"}); // not taken in yet
+
+    ASSERT_EQ(history.CatchUp(m_options), "");
+    history.Records()->Record(SampleIssuedRow("only-db"), std::nullopt);
+    EXPECT_EQ(Found(store), (std::vector<std::string>{"only-db", "A-1"}));
+
+    db::TSqliteConnection(DatabaseFile())
+        .Execute("ALTER TABLE issued_copies RENAME TO issued_copies_away");
+    const TKeptCopy kept = store.Append(SampleIssuedRow("A-2"), "%PDF-2");
+    EXPECT_TRUE(kept.OnRecord());
+    EXPECT_NE(kept.message, "");
+    EXPECT_EQ(Found(store), (std::vector<std::string>{"A-2", "A-1"}));
 }
 
 TEST_F(LocalHistory, ALogLineRepeatedByHandIsOnRecordOnceAndStopsNothing) {

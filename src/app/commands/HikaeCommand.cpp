@@ -5,13 +5,9 @@
 #include "core/store/IssueStore.h"
 #include "ui/files/Hikae.h"
 #include "ui/platform/FixedDialog.h"
-#include "ui/platform/MessageBox.h"
 
 void ShowIssuedDocuments(IIssueStore& store, QWidget& window) {
-    TLoadedIssueLog loaded = store.Query();
-    if (!loaded.message.empty())
-        ShowMessage(loaded.message, MsgIcon::Warning, MsgButtons::OK, &window);
-    TfmHikae dialog(store, std::move(loaded.log), &window);
+    TfmHikae dialog(store, &window);
     CentreOver(&dialog, window);
     dialog.exec();
 }

@@ -21,6 +21,7 @@ class TDbIssueStore final : public IIssueStore {
 
     TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
     TLoadedIssueLog Query() override;
+    TIssuePage Search(const TIssueFilter& filter, std::int64_t before, int limit) override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;
     bool Holds(const std::string& path) const override;
@@ -40,6 +41,7 @@ class TDbIssueStore final : public IIssueStore {
     // other record's copy has.
     std::string FreeCopyName(const TIssueRow& row);
     std::optional<std::string> CopyOf(std::string_view copyFile) const;
+    void KeyOlderRecords();
 
     db::ISqlConnection& m_connection;
     std::string m_name;

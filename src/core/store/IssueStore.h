@@ -5,8 +5,21 @@
 #include "core/files/IssueLog.h"
 #include "core/files/IssuedCopies.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+// One page of the records a search finds, newest first.
+struct TIssuePage {
+    std::vector<TIssueRow> rows;
+    std::int64_t next = 0;  // the position the next page is read before
+    bool more = false;      // older records may be found on the next page
+    std::int64_t total = 0; // every record the store holds, found or not
+    // Code page 932: about records that could not be read, or why none could.
+    std::string message;
+    bool failed = false; // the page could not be read at all
+};
 
 class IIssueStore {
   public:
@@ -19,6 +32,10 @@ class IIssueStore {
     // Every record, oldest first, with the message (code page 932) about
     // records that could not be read; an empty store is an empty log.
     virtual TLoadedIssueLog Query() = 0;
+    // Up to `limit` records `filter` lets through, newest first, from those
+    // before the position `before` (0: from the newest); a page's `next` is
+    // where the page after it starts.
+    virtual TIssuePage Search(const TIssueFilter& filter, std::int64_t before, int limit) = 0;
     // The bytes of the copy kept for `row`; nothing when it has none or it
     // cannot be read.
     virtual std::optional<std::string> ReadCopy(const TIssueRowView& row) = 0;

@@ -235,6 +235,7 @@ std::string TLocalHistory::CatchUp(const TOptionRec& options) {
             CatchUpSlots(options);
             CatchUpIssued();
         });
+        m_inStep = true;
         return {};
     } catch (const SqlError& error) {
         return Sj("データの保存場所の書類を、書類の履歴に記録できませんでした。\r") +

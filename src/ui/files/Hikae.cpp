@@ -4,7 +4,6 @@
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
 #include "core/usecases/ExportIssued.h"
-#include "core/usecases/SearchIssued.h"
 #include "ui/files/SearchFields.h"
 #include "ui/platform/DesktopOpen.h"
 #include "ui/platform/KestrinApp.h"
@@ -52,23 +51,29 @@ constexpr int kCopyColumn = 10;
 
 } // namespace
 
-IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows) {
-    Filter({});
-}
+IssueTableModel::IssueTableModel(IIssueStore& store, QObject* parent)
+    : QAbstractTableModel(parent), m_store(store) {}
 
-void IssueTableModel::Filter(const TIssueFilter& filter) {
+std::string IssueTableModel::Filter(const TIssueFilter& filter) {
+    TIssuePage page = m_store.Search(filter, 0, kPageSize);
+    if (page.failed)
+        return page.message;
     beginResetModel();
-    m_shown = SearchIssued(m_rows, filter);
+    m_filter = filter;
+    m_rows = std::move(page.rows);
+    m_next = page.next;
+    m_more = page.more;
+    m_total = page.total;
     endResetModel();
+    return page.message;
 }
 
-const TIssueRowView& IssueTableModel::RowAt(int row) const {
-    return *m_shown.at(static_cast<std::size_t>(row));
+TIssueRowView IssueTableModel::RowAt(int row) const {
+    return ViewOf(m_rows.at(static_cast<std::size_t>(row)));
 }
 
 int IssueTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int IssueTableModel::columnCount(const QModelIndex& parent) const {
@@ -83,7 +88,7 @@ QVariant IssueTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const TIssueRowView& row = RowAt(index.row());
+    const TIssueRowView row = RowAt(index.row());
     if (column == kAmountColumn) {
         const auto amount = PrintedAmount(row);
         return amount ? searchfields::Grouped(*amount) : QString();
@@ -102,18 +107,45 @@ QVariant IssueTableModel::headerData(int section, Qt::Orientation orientation, i
     return QString::fromUtf8(kShown[static_cast<std::size_t>(section)].title);
 }
 
-TfmHikae::TfmHikae(const IIssueStore& store, TIssueLogRead log, QWidget* parent)
-    : QDialog(parent), m_store(store), m_log(std::move(log)) {
+bool IssueTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_more;
+}
+
+void IssueTableModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    TIssuePage page = m_store.Search(m_filter, m_next, kPageSize);
+    m_more = page.more && !page.failed; // a page that fails ends the list until the next search
+    m_next = page.next;
+    if (!page.rows.empty()) {
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(page.rows.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(page.rows.begin()),
+                      std::make_move_iterator(page.rows.end()));
+        endInsertRows();
+    }
+    emit PageRead();
+    if (!page.message.empty()) {
+        m_message = std::move(page.message);
+        emit PageMessage();
+    }
+}
+
+TfmHikae::TfmHikae(IIssueStore& store, QWidget* parent) : QDialog(parent), m_store(store) {
     setObjectName("fmHikae");
     setWindowTitle(QStringLiteral("発行済み書類"));
     SetHelpContext(this, kHelpContext);
-    m_model = new IssueTableModel(m_log.rows, this);
+    m_model = new IssueTableModel(m_store, this);
     CreateControls();
-    ShowCount();
+    Show({});
+    // Each column as wide as its title and the values of the newest rows need,
+    // once: a width the user drags stays through searches.
+    m_fillingLastColumn = true;
+    Grid->resizeColumnsToContents();
+    m_fillingLastColumn = false;
+    m_lastColumnWidth = Grid->horizontalHeader()->sectionSize(kCopyColumn);
     resize(1140, 560);
     Grid->setFocus();
-    if (m_model->rowCount() > 0)
-        Grid->setCurrentIndex(m_model->index(0, 0));
 }
 
 QLineEdit* TfmHikae::SearchEdit(const char* name, int width) {
@@ -147,12 +179,8 @@ void TfmHikae::CreateControls() {
     btnClear = searchButtons.clear;
 
     Grid = searchfields::NewList(m_model, this);
-    // Each column as wide as its title and the values of the newest rows need,
-    // once: a width the user drags stays through searches.
     QHeaderView* header = Grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    Grid->resizeColumnsToContents();
-    m_lastColumnWidth = header->sectionSize(header->count() - 1);
     Grid->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_fillingLastColumn)
@@ -186,6 +214,10 @@ void TfmHikae::CreateControls() {
     connect(btnExport, &QPushButton::clicked, this, &TfmHikae::ExportClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QAbstractItemView::activated, this, &TfmHikae::OpenClick);
+    connect(m_model, &IssueTableModel::PageRead, this, &TfmHikae::ShowCount);
+    connect(
+        m_model, &IssueTableModel::PageMessage, this, [this] { Tell(m_model->Message()); },
+        Qt::QueuedConnection);
 }
 
 // The last column takes what the others leave of the list's width, but never
@@ -219,13 +251,18 @@ std::optional<TIssueFilter> TfmHikae::ReadFilter() {
     return filter;
 }
 
+void TfmHikae::Show(const TIssueFilter& filter) {
+    const std::string message = m_model->Filter(filter);
+    ShowCount();
+    if (m_model->rowCount() > 0)
+        Grid->setCurrentIndex(m_model->index(0, 0));
+    if (!message.empty())
+        Tell(message);
+}
+
 void TfmHikae::SearchClick() {
-    if (const auto filter = ReadFilter()) {
-        m_model->Filter(*filter);
-        ShowCount();
-        if (m_model->rowCount() > 0)
-            Grid->setCurrentIndex(m_model->index(0, 0));
-    }
+    if (const auto filter = ReadFilter())
+        Show(*filter);
 }
 
 void TfmHikae::ClearClick() {
@@ -235,10 +272,20 @@ void TfmHikae::ClearClick() {
     SearchClick();
 }
 
+// The records are read a page at a time: while more may follow, the count
+// says so.
 void TfmHikae::ShowCount() {
-    lbCount->setText(QStringLiteral("%1 件（全 %2 件）")
+    lbCount->setText((m_model->AtEnd() ? QStringLiteral("%1 件（全 %2 件）")
+                                       : QStringLiteral("%1 件以上（全 %2 件）"))
                          .arg(m_model->rowCount())
-                         .arg(static_cast<qsizetype>(m_log.rows.size())));
+                         .arg(m_model->Total()));
+}
+
+void TfmHikae::Tell(const std::string& message) {
+    if (std::find(m_told.begin(), m_told.end(), message) != m_told.end())
+        return;
+    m_told.push_back(message);
+    ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
 void TfmHikae::OpenClick() {
@@ -277,5 +324,5 @@ void TfmHikae::ExportClick() {
                                      QStringLiteral("CSV (*.csv)"), this);
     if (!file)
         return;
-    ExportIssued(m_store, m_model->ShownRows(), QFile::encodeName(*file).toStdString());
+    ExportFound(m_store, m_model->CurrentFilter(), QFile::encodeName(*file).toStdString());
 }

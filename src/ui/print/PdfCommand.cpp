@@ -3,6 +3,7 @@
 #include "core/doc/Document.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/FileSystemKind.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/print/PrintKind.h"
@@ -12,6 +13,8 @@
 #include "core/settings/StoredSettings.h"
 #include "core/store/AccountDatabase.h"
 #include "core/store/DocumentId.h"
+#include "core/store/LocalHistory.h"
+#include "core/store/RecordedIssueStore.h"
 #include "core/store/ServerMode.h"
 #include "core/usecases/IssueDocument.h"
 #include "ui/print/CommandSupport.h"
@@ -112,18 +115,30 @@ int PrintSlot(const Request& request, std::ostream& err) {
         commandsupport::ChoicesFor(request.choices, ini, kind, settings.Options);
     TPdfFileSink sink(QDir::current().absoluteFilePath(request.file),
                       PdfPageFor(ini, kind, settings.Options), IssuedDir(settings.DataPath));
-    const auto store = IssueStoreOf(server, settings.DataPath);
+    // In the local mode the data directory's database, as the window opens
+    // it: the issue is recorded there at once, and so is its invoice.
+    std::unique_ptr<TLocalHistory> history;
+    if (!server.On())
+        history = std::make_unique<TLocalHistory>(settings.DataPath,
+                                                  OnNetworkFileSystem(settings.DataPath));
+    std::unique_ptr<IIssueStore> store = IssueStoreOf(server, settings.DataPath);
+    if (history) {
+        store = std::make_unique<TRecordedIssueStore>(std::move(store), *history);
+        if (history->Access() != HistoryAccess::Writable)
+            for (const std::string& message : history->StartMessages())
+                err << "kestrin: " << Utf8(message) << '\n';
+    }
     const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice};
     if (const std::string notice =
             NotQualifiedNotice(kind, settings.Options, choices.CompanyChoice);
         !notice.empty())
         err << "kestrin: " << Utf8(notice) << '\n';
-    // Invoices are recorded in the running accounts once the data directory has them.
-    std::string noBook;
+    // Invoices are recorded in the running accounts of the mode's database.
+    db::ISqlConnection* database = history ? history->Connection() : server.Connection();
     const std::unique_ptr<TAccountBook> book =
-        AccountBookExists(settings.DataPath) ? OpenAccountBook(settings.DataPath, noBook) : nullptr;
-    if (!noBook.empty())
-        err << "kestrin: " << Utf8(noBook) << '\n';
+        database
+            ? std::make_unique<TAccountBook>(*database, DatabaseName(server, settings.DataPath))
+            : nullptr;
     const TKeptCopy kept = IssueDocument(
         {&doc, &settings.Options, &settings.Run, DocumentId::Parse(slot.toStdString()), choices},
         sink, *store, IssueTimeNow, book ? &book->Store() : nullptr);

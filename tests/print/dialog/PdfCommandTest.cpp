@@ -7,6 +7,7 @@
 #include "SilentServer.h"
 #include "WidgetTestSupport.h"
 
+#include "core/db/SqliteConnection.h"
 #include "core/doc/Document.h"
 #include "core/files/DataFile.h"
 #include "core/files/IndexFile.h"
@@ -17,6 +18,8 @@
 #include "core/platform/InstanceLock.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/AccountDatabase.h"
+#include "core/store/DbIssueStore.h"
+#include "core/store/LocalHistory.h"
 #include "core/store/ServerMode.h"
 #include "ui/print/CommandSupport.h"
 
@@ -342,7 +345,7 @@ class PdfCommandTest final : public QObject {
             QString::fromStdString(cp932::ToUtf8(indexfile::RowComment(list.rows[0]))).trimmed(),
             QStringLiteral("ほしぞら三月分"));
         QCOMPARE(QDir(DataDir()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"INDEX.DAT", "SAVE001.DAT"}));
+                 (QStringList{"INDEX.DAT", "Kestrin.db", "SAVE001.DAT"}));
     }
 
     // As after a print from the dialog: the PDF kept byte for byte, with its
@@ -362,6 +365,26 @@ class PdfCommandTest final : public QObject {
         QFile printed(HomeDir() + QStringLiteral("/kept.pdf"));
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), printed.readAll());
+    }
+
+    // In the local mode the issue is on record in the data directory's
+    // database as soon as the command ends, with the copy's bytes, and
+    // twice when printed twice.
+    void recordsTheIssueInTheDatabaseAtOnce() {
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        for (const char* file : {"first.pdf", "second.pdf"})
+            QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", file}).exitCode, 0);
+        const TLoadedIssueLog log = LoadIssueLog(dataPath);
+        db::TSqliteConnection connection(TLocalHistory::DatabasePath(dataPath));
+        TDbIssueStore records(connection, "Kestrin.db");
+        const TLoadedIssueLog recorded = records.Query();
+        QCOMPARE(recorded.log.rows.size(), std::size_t{2});
+        QCOMPARE(log.log.rows.size(), std::size_t{2});
+        QFile printed(HomeDir() + QStringLiteral("/second.pdf"));
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(RowOf(recorded.log.rows[1]) == RowOf(log.log.rows[1]));
+        QCOMPARE(QByteArray::fromStdString(records.ReadCopy(recorded.log.rows[1]).value_or("")),
+                 printed.readAll());
     }
 
     // Where the data directory has its account book, an invoice of a
