@@ -175,6 +175,11 @@ class TfmMain final : public QMainWindow,
     std::unique_ptr<IIssueStore> Issues() override;
     // The host of the customer and item lists (MainMasterCommands.cpp).
     db::ISqlConnection& Database() override;
+    void ReadAddress() override;
+    void ShowAddress() override;
+    // The customer code left or chosen on the address page.
+    void CustomerCodeLeft(bool changed);
+    void CustomerListAsked();
 
     // Backups (MainBackupCommands.cpp): the window as the backup commands'
     // host.

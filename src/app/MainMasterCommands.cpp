@@ -1,12 +1,17 @@
 // The main window's side of the customer and item lists: the program's
-// database, the server's or the data directory's.
+// database, the server's or the data directory's, and the address page a
+// customer fills.
 #include "app/Main.h"
+
+#include "app/commands/AccountCommands.h"
+#include "app/commands/MasterCommands.h"
 
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/LocalHistory.h"
 #include "core/store/ServerMode.h"
+#include "ui/doc/AddressPage.h"
 #include "ui/masters/ProgramDatabase.h"
 
 // The server's database in the server mode, else the data directory's, as
@@ -25,4 +30,28 @@ db::ISqlConnection& TfmMain::Database() {
         m_database = OpenProgramDatabase(settings);
     }
     return *m_database;
+}
+
+void TfmMain::ReadAddress() {
+    m_address->ReadHeader();
+}
+
+void TfmMain::ShowAddress() {
+    m_address->ShowHeader();
+}
+
+// A changed code fills the addressee; the running account is proposed on
+// every leave, for figures still empty.
+void TfmMain::CustomerCodeLeft(bool changed) {
+    if (changed)
+        FillAddressFromCustomer(*this);
+    ProposeAccountForCustomer(*this);
+}
+
+void TfmMain::CustomerListAsked() {
+    if (!ChooseCustomer(*this))
+        return;
+    ShowAddress();
+    FillAddressFromCustomer(*this);
+    ProposeAccountForCustomer(*this);
 }
