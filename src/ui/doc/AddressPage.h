@@ -38,7 +38,9 @@ class AddressPage final : public QWidget {
     }
     // Called for the customer list (F4 in the customer code, or its 参照…
     // button), the code typed so far committed.
-    void OnCustomerListAsked(std::function<void()> asked) { m_customerListAsked = std::move(asked); }
+    void OnCustomerListAsked(std::function<void()> asked) {
+        m_customerListAsked = std::move(asked);
+    }
     // Called by the 得意先に登録 button.
     void OnRegisterCustomer(std::function<void()> asked) { m_registerCustomer = std::move(asked); }
 
@@ -90,7 +92,7 @@ class AddressPage final : public QWidget {
     std::string m_era;       // the era caption, code page 932
     std::string m_memoBytes; // the memo's text after the last change that was kept
     bool m_fixingMemo = false;
-    bool m_committing = false; // a leave handling is running
+    bool m_committing = false;  // a leave handling is running
     std::string m_customerCode; // the code last shown or left, code page 932
     std::function<void(bool)> m_customerCodeLeft;
     std::function<void()> m_customerListAsked;
