@@ -4,6 +4,7 @@
 // account proposed as for a typed code), and 得意先に登録 stores the
 // addressee, a second PC's change in between told and asked about.
 #include "AppDriver.h"
+#include "SampleMasters.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -34,21 +35,8 @@ QString ToUtf8Q(const std::string& cp932) {
 
 const char* const kAddressFields[] = {"Yubin", "Atena1", "Atena2", "Simei"};
 
-TCustomer Hokusei() {
-    TCustomer c;
-    c.Code = "K0042";
-    c.Yubin = "530-0001";
-    c.Atena1 = Sj("大阪府大阪市北区梅田1-1-1");
-    c.Atena2 = Sj("梅田ビル3階");
-    c.Simei = Sj("株式会社北星商事");
-    c.Furigana = Sj("ﾎｸｾｲｼｮｳｼﾞ");
-    c.Keisyo = Sj("御中");
-    c.Tel = "06-0000-0000";
-    return c;
-}
-
 QStringList Listed() {
-    const TCustomer c = Hokusei();
+    const TCustomer c = HokuseiCustomer();
     return {QString::fromStdString(c.Yubin), ToUtf8Q(c.Atena1), ToUtf8Q(c.Atena2),
             ToUtf8Q(c.Simei)};
 }
@@ -95,16 +83,10 @@ class CustomerRoadTest final : public QObject {
 };
 
 void CustomerRoadTest::init() {
-    ResetHome();
-    m_data = HomeDir() + QStringLiteral("/Documents/Kestrin");
-    QDir().mkpath(m_data);
-    TIniFile ini(SettingsFilePath());
-    ini.WriteString("Option", "Meisyo", Sj("株式会社　ケストリン商会"));
-    ini.WriteString("Option", "Syohi", "10");
-    ini.WriteString("Option", "Drive", m_data.toStdString());
+    m_data = FreshDataDirectory();
     {
         TAccountBook book(m_data.toStdString());
-        TCustomer hokusei = Hokusei();
+        TCustomer hokusei = HokuseiCustomer();
         QCOMPARE(TDbCustomerStore(book.Connection()).Add(hokusei), MasterSave::Saved);
         book.Store().RecordInvoice({"K0042", "2026-11-30", 100000, "請求明細書", "A-1"});
     }

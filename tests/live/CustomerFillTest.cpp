@@ -2,12 +2,12 @@
 // left with Tab, the keys coming through the X server to the focused field,
 // fills the addressee's empty fields.
 #include "LiveDriver.h"
+#include "SampleMasters.h"
 
 #include "app/Main.h"
 #include "core/masters/DbMasterStore.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/IniFile.h"
-#include "core/platform/Paths.h"
 #include "core/store/AccountDatabase.h"
 #include "ui/platform/ByteEdit.h"
 
@@ -34,11 +34,7 @@ class CustomerFillTest final : public QObject {
         ini.WriteString("Option", "Drive", data.toStdString());
         {
             TAccountBook book(data.toStdString());
-            TCustomer customer;
-            customer.Code = "K0042";
-            customer.Yubin = "530-0001";
-            customer.Atena1 = Sj("大阪府大阪市北区梅田1-1-1");
-            customer.Simei = Sj("株式会社北星商事");
+            TCustomer customer = HokuseiCustomer();
             QCOMPARE(TDbCustomerStore(book.Connection()).Add(customer), MasterSave::Saved);
         }
         const std::unique_ptr<TfmMain> main = StartMainWindow();

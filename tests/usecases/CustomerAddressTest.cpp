@@ -1,5 +1,6 @@
 // A known customer code fills the address page's addressee, and the
 // addressee shown is stored as a customer, over a real customer list.
+#include "SampleMasters.h"
 #include "TestFiles.h"
 
 #include "core/db/Schema.h"
@@ -13,20 +14,8 @@
 
 namespace {
 
-TCustomer Customer(const char* code) {
-    TCustomer c;
-    c.Code = code;
-    c.Yubin = "530-0001";
-    c.Atena1 = Sj("大阪府大阪市北区梅田1-1-1");
-    c.Atena2 = Sj("梅田ビル3階");
-    c.Simei = Sj("株式会社北星商事");
-    c.Furigana = Sj("ﾎｸｾｲｼｮｳｼﾞ");
-    c.Tel = "06-0000-0000";
-    return c;
-}
-
 TAddressee Listed(const char* code) {
-    const TCustomer c = Customer(code);
+    const TCustomer c = HokuseiCustomer(code);
     return {c.Code, c.Yubin, c.Atena1, c.Atena2, c.Simei};
 }
 
@@ -42,7 +31,7 @@ class CustomerAddressTest : public ::testing::Test {
     void SetUp() override {
         db::Migrate(connection);
         for (const char* code : {"K0042", "ABCDEFG", "ABCDEFGH"}) {
-            TCustomer c = Customer(code);
+            TCustomer c = HokuseiCustomer(code);
             ASSERT_EQ(customers.Add(c), MasterSave::Saved);
         }
     }
@@ -168,7 +157,7 @@ TEST_F(CustomerAddressTest, AnAddresseeThatCannotBeACustomerIsRefusedWithItsReas
             << cp932::ToUtf8(registration.Message);
     }
     EXPECT_EQ(*customers.Get("K0042"), [] {
-        TCustomer c = Customer("K0042");
+        TCustomer c = HokuseiCustomer("K0042");
         c.ChangeCount = 1;
         return c;
     }());
@@ -198,7 +187,7 @@ TEST_F(CustomerAddressTest, AnotherPcsChangeSinceThePlanIsNotWrittenOver) {
 TEST_F(CustomerAddressTest, ACodeAnotherPcAddedSinceThePlanIsNotWrittenOver) {
     TRegistration registration = PlanRegistration(customers, Shown("N002", "", "こちらの宛名"));
     ASSERT_EQ(registration.Step, RegistrationStep::Add);
-    TCustomer other = Customer("N002");
+    TCustomer other = HokuseiCustomer("N002");
     ASSERT_EQ(otherCustomers.Add(other), MasterSave::Saved);
     EXPECT_EQ(StoreRegistration(customers, registration), MasterSave::CodeTaken);
     EXPECT_EQ(customers.Get("N002")->Atena1, Sj("大阪府大阪市北区梅田1-1-1"));
