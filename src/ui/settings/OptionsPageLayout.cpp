@@ -55,7 +55,7 @@ void OptionsPage::LayOutControls() {
         edit->setFixedWidth(FullWidthFieldWidth(edit, edit->ByteLimit()));
     }
     m_tourokuno->setFixedWidth(byteWidth * 17);
-    m_seiriFormat->setFixedWidth(byteWidth * (m_seiriFormat->ByteLimit() + 3));
+    m_seiriFormat->setFixedWidth(byteWidth * 19); // a pattern that fits shows whole
 
     auto* grid = new QGridLayout;
     grid->addWidget(Caption("自社の名称"), 0, 0);
@@ -99,9 +99,9 @@ void OptionsPage::LayOutControls() {
 
     auto* number = new QHBoxLayout;
     number->addWidget(m_seiriFormat);
-    number->addWidget(Caption("例 {yy}-{nnnn} (空欄: 付けない)"));
+    number->addWidget(Caption("例 {yy}-{nnnn}　空欄: 番号なし"));
     number->addStretch();
-    grid->addWidget(Caption("整理番号の形式"), 8, 0);
+    grid->addWidget(Caption("整理番号"), 8, 0);
     grid->addLayout(number, 8, 1, 1, 3);
 
     // The long caption takes room from the field rather than widen the captions.
