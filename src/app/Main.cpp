@@ -143,6 +143,7 @@ void TfmMain::CreateMenus() {
              {"Backup", "バックアップ(&B)...", 0, {}, true},
              {"Restore", "バックアップから戻す(&R)...", 0, {}, true},
              {"Customers", "得意先(&C)...", 0, {}, true},
+             {"RegisterCustomer", "得意先に登録(&T)", 0, {}, true},
              {"Items", "商品(&M)...", 0, {}, true},
              {"Payments", "入金の記録(&Y)...", 0, {}, true},
              {"Balances", "売掛金の残高(&K)...", 0, {}, true},
@@ -196,6 +197,7 @@ void TfmMain::CreateMenus() {
     on("Backup", &TfmMain::BackupClick);
     on("Restore", &TfmMain::RestoreClick);
     on("Customers", [this] { ShowCustomers(*this); });
+    on("RegisterCustomer", [this] { RegisterCustomer(*this); });
     on("Items", [this] { ShowItems(*this); });
     on("Payments", &TfmMain::PaymentsClick);
     on("Balances", &TfmMain::BalancesClick);
@@ -239,7 +241,9 @@ void TfmMain::CreatePages() {
     // in the window's font.
     const auto pageKey = [this](int key) { return PageKey(key); };
     m_address = new AddressPage(m_state, pageKey, m_pageCtrl);
-    m_address->OnCustomerCodeLeft([this] { ProposeAccountForCustomer(*this); });
+    m_address->OnCustomerCodeLeft([this](bool changed) { CustomerCodeLeft(changed); });
+    m_address->OnCustomerListAsked([this] { CustomerListAsked(); });
+    m_address->OnRegisterCustomer([this] { RegisterCustomer(*this); });
     m_address->setObjectName(QStringLiteral("TabSheet1"));
     m_contents = new ContentsPage(m_state, pageKey, m_pageCtrl);
     m_contents->setObjectName(QStringLiteral("TabSheet2"));

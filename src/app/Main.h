@@ -179,6 +179,11 @@ class TfmMain final : public QMainWindow,
     // The items the contents page offers, in the program's database; nothing
     // when it cannot be opened.
     IItemStore* ItemStore();
+    void ReadAddress() override;
+    void ShowAddress() override;
+    // The customer code left or chosen on the address page.
+    void CustomerCodeLeft(bool changed);
+    void CustomerListAsked();
 
     // Backups (MainBackupCommands.cpp): the window as the backup commands'
     // host.

@@ -1,6 +1,10 @@
 // The main window's side of the customer and item lists: the program's
-// database, the server's or the data directory's.
+// database, the server's or the data directory's, and the address page a
+// customer fills.
 #include "app/Main.h"
+
+#include "app/commands/AccountCommands.h"
+#include "app/commands/MasterCommands.h"
 
 #include "core/masters/DbMasterStore.h"
 #include "core/platform/IniFile.h"
@@ -8,6 +12,7 @@
 #include "core/settings/StoredSettings.h"
 #include "core/store/LocalHistory.h"
 #include "core/store/ServerMode.h"
+#include "ui/doc/AddressPage.h"
 #include "ui/masters/ProgramDatabase.h"
 #include "ui/print/CommandSupport.h"
 
@@ -38,4 +43,28 @@ IItemStore* TfmMain::ItemStore() {
     } catch (const commandsupport::Failure&) {
     }
     return nullptr; // the list offers nothing; the item list's command tells why
+}
+
+void TfmMain::ReadAddress() {
+    m_address->ReadHeader();
+}
+
+void TfmMain::ShowAddress() {
+    m_address->ShowHeader();
+}
+
+// A changed code fills the addressee; the running account is proposed on
+// every leave, for figures still empty.
+void TfmMain::CustomerCodeLeft(bool changed) {
+    if (changed)
+        FillAddressFromCustomer(*this);
+    ProposeAccountForCustomer(*this);
+}
+
+void TfmMain::CustomerListAsked() {
+    if (!ChooseCustomer(*this))
+        return;
+    ShowAddress();
+    FillAddressFromCustomer(*this);
+    ProposeAccountForCustomer(*this);
 }

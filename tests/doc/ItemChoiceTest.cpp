@@ -234,7 +234,7 @@ void ItemChoiceTest::f4PicksFromTheItemList() {
         auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("List"));
         QCOMPARE(list->rowCount(), 1); // the search started with what was typed
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("T500"));
-        dialog.findChild<QPushButton*>(QStringLiteral("Pick"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("Choose"))->click();
     });
     Press(Qt::Key_F4);
     QCOMPARE(Line(0).Hinmei.str(), Sj("緑茶 500ml"));

@@ -125,6 +125,7 @@ TEST(SavedOptionTextTest, EverySavedKeyFromThePageOrTheOptions) {
         {"Syohi2", "page:Syohi2"},
         {"Hasu", "1"},
         {"Hikae", "0"},
+        {"SeiriFormat", "page:SeiriFormat"},
     };
     EXPECT_EQ(saved, expected);
 }

@@ -80,8 +80,7 @@ const std::array<TSettingKey, 36> kKeys{{
     {K::Hasu, kOption, "Hasu", Zero, Kind::Integer, true},
     {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
     {K::Connection, kDatabase, "Connection", Empty, Kind::Text, false},
-    // Edited by hand, so the saved settings stay as they were without it.
-    {K::SeiriFormat, kOption, "SeiriFormat", Empty, Kind::Text, false},
+    {K::SeiriFormat, kOption, "SeiriFormat", Empty, Kind::Text, true},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.

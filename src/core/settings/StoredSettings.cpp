@@ -33,7 +33,6 @@ TStoredSettings ReadStoredSettings(const TIniFile& ini,
         static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.Integer(K::PrnPos)) - 1u));
     options.Hasu = ListItemIndex(reader.Integer(K::Hasu), TaxRoundings());
     options.Hikae = reader.Integer(K::Hikae);
-    options.SeiriFormat = reader.Text(K::SeiriFormat);
     return stored;
 }
 
@@ -54,4 +53,5 @@ void StoreOptionTexts(const std::function<std::string(SettingKey)>& text, TOptio
     options.Skip1h = static_cast<float>(ParseReal(text(K::Skip1h)));
     options.Skip21 = static_cast<float>(ParseReal(text(K::Skip21)));
     options.Skip22 = static_cast<float>(ParseReal(text(K::Skip22)));
+    options.SeiriFormat = text(K::SeiriFormat);
 }

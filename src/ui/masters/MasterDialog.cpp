@@ -36,11 +36,12 @@ std::string Cp932Of(const QString& text) {
     return FromQt(text).value_or(std::string());
 }
 
-QPushButton* AddButton(QBoxLayout* row, const char* name, const char* caption) {
+// A button of the dialog, at `at` in its row (-1: at the end).
+QPushButton* AddButton(QBoxLayout* row, const char* name, const char* caption, int at = -1) {
     auto* button = new QPushButton(QString::fromUtf8(caption));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
-    row->addWidget(button);
+    row->insertWidget(at, button);
     return button;
 }
 
@@ -108,23 +109,20 @@ MasterDialog::MasterDialog(IMasterEditor& editor, const QString& what,
     connect(AddButton(buttons, "Delete", "削除(&D)"), &QPushButton::clicked, this,
             [this] { Guarded(&MasterDialog::Delete); });
     right->addLayout(buttons);
-    auto* files = m_fileButtons = new QHBoxLayout;
+    auto* files = new QHBoxLayout;
     connect(AddButton(files, "Import", "取込(&I)..."), &QPushButton::clicked, this,
             [this] { Guarded(&MasterDialog::Import); });
     connect(AddButton(files, "Export", "書出(&E)..."), &QPushButton::clicked, this,
             [this] { Guarded(&MasterDialog::Export); });
     connect(AddButton(files, "Close", "閉じる"), &QPushButton::clicked, this, &QDialog::reject);
     right->addLayout(files);
+    m_closeRow = files;
     right->addStretch();
     layout->addLayout(right);
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { Guarded(&MasterDialog::Refresh); });
     connect(m_list, &QTableWidget::itemSelectionChanged, this,
             [this] { Guarded(&MasterDialog::ShowChosen); });
-    connect(m_list, &QTableWidget::itemDoubleClicked, this, [this] {
-        if (m_picking)
-            Pick();
-    });
     PressFocusedButtonOnEnter(this);
     Refresh();
     NewRecord();
@@ -138,6 +136,25 @@ void MasterDialog::Guarded(void (MasterDialog::*step)()) {
         ShowMessage(Sj("データベースを使えません: ") + cp932::FromUtf8(error.what()).value_or(""),
                     MsgIcon::Error, MsgButtons::OK, this);
     }
+}
+
+void MasterDialog::OfferChoice(const std::string& typed) {
+    QPushButton* choose = AddButton(m_closeRow, "Choose", "選択(&O)", m_closeRow->count() - 1);
+    connect(choose, &QPushButton::clicked, this, &MasterDialog::Choose);
+    connect(m_list, &QTableWidget::activated, this, &MasterDialog::Choose);
+    connect(m_search, &QLineEdit::returnPressed, this, &MasterDialog::Choose);
+    m_search->SetBytes(typed);
+    m_search->selectAll();
+    m_search->setFocus();
+}
+
+// The row chosen, else the first one listed.
+void MasterDialog::Choose() {
+    const std::optional<std::size_t> chosen = Chosen();
+    if (!chosen && m_list->rowCount() == 0)
+        return;
+    m_chosenCode = m_editor.Texts(chosen.value_or(0)).front();
+    accept();
 }
 
 void MasterDialog::Refresh() {
@@ -295,25 +312,6 @@ void MasterDialog::Import() {
     ShowMessage(std::to_string(taken) + Sj(" 件を取り込みました。"), MsgIcon::Information,
                 MsgButtons::OK, this);
     Refresh();
-}
-
-void MasterDialog::OfferPick(const std::string& typed) {
-    m_picking = true;
-    auto* pick = new QPushButton(QStringLiteral("選択(&O)"));
-    pick->setObjectName(QStringLiteral("Pick"));
-    pick->setDefault(true); // Enter in the search takes the row chosen
-    m_fileButtons->insertWidget(0, pick);
-    connect(pick, &QPushButton::clicked, this, &MasterDialog::Pick);
-    m_search->SetBytes(typed); // finds the records for it
-    if (m_list->rowCount() > 0)
-        m_list->selectRow(0);
-    m_search->setFocus();
-}
-
-void MasterDialog::Pick() {
-    m_picked = Chosen();
-    if (m_picked)
-        accept();
 }
 
 void MasterDialog::Export() {

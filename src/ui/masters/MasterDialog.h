@@ -13,7 +13,7 @@
 #include <vector>
 
 class ByteEdit;
-class QHBoxLayout;
+class QBoxLayout;
 class QTableWidget;
 
 class MasterDialog final : public QDialog {
@@ -28,11 +28,12 @@ class MasterDialog final : public QDialog {
     // The most records the list shows for a text typed.
     static constexpr std::size_t kListed = 200;
 
-    // Makes the dialog one to pick a record from, its search started with
-    // `typed` (code page 932): "選択" or a double click on a row accepts it.
-    void OfferPick(const std::string& typed);
-    // The found record picked (see IMasterEditor::Texts), once accepted.
-    std::optional<std::size_t> Picked() const { return m_picked; }
+    // Makes the dialog one to choose a record from, its search started with
+    // `typed`: the 選択 button, Enter in the search or the list, or a double
+    // click on a row accept it with that record.
+    void OfferChoice(const std::string& typed);
+    // The code of the record chosen; nothing until one is.
+    const std::optional<std::string>& ChosenCode() const { return m_chosenCode; }
 
   private:
     void Guarded(void (MasterDialog::*step)());
@@ -48,7 +49,7 @@ class MasterDialog final : public QDialog {
     std::vector<std::string> FieldTexts() const;
     std::optional<std::size_t> Chosen() const;
     void Tell(const std::string& cp932);
-    void Pick();
+    void Choose();
 
     IMasterEditor& m_editor;
     QString m_what;
@@ -56,7 +57,6 @@ class MasterDialog final : public QDialog {
     ByteEdit* m_search = nullptr;
     QTableWidget* m_list = nullptr;
     std::vector<ByteEdit*> m_fields;
-    QHBoxLayout* m_fileButtons = nullptr;
-    bool m_picking = false;
-    std::optional<std::size_t> m_picked;
+    QBoxLayout* m_closeRow = nullptr;
+    std::optional<std::string> m_chosenCode;
 };
