@@ -108,6 +108,11 @@ std::vector<PintCase> PintCases() {
     adjustment.document.Adjust = -13;
     cases.push_back(adjustment);
 
+    PintCase reducedAdjustment = BothRates("an adjustment at the reduced rate");
+    reducedAdjustment.document.Adjust = -250;
+    reducedAdjustment.document.AdjustKeigen = true;
+    cases.push_back(reducedAdjustment);
+
     PintCase charge = BothRates("a positive adjustment, rounded half up");
     charge.document.Adjust = 250;
     charge.options.Hasu = 1;
