@@ -55,8 +55,9 @@ std::int32_t CurrentDiscount(const TDocRec& doc, std::string_view name);
 ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, const TTaxRule& rule,
                         std::string_view reduceOption, ReduceMode mode);
 
-// The rate a discount takes from the lines it discounts (true: reduced);
-// nothing when the lines have both rates and the user must choose.
+// The rate a discount (or a registered issuer's adjustment) takes from the
+// lines it changes (true: reduced); nothing when the lines have both rates
+// and the user must choose.
 std::optional<bool> DiscountRate(const ReduceBase& base);
 // The part of the base subtotal at one rate.
 std::int32_t RateSubtotal(const ReduceBase& base, bool keigen);
@@ -65,6 +66,10 @@ std::int32_t RateSubtotal(const ReduceBase& base, bool keigen);
 // (`keigen`) and so the tax, an adjustment only the total.
 ReduceTotals ReduceAfter(const ReduceBase& base, const TTaxRule& rule, ReduceMode mode,
                          std::int32_t amount, bool keigen = false);
+// The totals after a price change of `amount` at one rate (`keigen`): a
+// discount, or a registered issuer's adjustment, which is part of its rate.
+ReduceTotals PriceChangeAfter(const ReduceBase& base, const TTaxRule& rule, std::int32_t amount,
+                              bool keigen);
 
 // The amount text for a percentage typed by the user: "%7.0f" of minus the
 // percentage of the subtotal (discount) or of the total (adjustment), in

@@ -79,9 +79,13 @@ DrawList DrawIssued(const TPrintJob& job) {
 
 } // namespace
 
+bool Registered(const TOptionRec& options, int companyChoice) {
+    return !ChosenCompany(options, companyChoice).Tourokuno.empty();
+}
+
 TAdjustRate AdjustRateFor(const TDocument& doc, const TOptionRec& options, int companyChoice) {
-    const bool registered = !ChosenCompany(options, companyChoice).Tourokuno.empty();
-    return AdjustRateOf(doc.Doc.Lines, doc.Adjust, doc.AdjustKeigen, registered);
+    return AdjustRateOf(doc.Doc.Lines, doc.Adjust, doc.AdjustKeigen,
+                        Registered(options, companyChoice));
 }
 
 TDocument IssuedDocument(const TPrintJob& job) {

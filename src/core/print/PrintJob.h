@@ -21,8 +21,12 @@ struct TPrintJob {
     int DpiY = 360;
 };
 
-// Where the adjustment of `doc` goes for the company set `companyChoice` (0
-// or 1): into a rate when the set has a registration number.
+// True when the company set `companyChoice` (0 or 1) has a registration
+// number: the issuer of a qualified invoice.
+bool Registered(const TOptionRec& options, int companyChoice);
+
+// Where the adjustment of `doc` goes for the company set `companyChoice`:
+// into a rate when the set is registered.
 TAdjustRate AdjustRateFor(const TDocument& doc, const TOptionRec& options, int companyChoice);
 
 // The document as the job's issuer bills it: the job's own when its account
