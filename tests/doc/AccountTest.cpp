@@ -323,26 +323,67 @@ TEST_P(AdjustRateTest, PutsTheAdjustmentIntoItsRateBeforeTheTax) {
     EXPECT_EQ(a.Seikyu, 30000 + a.Uriage + c.adjust + c.syohi);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdjustRateTest,
-    testing::Values(
-        // 3,500 at 10 % is 350; 2,000 at 8 % 160.
-        AdjustCase{"on the standard rate", RateLines({{3000, S}, {2000, R}}), 500, false, true,
-                   TAdjustRate::Hyojun, {10, 3500, 350}, {8, 2000, 160}, 510},
-        // 1,700 at 8 % is 136.
-        AdjustCase{"on the reduced rate", RateLines({{3000, S}, {2000, R}}), -300, true, true,
-                   TAdjustRate::Keigen, {10, 3000, 300}, {8, 1700, 136}, 436},
-        // 2,655 at 10 % is 265.5, cut to 265.
-        AdjustCase{"negative", RateLines({{3000, S}, {2000, R}}), -345, false, true,
-                   TAdjustRate::Hyojun, {10, 2655, 265}, {8, 2000, 160}, 425},
-        // One rate: the lines' rate, whatever was chosen.
-        AdjustCase{"standard lines only", RateLines({{3000, S}}), -45, true, true,
-                   TAdjustRate::Hyojun, {10, 2955, 295}, {8, 0, 0}, 295},
-        AdjustCase{"no adjustment", RateLines({{3000, S}, {2000, R}}), 0, true, true,
-                   TAdjustRate::None, {10, 3000, 300}, {8, 2000, 160}, 460},
-        // Without a registration number: after the tax, in no rate.
-        AdjustCase{"not registered", RateLines({{3000, S}, {2000, R}}), 500, true, false,
-                   TAdjustRate::None, {10, 3000, 300}, {8, 2000, 160}, 460}));
+INSTANTIATE_TEST_SUITE_P(Cases, AdjustRateTest,
+                         testing::Values(
+                             // 3,500 at 10 % is 350; 2,000 at 8 % 160.
+                             AdjustCase{"on the standard rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 3500, 350},
+                                        {8, 2000, 160},
+                                        510},
+                             // 1,700 at 8 % is 136.
+                             AdjustCase{"on the reduced rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -300,
+                                        true,
+                                        true,
+                                        TAdjustRate::Keigen,
+                                        {10, 3000, 300},
+                                        {8, 1700, 136},
+                                        436},
+                             // 2,655 at 10 % is 265.5, cut to 265.
+                             AdjustCase{"negative",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -345,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2655, 265},
+                                        {8, 2000, 160},
+                                        425},
+                             // One rate: the lines' rate, whatever was chosen.
+                             AdjustCase{"standard lines only",
+                                        RateLines({{3000, S}}),
+                                        -45,
+                                        true,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2955, 295},
+                                        {8, 0, 0},
+                                        295},
+                             AdjustCase{"no adjustment",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        0,
+                                        true,
+                                        true,
+                                        TAdjustRate::None,
+                                        {10, 3000, 300},
+                                        {8, 2000, 160},
+                                        460},
+                             // Without a registration number: after the tax, in no rate.
+                             AdjustCase{"not registered",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        true,
+                                        false,
+                                        TAdjustRate::None,
+                                        {10, 3000, 300},
+                                        {8, 2000, 160},
+                                        460}));
 
 // Lines of the reduced rate alone give it; no line in use, the standard one.
 TEST(AdjustRateOf, ALineOfTheReducedRateAloneTakesIt) {

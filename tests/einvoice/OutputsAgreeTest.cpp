@@ -313,8 +313,8 @@ std::string Describe(const PintCase& c, const TPrintJob& job) {
     out << c.name << " (" << PrintKindName(c.prnKind) << ", tax "
         << (job.TaxChoice == kTaxIncluded ? "included" : "excluded") << ", form "
         << (c.prnKind == PrintKind::Goukei ? c.options.Goukei : c.options.Meisai) << ", rounding "
-        << c.options.Hasu << ", adjustment " << c.document.Adjust << (c.document.AdjustKeigen ? " at the reduced rate" : "")
-        << ")";
+        << c.options.Hasu << ", adjustment " << c.document.Adjust
+        << (c.document.AdjustKeigen ? " at the reduced rate" : "") << ")";
     return out.str();
 }
 

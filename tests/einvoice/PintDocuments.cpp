@@ -54,10 +54,9 @@ PintCase BaseCase(const std::string& name, PrintKind prnKind) {
 
 void Recalc(PintCase& c) {
     TDocument& doc = c.document;
-    doc.TakeAccount(ComputeAccount(std::stoi(doc.Doc.Head.Zenkai.str()),
-                                   std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
-                                   TaxRuleOf(c.options), doc.Adjust,
-                                   AdjustRateFor(doc, c.options, kFirstCompany)));
+    doc.TakeAccount(ComputeAccount(
+        std::stoi(doc.Doc.Head.Zenkai.str()), std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
+        TaxRuleOf(c.options), doc.Adjust, AdjustRateFor(doc, c.options, kFirstCompany)));
 }
 
 namespace {

@@ -38,9 +38,9 @@ struct SlipCase {
     // The rate named on the adjustment row, "<none>" for a row naming none;
     // nullptr: no row.
     const char* adjustRate;
-    std::int32_t tax;       // 消費税
-    std::int32_t total;     // 合計
-    std::int32_t headline;  // 御請求金額, tax included
+    std::int32_t tax;      // 消費税
+    std::int32_t total;    // 合計
+    std::int32_t headline; // 御請求金額, tax included
     const char* standardRow;
     const char* reducedRow; // nullptr: no rows of each rate
 };
@@ -109,38 +109,71 @@ TEST_P(AdjustmentOnSlip, BelongsToItsRateAndTheFiguresAddUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedByHand, AdjustmentOnSlip,
-    testing::Values(
-        // 3,500 at 10 % is 350 tax, 2,000 at 8 % 160: 5,000 + 500 + 510.
-        SlipCase{"on 10 %, a form without adjustment row", {true, 500, false, true, 0, 0},
-                 "(10%対象)", 510, 6010, 6010, "10%対象 \\3,850 消費税 \\350",
-                 "8%対象 \\2,160 消費税 \\160"},
-        // 3,000 at 10 % is 300, 1,700 at 8 % 136: 5,000 - 300 + 436.
-        SlipCase{"on 8 %", {true, -300, true, true, 0, 0}, "(8%対象)", 436, 5136, 5136,
-                 "10%対象 \\3,300 消費税 \\300", "8%対象 \\1,836 消費税 \\136"},
-        // 2,660 at 10 % is 266: 5,000 - 340 + 426.
-        SlipCase{"negative, a form with adjustment row", {true, -340, false, true, 0, 2}, "(10%対象)",
-                 426, 5086, 5086, "10%対象 \\2,926 消費税 \\266", "8%対象 \\2,160 消費税 \\160"},
-        // One rate only: no choice is asked, the reduced mark is ignored;
-        // 2,955 at 10 % is 295.5, cut to 295.
-        SlipCase{"one rate only", {false, -45, true, true, 0, 0}, "<none>", 295, 3250, 3250,
-                 nullptr, nullptr},
-        // Without a registration number: after the tax, no row, as ever.
-        SlipCase{"no registration number", {true, 500, false, false, 0, 0}, nullptr, 460, 5460,
-                 5960, "10%対象 \\3,300 消費税 \\300", "8%対象 \\2,160 消費税 \\160"},
-        // The window worked the account out for the registered first set;
-        // printed with the second, it is worked out again for that issuer.
-        SlipCase{"the second company set, without number", {true, 500, false, true, 1, 0},
-                 nullptr, 460, 5460, 5960, "10%対象 \\3,300 消費税 \\300",
-                 "8%対象 \\2,160 消費税 \\160"}),
-    [](const testing::TestParamInfo<SlipCase>& info) {
-        std::string name;
-        for (const char ch : std::string(info.param.name))
-            if (std::isalnum(static_cast<unsigned char>(ch)))
-                name += ch;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(WorkedByHand, AdjustmentOnSlip,
+                         testing::Values(
+                             // 3,500 at 10 % is 350 tax, 2,000 at 8 % 160: 5,000 + 500 + 510.
+                             SlipCase{"on 10 %, a form without adjustment row",
+                                      {true, 500, false, true, 0, 0},
+                                      "(10%対象)",
+                                      510,
+                                      6010,
+                                      6010,
+                                      "10%対象 \\3,850 消費税 \\350",
+                                      "8%対象 \\2,160 消費税 \\160"},
+                             // 3,000 at 10 % is 300, 1,700 at 8 % 136: 5,000 - 300 + 436.
+                             SlipCase{"on 8 %",
+                                      {true, -300, true, true, 0, 0},
+                                      "(8%対象)",
+                                      436,
+                                      5136,
+                                      5136,
+                                      "10%対象 \\3,300 消費税 \\300",
+                                      "8%対象 \\1,836 消費税 \\136"},
+                             // 2,660 at 10 % is 266: 5,000 - 340 + 426.
+                             SlipCase{"negative, a form with adjustment row",
+                                      {true, -340, false, true, 0, 2},
+                                      "(10%対象)",
+                                      426,
+                                      5086,
+                                      5086,
+                                      "10%対象 \\2,926 消費税 \\266",
+                                      "8%対象 \\2,160 消費税 \\160"},
+                             // One rate only: no choice is asked, the reduced mark is ignored;
+                             // 2,955 at 10 % is 295.5, cut to 295.
+                             SlipCase{"one rate only",
+                                      {false, -45, true, true, 0, 0},
+                                      "<none>",
+                                      295,
+                                      3250,
+                                      3250,
+                                      nullptr,
+                                      nullptr},
+                             // Without a registration number: after the tax, no row, as ever.
+                             SlipCase{"no registration number",
+                                      {true, 500, false, false, 0, 0},
+                                      nullptr,
+                                      460,
+                                      5460,
+                                      5960,
+                                      "10%対象 \\3,300 消費税 \\300",
+                                      "8%対象 \\2,160 消費税 \\160"},
+                             // The window worked the account out for the registered first set;
+                             // printed with the second, it is worked out again for that issuer.
+                             SlipCase{"the second company set, without number",
+                                      {true, 500, false, true, 1, 0},
+                                      nullptr,
+                                      460,
+                                      5460,
+                                      5960,
+                                      "10%対象 \\3,300 消費税 \\300",
+                                      "8%対象 \\2,160 消費税 \\160"}),
+                         [](const testing::TestParamInfo<SlipCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
+                         });
 
 // On the total invoice the adjustment is among the sales of its rate, so
 // carry-over, sales and tax make the amount now invoiced.

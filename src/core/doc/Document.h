@@ -26,7 +26,8 @@ struct TDocument {
     TRateTotal AccHyojun;      // sales and tax at the standard rate
     TRateTotal AccKeigen;      // sales and tax at the reduced rate
     bool AccHasKeigen = false; // the document has lines at the reduced rate
-    TAdjustRate AccAdjustRate = TAdjustRate::None; // where the adjustment went
+    // Where the adjustment went: outside the rates, or into one of them.
+    TAdjustRate AccAdjustRate = TAdjustRate::None;
 
     int TopLine = 0; // index of the line in the first grid row, 0..6
 

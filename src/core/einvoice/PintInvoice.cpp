@@ -143,11 +143,9 @@ TRateTotal LinesOfRate(TRateTotal total, const TDocument& doc, TAdjustRate rate)
 
 void AddSummaryLines(const TPrintJob& job, TPintInvoice& invoice) {
     const TDocument& doc = *job.Document;
-    AddRateLine(invoice, LinesOfRate(HyojunTotal(job), doc, TAdjustRate::Hyojun),
-                StandardTax(job));
+    AddRateLine(invoice, LinesOfRate(HyojunTotal(job), doc, TAdjustRate::Hyojun), StandardTax(job));
     if (doc.AccHasKeigen)
-        AddRateLine(invoice, LinesOfRate(doc.AccKeigen, doc, TAdjustRate::Keigen),
-                    ReducedTax(job));
+        AddRateLine(invoice, LinesOfRate(doc.AccKeigen, doc, TAdjustRate::Keigen), ReducedTax(job));
 }
 
 // The category of the adjustment: its rate's, or outside the tax.

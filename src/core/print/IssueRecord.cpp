@@ -81,7 +81,6 @@ std::string LocalTimeText(std::time_t time) {
     return text;
 }
 
-
 TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
     return WithIssuedDocument(
         job, [&](const TPrintJob& issued) { return IssuedRow(issued, slot, issuedAt); });

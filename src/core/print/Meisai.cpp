@@ -152,7 +152,7 @@ bool HasAdjustRow(const TPrintJob& job) {
 
 std::int32_t AdjustRatePercent(const TPrintJob& job) {
     return job.Document->AccAdjustRate == TAdjustRate::Keigen ? job.Options->Syohi2
-                                                               : job.Options->Syohi;
+                                                              : job.Options->Syohi;
 }
 
 } // namespace

@@ -168,9 +168,9 @@ void TfmReduce::RecalcAfter() {
         return;
     }
     const TTaxRule rule = TaxRuleOf(m_state.Options);
-    const ReduceTotals after =
-        ChangesARate() ? PriceChangeAfter(m_base, rule, m_inputAmount, *keigen)
-                       : ReduceAfter(m_base, rule, Mode(), m_inputAmount);
+    const ReduceTotals after = ChangesARate()
+                                   ? PriceChangeAfter(m_base, rule, m_inputAmount, *keigen)
+                                   : ReduceAfter(m_base, rule, Mode(), m_inputAmount);
     ShowTotals(after, m_syokei2, m_syohi2, m_goukei2);
 }
 
