@@ -29,8 +29,10 @@ struct ReduceBase {
     // The amount the dialog opens with: the current discount line's amount,
     // or the adjustment.
     std::int32_t Current = 0;
-    bool CurrentKeigen = false; // the current discount line is at the reduced rate
-    std::int32_t Keigen = 0;    // the part of Totals.Subtotal at the reduced rate
+    // The current discount line (or a registered issuer's adjustment) is at
+    // the reduced rate.
+    bool CurrentKeigen = false;
+    std::int32_t Keigen = 0; // the part of Totals.Subtotal at the reduced rate
     // The rates of the lines in use, the current discount line aside.
     bool HasHyojun = false;
     bool HasKeigen = false;
