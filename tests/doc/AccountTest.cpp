@@ -291,4 +291,104 @@ TEST(AccountTest, AmountRangeIsThatOfTheDataFileColumn) {
     EXPECT_FALSE(kAmountRange.Holds(100000000));
 }
 
+struct AdjustCase {
+    const char* what;
+    std::array<TLineRec, kLineCount> lines;
+    std::int32_t adjust;
+    bool keigen;     // the reduced rate chosen for it
+    bool registered; // the issuer has a registration number
+    TAdjustRate rate;
+    TRateTotal hyojun, keigenTotal;
+    std::int32_t syohi;
+};
+
+void PrintTo(const AdjustCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class AdjustRateTest : public testing::TestWithParam<AdjustCase> {};
+
+// Carry-over 30,000; the amount invoiced is the carry-over, the lines, the
+// adjustment and the tax, wherever the adjustment goes.
+TEST_P(AdjustRateTest, PutsTheAdjustmentIntoItsRateBeforeTheTax) {
+    const AdjustCase& c = GetParam();
+    const TAdjustRate rate = AdjustRateOf(c.lines, c.adjust, c.keigen, c.registered);
+    EXPECT_EQ(rate, c.rate);
+    const TAccount a = ComputeAccount(50000, 20000, c.lines, {10, 8, 0}, c.adjust, rate);
+    EXPECT_EQ(a.AdjustRate, c.rate);
+    EXPECT_EQ(a.Hyojun, c.hyojun);
+    EXPECT_EQ(a.Keigen, c.keigenTotal);
+    EXPECT_EQ(a.Syohi, c.syohi);
+    EXPECT_EQ(a.Uriage, 5000 - (c.lines[1].Kingaku == 0 ? 2000 : 0)); // the lines alone
+    EXPECT_EQ(a.Seikyu, 30000 + a.Uriage + c.adjust + c.syohi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AdjustRateTest,
+                         testing::Values(
+                             // 3,500 at 10 % is 350; 2,000 at 8 % 160.
+                             AdjustCase{"on the standard rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 3500, 350},
+                                        {8, 2000, 160},
+                                        510},
+                             // 1,700 at 8 % is 136.
+                             AdjustCase{"on the reduced rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -300,
+                                        true,
+                                        true,
+                                        TAdjustRate::Keigen,
+                                        {10, 3000, 300},
+                                        {8, 1700, 136},
+                                        436},
+                             // 2,655 at 10 % is 265.5, cut to 265.
+                             AdjustCase{"negative",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -345,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2655, 265},
+                                        {8, 2000, 160},
+                                        425},
+                             // One rate: the lines' rate, whatever was chosen.
+                             AdjustCase{"standard lines only",
+                                        RateLines({{3000, S}}),
+                                        -45,
+                                        true,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2955, 295},
+                                        {8, 0, 0},
+                                        295},
+                             AdjustCase{"no adjustment",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        0,
+                                        true,
+                                        true,
+                                        TAdjustRate::None,
+                                        {10, 3000, 300},
+                                        {8, 2000, 160},
+                                        460},
+                             // Without a registration number: after the tax, in no rate.
+                             AdjustCase{"not registered",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        true,
+                                        false,
+                                        TAdjustRate::None,
+                                        {10, 3000, 300},
+                                        {8, 2000, 160},
+                                        460}));
+
+// Lines of the reduced rate alone give it; no line in use, the standard one.
+TEST(AdjustRateOf, ALineOfTheReducedRateAloneTakesIt) {
+    EXPECT_EQ(AdjustRateOf(RateLines({{2000, R}}), 100, false, true), TAdjustRate::Keigen);
+    EXPECT_EQ(AdjustRateOf(RateLines({}), 100, true, true), TAdjustRate::Hyojun);
+}
+
 } // namespace

@@ -58,8 +58,9 @@ class PintCommandTest final : public QObject {
               QStringLiteral("<cbc:EndpointID schemeID=\"0188\">3210987654321<"),
               QStringLiteral("<cbc:EndpointID schemeID=\"0221\">T7123456789012<"),
               QStringLiteral("<cbc:RegistrationName>喫茶ほしぞら<"),
-              // 10 % of 1,100 is 110; 8 % of 1,500 is 120; the adjustment 7 off.
-              QStringLiteral("<cbc:PayableAmount currencyID=\"JPY\">2823<")})
+              // The adjustment takes 7 off the standard rate: 10 % of 1,093 is
+              // 109; 8 % of 1,500 is 120.
+              QStringLiteral("<cbc:PayableAmount currencyID=\"JPY\">2822<")})
             QVERIFY2(xml.contains(part), qPrintable(part + QStringLiteral("\n") + xml));
     }
 

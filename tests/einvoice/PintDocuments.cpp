@@ -54,9 +54,9 @@ PintCase BaseCase(const std::string& name, PrintKind prnKind) {
 
 void Recalc(PintCase& c) {
     TDocument& doc = c.document;
-    doc.TakeAccount(ComputeAccount(std::stoi(doc.Doc.Head.Zenkai.str()),
-                                   std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
-                                   TaxRuleOf(c.options), doc.Adjust));
+    doc.TakeAccount(ComputeAccount(
+        std::stoi(doc.Doc.Head.Zenkai.str()), std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
+        TaxRuleOf(c.options), doc.Adjust, AdjustRateFor(doc, c.options, kFirstCompany)));
 }
 
 namespace {
@@ -106,6 +106,11 @@ std::vector<PintCase> PintCases() {
     PintCase adjustment = BothRates("an adjustment");
     adjustment.document.Adjust = -13;
     cases.push_back(adjustment);
+
+    PintCase reducedAdjustment = BothRates("an adjustment at the reduced rate");
+    reducedAdjustment.document.Adjust = -250;
+    reducedAdjustment.document.AdjustKeigen = true;
+    cases.push_back(reducedAdjustment);
 
     PintCase charge = BothRates("a positive adjustment, rounded half up");
     charge.document.Adjust = 250;
@@ -200,8 +205,10 @@ PintCase GeneratedCase(unsigned seed) {
     c.document.Doc.Lines[0].Kingaku = c.document.Doc.Lines[0].Tanka;
     for (int i = 1; i < count; ++i)
         c.document.Doc.Lines[i] = GeneratedLine(random, i);
-    if (Between(random, 0, 2) == 0)
+    if (Between(random, 0, 2) == 0) {
         c.document.Adjust = Between(random, -3000, 3000);
+        c.document.AdjustKeigen = Between(random, 0, 1) == 0;
+    }
     if (c.prnKind == PrintKind::Goukei) {
         c.document.Doc.Head.Zenkai = std::to_string(Between(random, 0, 900000));
         c.document.Doc.Head.Nyukin = std::to_string(Between(random, 0, 900000));

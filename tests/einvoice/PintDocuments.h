@@ -39,7 +39,8 @@ void Recalc(PintCase& c);
 std::vector<PintCase> PintCases();
 
 // A document made from `seed`: 1 to 15 lines of goods, typed amounts,
-// discounts and notes on either rate, an adjustment or none, each rounding,
+// discounts and notes on either rate, an adjustment or none (put at either
+// rate where a registered issuer's lines have both), each rounding,
 // a detail slip or a total invoice with a carry-over, with or without a
 // registration number. The same seed makes the same document everywhere.
 PintCase GeneratedCase(unsigned seed);

@@ -1,6 +1,6 @@
 // The electronic invoice of a document: every figure the account's, each
-// line with its rate, discounts as allowances of their rate, the adjustment
-// outside the tax, the carry-over beside the amounts, and the program's own
+// line with its rate, discounts and a registered issuer's adjustment as
+// allowances of their rate, the carry-over beside the amounts, and the program's own
 // check passing on every document of the table.
 #include "core/einvoice/PintInvoice.h"
 #include "PintDocuments.h"
@@ -138,16 +138,43 @@ TEST(PintInvoice, ADiscountWithoutNameIsCalledSo) {
     EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "値引き");
 }
 
-// The adjustment belongs to no rate: it stands outside the tax.
-TEST(PintInvoice, TheAdjustmentIsOutsideTheTax) {
-    const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "an adjustment"));
-    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
-    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "調整額");
-    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 13);
-    const TPintSubtotal* outside = SubtotalOf(invoice, TPintCategory::OutOfScope);
-    ASSERT_NE(outside, nullptr);
-    EXPECT_EQ(outside->Taxable, -13);
-    EXPECT_EQ(outside->TaxAmount, 0);
+// A registered issuer's adjustment is an allowance of its rate, the standard
+// one unless the reduced one was chosen, and lowers that rate's base;
+// without a registration number it stands outside the tax.
+TEST(PintInvoice, TheAdjustmentIsAnAllowanceOfItsRate) {
+    struct Row {
+        const char* name;
+        bool registered;
+        bool keigen;
+        TPintCategory category;
+        std::int64_t taxable;
+    };
+    const Row rows[] = {
+        {"standard rate", true, false, TPintCategory::Standard, 4200 - 13},
+        {"reduced rate chosen", true, true, TPintCategory::Reduced, 2580 - 13},
+        // Beside the tax the print adds, which stands outside the tax too.
+        {"no registration number", false, false, TPintCategory::OutOfScope, 626 - 13},
+    };
+    for (const Row& row : rows) {
+        PintCase c = CaseNamed(PintCases(), "an adjustment");
+        if (!row.registered)
+            c.options.Company1.Tourokuno = "";
+        c.document.AdjustKeigen = row.keigen;
+        Recalc(c);
+        const TPintInvoice invoice = InvoiceOf(c);
+        const TPintAllowanceCharge* adjustment = nullptr;
+        for (const TPintAllowanceCharge& change : invoice.AllowanceCharges)
+            if (change.Reason == "調整額")
+                adjustment = &change;
+        ASSERT_NE(adjustment, nullptr) << row.name;
+        EXPECT_FALSE(adjustment->Charge) << row.name;
+        EXPECT_EQ(adjustment->Amount, 13) << row.name;
+        EXPECT_EQ(adjustment->Tax.Category, row.category) << row.name;
+        const TPintSubtotal* subtotal = SubtotalOf(invoice, row.category);
+        ASSERT_NE(subtotal, nullptr) << row.name;
+        EXPECT_EQ(subtotal->Taxable, row.taxable) << row.name;
+        EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{}) << row.name;
+    }
 }
 
 // Without a registration number no tax is stated; what the print adds as

@@ -77,7 +77,7 @@ class PintWindowTest final : public QObject {
         for (const QString& part :
              {QStringLiteral("<cbc:CustomizationID>urn:peppol:pint:billing-1@jp-1<"),
               QStringLiteral("<cbc:EndpointID schemeID=\"0188\">3210987654321<"),
-              QStringLiteral("<cbc:PayableAmount currencyID=\"JPY\">2823<")})
+              QStringLiteral("<cbc:PayableAmount currencyID=\"JPY\">2822<")})
             QVERIFY2(xml.contains(part), qPrintable(part + QStringLiteral("\n") + xml));
     }
 

@@ -72,9 +72,23 @@ bool LineInUse(const TLineRec& line) {
     return !line.Hinmei.empty() || line.Suryo != 0 || line.Tanka != 0 || line.Kingaku != 0;
 }
 
+TAdjustRate AdjustRateOf(const std::array<TLineRec, kLineCount>& lines, std::int32_t adjust,
+                         bool keigen, bool registered) {
+    if (!registered || adjust == 0)
+        return TAdjustRate::None;
+    bool hasHyojun = false;
+    bool hasKeigen = false;
+    for (const TLineRec& line : lines)
+        if (LineInUse(line))
+            (line.Keigen ? hasKeigen : hasHyojun) = true;
+    if (hasHyojun && hasKeigen)
+        return keigen ? TAdjustRate::Keigen : TAdjustRate::Hyojun;
+    return hasKeigen ? TAdjustRate::Keigen : TAdjustRate::Hyojun;
+}
+
 TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
                         const std::array<TLineRec, kLineCount>& lines, const TTaxRule& rule,
-                        std::int32_t adjust) {
+                        std::int32_t adjust, TAdjustRate adjustRate) {
     const std::int64_t kuriko = std::int64_t{zenkai} - nyukin;
     std::int64_t hyojun = 0;
     std::int64_t keigen = 0;
@@ -83,10 +97,14 @@ TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
         (line.Keigen ? keigen : hyojun) += line.Kingaku;
         hasKeigen = hasKeigen || (line.Keigen && LineInUse(line));
     }
+    const std::int64_t uriage = hyojun + keigen;
+    // An adjustment of a rate is a price change of its sales, taxed with them.
+    if (adjustRate != TAdjustRate::None)
+        (adjustRate == TAdjustRate::Keigen ? keigen : hyojun) += adjust;
+    hasKeigen = hasKeigen || adjustRate == TAdjustRate::Keigen;
     // The tax is rounded once per rate, never per line.
     const std::int64_t syohiHyojun = RoundedTax(hyojun, rule.Rate, rule.Hasu);
     const std::int64_t syohiKeigen = RoundedTax(keigen, rule.Rate2, rule.Hasu);
-    const std::int64_t uriage = hyojun + keigen;
     const std::int64_t syohi = syohiHyojun + syohiKeigen;
     const std::int64_t seikyu = kuriko + uriage + syohi + adjust;
     return TAccount{zenkai,
@@ -97,5 +115,6 @@ TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
                     Saturate(seikyu),
                     {rule.Rate, Saturate(hyojun), Saturate(syohiHyojun)},
                     {rule.Rate2, Saturate(keigen), Saturate(syohiKeigen)},
-                    hasKeigen};
+                    hasKeigen,
+                    adjustRate};
 }

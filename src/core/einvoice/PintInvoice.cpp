@@ -133,10 +133,32 @@ void AddRateLine(TPintInvoice& invoice, const TRateTotal& total, const TPintTax&
     invoice.Lines.push_back(line);
 }
 
+// The adjustment stands as an allowance or charge of its own, so the line of
+// its rate gives the sales without it.
+TRateTotal LinesOfRate(TRateTotal total, const TDocument& doc, TAdjustRate rate) {
+    if (doc.AccAdjustRate == rate)
+        total.Uriage -= doc.Adjust;
+    return total;
+}
+
 void AddSummaryLines(const TPrintJob& job, TPintInvoice& invoice) {
-    AddRateLine(invoice, HyojunTotal(job), StandardTax(job));
-    if (job.Document->AccHasKeigen)
-        AddRateLine(invoice, job.Document->AccKeigen, ReducedTax(job));
+    const TDocument& doc = *job.Document;
+    AddRateLine(invoice, LinesOfRate(HyojunTotal(job), doc, TAdjustRate::Hyojun), StandardTax(job));
+    if (doc.AccHasKeigen)
+        AddRateLine(invoice, LinesOfRate(doc.AccKeigen, doc, TAdjustRate::Keigen), ReducedTax(job));
+}
+
+// The category of the adjustment: its rate's, or outside the tax.
+TPintTax AdjustTax(const TPrintJob& job) {
+    switch (job.Document->AccAdjustRate) {
+    case TAdjustRate::Hyojun:
+        return StandardTax(job);
+    case TAdjustRate::Keigen:
+        return ReducedTax(job);
+    case TAdjustRate::None:
+        break;
+    }
+    return {TPintCategory::OutOfScope, 0};
 }
 
 bool HasCategory(const TPintInvoice& invoice, TPintCategory category) {
@@ -218,6 +240,37 @@ void SetDates(const TPrintJob& job, TPintInvoice& invoice) {
         IsTotalInvoice(job) ? ClosingPeriodStart(invoice.IssueDate) : invoice.IssueDate;
 }
 
+TPintInvoice BuildIssuedInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
+    const TDocument& doc = *job.Document;
+    TPintInvoice invoice;
+    invoice.Seller = SellerOf(job, addresses);
+    invoice.Profile = invoice.Seller.TaxId.empty() ? TPintProfile::NonTax : TPintProfile::Billing;
+    invoice.Buyer = BuyerOf(doc.Doc.Head, addresses);
+    invoice.Id = Text(doc.Doc.Head.Seiri);
+    SetDates(job, invoice);
+
+    std::string noteLines;
+    if (IsTotalInvoice(job))
+        AddSummaryLines(job, invoice);
+    else
+        AddItemLines(job, invoice, noteLines);
+    const TPintTax outside{TPintCategory::OutOfScope, 0};
+    AddPriceChange(invoice, "調整額", doc.Adjust, AdjustTax(job));
+    if (invoice.Profile == TPintProfile::NonTax)
+        AddPriceChange(invoice, "消費税相当額", doc.AccSyohi, outside);
+    AddSubtotals(job, invoice);
+    AddTotals(invoice);
+    invoice.AccountBilled = AccountBilled(job);
+
+    AddNote(invoice.Note, Remarks(job));
+    AddNote(invoice.Note, noteLines);
+    if (doc.AccHasKeigen)
+        AddNote(invoice.Note, Text(KeigenNote(job)));
+    if (IsTotalInvoice(job))
+        AddNote(invoice.Note, CarryOverNote(doc));
+    return invoice;
+}
+
 } // namespace
 
 const char* CategoryCode(TPintCategory category) {
@@ -264,32 +317,7 @@ std::string ClosingPeriodStart(std::string_view closing) {
 }
 
 TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
-    const TDocument& doc = *job.Document;
-    TPintInvoice invoice;
-    invoice.Seller = SellerOf(job, addresses);
-    invoice.Profile = invoice.Seller.TaxId.empty() ? TPintProfile::NonTax : TPintProfile::Billing;
-    invoice.Buyer = BuyerOf(doc.Doc.Head, addresses);
-    invoice.Id = Text(doc.Doc.Head.Seiri);
-    SetDates(job, invoice);
-
-    std::string noteLines;
-    if (IsTotalInvoice(job))
-        AddSummaryLines(job, invoice);
-    else
-        AddItemLines(job, invoice, noteLines);
-    const TPintTax outside{TPintCategory::OutOfScope, 0};
-    AddPriceChange(invoice, "調整額", doc.Adjust, outside);
-    if (invoice.Profile == TPintProfile::NonTax)
-        AddPriceChange(invoice, "消費税相当額", doc.AccSyohi, outside);
-    AddSubtotals(job, invoice);
-    AddTotals(invoice);
-    invoice.AccountBilled = AccountBilled(job);
-
-    AddNote(invoice.Note, Remarks(job));
-    AddNote(invoice.Note, noteLines);
-    if (doc.AccHasKeigen)
-        AddNote(invoice.Note, Text(KeigenNote(job)));
-    if (IsTotalInvoice(job))
-        AddNote(invoice.Note, CarryOverNote(doc));
-    return invoice;
+    return WithIssuedDocument(job, [&addresses](const TPrintJob& issued) {
+        return BuildIssuedInvoice(issued, addresses);
+    });
 }

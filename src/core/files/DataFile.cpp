@@ -45,11 +45,18 @@ std::optional<std::string> WideNumber(const TDocument& doc) {
     return std::nullopt;
 }
 
+// Column 40, the blank right after the adjustment's column, marks an
+// adjustment at the reduced rate; readers that know no rates take columns
+// 32-39 only, and a file without the mark reads as before: no rate chosen.
+constexpr std::size_t kAdjustKeigenColumn = 40;
+constexpr char kKeigenMark = '*';
+
 std::string HeaderRecord(const TDocument& doc) {
     const THeadRec& h = doc.Doc.Head;
-    return Format("H  %-8s  %2s/%2s/%2s  %-8s%8d  %8s  %8s  %8s%9s",
+    return Format("H  %-8s  %2s/%2s/%2s  %-8s%8d%-2s%8s  %8s  %8s%9s",
                   {h.Seiri.str(), h.Date_yy.str(), h.Date_mm.str(), h.Date_dd.str(), h.Yubin.str(),
-                   doc.Adjust, h.Zenkai.str(), h.Nyukin.str(), h.K_code.str(), ""});
+                   doc.Adjust, std::string(doc.AdjustKeigen ? 1 : 0, kKeigenMark), h.Zenkai.str(),
+                   h.Nyukin.str(), h.K_code.str(), ""});
 }
 
 std::string TextRecord(const char* format, const std::string& text) {
@@ -59,7 +66,6 @@ std::string TextRecord(const char* format, const std::string& text) {
 // Column 72 marks a line at the reduced rate; readers that know no rates
 // ignore it, as it lies in the blanks after the amount.
 constexpr std::size_t kKeigenColumn = 72;
-constexpr char kKeigenMark = '*';
 
 std::string LineRecord(const TLineRec& line) {
     return Format("D  %-46s %4d %7d %8d%-7s",
@@ -114,7 +120,7 @@ std::string ItemName(const std::string& record) {
 
 // Takes every field; raises EConvertError for a number column that is no
 // integer. Works on copies, so the caller commits only a whole read.
-void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust) {
+void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust, bool& adjustKeigen) {
     const std::string r1(RecordAt(image, 0));
     THeadRec& h = rec.Head;
     h.Seiri = FieldText(r1, 4, 8);
@@ -126,8 +132,10 @@ void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust) {
     h.Zenkai = ZeroIfEmpty(FieldText(r1, 42, 8));
     h.Nyukin = ZeroIfEmpty(FieldText(r1, 52, 8));
     h.K_code = FieldText(r1, 62, 8);
-    if (!h.AdjustText.empty())
+    if (!h.AdjustText.empty()) {
         adjust = StrToInt(h.AdjustText);
+        adjustKeigen = r1[kAdjustKeigenColumn - 1] == kKeigenMark;
+    }
     // The two carried amounts are read as numbers when the document is shown.
     StripToInt(h.Zenkai.str());
     StripToInt(h.Nyukin.str());
@@ -213,13 +221,15 @@ ReadResult ParseImage(std::string_view image, TDocument& doc) {
         return Failure(ReadStatus::Damaged, DamagedMessage());
     TDocRec rec = doc.Doc;
     std::int32_t adjust = doc.Adjust;
+    bool adjustKeigen = doc.AdjustKeigen;
     try {
-        TakeFields(image, rec, adjust);
+        TakeFields(image, rec, adjust, adjustKeigen);
     } catch (const EConvertError&) {
         return Failure(ReadStatus::Damaged, DamagedMessage());
     }
     doc.Doc = rec;
     doc.Adjust = adjust;
+    doc.AdjustKeigen = adjustKeigen;
     return {};
 }
 

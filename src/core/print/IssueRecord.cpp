@@ -47,17 +47,7 @@ void SetRates(const TPrintJob& job, TIssueRow& row) {
         SetRate(job.Document->AccKeigen, row.KeigenRate, row.KeigenUriage, row.KeigenSyohi);
 }
 
-} // namespace
-
-std::string LocalTimeText(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
-TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
+TIssueRow IssuedRow(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
     const THeadRec& head = job.Document->Doc.Head;
     TIssueRow row;
     row.IssuedAt = LocalTimeText(issuedAt);
@@ -79,4 +69,19 @@ TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t 
     SetRates(job, row);
     row.Slot = slot;
     return row;
+}
+
+} // namespace
+
+std::string LocalTimeText(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
+    return WithIssuedDocument(
+        job, [&](const TPrintJob& issued) { return IssuedRow(issued, slot, issuedAt); });
 }

@@ -142,6 +142,19 @@ void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     canvas.PrnText(KeigenNote(job), 100, y + kRateRowHeight);
 }
 
+// The form types with an adjustment row have it always; on the others a
+// registered issuer's adjustment, a price change of its rate, gets the row
+// too, so that the printed rows add up to the total.
+bool HasAdjustRow(const TPrintJob& job) {
+    const TDocument& doc = *job.Document;
+    return job.Options->Meisai >= 2 || (doc.AccAdjustRate != TAdjustRate::None && doc.Adjust != 0);
+}
+
+std::int32_t AdjustRatePercent(const TPrintJob& job) {
+    return job.Document->AccAdjustRate == TAdjustRate::Keigen ? job.Options->Syohi2
+                                                              : job.Options->Syohi;
+}
+
 } // namespace
 
 void PrintItemLine(TPrintCanvas& canvas, const TLineRec& line, int row) {
@@ -177,10 +190,13 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     if (!ShowsRates(job))
         canvas.PrnText(Format(Sj("( %d ％)"), {job.Options->Syohi}), 77, 194);
     canvas.PrnText(FormatAmount("%8.0N", doc.AccSyohi), 132, 194);
-    // The adjustment row, where the form has one, goes into the total.
+    // The adjustment row, where the form has one, goes into the total; with
+    // two rates it names the rate the adjustment belongs to.
     std::int32_t total = SalesWithTax(job);
     if (adj != 0) {
         canvas.PrnText(Sj("調  整  額"), 52, 200);
+        if (ShowsRates(job) && doc.AccAdjustRate != TAdjustRate::None)
+            canvas.PrnText(Format(Sj("(%d%%対象)"), {AdjustRatePercent(job)}), 77, 200);
         canvas.PrnText(FormatAmount("%8.0N", doc.Adjust), 132, 200);
         total = InvoicedAmounts(job).TaxIncluded;
     }
@@ -190,7 +206,7 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
 
 void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job) {
     const THeadRec& head = job.Document->Doc.Head;
-    const int adj = job.Options->Meisai >= 2 ? 6 : 0;
+    const int adj = HasAdjustRow(job) ? 6 : 0;
     const int rates = ShowsRates(job) ? 2 * kRateRowHeight : 0;
     PrintHeading(canvas, job, TextsOf(job.PrnKind));
     PrintCompany(canvas, job);

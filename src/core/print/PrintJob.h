@@ -21,5 +21,27 @@ struct TPrintJob {
     int DpiY = 360;
 };
 
+// True when the company set `companyChoice` (0 or 1) has a registration
+// number: the issuer of a qualified invoice.
+bool Registered(const TOptionRec& options, int companyChoice);
+
+// Where the adjustment of `doc` goes for the company set `companyChoice`:
+// into a rate when the set is registered.
+TAdjustRate AdjustRateFor(const TDocument& doc, const TOptionRec& options, int companyChoice);
+
+// The document as the job's issuer bills it: the job's own when its account
+// already places the adjustment so, else a copy with the account worked out
+// again (from the same carried amounts) for that issuer.
+TDocument IssuedDocument(const TPrintJob& job);
+
+// `output` of the job rebound to its issued document, so that every output
+// takes the figures of the same account.
+template <typename Output> auto WithIssuedDocument(const TPrintJob& job, Output output) {
+    const TDocument issued = IssuedDocument(job);
+    TPrintJob own = job;
+    own.Document = &issued;
+    return output(own);
+}
+
 // Draws the page for the job's kind and form type, every part in its place.
 DrawList DrawPrintJob(const TPrintJob& job);

@@ -36,7 +36,8 @@ std::optional<TInvoiceEntry> InvoiceEntryOf(const TIssueRequest& request, const 
     if ((kind != PrintKind::Seikyu && kind != PrintKind::Goukei) || row.K_code.empty())
         return std::nullopt;
     const std::string date = row.DocDateIso.empty() ? row.IssuedAt.substr(0, 10) : row.DocDateIso;
-    return TInvoiceEntry{row.K_code, date, request.Document->AccSeikyu, row.Kind, row.Seiri};
+    const TDocument issued = IssuedDocument(PrintJobOf(request, 0));
+    return TInvoiceEntry{row.K_code, date, issued.AccSeikyu, row.Kind, row.Seiri};
 }
 
 namespace {

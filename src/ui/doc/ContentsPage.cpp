@@ -5,6 +5,7 @@
 #include "core/doc/FlagScope.h"
 #include "core/doc/NumText.h"
 #include "core/platform/Format.h"
+#include "core/print/PrintJob.h"
 #include "core/session/MainState.h"
 #include "core/usecases/ItemEntry.h"
 #include "ui/doc/IntCheck.h"
@@ -518,7 +519,8 @@ void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
         ComputeAccount(StripToInt(ZenkaiText()), StripToInt(NyukinText()), document.Doc.Lines,
-                       TaxRuleOf(m_state.Options), document.Adjust);
+                       TaxRuleOf(m_state.Options), document.Adjust,
+                       AdjustRateFor(document, m_state.Options, kFirstCompany));
     if (m_body) {
         ShowAccount(account);
     } else {
