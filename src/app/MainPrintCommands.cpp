@@ -26,7 +26,7 @@ void TfmMain::PrintProcClick(QAction* sender) {
 }
 
 void TfmMain::HikaeClick() {
-    ShowIssuedDocuments(*Issues(), *this);
+    ShowIssuedDocuments(static_cast<HikaeCommandHost&>(*this));
 }
 
 std::unique_ptr<TAccountBook> TfmMain::Ledger() {

@@ -1,7 +1,8 @@
 // The list of issued documents (発行済み書類): newest first, searched by issue
 // date, document date, amount and customer, alone or together. A row opens
 // its kept PDF in the desktop's viewer (or, without one, its folder when the
-// user asks); the rows shown can be written out as CSV.
+// user asks); the rows shown can be written out as CSV; an invoice's row can
+// be made into a credit note.
 #pragma once
 
 #include "core/files/IssueLog.h"
@@ -10,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,17 +43,25 @@ class IssueTableModel final : public QAbstractTableModel {
     std::vector<const TIssueRowView*> m_shown; // into m_rows, newest first
 };
 
+// Makes a credit note of the invoice `row`, telling the user over `over`
+// what stood in its way; true when the credit note is made.
+using CreditNoteMaker = std::function<bool(const TIssueRowView& row, QWidget& over)>;
+
 class TfmHikae final : public QDialog {
     Q_OBJECT
 
   public:
     // The rows of `log`, read from `store`, which opens their copies.
     TfmHikae(const IIssueStore& store, TIssueLogRead log, QWidget* parent = nullptr);
+    // Shows the button that makes a credit note of the current row; the
+    // dialog closes (accepted) once one is made.
+    void SetCreditNoteMaker(CreditNoteMaker make);
 
     void SearchClick();
     void ClearClick();
     void OpenClick();
     void ExportClick();
+    void CreditNoteClick();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +79,7 @@ class TfmHikae final : public QDialog {
     IssueTableModel* m_model = nullptr;
     int m_lastColumnWidth = 0; // as its values need, or as the user dragged it
     bool m_fillingLastColumn = false;
+    CreditNoteMaker m_makeCreditNote;
 
     QLineEdit* edIssuedFrom = nullptr;
     QLineEdit* edIssuedTo = nullptr;
@@ -81,6 +92,7 @@ class TfmHikae final : public QDialog {
     QPushButton* btnClear = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnExport = nullptr;
+    QPushButton* btnCredit = nullptr;
     QPushButton* btnClose = nullptr;
     QTableView* Grid = nullptr;
     QLabel* lbCount = nullptr;
