@@ -3,6 +3,7 @@
 // opened as the invoice was issued, printed with the invoice's day as the
 // original sale and recorded against the customer's account.
 #include "AppDriver.h"
+#include "TestLines.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
@@ -30,12 +31,8 @@ using namespace kestrintest;
 
 namespace {
 
-TLineRec Line(const char* name, std::int32_t suryo, std::int32_t tanka, bool keigen = false) {
-    TLineRec line;
-    line.Hinmei = Sj(name);
-    line.Suryo = suryo;
-    line.Tanka = tanka;
-    line.Kingaku = suryo * tanka;
+TLineRec Item(const char* name, std::int32_t suryo, std::int32_t tanka, bool keigen = false) {
+    TLineRec line = Line(Sj(name), suryo, tanka, suryo * tanka);
     line.Keigen = keigen;
     return line;
 }
@@ -52,13 +49,27 @@ TDocument Invoice() {
     head.Date_dd = "30";
     head.Atena1 = Sj("札幌市中央区北1条西2-3");
     head.Simei = Sj("喫茶ほしぞら");
-    doc.Doc.Lines[0] = Line("事務用椅子", 2, 6000);
-    doc.Doc.Lines[1] = Line("お茶", 10, 300, true);
+    doc.Doc.Lines[0] = Item("事務用椅子", 2, 6000);
+    doc.Doc.Lines[1] = Item("お茶", 10, 300, true);
     return doc;
 }
 
 void ClickOk(TfmInji& dialog) {
     QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+}
+
+// Opens slot 3 and prints it with the menu item `action` into `pdf`.
+void OpenAndPrint(TfmMain& main, const char* action, const QString& pdf) {
+    OnNextDialog<TfmFSel>([](TfmFSel& dialog) {
+        Find<QListWidget>(&dialog, "ListBox")->setCurrentRow(2);
+        QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+    });
+    main.Action("LoadFile")->trigger();
+    QCOMPARE(Text(main, "K_code").trimmed(), QStringLiteral("K0042"));
+    ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+    OnNextDialog<TfmInji>(ClickOk);
+    main.Action(action)->trigger();
+    QVERIFY(QFile::exists(pdf));
 }
 
 } // namespace
@@ -85,21 +96,10 @@ class CreditNoteRoadTest final : public QObject {
     void anInvoicesRowBecomesACreditNoteAsIssued() {
         auto main = StartMain();
         QVERIFY(main);
-        OnNextDialog<TfmFSel>([](TfmFSel& dialog) {
-            Find<QListWidget>(&dialog, "ListBox")->setCurrentRow(2);
-            QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-        });
-        main->Action("LoadFile")->trigger();
-        QCOMPARE(Text(*main, "K_code").trimmed(), QStringLiteral("K0042"));
-        {
-            ScriptedDialogs script(
-                {ScriptedAnswer{ModalResult::OK, std::nullopt, HomeDir() + "/invoice.pdf"}});
-            OnNextDialog<TfmInji>(ClickOk);
-            main->Action("PrnSei")->trigger();
-        }
+        OpenAndPrint(*main, "PrnSei", HomeDir() + "/invoice.pdf");
         // The slot is written over with another document since the issue.
         TDocument other = Invoice();
-        other.Doc.Lines[0] = Line("書庫", 1, 42000);
+        other.Doc.Lines[0] = Item("書庫", 1, 42000);
         QVERIFY(TSlotDocumentStore(m_data.toStdString())
                     .Save(other, DocumentId::Slot(3), Sj("別"), kAnyChange)
                     .stored);
@@ -161,17 +161,7 @@ class CreditNoteRoadTest final : public QObject {
     void otherRowsMakeNoCreditNote() {
         auto main = StartMain();
         QVERIFY(main);
-        OnNextDialog<TfmFSel>([](TfmFSel& dialog) {
-            Find<QListWidget>(&dialog, "ListBox")->setCurrentRow(2);
-            QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
-        });
-        main->Action("LoadFile")->trigger();
-        {
-            ScriptedDialogs script(
-                {ScriptedAnswer{ModalResult::OK, std::nullopt, HomeDir() + "/estimate.pdf"}});
-            OnNextDialog<TfmInji>(ClickOk);
-            main->Action("PrnMitu")->trigger();
-        }
+        OpenAndPrint(*main, "PrnMitu", HomeDir() + "/estimate.pdf");
         QStringList told;
         bool stillOpen = false;
         {
