@@ -167,6 +167,8 @@ void TfmMain::CreateMenus() {
               QKeySequence(Qt::Key_F4), true},
              {"PrnGou", "合計請求書(&G)...", PrintKindTag(PrintKind::Goukei),
               QKeySequence(Qt::Key_F5), true},
+             {"PrnHen", "返還請求書(&H)...", PrintKindTag(PrintKind::Henkan),
+              QKeySequence(Qt::Key_F6), true},
              {"N5", "", 0, {}, true},
              {"PintSei",
               "電子インボイス(JP PINT) 請求明細書(&E)...",
@@ -206,7 +208,7 @@ void TfmMain::CreateMenus() {
         on(name, [this, name] { EditCopyClick(Action(name)); });
     for (const char* name : {"EditReduce", "EditAdjust"})
         on(name, [this, name] { EditReduceClick(Action(name)); });
-    for (const char* name : {"PrnMitu", "PrnNou", "PrnSei", "PrnGou"})
+    for (const char* name : {"PrnMitu", "PrnNou", "PrnSei", "PrnGou", "PrnHen"})
         on(name, [this, name] { PrintProcClick(Action(name)); });
     for (const char* name : {"PintSei", "PintGou"})
         on(name, [this, name] { PintClick(Action(name)); });

@@ -9,6 +9,7 @@
 #include "app/commands/BackupCommandHost.h"
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
+#include "app/commands/HikaeCommandHost.h"
 #include "app/commands/HistoryCommandHost.h"
 #include "app/commands/MasterCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
@@ -37,6 +38,7 @@ class TServerMode;
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
                       public HistoryCommandHost,
+                      public HikaeCommandHost,
                       public EditCommandHost,
                       public PrintCommandHost,
                       public BackupCommandHost,

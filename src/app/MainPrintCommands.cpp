@@ -28,7 +28,7 @@ void TfmMain::PrintProcClick(QAction* sender) {
 }
 
 void TfmMain::HikaeClick() {
-    ShowIssuedDocuments(*Issues(), *this);
+    ShowIssuedDocuments(static_cast<HikaeCommandHost&>(*this));
 }
 
 // In the local mode, only once the data directory has its database.

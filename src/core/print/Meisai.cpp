@@ -1,5 +1,5 @@
-// The detail slip shared by estimates, delivery slips and invoices, laid out
-// for B5; the A4 forms are the same layout stretched by the canvas.
+// The detail slip shared by estimates, delivery slips, invoices and credit
+// notes, laid out for B5; the A4 forms are the same layout stretched by the canvas.
 #include "core/doc/NumText.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
@@ -23,6 +23,8 @@ KindTexts TextsOf(PrintKind kind) {
         return {" 御　見　積　書 ", "下記の通り御見積り申し上げます。", " 御 見 積 金 額%8s%s"};
     case PrintKind::Nouhin:
         return {" 納　　品　　書 ", "下記の通り納品致しました。", " 合　計　金　額%8s%s"};
+    case PrintKind::Henkan:
+        return {" 適格返還請求書 ", "下記の通り返品・値引き致しました。", " 返 還 金 額%8s%s"};
     case PrintKind::Seikyu:
     case PrintKind::Goukei:
         break;
@@ -131,6 +133,15 @@ void PrintRules(TPrintCanvas& canvas, int adj, int rates) {
     canvas.PrnBox(1, 91, 155, 225 + adj + rates);
 }
 
+// The rows of each rate below the total: both rates where the document has
+// reduced lines; on a credit note, which states the tax of each rate, the
+// one rate of the others too.
+int RateRowCount(const TPrintJob& job) {
+    if (ShowsRates(job))
+        return 2;
+    return job.PrnKind == PrintKind::Henkan ? 1 : 0;
+}
+
 // Below the total, one row per rate with its sales and tax, and the note
 // on the reduced-rate mark beside the reduced rate.
 void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
@@ -138,6 +149,8 @@ void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     const float y = 206 + adj;
     canvas.SetFont(kMincho, 12);
     canvas.PrnText(RateRow(job, HyojunTotal(job)), 3, y);
+    if (!ShowsRates(job))
+        return;
     canvas.PrnText(RateRow(job, doc.AccKeigen), 3, y + kRateRowHeight);
     canvas.PrnText(KeigenNote(job), 100, y + kRateRowHeight);
 }
@@ -207,11 +220,13 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
 void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job) {
     const THeadRec& head = job.Document->Doc.Head;
     const int adj = HasAdjustRow(job) ? 6 : 0;
-    const int rates = ShowsRates(job) ? 2 * kRateRowHeight : 0;
+    const int rates = RateRowCount(job) * kRateRowHeight;
     PrintHeading(canvas, job, TextsOf(job.PrnKind));
     PrintCompany(canvas, job);
     if (job.PrnKind == PrintKind::Mitsumori)
         PrintConditions(canvas, head);
+    if (job.PrnKind == PrintKind::Henkan)
+        PrintCreditNoteParts(canvas, job);
     PrintStampBox(canvas);
     PrintColumnHeads(canvas);
     canvas.SetFont(kMincho, kLinePoints);

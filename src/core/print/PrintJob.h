@@ -4,6 +4,7 @@
 #include "core/doc/Document.h"
 #include "core/print/DrawList.h"
 #include "core/print/PrintKind.h"
+#include "core/print/SalePeriod.h"
 #include "core/settings/OptionRec.h"
 
 // What the print dialog opens on, and what `--pdf` prints with.
@@ -19,6 +20,7 @@ struct TPrintJob {
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
     int DpiX = 360;                    // LOGPIXELSX / LOGPIXELSY of the printer
     int DpiY = 360;
+    TSalePeriod OriginalSale{}; // what a credit note returns or discounts
 };
 
 // True when the company set `companyChoice` (0 or 1) has a registration

@@ -3,6 +3,7 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
+#include "core/usecases/CreditNote.h"
 #include "core/usecases/ExportIssued.h"
 #include "ui/files/SearchFields.h"
 #include "ui/platform/DesktopOpen.h"
@@ -194,12 +195,15 @@ void TfmHikae::CreateControls() {
     lbCount->setObjectName("lbCount");
     btnOpen = searchfields::Button("btnOpen", "PDF を開く(&O)", this);
     btnExport = searchfields::Button("btnExport", "CSV に書き出す(&E)...", this);
+    btnCredit = searchfields::Button("btnCredit", "返還請求書を作成(&R)...", this);
+    btnCredit->hide();
     btnClose = searchfields::Button("btnClose", "閉じる", this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lbCount);
     buttons->addStretch();
     buttons->addWidget(btnOpen);
+    buttons->addWidget(btnCredit);
     buttons->addWidget(btnExport);
     buttons->addWidget(btnClose);
 
@@ -212,6 +216,7 @@ void TfmHikae::CreateControls() {
     connect(btnClear, &QPushButton::clicked, this, &TfmHikae::ClearClick);
     connect(btnOpen, &QPushButton::clicked, this, &TfmHikae::OpenClick);
     connect(btnExport, &QPushButton::clicked, this, &TfmHikae::ExportClick);
+    connect(btnCredit, &QPushButton::clicked, this, &TfmHikae::CreditNoteClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QAbstractItemView::activated, this, &TfmHikae::OpenClick);
     connect(m_model, &IssueTableModel::PageRead, this, &TfmHikae::ShowCount);
@@ -315,6 +320,25 @@ void TfmHikae::OpenClick() {
     if (!desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))))
         ShowMessage(Sj("フォルダーを開けませんでした。\r") + paths::ForMessage(folder),
                     MsgIcon::Warning, MsgButtons::OK, this);
+}
+
+void TfmHikae::SetCreditNoteMaker(CreditNoteMaker make) {
+    m_makeCreditNote = std::move(make);
+    btnCredit->setVisible(static_cast<bool>(m_makeCreditNote));
+}
+
+void TfmHikae::CreditNoteClick() {
+    const QModelIndex current = Grid->currentIndex();
+    if (!current.isValid() || !m_makeCreditNote)
+        return;
+    const TIssueRowView& row = m_model->RowAt(current.row());
+    if (!IsInvoiceRecord(row)) {
+        ShowMessage(Sj("返還請求書は、発行した請求明細書か合計請求書の行を選んで作成して下さい。"),
+                    MsgIcon::Information, MsgButtons::OK, this);
+        return;
+    }
+    if (m_makeCreditNote(row, *this))
+        accept();
 }
 
 void TfmHikae::ExportClick() {

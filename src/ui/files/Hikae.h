@@ -1,8 +1,9 @@
 // The list of issued documents (発行済み書類): newest first, searched by issue
 // date, document date, amount and customer, alone or together. A row opens
 // its kept PDF in the desktop's viewer (or, without one, its folder when the
-// user asks); the rows found can be written out as CSV. The list reads its
-// rows page by page as it is scrolled to.
+// user asks); the rows found can be written out as CSV; an invoice's row can
+// be made into a credit note. The list reads its rows page by page as it is
+// scrolled to.
 #pragma once
 
 #include "core/files/IssueSearch.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +67,10 @@ class IssueTableModel final : public QAbstractTableModel {
     std::string m_message;
 };
 
+// Makes a credit note of the invoice `row`, telling the user over `over`
+// what stood in its way; true when the credit note is made.
+using CreditNoteMaker = std::function<bool(const TIssueRowView& row, QWidget& over)>;
+
 class TfmHikae final : public QDialog {
     Q_OBJECT
 
@@ -72,11 +78,15 @@ class TfmHikae final : public QDialog {
     // The newest records of `store`, which opens their copies; what the
     // first page says is told before the dialog shows.
     explicit TfmHikae(IIssueStore& store, QWidget* parent = nullptr);
+    // Shows the button that makes a credit note of the current row; the
+    // dialog closes (accepted) once one is made.
+    void SetCreditNoteMaker(CreditNoteMaker make);
 
     void SearchClick();
     void ClearClick();
     void OpenClick();
     void ExportClick();
+    void CreditNoteClick();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +108,7 @@ class TfmHikae final : public QDialog {
     std::vector<std::string> m_told;
     int m_lastColumnWidth = 0; // as its values need, or as the user dragged it
     bool m_fillingLastColumn = false;
+    CreditNoteMaker m_makeCreditNote;
 
     QLineEdit* edIssuedFrom = nullptr;
     QLineEdit* edIssuedTo = nullptr;
@@ -110,6 +121,7 @@ class TfmHikae final : public QDialog {
     QPushButton* btnClear = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnExport = nullptr;
+    QPushButton* btnCredit = nullptr;
     QPushButton* btnClose = nullptr;
     QTableView* Grid = nullptr;
     QLabel* lbCount = nullptr;

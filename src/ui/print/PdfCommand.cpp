@@ -9,6 +9,7 @@
 #include "core/print/PrintKind.h"
 #include "core/print/PrnSetting.h"
 #include "core/print/QualifiedForm.h"
+#include "core/print/SalePeriod.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/AccountDatabase.h"
@@ -63,7 +64,28 @@ struct Request {
     PrintKind kind = PrintKind::Mitsumori;
     QString file;
     ChoiceArguments choices;
+    std::optional<TSalePeriod> originalSale; // --original, for a credit note
 };
+
+// The text of a bad --original; empty when its value is a day or period.
+std::string TakeOriginal(const std::string& value, Request& request) {
+    request.originalSale = ParseSalePeriod(value);
+    if (!request.originalSale)
+        return "--original は元の取引の日付 YYYY-MM-DD か期間 YYYY-MM-DD..YYYY-MM-DD で"
+               "指定して下さい: " +
+               value;
+    return {};
+}
+
+// A credit note states the day of the sale it returns; no other kind has one.
+std::string CheckOriginal(const Request& request) {
+    const bool creditNote = request.kind == PrintKind::Henkan;
+    if (creditNote && !request.originalSale)
+        return "henkan (返還請求書) には --original で元の取引の日付を指定して下さい。";
+    if (!creditNote && request.originalSale)
+        return "--original は henkan (返還請求書) にだけ指定できます。";
+    return {};
+}
 
 // The text of a bad argument; empty when `arguments` make a request.
 std::string ParseRequest(const QStringList& arguments, Request& request) {
@@ -75,7 +97,7 @@ std::string ParseRequest(const QStringList& arguments, Request& request) {
                request.slot.toStdString();
     const std::optional<PrintKind> kind = PrintKindOfWord(arguments[2].toStdString());
     if (!kind)
-        return "KIND は mitsumori, nouhin, seikyu, goukei のどれかで指定して下さい: " +
+        return "KIND は mitsumori, nouhin, seikyu, goukei, henkan のどれかで指定して下さい: " +
                arguments[2].toStdString();
     request.kind = *kind;
     request.file = arguments[3];
@@ -83,14 +105,20 @@ std::string ParseRequest(const QStringList& arguments, Request& request) {
         return "FILE (書き込む PDF ファイル) を指定して下さい。";
     for (qsizetype i = 4; i < arguments.size(); i += 2) {
         const std::string option = arguments[i].toStdString();
-        const std::optional<std::string> bad = commandsupport::TakeChoiceOption(
-            option, arguments[i + 1].toStdString(), request.choices);
+        const std::string value = arguments[i + 1].toStdString();
+        if (option == "--original") {
+            if (std::string bad = TakeOriginal(value, request); !bad.empty())
+                return bad;
+            continue;
+        }
+        const std::optional<std::string> bad =
+            commandsupport::TakeChoiceOption(option, value, request.choices);
         if (bad && bad->empty())
             return "使えない引数です: " + option;
         if (bad)
             return *bad;
     }
-    return {};
+    return CheckOriginal(request);
 }
 
 // Prints the slot into `file` and keeps its copy; kPrintedNotKept when the
@@ -128,7 +156,8 @@ int PrintSlot(const Request& request, std::ostream& err) {
             for (const std::string& message : history->StartMessages())
                 err << "kestrin: " << Utf8(message) << '\n';
     }
-    const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice};
+    const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice,
+                                request.originalSale.value_or(TSalePeriod{})};
     if (const std::string notice =
             NotQualifiedNotice(kind, settings.Options, choices.CompanyChoice);
         !notice.empty())
@@ -154,6 +183,7 @@ namespace pdfcommand {
 std::string Usage() {
     return "使い方: kestrin [--pdf SLOT KIND FILE | --help | --version]\n"
            "       kestrin --pdf SLOT KIND FILE [--tax incl|excl] [--company 1|2]\n"
+           "                                    [--original YYYY-MM-DD[..YYYY-MM-DD]]\n"
            "       kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]\n"
            "                                     [--tax incl|excl] [--company 1|2]\n"
            "       kestrin [--import-data-directory DIR | --export-data-directory DIR |\n"
@@ -167,8 +197,12 @@ std::string Usage() {
            "                        印字します。ウィンドウは開きません。\n"
            "        SLOT  001 から 100 までの3桁の番号\n"
            "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
-           "              seikyu (請求明細書), goukei (合計請求書)\n" +
+           "              seikyu (請求明細書), goukei (合計請求書),\n"
+           "              henkan (返還請求書: 返品・値引きの適格返還請求書)\n" +
            commandsupport::ChoiceOptionsUsage() +
+           "        --original YYYY-MM-DD[..YYYY-MM-DD]\n"
+           "                            henkan のとき必ず指定します。返品・値引きの元に\n"
+           "                            なった取引の日付 (または期間) です。\n" +
            "  --pint SLOT KIND FILE\n"
            "                        SLOT 番の請求書を電子インボイス (JP PINT 1.1.3 の\n"
            "                        UBL 2.1 XML) としてファイル FILE に書き出します。\n"
