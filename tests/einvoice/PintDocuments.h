@@ -4,6 +4,7 @@
 
 #include "core/doc/Document.h"
 #include "core/einvoice/PintInvoice.h"
+#include "core/masters/MasterRec.h"
 #include "core/print/PrintJob.h"
 #include "core/settings/OptionRec.h"
 
@@ -37,6 +38,13 @@ void Recalc(PintCase& c);
 // on each rate, an adjustment, no registration number, a total invoice, the
 // largest amounts, and more.
 std::vector<PintCase> PintCases();
+
+// The customer record of code "K042" as the customer list holds it: name,
+// postal code, both address lines and an electronic address, each unlike
+// the document's addressee; and the case's document of that customer.
+inline constexpr char kMasterBuyerId[] = "9876543210987";
+TCustomer MasterBuyer();
+PintCase MasterBuyerCase();
 
 // A document made from `seed`: 1 to 15 lines of goods, typed amounts,
 // discounts and notes on either rate, an adjustment or none, each rounding,

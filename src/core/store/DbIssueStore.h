@@ -19,7 +19,7 @@ class TDbIssueStore final : public IIssueStore {
     TDbIssueStore(const TDbIssueStore&) = delete;
     TDbIssueStore& operator=(const TDbIssueStore&) = delete;
 
-    TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
+    TKeptCopy Append(TIssueRow row, const std::string& copy) override;
     TLoadedIssueLog Query() override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;
@@ -38,7 +38,7 @@ class TDbIssueStore final : public IIssueStore {
   private:
     // The copy's name the files backend would give, with a counter that no
     // other record's copy has.
-    std::string FreeCopyName(const TIssueRow& row);
+    std::string FreeCopyName(const TIssueRow& row, CopyType type);
     std::optional<std::string> CopyOf(std::string_view copyFile) const;
 
     db::ISqlConnection& m_connection;

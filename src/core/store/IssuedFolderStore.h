@@ -11,7 +11,7 @@ class TIssuedFolderStore final : public IIssueStore {
   public:
     explicit TIssuedFolderStore(std::string dataPath) : m_dataPath(std::move(dataPath)) {}
 
-    TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
+    TKeptCopy Append(TIssueRow row, const std::string& copy) override;
     TLoadedIssueLog Query() override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;

@@ -4,14 +4,14 @@
 #include "core/platform/Paths.h"
 
 // Only a row the log holds is recorded: the records follow the log.
-TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& pdf) {
-    TKeptCopy kept = m_files->Append(row, pdf);
+TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& copy) {
+    TKeptCopy kept = m_files->Append(row, copy);
     if (!m_records || kept.logRow != atomicfile::AppendStatus::Written)
         return kept;
     row.CopyFile = kept.copyFile;
     try {
         m_records->Record(row,
-                          kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(pdf));
+                          kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(copy));
     } catch (const db::SqlError& error) {
         if (!kept.message.empty())
             kept.message += "\r";

@@ -15,7 +15,7 @@ class TRecordedIssueStore final : public IIssueStore {
     TRecordedIssueStore(std::unique_ptr<IIssueStore> files, TDbIssueStore* records)
         : m_files(std::move(files)), m_records(records) {}
 
-    TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
+    TKeptCopy Append(TIssueRow row, const std::string& copy) override;
     TLoadedIssueLog Query() override { return m_files->Query(); }
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override {
         return m_files->ReadCopy(row);

@@ -1,7 +1,8 @@
 // The list of issued documents (発行済み書類): newest first, searched by issue
 // date, document date, amount and customer, alone or together. A row opens
-// its kept PDF in the desktop's viewer (or, without one, its folder when the
-// user asks); the rows shown can be written out as CSV.
+// its kept copy in the desktop's viewer (without one: a PDF's folder when the
+// user asks, an e-invoice's XML as text); the rows shown can be written out
+// as CSV.
 #pragma once
 
 #include "core/files/IssueLog.h"
@@ -63,6 +64,7 @@ class TfmHikae final : public QDialog {
     // The search of the fields; nothing (after a message) when one cannot be read.
     std::optional<TIssueFilter> ReadFilter();
     void ShowCount();
+    void ShowCopyText(const std::string& path);
 
     const IIssueStore& m_store;
     TIssueLogRead m_log;
