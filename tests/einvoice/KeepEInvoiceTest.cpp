@@ -80,12 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeptCase{"total invoice, GB942 set", PrintKind::Goukei, 1, true, "1",
                              kTourokuno},
                     KeptCase{"not registered", PrintKind::Seikyu, 0, false, "0", ""}),
-    [](const testing::TestParamInfo<KeptCase>& info) {
-        std::string name;
-        for (const char ch : std::string(info.param.name))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const testing::TestParamInfo<KeptCase>& info) { return TestNameOf(info.param.name); });
 
 TEST(KeepEInvoice, SettingsWithoutCopiesKeepNothing) {
     const TempDir data;

@@ -4,8 +4,6 @@
 #include "KestrinProcess.h"
 #include "PintHome.h"
 
-#include "core/masters/DbMasterStore.h"
-#include "core/store/AccountDatabase.h"
 #include "core/store/IssuedFolderStore.h"
 
 #include <QDir>
@@ -129,12 +127,7 @@ class PintCommandTest final : public QObject {
     void buyerFromTheCustomerList() {
         QFETCH(QStringList, options);
         QFETCH(QString, endpoint);
-        {
-            TAccountBook book(pinthome::DataDir().toStdString());
-            TCustomer customer = MasterBuyer();
-            QCOMPARE(TDbCustomerStore(book.Connection()).Add(customer), MasterSave::Saved);
-        }
-        pinthome::WriteSlot("003", MasterBuyerCase().document);
+        pinthome::ListCustomer(MasterBuyer());
         const Outcome run = RunKestrin(QStringList{"--pint", "003", "seikyu", "out.xml"} + options);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
@@ -149,13 +142,9 @@ class PintCommandTest final : public QObject {
 
     // A customer the list holds without an address is still refused by name.
     void aListedCustomerWithoutAddressNamesBuyer() {
-        {
-            TAccountBook book(pinthome::DataDir().toStdString());
-            TCustomer customer = MasterBuyer();
-            customer.EAddress.clear();
-            QCOMPARE(TDbCustomerStore(book.Connection()).Add(customer), MasterSave::Saved);
-        }
-        pinthome::WriteSlot("003", MasterBuyerCase().document);
+        TCustomer customer = MasterBuyer();
+        customer.EAddress.clear();
+        pinthome::ListCustomer(customer);
         const Outcome run = RunKestrin({"--pint", "003", "seikyu", "out.xml"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("--buyer SCHEME:ID で指定して下さい")),

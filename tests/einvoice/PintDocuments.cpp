@@ -26,6 +26,14 @@ void PrintTo(const PintCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+std::string TestNameOf(const std::string& name) {
+    std::string letters;
+    for (const char ch : name)
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            letters += ch;
+    return letters;
+}
+
 PintCase BaseCase(const std::string& name, PrintKind prnKind) {
     PintCase c;
     c.name = name;

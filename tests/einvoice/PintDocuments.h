@@ -29,6 +29,9 @@ struct PintCase {
 
 void PrintTo(const PintCase& c, std::ostream* out);
 
+// A parameterised test's name from a case's name: its letters and digits.
+std::string TestNameOf(const std::string& name);
+
 // A registered issuer at 10 % and 8 %, cut, and a document dated 令和8年1月20日.
 PintCase BaseCase(const std::string& name, PrintKind prnKind = PrintKind::Seikyu);
 // Works out the account of the case's document, as the main window does.

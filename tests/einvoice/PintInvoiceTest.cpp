@@ -66,11 +66,7 @@ TEST_P(PintTable, FiguresAreTheAccountsAndPassTheCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, PintTable, testing::ValuesIn(PintCases()),
                          [](const testing::TestParamInfo<PintCase>& info) {
-                             std::string name;
-                             for (const char ch : info.param.name)
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             return name;
+                             return TestNameOf(info.param.name);
                          });
 
 // The same over many generated documents.
@@ -256,12 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "札幌市中央区北1条西2-3", "060-0001"},
                     BuyerCase{"no record", false, false, false, false, "", "喫茶ほしぞら",
                               "札幌市中央区北1条西2-3", "060-0001"}),
-    [](const testing::TestParamInfo<BuyerCase>& info) {
-        std::string name;
-        for (const char ch : std::string(info.param.name))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const testing::TestParamInfo<BuyerCase>& info) { return TestNameOf(info.param.name); });
 
 TEST(ClosingPeriodStart, IsTheMonthUpToTheClosingDay) {
     const std::vector<std::pair<std::string, std::string>> rows = {{"2026-01-20", "2025-12-21"},

@@ -6,8 +6,6 @@
 #include "PintDocuments.h"
 #include "PintHome.h"
 
-#include "core/masters/DbMasterStore.h"
-#include "core/store/AccountDatabase.h"
 #include "ui/einvoice/PintXml.h"
 
 #include <QDir>
@@ -134,12 +132,7 @@ class PintValidationTest final : public QObject {
         ResetHome();
         QDir(pinthome::DataDir()).removeRecursively();
         pinthome::WriteSettings("T7123456789012");
-        pinthome::WriteSlot("003", MasterBuyerCase().document);
-        {
-            TAccountBook book(pinthome::DataDir().toStdString());
-            TCustomer customer = MasterBuyer();
-            QCOMPARE(TDbCustomerStore(book.Connection()).Add(customer), MasterSave::Saved);
-        }
+        pinthome::ListCustomer(MasterBuyer());
         const Outcome run = RunKestrin({"--pint", "003", kind, "out.xml"});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);

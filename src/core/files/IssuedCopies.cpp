@@ -74,26 +74,28 @@ constexpr std::string_view kXmlDeclaration = "<?xml";
 constexpr std::string_view kXmlEnding = ".xml";
 constexpr std::string_view kPdfEnding = ".pdf";
 
-// "印字は済みましたが、" or "電子インボイスは書き出しましたが、".
-std::string IssuedLead(CopyType type) {
+// How the messages name what was issued and its copy (UTF-8).
+struct TCopyWords {
+    const char* issued; // "印字は済みましたが、"
+    const char* copy;   // "控えの PDF"
+};
+
+TCopyWords WordsOf(CopyType type) {
     switch (type) {
     case CopyType::Pdf:
-        return Sj("印字は済みましたが、");
+        return {"印字は済みましたが、", "控えの PDF"};
     case CopyType::Xml:
-        return Sj("電子インボイスは書き出しましたが、");
+        return {"電子インボイスは書き出しましたが、", "控えの XML"};
     }
-    return {};
+    return {"", ""};
 }
 
-// "控えの PDF" or "控えの XML".
+std::string IssuedLead(CopyType type) {
+    return Sj(WordsOf(type).issued);
+}
+
 std::string CopyWord(CopyType type) {
-    switch (type) {
-    case CopyType::Pdf:
-        return Sj("控えの PDF");
-    case CopyType::Xml:
-        return Sj("控えの XML");
-    }
-    return {};
+    return Sj(WordsOf(type).copy);
 }
 
 } // namespace
