@@ -63,8 +63,9 @@ struct TKeptCopy {
 };
 
 // Keeps `copy` (a PDF or an e-invoice's XML) of the issued document `row`
-// (its CopyFile is filled here) and appends its row to the log. The row is written also when the
-// copy could not be, so the log still shows what was issued; it is not written when another process
-// holds the log (Busy), and the message says so. A cut-short last row moved out of the log is named
-// in the message.
+// (its CopyFile is filled here) and appends its row to the log. The row is
+// written also when the copy could not be, so the log still shows what was
+// issued; it is not written when another process holds the log (Busy), and
+// the message says so. A cut-short last row moved out of the log is named in
+// the message.
 TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& copy);

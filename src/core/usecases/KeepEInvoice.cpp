@@ -4,8 +4,6 @@
 #include "core/print/IssueRecord.h"
 #include "core/store/IssueStore.h"
 
-#include <utility>
-
 namespace {
 
 // An e-invoice is drawn on no printer.

@@ -18,9 +18,8 @@ struct TPrintJob;
 namespace pintcommand {
 
 // The invoice of `job` (its buyer `listed`, as the customer list has it,
-// where there is one) with
-// what the program's own check finds in it (code page 932); it may be
-// written only when that is nothing.
+// where there is one) with what the program's own check finds in it (code
+// page 932); it may be written only when that is nothing.
 struct CheckedInvoice {
     TPintInvoice invoice;
     std::vector<std::string> problems;

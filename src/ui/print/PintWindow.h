@@ -15,7 +15,7 @@ struct TPintParty;
 // set of the dialog's last print of the family; the session's account is
 // worked out already. The buyer is `listed`, as the customer list has the
 // document's customer, where there is one; its electronic address is asked
-// when the list gives none. What the check finds is shown and nothing is written;
-// a file written is kept in `issues` as a print's copy is.
+// when the list gives none. What the check finds is shown and nothing is
+// written; a file written is kept in `issues` as a print's copy is.
 void WritePintFromWindow(const TMainState& state, PrintKind kind, const TPintParty* listed,
                          IIssueStore& issues, QWidget* parent);
