@@ -4,6 +4,8 @@
 #include "PintHome.h"
 
 #include "app/Main.h"
+#include "app/commands/MasterCommandHost.h"
+#include "core/masters/DbMasterStore.h"
 #include "core/session/MainState.h"
 #include "core/store/IssuedFolderStore.h"
 #include "core/usecases/InvoiceBuyer.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace kestrintest;
@@ -244,6 +247,26 @@ class PintWindowTest final : public QObject {
         QCOMPARE(asked.size(), 3);
         QVERIFY2(asked[2].startsWith(U("電子インボイスを書き出せません。")), qPrintable(asked[2]));
         QVERIFY(!QFile::exists(OutFile()));
+    }
+
+    // The menu item looks the customer code typed on the address page up in
+    // the program's database: the list's address is taken, only the seller's
+    // is asked (the new settings have no registration number).
+    void menuItemTakesTheBuyerFromTheCustomerList() {
+        const auto mainWindow = NewMainWindow();
+        TfmMain& main = *mainWindow;
+        QVERIFY(QDir().mkpath(QString::fromStdString(main.State().DataPath)));
+        TCustomer customer = MasterBuyer();
+        QCOMPARE(TDbCustomerStore(static_cast<MasterCommandHost&>(main).Database()).Add(customer),
+                 MasterSave::Saved);
+        main.findChild<QLineEdit*>("K_code")->setText(QStringLiteral("K042"));
+        ScriptedDialogs script(
+            {Typed(QStringLiteral("0188:1234567890123")), Answer(ModalResult::OK)});
+        main.Action("PintSei")->trigger();
+        const QStringList asked = script.AskedTexts();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[1].startsWith(U("電子インボイスを書き出せません。")), qPrintable(asked[1]));
+        QVERIFY2(!asked[1].contains(U("買い手")), qPrintable(asked[1]));
     }
 };
 
