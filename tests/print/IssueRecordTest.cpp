@@ -1,5 +1,6 @@
 // The log row of a printed document: kind, form, document and the amounts
 // exactly as the layouts print them, for each kind and tax choice.
+#include "DrawQuery.h"
 #include "SampleDocument.h"
 #include "TestFiles.h"
 
@@ -148,6 +149,13 @@ TEST_P(IssuerCases, QualifiedCompanyAndNumberAsPrinted) {
     EXPECT_EQ(row.Qualified, c.qualified);
     EXPECT_EQ(row.Company, c.company);
     EXPECT_EQ(row.Tourokuno, c.tourokuno);
+    // The number logged is the one the page carries.
+    std::string printed;
+    for (const TextOp& text : TextsOf(DrawPrintJob(job)))
+        for (const char* number : {c.number, kOtherNumber})
+            if (*number && text.text.find(number) != std::string::npos)
+                printed = number;
+    EXPECT_EQ(printed, c.tourokuno);
 }
 
 constexpr char kNumber[] = "T7123456789012";
