@@ -67,7 +67,7 @@ std::unique_ptr<IIssueStore> TfmMain::Issues() {
 
 void TfmMain::PintClick(QAction* sender) {
     if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
-        RunPintWindowCommand(*this, *kind);
+        RunPintWindowCommand(*this, *this, *kind);
 }
 
 std::unique_ptr<TAccountBook> TfmMain::OpenAccounts(std::string& problem) {

@@ -26,6 +26,14 @@ void PrintTo(const PintCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+std::string TestNameOf(const std::string& name) {
+    std::string letters;
+    for (const char ch : name)
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            letters += ch;
+    return letters;
+}
+
 PintCase BaseCase(const std::string& name, PrintKind prnKind) {
     PintCase c;
     c.name = name;
@@ -49,6 +57,29 @@ PintCase BaseCase(const std::string& name, PrintKind prnKind) {
     head.Simei = Sj("喫茶ほしぞら");
     head.Zenkai = "0";
     head.Nyukin = "0";
+    return c;
+}
+
+TCustomer MasterBuyer() {
+    TCustomer customer;
+    customer.Code = "K042";
+    customer.Simei = Sj("株式会社ほしぞら商会");
+    customer.Furigana = Sj("ホシゾラショウカイ");
+    customer.Yubin = "060-0042";
+    customer.Atena1 = Sj("札幌市中央区大通西4-1");
+    customer.Atena2 = Sj("ほしぞらビル2階");
+    customer.Tourokuno = "T9234567890123";
+    customer.EAddress = std::string("0188:") + kMasterBuyerId;
+    return customer;
+}
+
+PintCase MasterBuyerCase() {
+    PintCase c = BaseCase("buyer from the customer list");
+    c.document.Doc.Head.K_code = "K042";
+    c.document.Doc.Lines[0] = Line(Sj("ボールペン"), 10, 120, 1200);
+    c.document.Doc.Lines[1] = Line(Sj("お茶"), 5, 300, 1500);
+    c.document.Doc.Lines[1].Keigen = true;
+    Recalc(c);
     return c;
 }
 

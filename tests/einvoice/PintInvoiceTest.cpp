@@ -8,6 +8,7 @@
 #include "core/einvoice/PintCheck.h"
 #include "core/platform/Cp932.h"
 #include "core/print/LayoutText.h"
+#include "core/usecases/InvoiceBuyer.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,7 @@ TEST_P(PintTable, FiguresAreTheAccountsAndPassTheCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, PintTable, testing::ValuesIn(PintCases()),
                          [](const testing::TestParamInfo<PintCase>& info) {
-                             std::string name;
-                             for (const char ch : info.param.name)
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             return name;
+                             return TestNameOf(info.param.name);
                          });
 
 // The same over many generated documents.
@@ -215,6 +212,74 @@ TEST(PintInvoice, GivenAddressesAreTaken) {
     EXPECT_EQ(invoice.Seller.Endpoint.Id, "2222222222222");
     EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{});
 }
+
+struct BuyerCase {
+    const char* name;
+    bool record;        // the customer list holds the document's customer
+    bool recordAddress; // and its electronic address
+    bool recordName;    // and its name and address lines
+    bool given;         // --buyer gives an address
+    const char* endpoint;
+    const char* buyerName;
+    const char* street;
+    const char* postal;
+};
+
+void PrintTo(const BuyerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BuyerTable : public testing::TestWithParam<BuyerCase> {};
+
+// The record stands for the document's addressee field by field; an address
+// given on the command line stands for the record's.
+TEST_P(BuyerTable, BuyerIsTheCustomerRecordsWithTheAddressGivenFirst) {
+    const BuyerCase& c = GetParam();
+    TCustomer customer = MasterBuyer();
+    if (!c.recordAddress)
+        customer.EAddress.clear();
+    if (!c.recordName)
+        customer.Simei = customer.Atena1 = customer.Atena2 = customer.Yubin = "";
+    const TPintAddresses given{c.given ? TPintAddress{"0188", "1111111111111"} : TPintAddress{},
+                               {}};
+    const PintCase doc = MasterBuyerCase();
+    const std::optional<TPintParty> listed =
+        PintBuyerOf(c.record ? std::optional<TCustomer>(customer) : std::nullopt);
+    const TPintInvoice invoice = BuildPintInvoice(doc.Job(), given, listed ? &*listed : nullptr);
+    const TPintParty& buyer = invoice.Buyer;
+    EXPECT_EQ(buyer.Endpoint.Empty() ? "" : buyer.Endpoint.Scheme + ":" + buyer.Endpoint.Id,
+              c.endpoint);
+    EXPECT_EQ(buyer.Name, c.buyerName);
+    EXPECT_EQ(buyer.Street, c.street);
+    EXPECT_EQ(buyer.PostalZone, c.postal);
+    const std::vector<std::string> problems = CheckPintInvoice(invoice);
+    if (*c.endpoint)
+        EXPECT_EQ(problems, std::vector<std::string>{});
+    else
+        EXPECT_EQ(problems, std::vector<std::string>{
+                                Sj("買い手の電子アドレス: 得意先の電子アドレスがわかりません。")});
+}
+
+constexpr char kFromRecord[] = "0188:9876543210987";
+constexpr char kGiven[] = "0188:1111111111111";
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, BuyerTable,
+    testing::Values(BuyerCase{"record", true, true, true, false, kFromRecord,
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record and given", true, true, true, true, kGiven,
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record without address, given", true, false, true, true, kGiven,
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record without address", true, false, true, false, "",
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record of an address only", true, true, false, false, kFromRecord,
+                              "喫茶ほしぞら", "札幌市中央区北1条西2-3", "060-0001"},
+                    BuyerCase{"no record, given", false, false, false, true, kGiven, "喫茶ほしぞら",
+                              "札幌市中央区北1条西2-3", "060-0001"},
+                    BuyerCase{"no record", false, false, false, false, "", "喫茶ほしぞら",
+                              "札幌市中央区北1条西2-3", "060-0001"}),
+    [](const testing::TestParamInfo<BuyerCase>& info) { return TestNameOf(info.param.name); });
 
 TEST(ClosingPeriodStart, IsTheMonthUpToTheClosingDay) {
     const std::vector<std::pair<std::string, std::string>> rows = {{"2026-01-20", "2025-12-21"},

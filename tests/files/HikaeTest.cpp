@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
@@ -364,7 +365,7 @@ class HikaeTest final : public QObject {
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
         QCOMPARE(script.AskedTexts(),
-                 QStringList{QStringLiteral("この書類の控えの PDF は保存されていません。")});
+                 QStringList{QStringLiteral("この書類の控えは保存されていません。")});
     }
 
     // The desktop has no program for PDF files: the message says where to look.
@@ -435,6 +436,50 @@ class HikaeTest final : public QObject {
                                               QString::fromStdString(IssuedDir(DataDir())) +
                                               QStringLiteral("/2026"));
         QVERIFY(!QFile::exists(started));
+    }
+
+    // An e-invoice's copy is its XML: the viewer is given the .xml file and,
+    // when the desktop has no program for it, its text is shown beside the
+    // list; a missing one is named as the XML.
+    void eInvoiceCopyOpensAsXmlOrShowsItsText() {
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<Invoice><cbc:ID>K005</cbc:ID><Name>南風商店</Name></Invoice>\n";
+        TIssueRow row = Row("2026-04-05 09:00:00", "2026-04-05", "K005", "南風商店", "2200");
+        row.Form = "JP PINT";
+        QCOMPARE(KeepIssuedCopy(DataDir(), row, xml).message, std::string());
+        QList<QUrl> opened;
+        bool viewer = true;
+        desktopopen::SetHandler([&](const QUrl& url) {
+            opened << url;
+            return viewer;
+        });
+        TfmHikae dialog(m_store);
+        QVERIFY(Show(dialog));
+        auto* grid = Find<QTableView>(&dialog, "Grid");
+        QCOMPARE(Codes(dialog).first(), QStringLiteral("K005"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY2(opened[0].toLocalFile().endsWith(QStringLiteral("_合計請求書_K005.xml")),
+                 qPrintable(opened[0].toLocalFile()));
+
+        viewer = false;
+        {
+            ScriptedDialogs none;
+            QTest::keyClick(grid, Qt::Key_Return);
+            QCOMPARE(none.AskedTexts(), QStringList());
+        }
+        const auto* text = dialog.findChild<QPlainTextEdit*>("Text");
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), QString::fromStdString(xml));
+        QVERIFY(text->isReadOnly());
+        QVERIFY(text->window()->isVisible());
+
+        QFile::remove(opened[0].toLocalFile());
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY2(script.AskedTexts()[0].startsWith(QStringLiteral("控えの XML が見つかりません。")),
+                 qPrintable(script.AskedTexts()[0]));
     }
 
     void f1ExplainsWhatIsKeptAndWhy() {

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
 #include "core/store/DbIssueStore.h"
 #include "core/store/IssuedFolderStore.h"
 
@@ -423,6 +424,34 @@ TEST_P(IssueStoreContract, ASearchSkipsASpoiledRecordAndSaysSo) {
     EXPECT_EQ(Seiris(page.rows), (std::vector<std::string>{"A-17", "A-16"}));
     EXPECT_FALSE(page.failed);
     EXPECT_NE(page.message, "");
+}
+
+// An e-invoice's copy is its XML: named so, read back and opened as it was
+// given, beside a print's PDF of the same document; a copy that cannot be
+// kept is told as the e-invoice's.
+TEST_P(IssueStoreContract, AnEInvoiceCopyIsKeptAsXmlBesideThePdf) {
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice>請求</Invoice>\n";
+    TIssueRow pint = Issued("A-17");
+    pint.Form = "JP PINT";
+    ASSERT_TRUE(Store().Append(Issued("A-17"), m_pdf).OnRecord());
+    const TKeptCopy kept = Store().Append(pint, xml);
+    ASSERT_TRUE(kept.OnRecord());
+    EXPECT_EQ(kept.copyFile, "2026/20261220-102924_請求明細書_A-17.xml");
+    const TLoadedIssueLog loaded = m_backend->Reopen()->Query();
+    ASSERT_EQ(loaded.log.rows.size(), 2u);
+    EXPECT_EQ(loaded.log.rows[0].CopyFile, "2026/20261220-102924_請求明細書_A-17.pdf");
+    EXPECT_EQ(loaded.log.rows[1].CopyFile, kept.copyFile);
+    EXPECT_EQ(loaded.log.rows[1].Form, "JP PINT");
+    EXPECT_EQ(Store().ReadCopy(loaded.log.rows[1]), xml);
+    const std::string path = Store().CopyPath(loaded.log.rows[1]);
+    EXPECT_TRUE(path.ends_with(".xml")) << path;
+    EXPECT_EQ(ReadBytes(path), xml);
+
+    m_backend->FailCopies();
+    const std::string message = cp932::ToUtf8(Store().Append(pint, xml).message);
+    EXPECT_EQ(message.find("電子インボイスは書き出しましたが、控えの XML を保存できませんでした。"),
+              0u)
+        << message;
 }
 
 std::vector<Backend> IssueBackends() {

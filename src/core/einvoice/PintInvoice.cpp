@@ -65,13 +65,21 @@ TPintParty SellerOf(const TPrintJob& job, const TPintAddresses& addresses) {
     return seller;
 }
 
-TPintParty BuyerOf(const THeadRec& head, const TPintAddresses& addresses) {
+// The list's text where it has one, else the document's.
+std::string Either(const std::string& listed, std::string_view document) {
+    return listed.empty() ? Text(document) : listed;
+}
+
+TPintParty BuyerOf(const THeadRec& head, const TPintParty* listed,
+                   const TPintAddresses& addresses) {
+    const TPintParty none;
+    const TPintParty& record = listed ? *listed : none;
     TPintParty buyer;
-    buyer.Name = Text(head.Simei);
-    buyer.Street = Text(head.Atena1);
-    buyer.AdditionalStreet = Text(head.Atena2);
-    buyer.PostalZone = Text(head.Yubin);
-    buyer.Endpoint = addresses.Buyer;
+    buyer.Name = Either(record.Name, head.Simei.str());
+    buyer.Street = Either(record.Street, head.Atena1.str());
+    buyer.AdditionalStreet = Either(record.AdditionalStreet, head.Atena2.str());
+    buyer.PostalZone = Either(record.PostalZone, head.Yubin.str());
+    buyer.Endpoint = addresses.Buyer.Empty() ? record.Endpoint : addresses.Buyer;
     return buyer;
 }
 
@@ -240,12 +248,13 @@ void SetDates(const TPrintJob& job, TPintInvoice& invoice) {
         IsTotalInvoice(job) ? ClosingPeriodStart(invoice.IssueDate) : invoice.IssueDate;
 }
 
-TPintInvoice BuildIssuedInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
+TPintInvoice BuildIssuedInvoice(const TPrintJob& job, const TPintAddresses& addresses,
+                                const TPintParty* listed) {
     const TDocument& doc = *job.Document;
     TPintInvoice invoice;
     invoice.Seller = SellerOf(job, addresses);
     invoice.Profile = invoice.Seller.TaxId.empty() ? TPintProfile::NonTax : TPintProfile::Billing;
-    invoice.Buyer = BuyerOf(doc.Doc.Head, addresses);
+    invoice.Buyer = BuyerOf(doc.Doc.Head, listed, addresses);
     invoice.Id = Text(doc.Doc.Head.Seiri);
     SetDates(job, invoice);
 
@@ -316,8 +325,9 @@ std::string ClosingPeriodStart(std::string_view closing) {
         .value_or("");
 }
 
-TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
-    return WithIssuedDocument(job, [&addresses](const TPrintJob& issued) {
-        return BuildIssuedInvoice(issued, addresses);
+TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addresses,
+                              const TPintParty* listed) {
+    return WithIssuedDocument(job, [&addresses, listed](const TPrintJob& issued) {
+        return BuildIssuedInvoice(issued, addresses, listed);
     });
 }

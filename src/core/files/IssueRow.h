@@ -30,7 +30,7 @@ template <typename Text> struct TIssueFields {
     Text KeigenUriage;
     Text KeigenSyohi;
     Text Slot;     // "001".."100", empty for a document never saved
-    Text CopyFile; // the kept PDF, relative to the Issued folder
+    Text CopyFile; // the kept copy (PDF or XML), relative to the Issued folder
     // Added later, at the end, so that readers by position keep working.
     Text Qualified; // "1" when the print is a qualified invoice, else "0"
     Text Company;   // the issuer's company set: "1" or "2"

@@ -5,6 +5,7 @@
 #include "core/platform/PlainText.h"
 #include "core/print/LayoutText.h"
 #include "core/print/PrnSetting.h"
+#include "core/print/QualifiedForm.h"
 
 #include <cstdio>
 
@@ -47,6 +48,14 @@ void SetRates(const TPrintJob& job, TIssueRow& row) {
         SetRate(job.Document->AccKeigen, row.KeigenRate, row.KeigenUriage, row.KeigenSyohi);
 }
 
+// Whether the print is a qualified invoice, the company set printed with and
+// the registration number it carries.
+void SetIssuer(const TPrintJob& job, TIssueRow& row) {
+    row.Qualified = IsQualifiedInvoice(job.PrnKind, *job.Options, job.CompanyChoice) ? "1" : "0";
+    row.Company = job.CompanyChoice == 1 ? "2" : "1";
+    row.Tourokuno = Utf8(PrintedTourokuno(job.PrnKind, *job.Options, job.CompanyChoice));
+}
+
 TIssueRow IssuedRow(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
     const THeadRec& head = job.Document->Doc.Head;
     TIssueRow row;
@@ -68,6 +77,7 @@ TIssueRow IssuedRow(const TPrintJob& job, const std::string& slot, std::time_t i
     row.TaxExcluded = std::to_string(amounts.TaxExcluded);
     SetRates(job, row);
     row.Slot = slot;
+    SetIssuer(job, row);
     return row;
 }
 

@@ -173,41 +173,40 @@ bool TDbIssueStore::CopyNameTaken(const std::string& copyFile) {
     return !m_connection.Query("SELECT 1 FROM issued WHERE copy_file = ?", {&name, 1}).empty();
 }
 
-std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {
+std::string TDbIssueStore::FreeCopyName(const TIssueRow& row, CopyType type) {
     const std::string year = row.IssuedAt.substr(0, 4);
     for (int counter = 1;; ++counter) {
-        std::string name = year + "/" + CopyFileName(row, counter);
+        std::string name = year + "/" + CopyFileName(row, counter, type);
         if (!CopyNameTaken(name))
             return name;
     }
 }
 
 // The record is kept also when its copy cannot be: then without it.
-TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
+TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& copy) {
+    const CopyType type = CopyTypeOf(copy);
     try {
         // The free name is taken in the same transaction: of two PCs issuing
         // the same document at once, one is refused and runs again with the
         // next name.
         db::InRetriedTransaction(m_connection, [&] {
-            row.CopyFile = FreeCopyName(row);
-            Insert(row, pdf);
+            row.CopyFile = FreeCopyName(row, type);
+            Insert(row, copy);
         });
         return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();
         try {
             Record(row, std::nullopt);
-            return TKeptCopy{CopyNotKeptMessage(m_name, copyError.what()),
+            return TKeptCopy{CopyNotKeptMessage(type, m_name, copyError.what()),
                              false,
                              atomicfile::AppendStatus::Written,
                              {}};
         } catch (const db::SqlError& error) {
-            return TKeptCopy{
-                Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") + m_name +
-                    "\r" + error.what(),
-                false,
-                StatusOf(error),
-                {}};
+            return TKeptCopy{RecordNotKeptMessage(type) + m_name + "\r" + error.what(),
+                             false,
+                             StatusOf(error),
+                             {}};
         }
     }
 }

@@ -1,5 +1,6 @@
-// Where issued documents are kept: each one's record with the PDF copy of
-// exactly what was issued. Records are only ever added, never changed.
+// Where issued documents are kept: each one's record with the copy of exactly
+// what was issued (the PDF of a print, the XML of an e-invoice). Records are
+// only ever added, never changed.
 #pragma once
 
 #include "core/files/IssueLog.h"
@@ -25,10 +26,11 @@ class IIssueStore {
   public:
     virtual ~IIssueStore() = default;
 
-    // Keeps `pdf` as the copy of the issued document `row` and adds its record
-    // (the row's CopyFile is filled by the store). The record is added also
+    // Keeps `copy` (a PDF, or an e-invoice's XML: see CopyTypeOf) as the copy
+    // of the issued document `row` and adds its record (the row's CopyFile is
+    // filled by the store, named as the copy's type). The record is added also
     // when the copy could not be kept, so what was issued stays on record.
-    virtual TKeptCopy Append(TIssueRow row, const std::string& pdf) = 0;
+    virtual TKeptCopy Append(TIssueRow row, const std::string& copy) = 0;
     // Every record, oldest first, with the message (code page 932) about
     // records that could not be read; an empty store is an empty log.
     virtual TLoadedIssueLog Query() = 0;

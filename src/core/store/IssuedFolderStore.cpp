@@ -13,8 +13,8 @@ constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
 
 } // namespace
 
-TKeptCopy TIssuedFolderStore::Append(TIssueRow row, const std::string& pdf) {
-    return KeepIssuedCopy(m_dataPath, std::move(row), pdf);
+TKeptCopy TIssuedFolderStore::Append(TIssueRow row, const std::string& copy) {
+    return KeepIssuedCopy(m_dataPath, std::move(row), copy);
 }
 
 TLoadedIssueLog TIssuedFolderStore::Query() {

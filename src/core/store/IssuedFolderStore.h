@@ -12,7 +12,7 @@ class TIssuedFolderStore final : public IIssueStore {
   public:
     explicit TIssuedFolderStore(std::string dataPath) : m_dataPath(std::move(dataPath)) {}
 
-    TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
+    TKeptCopy Append(TIssueRow row, const std::string& copy) override;
     TLoadedIssueLog Query() override;
     // Reads and searches the log afresh for the first page; the pages after
     // it are read from the same search. Positions count the records found

@@ -5,15 +5,15 @@
 #include "core/store/LocalHistory.h"
 
 // Only a row the log holds is recorded: the records follow the log.
-TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& pdf) {
-    TKeptCopy kept = m_files->Append(row, pdf);
+TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& copy) {
+    TKeptCopy kept = m_files->Append(row, copy);
     TDbIssueStore* records = m_history.Records();
     if (!records || kept.logRow != atomicfile::AppendStatus::Written)
         return kept;
     row.CopyFile = kept.copyFile;
     try {
         records->Record(row,
-                        kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(pdf));
+                        kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(copy));
     } catch (const db::SqlError& error) {
         m_history.RecordMissed();
         if (!kept.message.empty())

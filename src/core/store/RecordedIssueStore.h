@@ -17,7 +17,7 @@ class TRecordedIssueStore final : public IIssueStore {
     TRecordedIssueStore(std::unique_ptr<IIssueStore> files, TLocalHistory& history)
         : m_files(std::move(files)), m_history(history) {}
 
-    TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
+    TKeptCopy Append(TIssueRow row, const std::string& copy) override;
     TLoadedIssueLog Query() override { return m_files->Query(); }
     TIssuePage Search(const TIssueFilter& filter, std::int64_t before, int limit) override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override {

@@ -1,5 +1,6 @@
 #include "ui/files/Hikae.h"
 
+#include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
@@ -12,11 +13,13 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -193,7 +196,7 @@ void TfmHikae::CreateControls() {
 
     lbCount = new QLabel(this);
     lbCount->setObjectName("lbCount");
-    btnOpen = searchfields::Button("btnOpen", "PDF を開く(&O)", this);
+    btnOpen = searchfields::Button("btnOpen", "控えを開く(&O)", this);
     btnExport = searchfields::Button("btnExport", "CSV に書き出す(&E)...", this);
     btnCredit = searchfields::Button("btnCredit", "返還請求書を作成(&R)...", this);
     btnCredit->hide();
@@ -297,19 +300,27 @@ void TfmHikae::OpenClick() {
     const QModelIndex current = Grid->currentIndex();
     if (!current.isValid())
         return;
-    const std::string path = m_store.CopyPath(m_model->RowAt(current.row()));
+    const TIssueRowView& row = m_model->RowAt(current.row());
+    const std::string path = m_store.CopyPath(row);
     if (path.empty()) {
-        ShowMessage(Sj("この書類の控えの PDF は保存されていません。"), MsgIcon::Information,
+        ShowMessage(Sj("この書類の控えは保存されていません。"), MsgIcon::Information,
                     MsgButtons::OK, this);
         return;
     }
+    const bool xml = CopyTypeOfName(row.CopyFile) == CopyType::Xml;
+    const char* const type = xml ? "XML" : "PDF";
     if (!filebytes::Exists(path)) {
-        ShowMessage(Sj("控えの PDF が見つかりません。\r") + paths::ForMessage(path),
+        ShowMessage(Sj("控えの ") + type + Sj(" が見つかりません。\r") + paths::ForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);
         return;
     }
     if (desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
         return;
+    // An e-invoice is text: without a program for XML files it is shown here.
+    if (xml) {
+        ShowCopyText(path);
+        return;
+    }
     // Without a viewer the copy can still be reached in the file manager.
     const std::string folder = path.substr(0, path.rfind('/'));
     if (ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
@@ -339,6 +350,32 @@ void TfmHikae::CreditNoteClick() {
     }
     if (m_makeCreditNote(row, *this))
         accept();
+}
+
+// A window of its own beside the list, read-only, closed with Esc.
+void TfmHikae::ShowCopyText(const std::string& path) {
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(Sj("控えの XML を読めません。\r") + paths::ForMessage(path), MsgIcon::Warning,
+                    MsgButtons::OK, this);
+        return;
+    }
+    auto* window = new QDialog(this);
+    window->setObjectName("CopyText");
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QFile::decodeName(path.substr(path.rfind('/') + 1).c_str()));
+    auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), window);
+    text->setObjectName("Text");
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* close = searchfields::Button("btnClose", "閉じる", window);
+    connect(close, &QPushButton::clicked, window, &QDialog::close);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(text, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    window->resize(760, 560);
+    window->show();
 }
 
 void TfmHikae::ExportClick() {

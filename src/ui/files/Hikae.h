@@ -1,9 +1,9 @@
 // The list of issued documents (発行済み書類): newest first, searched by issue
 // date, document date, amount and customer, alone or together. A row opens
-// its kept PDF in the desktop's viewer (or, without one, its folder when the
-// user asks); the rows found can be written out as CSV; an invoice's row can
-// be made into a credit note. The list reads its rows page by page as it is
-// scrolled to.
+// its kept copy in the desktop's viewer (without one: a PDF's folder when the
+// user asks, an e-invoice's XML as text); the rows found can be written out
+// as CSV; an invoice's row can be made into a credit note. The list reads its
+// rows page by page as it is scrolled to.
 #pragma once
 
 #include "core/files/IssueSearch.h"
@@ -102,6 +102,7 @@ class TfmHikae final : public QDialog {
     void ShowCount();
     // Tells `message` (code page 932), once for each message in a dialog.
     void Tell(const std::string& message);
+    void ShowCopyText(const std::string& path);
 
     IIssueStore& m_store;
     IssueTableModel* m_model = nullptr;
