@@ -80,7 +80,7 @@ class DbIssueBackend final : public IssueBackend {
     void SpoilARecord() override {
         TIssueRow row = SampleIssuedRow("A-");
         row.TaxIncluded = "\"A-";
-        m_store->Record(row, std::nullopt);
+        m_store->Record(row, std::nullopt, {});
     }
     std::string Skipped() const override { return m_database.skipped; }
 
@@ -146,7 +146,9 @@ TEST_P(IssueStoreContract, AnAppendedRecordIsReadBackWithItsCopyNamed) {
     ASSERT_EQ(loaded.log.rows.size(), 1u);
     TIssueRow read = RowOf(loaded.log.rows[0]);
     EXPECT_NE(read.CopyFile, "");
+    EXPECT_EQ(read.RecordHash, kept.recordHash);
     read.CopyFile.clear();
+    read.RecordHash.clear();
     EXPECT_EQ(read, Issued("A-17"));
 }
 

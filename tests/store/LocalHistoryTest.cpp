@@ -7,6 +7,7 @@
 
 #include "core/db/Schema.h"
 #include "core/files/DataFile.h"
+#include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/FileSystemKind.h"
@@ -208,7 +209,7 @@ TEST_F(LocalHistory, ALogLineRepeatedByHandIsOnRecordOnceAndStopsNothing) {
     // A second record can never name the same copy.
     TIssueRow again = RowOf(folder.Query().log.rows[0]);
     try {
-        history.Records()->Record(again, std::string("%PDF-other"));
+        history.Records()->Record(again, std::string("%PDF-other"), std::string(kChainStart));
         ADD_FAILURE() << "recorded twice";
     } catch (const db::SqlError& error) {
         EXPECT_EQ(error.Kind(), db::ErrorKind::Conflict);

@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 5> kMigrations{{
+const std::array<Migration, 6> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -163,6 +163,17 @@ const std::array<Migration, 5> kMigrations{{
          "ALTER TABLE issued ADD COLUMN qualified TEXT NOT NULL DEFAULT ''",
          "ALTER TABLE issued ADD COLUMN company TEXT NOT NULL DEFAULT ''",
          "ALTER TABLE issued ADD COLUMN tourokuno TEXT NOT NULL DEFAULT ''",
+     }},
+    {6,
+     {
+         // The chain of issued records: each record's hash and the one it
+         // follows ('' for a record kept before there was a chain, until it
+         // is chained), and the chain's last hash in a row of its own, which
+         // an append changes first, so that appends run one after another.
+         "ALTER TABLE issued ADD COLUMN record_hash TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE issued ADD COLUMN previous_hash TEXT NOT NULL DEFAULT ''",
+         "CREATE TABLE issue_chain (id INTEGER PRIMARY KEY CHECK (id = 1), head TEXT NOT NULL)",
+         "INSERT INTO issue_chain (id, head) VALUES (1, '')",
      }},
 }};
 

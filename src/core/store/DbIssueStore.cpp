@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
     "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
     "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
     "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file",    "qualified",    "company",       "tourokuno"};
+    "copy_file",    "qualified",    "company",       "tourokuno",    "record_hash"};
 
 // The fields that hold a number (or nothing), as the log reads them.
 constexpr std::size_t kFirstNumber = 11;
@@ -68,6 +68,15 @@ bool FillRow(const db::Row& record, std::deque<std::string>& texts, TIssueRowVie
     return true;
 }
 
+// The row of a record whose columns follow its id.
+TIssueRow RowOfRecord(const db::Row& record) {
+    constexpr auto fields = IssueFields<std::string>();
+    TIssueRow row;
+    for (std::size_t c = 0; c < kIssueColumnCount; ++c)
+        row.*fields[c] = record.Text(c + 1);
+    return row;
+}
+
 } // namespace
 
 TDbIssueStore::TDbIssueStore(db::ISqlConnection& connection, std::string name)
@@ -79,26 +88,101 @@ TDbIssueStore::~TDbIssueStore() {
         std::filesystem::remove_all(m_viewerDir, ignored);
 }
 
-void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy) {
-    db::InRetriedTransaction(m_connection, [&] { Insert(row, copy); });
+void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy,
+                           const std::string& previousHash) {
+    db::InRetriedTransaction(m_connection, [&] { Insert(row, copy, previousHash); });
 }
 
-void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy) {
+void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy,
+                           const std::string& previousHash) {
     constexpr auto fields = IssueFields<std::string>();
     std::vector<Value> values;
     for (const auto field : fields)
         values.emplace_back(row.*field);
+    values.emplace_back(row.RecordHash.empty() ? std::string() : previousHash);
     const std::int64_t id = m_connection
-                                .Query("INSERT INTO issued (" + ColumnList() + ")" +
+                                .Query("INSERT INTO issued (" + ColumnList() + ", previous_hash)" +
                                            db::ValuesClause(values.size()) + " RETURNING id",
                                        values)
                                 .at(0)
                                 .Int(0);
+    if (!row.RecordHash.empty()) {
+        const Value head{row.RecordHash};
+        m_connection.Execute("UPDATE issue_chain SET head = ? WHERE id = 1", {&head, 1});
+    }
     if (!copy)
         return;
     const std::vector<Value> kept{id, db::Blob{*copy}, Sha256Hex(*copy)};
     m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256) VALUES (?, ?, ?)",
                          kept);
+}
+
+void TDbIssueStore::Seal(std::int64_t id, const TChainLink& link) {
+    const std::vector<Value> values{link.hash, link.previous, id};
+    m_connection.Execute("UPDATE issued SET record_hash = ?, previous_hash = ?"
+                         " WHERE id = ? AND record_hash = ''",
+                         values);
+}
+
+std::string TDbIssueStore::SealUnchained(std::string head) {
+    if (head.empty())
+        head = kChainStart;
+    if (m_connection.Query("SELECT id FROM issued WHERE record_hash = '' LIMIT 1").empty())
+        return head;
+    for (const db::Row& record : m_connection.Query(
+             "SELECT i.id, " + ColumnList() +
+             ", c.sha256 FROM issued i LEFT JOIN issued_copies c ON c.issued_id = i.id"
+             " WHERE i.record_hash = '' ORDER BY i.id")) {
+        const TIssueRow row = RowOfRecord(record);
+        TChainLink link{RecordHashOf(ViewOf(row), record.Text(kIssueColumnCount + 1), head), head};
+        Seal(record.Int(0), link);
+        head = std::move(link.hash);
+    }
+    return head;
+}
+
+// The head's row is changed first: it stays locked to the end of the
+// transaction, so another append (another PC's) waits for it, or is refused as
+// a conflict and runs again, and the chain never forks.
+void TDbIssueStore::AppendChained(TIssueRow& row, const std::optional<std::string>& copy) {
+    m_connection.Execute("UPDATE issue_chain SET head = head WHERE id = 1");
+    const std::string head = SealUnchained(ChainHead());
+    row.RecordHash = RecordHashOf(ViewOf(row), copy ? Sha256Hex(*copy) : std::string(), head);
+    Insert(row, copy, head);
+}
+
+std::string TDbIssueStore::ChainHead() {
+    const std::vector<db::Row> rows = m_connection.Query("SELECT head FROM issue_chain");
+    return rows.empty() ? std::string() : rows.front().Text(0);
+}
+
+void TDbIssueStore::ForEachRecord(const std::function<bool(const TKeptRecord&)>& each) {
+    constexpr std::int64_t kPage = 200;
+    const std::size_t sha = kIssueColumnCount + 2;
+    for (std::int64_t after = 0;;) {
+        const std::vector<Value> page{after, kPage};
+        const std::vector<db::Row> records =
+            m_connection.Query("SELECT i.id, " + ColumnList() +
+                                   ", i.previous_hash, c.sha256, c.bytes FROM issued i"
+                                   " LEFT JOIN issued_copies c ON c.issued_id = i.id"
+                                   " WHERE i.id > ? ORDER BY i.id LIMIT ?",
+                               page);
+        for (const db::Row& record : records) {
+            TKeptRecord kept;
+            kept.id = record.Int(0);
+            kept.row = RowOfRecord(record);
+            kept.previousHash = record.Text(kIssueColumnCount + 1);
+            if (!record.IsNull(sha)) {
+                kept.copySha = record.Text(sha);
+                kept.bytesSha = Sha256Hex(record.Bytes(sha + 1));
+            }
+            if (!each(kept))
+                return;
+            after = kept.id;
+        }
+        if (static_cast<std::int64_t>(records.size()) < kPage)
+            return;
+    }
 }
 
 bool TDbIssueStore::CopyNameTaken(const std::string& copyFile) {
@@ -123,17 +207,18 @@ TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
         // next name.
         db::InRetriedTransaction(m_connection, [&] {
             row.CopyFile = FreeCopyName(row);
-            Insert(row, pdf);
+            AppendChained(row, pdf);
         });
-        return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
+        return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile, row.RecordHash};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();
         try {
-            Record(row, std::nullopt);
+            db::InRetriedTransaction(m_connection, [&] { AppendChained(row, std::nullopt); });
             return TKeptCopy{CopyNotKeptMessage(m_name, copyError.what()),
                              false,
                              atomicfile::AppendStatus::Written,
-                             {}};
+                             {},
+                             row.RecordHash};
         } catch (const db::SqlError& error) {
             return TKeptCopy{
                 Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") + m_name +

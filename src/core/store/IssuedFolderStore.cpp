@@ -3,15 +3,6 @@
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
 
-#include <cstddef>
-
-namespace {
-
-// A kept copy is one page; anything near this size is no copy of ours.
-constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
-
-} // namespace
-
 TKeptCopy TIssuedFolderStore::Append(TIssueRow row, const std::string& pdf) {
     return KeepIssuedCopy(m_dataPath, std::move(row), pdf);
 }

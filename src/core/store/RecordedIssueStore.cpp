@@ -9,9 +9,11 @@ TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& pdf) {
     if (!m_records || kept.logRow != atomicfile::AppendStatus::Written)
         return kept;
     row.CopyFile = kept.copyFile;
+    row.RecordHash = kept.recordHash;
     try {
         m_records->Record(row,
-                          kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(pdf));
+                          kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(pdf),
+                          kept.previousHash);
     } catch (const db::SqlError& error) {
         if (!kept.message.empty())
             kept.message += "\r";

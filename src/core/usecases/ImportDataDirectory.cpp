@@ -5,11 +5,13 @@
 #include "core/doc/Document.h"
 #include "core/files/DataFile.h"
 #include "core/files/IndexFile.h"
+#include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Sha256.h"
 #include "core/store/DbDocumentHistory.h"
 #include "core/store/DbIssueStore.h"
 #include "core/store/DocumentHistory.h"
@@ -202,10 +204,23 @@ void TakeSlots(db::ISqlConnection& server, const std::string& dir, const TSource
 
 void TakeIssued(db::ISqlConnection& server, const TSource& source) {
     TDbIssueStore store(server, Sj("サーバーのデータベース"));
-    for (const TIssueRow& row : source.issued) {
+    std::vector<TIssueRowView> rows;
+    for (const TIssueRow& row : source.issued)
+        rows.push_back(ViewOf(row));
+    // The records keep the log's chain; a row written before the chain
+    // existed gets its place in it now.
+    const std::vector<TChainLink> chain = ChainOfRows(rows, [&](const TIssueRowView& row) {
+        const auto copy = source.copies.find(std::string(row.CopyFile));
+        return copy == source.copies.end() ? std::string() : Sha256Hex(copy->second);
+    });
+    for (std::size_t i = 0; i < source.issued.size(); ++i) {
+        TIssueRow row = source.issued[i];
+        row.RecordHash = chain[i].hash;
         const auto copy = source.copies.find(row.CopyFile);
-        store.Insert(row, copy == source.copies.end() ? std::nullopt
-                                                      : std::optional<std::string>(copy->second));
+        store.Insert(row,
+                     copy == source.copies.end() ? std::nullopt
+                                                 : std::optional<std::string>(copy->second),
+                     chain[i].previous);
     }
 }
 
