@@ -172,6 +172,10 @@ void AppendCsvField(std::string& line, std::string_view field) {
     line += '"';
 }
 
+std::string_view IssueColumnName(std::size_t column) {
+    return kColumns.at(column).name;
+}
+
 std::string IssueLogHeader() {
     std::string line(kBom);
     for (std::size_t c = 0; c < kColumns.size(); ++c) {

@@ -68,6 +68,33 @@ bool FillRow(const db::Row& record, std::deque<std::string>& texts, TIssueRowVie
     return true;
 }
 
+// On the server, appends of all PCs wait for each other before their
+// transaction begins: a SERIALIZABLE transaction that waited for the chain
+// inside would see the chain as it was before and be refused at its end.
+// (SQLite's write transactions wait for each other already.)
+class TAppendTurn final {
+  public:
+    explicit TAppendTurn(db::ISqlConnection& connection) : m_connection(connection) {
+        if (m_connection.Dialect() == db::Engine::Postgres)
+            m_connection.Query("SELECT pg_advisory_lock(" + std::string(kLockKey) + ")");
+    }
+    ~TAppendTurn() {
+        if (m_connection.Dialect() != db::Engine::Postgres)
+            return;
+        try {
+            m_connection.Query("SELECT pg_advisory_unlock(" + std::string(kLockKey) + ")");
+        } catch (const db::SqlError&) {
+            // A lost connection has let go of the lock already.
+        }
+    }
+    TAppendTurn(const TAppendTurn&) = delete;
+    TAppendTurn& operator=(const TAppendTurn&) = delete;
+
+  private:
+    static constexpr std::string_view kLockKey = "4930328591625277746"; // the chain's own
+    db::ISqlConnection& m_connection;
+};
+
 // The row of a record whose columns follow its id.
 TIssueRow RowOfRecord(const db::Row& record) {
     constexpr auto fields = IssueFields<std::string>();
@@ -141,14 +168,19 @@ std::string TDbIssueStore::SealUnchained(std::string head) {
     return head;
 }
 
-// The head's row is changed first: it stays locked to the end of the
-// transaction, so another append (another PC's) waits for it, or is refused as
-// a conflict and runs again, and the chain never forks.
+// The head's row is changed first and stays locked to the end of the
+// transaction: even two appends that did not wait their turn could never both
+// chain to the same head.
 void TDbIssueStore::AppendChained(TIssueRow& row, const std::optional<std::string>& copy) {
     m_connection.Execute("UPDATE issue_chain SET head = head WHERE id = 1");
     const std::string head = SealUnchained(ChainHead());
     row.RecordHash = RecordHashOf(ViewOf(row), copy ? Sha256Hex(*copy) : std::string(), head);
     Insert(row, copy, head);
+}
+
+std::size_t TDbIssueStore::RecordCount() {
+    return static_cast<std::size_t>(
+        m_connection.Query("SELECT count(*) FROM issued").at(0).Int(0));
 }
 
 std::string TDbIssueStore::ChainHead() {
@@ -205,6 +237,7 @@ TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
         // The free name is taken in the same transaction: of two PCs issuing
         // the same document at once, one is refused and runs again with the
         // next name.
+        const TAppendTurn turn(m_connection);
         db::InRetriedTransaction(m_connection, [&] {
             row.CopyFile = FreeCopyName(row);
             AppendChained(row, pdf);
@@ -213,6 +246,7 @@ TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();
         try {
+            const TAppendTurn turn(m_connection);
             db::InRetriedTransaction(m_connection, [&] { AppendChained(row, std::nullopt); });
             return TKeptCopy{CopyNotKeptMessage(m_name, copyError.what()),
                              false,

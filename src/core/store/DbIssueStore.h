@@ -54,6 +54,7 @@ class TDbIssueStore final : public IIssueStore {
     // Every record in the order kept, a page at a time, to `each`; stops when
     // it returns false. Raises db::SqlError.
     void ForEachRecord(const std::function<bool(const TKeptRecord&)>& each);
+    std::size_t RecordCount();
     // The chain's last hash as the store keeps it apart from the records:
     // empty before the first append.
     std::string ChainHead();
