@@ -179,8 +179,7 @@ void TDbIssueStore::AppendChained(TIssueRow& row, const std::optional<std::strin
 }
 
 std::size_t TDbIssueStore::RecordCount() {
-    return static_cast<std::size_t>(
-        m_connection.Query("SELECT count(*) FROM issued").at(0).Int(0));
+    return static_cast<std::size_t>(m_connection.Query("SELECT count(*) FROM issued").at(0).Int(0));
 }
 
 std::string TDbIssueStore::ChainHead() {

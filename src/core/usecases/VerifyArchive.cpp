@@ -110,7 +110,8 @@ class TRowChecker {
         const bool inPeriod = m_checker.InPeriod(row.IssuedAt);
         if (found == m_byHash.end()) {
             if (inPeriod)
-                m_checker.Tell(name + " は記録にありません（書き加えられたか、変更されています）。");
+                m_checker.Tell(name +
+                               " は記録にありません（書き加えられたか、変更されています）。");
             return;
         }
         m_matched[found->second] = true;
@@ -211,8 +212,8 @@ TVerifyReport VerifyIssuedFolder(const std::string& dataPath, TDbIssueStore* rec
     if (!loaded.message.empty())
         checker.Tell(cp932::ToUtf8(loaded.message));
     const std::vector<TIssueRowView>& rows = loaded.log.rows;
-    const std::vector<TChainLink> chain = ChainOfRows(
-        rows, [&](const TIssueRowView& row) { return KeptCopySha(dataPath, row); });
+    const std::vector<TChainLink> chain =
+        ChainOfRows(rows, [&](const TIssueRowView& row) { return KeptCopySha(dataPath, row); });
     const std::vector<int> lines = LineNumbers(loaded.log);
     std::map<std::string, std::size_t> rowByHash; // a hash: the line of its row
     for (std::size_t i = 0; i < rows.size(); ++i)
