@@ -10,7 +10,9 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Sha256.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -88,6 +90,15 @@ std::string PreviousHash(const std::string& dataPath, std::string_view lastLine)
 }
 
 } // namespace
+
+bool InsideIssuedFolder(const std::string& copyFile) {
+    const std::filesystem::path path(copyFile);
+    if (copyFile.empty() || path.is_absolute())
+        return false;
+    return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
+        return part.empty() || part == "." || part == "..";
+    });
+}
 
 std::string KeptCopySha(const std::string& dataPath, const TIssueRowView& row) {
     if (row.CopyFile.empty())

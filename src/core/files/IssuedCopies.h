@@ -17,6 +17,10 @@ std::string IssueLogPath(const std::string& dataPath);
 // Characters a file name cannot hold become "_".
 std::string CopyFileName(const TIssueRow& row, int counter);
 
+// True when `copyFile`, a copy's name as a log holds it, lies inside the
+// Issued folder: relative, never a step out of it.
+bool InsideIssuedFolder(const std::string& copyFile);
+
 // A kept copy is one page; anything near this size is no copy of ours.
 constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
 

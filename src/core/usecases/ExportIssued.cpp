@@ -1,9 +1,18 @@
 #include "core/usecases/ExportIssued.h"
 
+#include "core/files/IssuedCopies.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/platform/FileBytes.h"
+#include "core/platform/Paths.h"
+#include "core/usecases/ExportDataDirectory.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -14,6 +23,45 @@ bool HoldsOtherThanAnExport(const std::string& path) {
     const std::string lead = header.substr(0, header.find(','));
     const filebytes::Contents file = filebytes::ReadPrefix(path, lead.size());
     return file.status == filebytes::Status::Ok && !file.bytes.empty() && file.bytes != lead;
+}
+
+// Writes `bytes` as the new file `path`, its folders made; empty or the message.
+std::string WriteNew(const std::string& path, const std::string& bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const int failed = error ? error.value() : atomicfile::CreateNew(path, bytes);
+    if (failed == 0)
+        return {};
+    return Sj("ファイルを書き出せませんでした: ") + paths::ForMessage(path) + "\r" +
+           ErrnoText(failed);
+}
+
+// The period's rows and copies, and the report, into `folder`.
+std::string WritePeriod(IIssueStore& store, const std::vector<const TIssueRowView*>& rows,
+                        const std::string& report, const std::string& folder) {
+    if (std::string failed = WriteNew(folder + "/" + kPeriodLogName, IssueLogCsv(rows));
+        !failed.empty())
+        return failed;
+    for (const TIssueRowView* row : rows) {
+        const std::string name(row->CopyFile);
+        if (name.empty())
+            continue;
+        if (!InsideIssuedFolder(name))
+            return Sj("控えの名前が Issued フォルダーの外を指しています: ") + name;
+        // A copy that cannot be read is named in the report.
+        const std::optional<std::string> copy = store.ReadCopy(*row);
+        const std::string path = folder + "/Issued/" + name;
+        if (copy && !filebytes::Exists(path)) {
+            if (std::string failed = WriteNew(path, *copy); !failed.empty())
+                return failed;
+        }
+    }
+    return WriteNew(folder + "/" + kPeriodReportName, report);
+}
+
+bool InPeriod(std::string_view issuedAt, std::string_view from, std::string_view to) {
+    const std::string_view day = issuedAt.substr(0, 10);
+    return day >= from && day <= to;
 }
 
 } // namespace
@@ -27,4 +75,31 @@ void ExportIssued(const IIssueStore& store, std::span<const TIssueRowView* const
     const std::string reason = atomicfile::Replace(path, IssueLogCsv(rows));
     if (!reason.empty())
         ThrowWriteError(path, reason);
+}
+
+std::string ExportIssuedPeriod(IIssueStore& store, std::string_view from, std::string_view to,
+                               const std::string& report, const std::string& dir) {
+    if (!EmptyOrNew(dir))
+        return NotEmptyMessage(dir);
+    const TLoadedIssueLog loaded = store.Query();
+    std::vector<const TIssueRowView*> rows;
+    for (const TIssueRowView& row : loaded.log.rows) {
+        if (InPeriod(row.IssuedAt, from, to))
+            rows.push_back(&row);
+    }
+    std::string folder = paths::DirectoryOf(dir) + "/.kestrin-export-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return Sj("ファイルを書き出せませんでした: ") + paths::ForMessage(dir) + "\r" +
+               ErrnoText(errno);
+    std::string failed = WritePeriod(store, rows, report, folder);
+    std::error_code error;
+    if (failed.empty()) {
+        std::filesystem::rename(folder, dir, error);
+        if (error)
+            failed = Sj("ファイルを書き出せませんでした: ") + paths::ForMessage(dir) + "\r" +
+                     ErrnoText(error.value());
+    }
+    if (!failed.empty())
+        std::filesystem::remove_all(folder, error);
+    return failed;
 }

@@ -4,6 +4,7 @@
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -38,6 +39,13 @@ std::vector<int> LineNumbers(const TIssueLogRead& log) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// A message's line breaks (carriage returns, as message boxes take them) as
+// line feeds.
+std::string LinesOf(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 // Told to the progress every this many records, and at the end.
@@ -210,7 +218,7 @@ TVerifyReport VerifyIssuedFolder(const std::string& dataPath, TDbIssueStore* rec
     TChecker checker(period, progress);
     const TLoadedIssueLog loaded = LoadIssueLog(dataPath);
     if (!loaded.message.empty())
-        checker.Tell(cp932::ToUtf8(loaded.message));
+        checker.Tell(LinesOf(cp932::ToUtf8(loaded.message)));
     const std::vector<TIssueRowView>& rows = loaded.log.rows;
     const std::vector<TChainLink> chain =
         ChainOfRows(rows, [&](const TIssueRowView& row) { return KeptCopySha(dataPath, row); });
