@@ -2,6 +2,8 @@
 // afresh each time, shown in their dialog.
 #include "app/commands/HikaeCommand.h"
 
+#include "app/commands/ArchiveCommand.h"
+
 #include "core/store/IssueStore.h"
 #include "ui/files/Hikae.h"
 #include "ui/platform/FixedDialog.h"
@@ -12,6 +14,9 @@ void ShowIssuedDocuments(IIssueStore& store, QWidget& window) {
     if (!loaded.message.empty())
         ShowMessage(loaded.message, MsgIcon::Warning, MsgButtons::OK, &window);
     TfmHikae dialog(store, std::move(loaded.log), &window);
+    dialog.AddButton("btnVerify", "検証(&V)...", [&] { archivecommand::Verify(store, &dialog); });
+    dialog.AddButton("btnExportPeriod", "期間を書き出す(&P)...",
+                     [&] { archivecommand::ExportPeriod(store, &dialog); });
     CentreOver(&dialog, window);
     dialog.exec();
 }

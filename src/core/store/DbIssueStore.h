@@ -27,6 +27,7 @@ class TDbIssueStore final : public IIssueStore {
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;
     bool Holds(const std::string& path) const override;
+    TIssueArchive Archive() override { return {{}, this}; }
 
     // Keeps the record `row` as it stands, its CopyFile and RecordHash as
     // given (a record of another store's chain, following `previousHash`),

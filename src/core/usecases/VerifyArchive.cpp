@@ -296,3 +296,15 @@ TVerifyReport VerifyIssueRecords(TDbIssueStore& records, const TVerifyPeriod& pe
     }
     return checker.Report();
 }
+
+TVerifyReport VerifyIssueStore(IIssueStore& store, const TVerifyPeriod& period,
+                               const TVerifyProgress& progress) {
+    const TIssueArchive archive = store.Archive();
+    if (!archive.dataPath.empty())
+        return VerifyIssuedFolder(archive.dataPath, archive.records, period, progress);
+    if (archive.records)
+        return VerifyIssueRecords(*archive.records, period, progress);
+    TVerifyReport report;
+    report.problems.push_back(LinesOf(cp932::ToUtf8(store.Query().message)));
+    return report;
+}

@@ -54,3 +54,9 @@ TVerifyReport VerifyIssuedFolder(const std::string& dataPath, TDbIssueStore* rec
 // against its SHA-256, and the chain's head against the last record.
 TVerifyReport VerifyIssueRecords(TDbIssueStore& records, const TVerifyPeriod& period,
                                  const TVerifyProgress& progress);
+
+// The check of what `store` keeps: its Issued folder with its records, or
+// its records alone. A store without an archive of its own (the server out
+// of reach) gives its message as the finding.
+TVerifyReport VerifyIssueStore(IIssueStore& store, const TVerifyPeriod& period,
+                               const TVerifyProgress& progress);

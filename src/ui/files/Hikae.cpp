@@ -168,7 +168,7 @@ void TfmHikae::CreateControls() {
     btnExport = searchfields::Button("btnExport", "CSV に書き出す(&E)...", this);
     btnClose = searchfields::Button("btnClose", "閉じる", this);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttons = new QHBoxLayout;
     buttons->addWidget(lbCount);
     buttons->addStretch();
     buttons->addWidget(btnOpen);
@@ -186,6 +186,14 @@ void TfmHikae::CreateControls() {
     connect(btnExport, &QPushButton::clicked, this, &TfmHikae::ExportClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QAbstractItemView::activated, this, &TfmHikae::OpenClick);
+}
+
+QPushButton* TfmHikae::AddButton(const char* name, const char* caption,
+                                 std::function<void()> click) {
+    QPushButton* button = searchfields::Button(name, caption, this);
+    m_buttons->insertWidget(m_buttons->indexOf(btnClose), button);
+    connect(button, &QPushButton::clicked, this, std::move(click));
+    return button;
 }
 
 // The last column takes what the others leave of the list's width, but never

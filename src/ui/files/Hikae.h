@@ -10,9 +10,11 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +54,9 @@ class TfmHikae final : public QDialog {
     void ClearClick();
     void OpenClick();
     void ExportClick();
+    // A button of the caller's own before 閉じる (the archive's check, a
+    // period's export); `click` runs over the dialog.
+    QPushButton* AddButton(const char* name, const char* caption, std::function<void()> click);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +87,7 @@ class TfmHikae final : public QDialog {
     QPushButton* btnOpen = nullptr;
     QPushButton* btnExport = nullptr;
     QPushButton* btnClose = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
     QTableView* Grid = nullptr;
     QLabel* lbCount = nullptr;
 };
