@@ -3,8 +3,6 @@
 #include "core/db/PgConnection.h"
 #include "core/db/Schema.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/IniFile.h"
-#include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/IssuedFolderStore.h"
 #include "core/usecases/ExportIssued.h"
@@ -29,17 +27,6 @@ constexpr int kBadArguments = 2;
 
 constexpr const char* kVerify = "--verify";
 constexpr const char* kExport = "--export-issued";
-
-TStoredSettings Settings(std::ostream& err) {
-    const TIniFile ini(SettingsFilePath());
-    if (const std::string problem = ini.ReadProblem(); !problem.empty())
-        err << "kestrin: " << Utf8(SettingsUnreadableMessage(ini.FileName(), problem)) << '\n';
-    TStoredSettings settings = ReadStoredSettings(
-        ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
-    if (!settings.Database.Refused.empty())
-        throw Failure{Utf8(settings.Database.Refused)};
-    return settings;
-}
 
 // The archive of the settings' mode: the server's records, or the data
 // directory's Issued folder with the records of its Kestrin.db when it has
@@ -92,14 +79,14 @@ void TellFindings(const TVerifyReport& report, std::ostream& err) {
 }
 
 int Verify(const TVerifyPeriod& period, std::ostream& err) {
-    TArchive archive(Settings(err));
+    TArchive archive(commandsupport::CommandSettings(err));
     const TVerifyReport report = archive.Verify(period);
     TellFindings(report, err);
     return report.Clean() ? kDone : kFound;
 }
 
 int Export(const TVerifyPeriod& period, const std::string& dir, std::ostream& err) {
-    TArchive archive(Settings(err));
+    TArchive archive(commandsupport::CommandSettings(err));
     const TVerifyReport report = archive.Verify(period);
     if (const std::string failed = ExportIssuedPeriod(archive.Store(), period.from, period.to,
                                                       ReportText(report, period), dir);
@@ -111,16 +98,6 @@ int Export(const TVerifyPeriod& period, const std::string& dir, std::ostream& er
         TellFindings(report, err);
     }
     return kDone;
-}
-
-int Telling(std::ostream& err, const std::function<int()>& command) {
-    return commandsupport::TellingFailures(err, [&] {
-        try {
-            return command();
-        } catch (const db::SqlError& error) {
-            throw Failure{"データベースを使えません。\n" + std::string(error.what())};
-        }
-    });
 }
 
 } // namespace
@@ -150,7 +127,7 @@ int Run(const QStringList& arguments, std::ostream& err) {
                    "YYYY-MM-DD、FROM は TO より前）。\n";
             return kBadArguments;
         }
-        return Telling(err, [&] { return Verify(*period, err); });
+        return commandsupport::TellingDatabaseFailures(err, [&] { return Verify(*period, err); });
     }
     const std::optional<TVerifyPeriod> period = PeriodOf(arguments, 1);
     if (arguments.value(0) != QLatin1String(kExport) || !period || arguments.size() != 4 ||
@@ -160,7 +137,7 @@ int Run(const QStringList& arguments, std::ostream& err) {
         return kBadArguments;
     }
     const std::string dir = QDir::current().absoluteFilePath(arguments[3]).toStdString();
-    return Telling(err, [&] { return Export(*period, dir, err); });
+    return commandsupport::TellingDatabaseFailures(err, [&] { return Export(*period, dir, err); });
 }
 
 } // namespace archivecommands
