@@ -6,8 +6,11 @@
 #include "TestDatabases.h"
 #include "TestFiles.h"
 
+#include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Sha256.h"
+#include "core/settings/OptionRec.h"
 #include "core/store/IssuedFolderStore.h"
 #include "core/store/LocalHistory.h"
 #include "core/store/RecordedIssueStore.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -418,6 +422,92 @@ TEST_P(VerifyArchive, TheReportSaysWhatWasCheckedAndFound) {
     EXPECT_EQ(text.find("すべて"), std::string::npos) << text;
     EXPECT_NE(text.find(report.problems.at(0)), std::string::npos) << text;
 }
+
+// A log begun by an earlier version: its shorter header, rows without
+// 記録ハッシュ, their copies. Taken into Kestrin.db at the start, the rows'
+// records get the hashes of the log's chain; the next issue chains to its
+// end, and an old row changed later is found against its record.
+TEST(VerifyEarlierArchive, RowsWithoutAHashAreChainedWhenTakenIn) {
+    TempDir data;
+    std::filesystem::create_directories(IssuedDir(data.Path()) + "/2026");
+    std::string header = IssueLogHeader();
+    header.erase(header.find(",記録ハッシュ"), std::string(",記録ハッシュ").size());
+    std::string log = header;
+    for (int n = 0; n < 3; ++n) {
+        TIssueRow row = RecordOf(n);
+        row.CopyFile = "2026/old-" + std::to_string(n) + ".pdf";
+        WriteBytes(IssuedDir(data.Path()) + "/" + row.CopyFile, PdfOf(n));
+        const std::string line = IssueLogLine(row);
+        log += line.substr(0, line.size() - 3) + "\r\n"; // without the empty last field
+    }
+    WriteBytes(IssueLogPath(data.Path()), log);
+    const TLoadedIssueLog earlier = LoadIssueLog(data.Path());
+    ASSERT_EQ(earlier.log.rows.size(), 3u) << earlier.message;
+    const std::vector<TChainLink> chain = ChainOfRows(
+        earlier.log.rows, [&](const TIssueRowView& row) { return KeptCopySha(data.Path(), row); });
+
+    TLocalHistory history(data.Path(), false);
+    ASSERT_EQ(history.CatchUp(TOptionRec()), "");
+    std::vector<std::string> hashes;
+    history.Records()->ForEachRecord([&](const TDbIssueStore::TKeptRecord& record) {
+        hashes.push_back(record.row.RecordHash);
+        return true;
+    });
+    EXPECT_EQ(hashes, (std::vector<std::string>{chain[0].hash, chain[1].hash, chain[2].hash}));
+    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(data.Path()), history.Records());
+    const TKeptCopy kept = store.Append(RecordOf(3), PdfOf(3));
+    EXPECT_EQ(kept.previousHash, chain[2].hash);
+    EXPECT_EQ(Findings(VerifyIssuedFolder(data.Path(), history.Records(), {}, {})), "");
+
+    const std::string changed = ReadBytes(IssueLogPath(data.Path()));
+    const std::string name = RecordOf(1).Simei;
+    const std::size_t at = changed.find(name, changed.find(RecordOf(1).Seiri));
+    WriteBytes(IssueLogPath(data.Path()), changed.substr(0, at) + "北" + changed.substr(at + 3));
+    const std::string findings =
+        Findings(VerifyIssuedFolder(data.Path(), history.Records(), {}, {}));
+    EXPECT_NE(findings.find(" " + RecordOf(1).Seiri + "）"), std::string::npos) << findings;
+}
+
+// Records a database kept before there was a chain are chained, in the order
+// kept, by the next append, which follows them.
+class VerifyEarlierRecords : public testing::TestWithParam<TDatabaseKind> {};
+
+TEST_P(VerifyEarlierRecords, AreChainedByTheNextAppend) {
+    {
+        const TDatabaseKind& kind = GetParam();
+        TOpenTestDatabase database(kind);
+        if (!database.connection)
+            GTEST_SKIP() << database.skipped;
+        TDbIssueStore store(*database.connection, "server");
+        std::vector<TIssueRow> rows;
+        for (int n = 0; n < 3; ++n) {
+            rows.push_back(RecordOf(n));
+            rows.back().CopyFile = "2026/old-" + std::to_string(n) + ".pdf";
+            store.Record(rows.back(), PdfOf(n), {});
+        }
+        ASSERT_TRUE(store.Append(RecordOf(3), PdfOf(3)).OnRecord());
+        std::vector<TIssueRowView> views;
+        for (const TIssueRow& row : rows)
+            views.push_back(ViewOf(row));
+        const std::vector<TChainLink> chain = ChainOfRows(views, [&](const TIssueRowView& row) {
+            return Sha256Hex(PdfOf(static_cast<int>(&row - views.data())));
+        });
+        std::vector<std::string> previous;
+        store.ForEachRecord([&](const TDbIssueStore::TKeptRecord& record) {
+            previous.push_back(record.previousHash);
+            return true;
+        });
+        EXPECT_EQ(previous, (std::vector<std::string>{std::string(kChainStart), chain[0].hash,
+                                                      chain[1].hash, chain[2].hash}))
+            << kind.name;
+        EXPECT_EQ(Findings(VerifyIssueRecords(store, {}, {})), "") << kind.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, VerifyEarlierRecords, testing::ValuesIn(kTestDatabases),
+                         [](const testing::TestParamInfo<TDatabaseKind>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Archives, VerifyArchive, testing::ValuesIn(ArchiveKinds()),
                          [](const testing::TestParamInfo<ArchiveKind>& info) {
