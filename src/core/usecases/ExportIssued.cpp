@@ -59,6 +59,32 @@ std::string WritePeriod(IIssueStore& store, const std::vector<const TIssueRowVie
     return WriteNew(folder + "/" + kPeriodReportName, report);
 }
 
+std::string NotWritten(const std::string& dir, int error) {
+    return Sj("ファイルを書き出せませんでした: ") + paths::ForMessage(dir) + "\r" +
+           ErrnoText(error);
+}
+
+// Moves what `folder` holds into `dir`; what moved goes back when a move
+// fails, so `dir` is left as it was.
+std::error_code MoveUp(const std::string& folder, const std::string& dir) {
+    std::error_code error;
+    std::vector<std::filesystem::path> moved;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path target = std::filesystem::path(dir) / entry.path().filename();
+        std::filesystem::rename(entry.path(), target, error);
+        if (error)
+            break;
+        moved.push_back(target);
+    }
+    if (error) {
+        std::error_code ignored;
+        for (const std::filesystem::path& target : moved)
+            std::filesystem::rename(target, std::filesystem::path(folder) / target.filename(),
+                                    ignored);
+    }
+    return error;
+}
+
 bool InPeriod(std::string_view issuedAt, std::string_view from, std::string_view to) {
     const std::string_view day = issuedAt.substr(0, 10);
     return day >= from && day <= to;
@@ -87,19 +113,21 @@ std::string ExportIssuedPeriod(IIssueStore& store, std::string_view from, std::s
         if (InPeriod(row.IssuedAt, from, to))
             rows.push_back(&row);
     }
-    std::string folder = paths::DirectoryOf(dir) + "/.kestrin-export-XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return Sj("ファイルを書き出せませんでした: ") + paths::ForMessage(dir) + "\r" +
-               ErrnoText(errno);
-    std::string failed = WritePeriod(store, rows, report, folder);
+    // A folder that is there (the top of a USB stick, say) holds the work
+    // folder itself, whose contents move up at the end.
     std::error_code error;
-    if (failed.empty()) {
+    const bool there = std::filesystem::is_directory(dir, error);
+    std::string folder = (there ? dir : paths::DirectoryOf(dir)) + "/.kestrin-export-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return NotWritten(dir, errno);
+    std::string failed = WritePeriod(store, rows, report, folder);
+    if (failed.empty() && there) {
+        error = MoveUp(folder, dir);
+    } else if (failed.empty()) {
         std::filesystem::rename(folder, dir, error);
-        if (error)
-            failed = Sj("ファイルを書き出せませんでした: ") + paths::ForMessage(dir) + "\r" +
-                     ErrnoText(error.value());
     }
-    if (!failed.empty())
-        std::filesystem::remove_all(folder, error);
+    if (failed.empty() && error)
+        failed = NotWritten(dir, error.value());
+    std::filesystem::remove_all(folder, error);
     return failed;
 }

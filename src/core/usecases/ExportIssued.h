@@ -28,8 +28,9 @@ inline constexpr const char* kPeriodReportName = "検証結果.txt";
 // order mark, the same header), each one's copy under Issued/ by the name
 // the row gives, and `report` (the check of the archive, UTF-8) as
 // 検証結果.txt. A folder that is there and not empty is refused. Everything
-// is written into a folder beside `dir` first, which becomes `dir` at the
-// end: a failure leaves nothing behind. Empty when done, else the message
+// is written into a work folder first (beside a new `dir`, inside an empty
+// one), which becomes `dir` or moves into it at the end: a failure leaves
+// nothing behind. Empty when done, else the message
 // (code page 932).
 std::string ExportIssuedPeriod(IIssueStore& store, std::string_view from, std::string_view to,
                                const std::string& report, const std::string& dir);
