@@ -74,13 +74,13 @@ class TChecker {
     // hash yet to check.
     void CheckOnItsOwn(const TKeptRecord& record, const std::string& name) {
         if (!record.row.CopyFile.empty() && !record.copySha)
-            Tell(name + " の控え " + record.row.CopyFile + " がデータベースにありません。");
+            Tell(name + "の控え " + record.row.CopyFile + " がデータベースにありません。");
         else if (record.copySha && record.copySha != record.bytesSha)
-            Tell(name + " の控え " + record.row.CopyFile + " が変更されています。");
+            Tell(name + "の控え " + record.row.CopyFile + " が変更されています。");
         if (!record.row.RecordHash.empty() &&
             RecordHashOf(ViewOf(record.row), record.copySha.value_or(""), record.previousHash) !=
                 record.row.RecordHash)
-            Tell(name + " の内容が変更されています。");
+            Tell(name + "の内容が変更されています。");
     }
 
   private:
@@ -118,8 +118,7 @@ class TRowChecker {
         const bool inPeriod = m_checker.InPeriod(row.IssuedAt);
         if (found == m_byHash.end()) {
             if (inPeriod)
-                m_checker.Tell(name +
-                               " は記録にありません（書き加えられたか、変更されています）。");
+                m_checker.Tell(name + "は記録にありません（書き加えられたか、変更されています）。");
             return;
         }
         m_matched[found->second] = true;
@@ -132,10 +131,10 @@ class TRowChecker {
         if (record.previousHash.empty() || record.previousHash == before)
             return;
         if (const auto at = rowByHash.find(record.previousHash); at != rowByHash.end())
-            m_checker.Tell(name + " は " + std::to_string(at->second) +
+            m_checker.Tell(name + "は " + std::to_string(at->second) +
                            " 行目の次にあるはずです（行の順番が変わっています）。");
         else
-            m_checker.Tell(name + " の前にあった行が削除されています。");
+            m_checker.Tell(name + "の前にあった行が削除されています。");
     }
 
     // The records no row names: their rows were taken out of the log.
@@ -143,7 +142,7 @@ class TRowChecker {
         for (std::size_t r = 0; r < m_records.size(); ++r) {
             if (!m_matched[r] && m_checker.InPeriod(m_records[r].row.IssuedAt))
                 m_checker.Tell(RecordName(m_records[r]) +
-                               " の行が issued.csv にありません（削除されています）。");
+                               "の行が issued.csv にありません（削除されています）。");
         }
     }
 
@@ -152,7 +151,7 @@ class TRowChecker {
                        const std::string& name) {
         for (std::size_t c = 0; c + 1 < kIssueColumnCount; ++c) {
             if (row.*kFields[c] != record.*kFields[c])
-                m_checker.Tell(name + " の「" + std::string(IssueColumnName(c)) +
+                m_checker.Tell(name + "の「" + std::string(IssueColumnName(c)) +
                                "」が記録と違います（記録: " + std::string(record.*kFields[c]) +
                                "、ファイル: " + std::string(row.*kFields[c]) + "）。");
         }
@@ -165,10 +164,10 @@ class TRowChecker {
         const std::string sha = KeptCopySha(m_dataPath, ViewOf(record.row));
         if (sha.empty())
             m_checker.Tell("控え " + path + Describe(ViewOf(record.row)) +
-                           " がないか、読めません。");
+                           "がないか、読めません。");
         else if (sha != record.copySha)
             m_checker.Tell("控え " + path + Describe(ViewOf(record.row)) +
-                           " が記録と違います（変更されています）。");
+                           "が記録と違います（変更されています）。");
     }
 
     const std::string& m_dataPath;
@@ -186,10 +185,9 @@ void CheckAlone(const std::string& dataPath, const TIssueRowView& row, std::stri
     const std::string sha = KeptCopySha(dataPath, row);
     if (!row.CopyFile.empty() && sha.empty())
         checker.Tell("控え Issued/" + std::string(row.CopyFile) + Describe(row) +
-                     " がないか、読めません。");
+                     "がないか、読めません。");
     else if (RecordHashOf(row, sha, previous) != row.RecordHash)
-        checker.Tell(name +
-                     " かその控えが変更されたか、前の行が削除されたか順番が変わっています。");
+        checker.Tell(name + "かその控えが変更されたか、前の行が削除されたか順番が変わっています。");
 }
 
 } // namespace
@@ -278,11 +276,11 @@ TVerifyReport VerifyIssueRecords(TDbIssueStore& records, const TVerifyPeriod& pe
     for (const TLink& link : links) {
         if (!link.hash.empty() && link.inPeriod && link.previous != before) {
             if (const auto at = byHash.find(link.previous); at != byHash.end())
-                checker.Tell(link.name + " は " + links[at->second].name +
-                             " の次にあるはずです（順番が変わっているか、間に記録が加えられて"
+                checker.Tell(link.name + "は " + links[at->second].name +
+                             "の次にあるはずです（順番が変わっているか、間に記録が加えられて"
                              "います）。");
             else
-                checker.Tell(link.name + " の前にあった記録が削除されています。");
+                checker.Tell(link.name + "の前にあった記録が削除されています。");
         }
         if (!link.hash.empty())
             before = link.hash;
