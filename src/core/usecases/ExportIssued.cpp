@@ -39,9 +39,11 @@ std::string WriteNew(const std::string& path, const std::string& bytes) {
 // The period's rows and copies, and the report, into `folder`.
 std::string WritePeriod(IIssueStore& store, const std::vector<const TIssueRowView*>& rows,
                         const std::string& report, const std::string& folder) {
-    if (std::string failed = WriteNew(folder + "/" + kPeriodLogName, IssueLogCsv(rows));
-        !failed.empty())
-        return failed;
+    try {
+        ExportIssued(store, rows, folder + "/" + kPeriodLogName);
+    } catch (const EWriteError& error) {
+        return error.what();
+    }
     for (const TIssueRowView* row : rows) {
         const std::string name(row->CopyFile);
         if (name.empty())
