@@ -88,7 +88,7 @@ void WriteDataDirectory(const std::string& dir, int rows) {
         for (int i = 0; i < rows; ++i) {
             const TIssueRow row = RowNumber(i);
             log << IssueLogLine(row);
-            records.Insert(row, std::nullopt);
+            records.Insert(row, std::nullopt, {});
         }
     });
 }

@@ -5,6 +5,7 @@
 // printing, libcups and what libcups brings with it).
 #include "ui/masters/MasterCommand.h"
 #include "ui/platform/DocumentsFolder.h"
+#include "ui/print/ArchiveCommands.h"
 #include "ui/print/DatabaseCommands.h"
 #include "ui/print/PdfCommand.h"
 #include "ui/print/PintCommand.h"
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (databasecommands::IsCommand(argv[i]))
             return RunCommand(argc, argv, databasecommands::Run);
+    for (int i = 1; i < argc; ++i)
+        if (archivecommands::IsCommand(argv[i]))
+            return RunCommand(argc, argv, archivecommands::Run);
     if (HasMasterOption(argc, argv))
         return RunCommand(argc, argv, mastercommand::Run);
     return RunWindow(argc, argv);

@@ -2,12 +2,15 @@
 // with its progress dialog, the message saying where the backup is; a restore
 // that asks with the files it replaces, refuses a changed backup before the
 // question, and ends the session after it. The File menu's keys reach them.
+#include "IssuedRow.h"
 #include "TestFiles.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
 #include "app/commands/BackupCommand.h"
 #include "app/commands/BackupCommandHost.h"
+#include "core/files/IssuedCopies.h"
+#include "core/store/IssuedFolderStore.h"
 #include "core/usecases/BackupDataDirectory.h"
 
 #include <QAbstractButton>
@@ -42,6 +45,11 @@ class RecordingHost final : public BackupCommandHost {
     std::string DataDirectory() override { return data; }
     std::string SettingsFile() override { return settings; }
     QWidget* DialogParent() override { return &window; }
+    std::unique_ptr<IIssueStore> Issues() override {
+        if (!issued)
+            return nullptr;
+        return std::make_unique<TIssuedFolderStore>(data);
+    }
     bool SettleBeforeRestore() override {
         calls << QStringLiteral("settle");
         return settles;
@@ -56,6 +64,7 @@ class RecordingHost final : public BackupCommandHost {
     QWidget window;
     QStringList calls;
     bool settles = true;
+    bool issued = false; // the data directory holds issued documents
 };
 
 ScriptedAnswer Chosen(const std::string& folder) {
@@ -90,6 +99,31 @@ class BackupCommandTest final : public QObject {
         QCOMPARE(ReadBytes(host.target.Path() + "/" + made[0] + "/SAVE001.DAT"),
                  std::string(2400, 'A'));
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The issued documents are checked first: a changed copy is told, and
+    // the backup goes on only when the user says so.
+    void aChangedCopyIsToldBeforeTheBackup_data() {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("go on") << true;
+        QTest::newRow("stop") << false;
+    }
+    void aChangedCopyIsToldBeforeTheBackup() {
+        QFETCH(bool, goOn);
+        RecordingHost host;
+        host.issued = true;
+        const std::string copy =
+            TIssuedFolderStore(host.data).Append(SampleIssuedRow("A-7"), "%PDF-1.4 kept").copyFile;
+        WriteBytes(IssuedDir(host.data) + "/" + copy, "%PDF-1.4 changed");
+        ScriptedDialogs dialogs({Chosen(host.target.Path()),
+                                 Answer(goOn ? ModalResult::Yes : ModalResult::No),
+                                 Answer(ModalResult::OK)});
+        backupcommand::Backup(host);
+        QVERIFY(dialogs.AskedTexts().size() >= 2);
+        QVERIFY2(dialogs.AskedTexts()[1].contains(QStringLiteral("A-7")) &&
+                     dialogs.AskedTexts()[1].contains(QStringLiteral("バックアップを作りますか")),
+                 qPrintable(dialogs.AskedTexts()[1]));
+        QCOMPARE(FileNames(host.target.Path()).size(), std::size_t{goOn ? 1u : 0u});
     }
 
     void noFolderChosenWritesNothing() {

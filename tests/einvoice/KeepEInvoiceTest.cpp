@@ -68,6 +68,7 @@ TEST_P(KeptTable, RowIsThePrintsWithTheEInvoicesFormAndIssuer) {
     expected.Qualified = c.qualified;
     expected.Tourokuno = c.tourokuno;
     expected.CopyFile = kept.copyFile;
+    expected.RecordHash = kept.recordHash; // the store's, at the chain's end
     EXPECT_EQ(row, expected);
     EXPECT_TRUE(row.CopyFile.ends_with(".xml")) << row.CopyFile;
     EXPECT_EQ(m_store.ReadCopy(loaded.log.rows[0]), kXml);

@@ -23,7 +23,8 @@ TEST(IssueLogFormat, HeaderNamesEveryColumnAfterAByteOrderMark) {
         IssueLogHeader(),
         "\xEF\xBB\xBF発行日時,書類,様式,消費税表示,整理番号,書類日付,書類日付(西暦),得意先コード,"
         "宛名1,宛名2,氏名,税込金額,税別金額,標準税率,標準税率対象額,標準税率消費税,軽減税率,"
-        "軽減税率対象額,軽減税率消費税,スロット,控えファイル,適格請求書,会社,登録番号\r\n");
+        "軽減税率対象額,軽減税率消費税,スロット,控えファイル,適格請求書,会社,登録番号,"
+        "記録ハッシュ\r\n");
 }
 
 TEST(IssueLogFormat, AwkwardFieldsRoundTrip) {
@@ -159,6 +160,7 @@ TEST(IssueLogAppend, ARowCutShortIsMovedOutWholeBeforeTheNextRow) {
     const TIssueRow first = IssueRow("2026-12-20 10:00:00", "", "C1", "山田", "100", "91");
     TIssueRow second = IssueRow("2026-12-20 11:00:00", "", "C2", "株式会社　北星", "200", "182");
     second.Tourokuno = "T1234567890123";
+    second.RecordHash = std::string(64, 'a');
     const std::string line = IssueLogLine(second);
     const std::size_t lastField = line.rfind(',') + 1;
     const std::size_t inACharacter = line.find("込") + 1;

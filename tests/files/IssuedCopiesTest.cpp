@@ -3,9 +3,11 @@
 #include "IssuedRow.h"
 #include "TestFiles.h"
 
+#include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Sha256.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +48,7 @@ TEST_F(IssuedCopies, CopyHoldsThePdfBytesAndTheRowNamesIt) {
     ASSERT_EQ(log.rows.size(), 1u);
     TIssueRow expected = SampleIssuedRow("A-17");
     expected.CopyFile = "2026/" + name;
+    expected.RecordHash = RecordHashOf(ViewOf(expected), Sha256Hex(m_pdf), kChainStart);
     EXPECT_EQ(RowOf(log.rows[0]), expected);
 }
 

@@ -14,6 +14,7 @@
 #include "core/settings/OptionRec.h"
 #include "core/store/DbDocumentStore.h"
 #include "core/store/DbIssueStore.h"
+#include "core/usecases/VerifyArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,15 @@ TEST(StoreLoad, EveryProcessesSavesAndIssuesArePresentOnceAndNoSlotIsTorn) {
     EXPECT_EQ(db.Query("SELECT count(DISTINCT copy_file) FROM issued").at(0).Int(0),
               kProcesses * kRounds)
         << "two records share a copy's name";
+    // One unbroken chain: no two records follow the same one, and each follows
+    // the one kept before it.
+    EXPECT_EQ(db.Query("SELECT count(DISTINCT previous_hash) FROM issued").at(0).Int(0),
+              kProcesses * kRounds)
+        << "the chain forked";
+    TDbIssueStore issued(db, "server");
+    const TVerifyReport chain = VerifyIssueRecords(issued, {}, {});
+    EXPECT_EQ(chain.problems, std::vector<std::string>{});
+    EXPECT_EQ(chain.checked, std::size_t{kProcesses * kRounds});
 
     // Each slot's image is the image of the version it names, saved into it.
     const std::vector<db::Row> slots =

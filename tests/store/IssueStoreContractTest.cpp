@@ -84,7 +84,7 @@ class DbIssueBackend final : public IssueBackend {
     void SpoilARecord() override {
         TIssueRow row = SampleIssuedRow("A-");
         row.TaxIncluded = "\"A-";
-        m_store->Record(row, std::nullopt);
+        m_store->Record(row, std::nullopt, {});
     }
     std::string Skipped() const override { return m_database.skipped; }
 
@@ -150,7 +150,9 @@ TEST_P(IssueStoreContract, AnAppendedRecordIsReadBackWithItsCopyNamed) {
     ASSERT_EQ(loaded.log.rows.size(), 1u);
     TIssueRow read = RowOf(loaded.log.rows[0]);
     EXPECT_NE(read.CopyFile, "");
+    EXPECT_EQ(read.RecordHash, kept.recordHash);
     read.CopyFile.clear();
+    read.RecordHash.clear();
     EXPECT_EQ(read, Issued("A-17"));
 }
 
@@ -367,6 +369,8 @@ TEST_P(IssueSearchContract, PageByPageGivesTheSameRecords) {
         TIssueRow expected = *std::find_if(
             kept.begin(), kept.end(), [&](const TIssueRow& k) { return k.Seiri == row.Seiri; });
         expected.CopyFile = row.CopyFile;
+        EXPECT_EQ(row.RecordHash.size(), 64u); // the store's, at the chain's end
+        expected.RecordHash = row.RecordHash;
         EXPECT_EQ(row, expected);
     }
 }

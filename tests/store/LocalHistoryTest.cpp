@@ -7,6 +7,7 @@
 
 #include "core/db/Schema.h"
 #include "core/files/DataFile.h"
+#include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/FileBytes.h"
@@ -240,7 +241,7 @@ TEST_F(LocalHistory, SearchesReadTheRecordsOnlyWhileTheyHoldEveryRowOfTheLog) {
     EXPECT_EQ(Found(store), std::vector<std::string>{"A-1"}); // not taken in yet
 
     ASSERT_EQ(history.CatchUp(m_options), "");
-    history.Records()->Record(SampleIssuedRow("only-db"), std::nullopt);
+    history.Records()->Record(SampleIssuedRow("only-db"), std::nullopt, {});
     EXPECT_EQ(Found(store), (std::vector<std::string>{"only-db", "A-1"}));
 
     db::TSqliteConnection(DatabaseFile())
@@ -266,7 +267,7 @@ TEST_F(LocalHistory, ALogLineRepeatedByHandIsOnRecordOnceAndStopsNothing) {
     // A second record can never name the same copy.
     TIssueRow again = RowOf(folder.Query().log.rows[0]);
     try {
-        history.Records()->Record(again, std::string("%PDF-other"));
+        history.Records()->Record(again, std::string("%PDF-other"), std::string(kChainStart));
         ADD_FAILURE() << "recorded twice";
     } catch (const db::SqlError& error) {
         EXPECT_EQ(error.Kind(), db::ErrorKind::Conflict);

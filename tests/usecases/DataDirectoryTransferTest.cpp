@@ -9,6 +9,7 @@
 #include "core/usecases/ExportDataDirectory.h"
 #include "core/usecases/ExportHistory.h"
 #include "core/usecases/ImportDataDirectory.h"
+#include "core/usecases/VerifyArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,39 @@ TEST_P(DataDirectoryTransfer, AServerThatHoldsAnythingIsRefusedAndKeptAsItIs) {
                            "データベースにだけ取り込めます。"));
     EXPECT_EQ(Count("versions"), 3);
     EXPECT_EQ(Count("issued"), 3);
+}
+
+// A log begun before the chain existed (its shorter header, rows without
+// 記録ハッシュ) is taken in with each row chained, and comes back so, with the
+// rows as they were; the server's chain checks clean.
+TEST_P(DataDirectoryTransfer, ALogBegunBeforeTheChainComesBackChained) {
+    m_source.Fill();
+    const std::string path = IssueLogPath(m_source.Path());
+    const TLoadedIssueLog today = LoadIssueLog(m_source.Path());
+    std::string header = IssueLogHeader();
+    header.erase(header.find(",記録ハッシュ"), std::string(",記録ハッシュ").size());
+    std::string earlier = header;
+    std::vector<TIssueRow> rows;
+    for (const TIssueRowView& row : today.log.rows) {
+        rows.push_back(RowOf(row));
+        rows.back().RecordHash.clear();
+        const std::string line = IssueLogLine(rows.back());
+        earlier += line.substr(0, line.size() - 3) + "\r\n"; // without the empty last field
+    }
+    WriteBytes(path, earlier);
+    ASSERT_EQ(Import(), "");
+    const std::string out = m_target.File("back");
+    ASSERT_EQ(ExportDataDirectory(*m_server.connection, out), "");
+    const TLoadedIssueLog back = LoadIssueLog(out);
+    ASSERT_EQ(back.log.rows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(back.log.rows[i].RecordHash, today.log.rows[i].RecordHash) << i;
+        TIssueRow row = RowOf(back.log.rows[i]);
+        row.RecordHash.clear();
+        EXPECT_EQ(row, rows[i]) << i;
+    }
+    TDbIssueStore server(*m_server.connection, "server");
+    EXPECT_TRUE(VerifyIssueRecords(server, {}, {}).Clean());
 }
 
 // An index the server would write back otherwise (here: a byte too many)

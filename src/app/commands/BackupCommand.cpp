@@ -1,74 +1,26 @@
 #include "app/commands/BackupCommand.h"
 
+#include "app/commands/ArchiveCommand.h"
 #include "app/commands/BackupCommandHost.h"
+#include "app/commands/WithProgress.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
+#include "core/store/IssueStore.h"
 #include "core/usecases/BackupDataDirectory.h"
 #include "core/usecases/RestoreBackup.h"
 #include "ui/platform/MessageBox.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QProgressDialog>
-#include <QTimer>
 
-#include <atomic>
 #include <ctime>
 #include <optional>
-#include <thread>
 
 namespace backupcommand {
 
 namespace {
 
-constexpr int kSteps = 1000;
-constexpr int kPollMs = 50;
 constexpr std::size_t kListedFiles = 12;
-
-// Runs `work` on a worker thread while a progress dialog shows the bytes it
-// reports; Cancel is handed to the work at its next report.
-template <typename Work> auto WithProgress(QWidget* parent, const QString& label, Work work) {
-    std::atomic<std::uint64_t> done{0};
-    std::atomic<std::uint64_t> total{0};
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> finished{false};
-    const backup::Progress progress = [&](std::uint64_t bytes, std::uint64_t all) {
-        done = bytes;
-        total = all;
-        return !cancelled;
-    };
-    QProgressDialog dialog(label, QStringLiteral("キャンセル"), 0, kSteps, parent);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setMinimumDuration(0);
-    QObject::connect(&dialog, &QProgressDialog::canceled, [&] {
-        cancelled = true;
-        dialog.setLabelText(QStringLiteral("取り消しています..."));
-    });
-    decltype(work(progress)) result;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (dialog.wasCanceled()) // Escape, or the dialog closed
-            cancelled = true;
-        const std::uint64_t all = total;
-        if (all)
-            dialog.setValue(int(done * kSteps / all));
-        if (finished)
-            loop.quit();
-    });
-    std::thread worker([&] {
-        result = work(progress);
-        finished = true;
-    });
-    poll.start(kPollMs);
-    dialog.show();
-    loop.exec();
-    worker.join();
-    return result;
-}
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -107,13 +59,16 @@ void Backup(BackupCommandHost& host) {
     const std::optional<std::string> target = ChooseFolder("バックアップを作るフォルダ", host);
     if (!target)
         return;
+    if (const std::unique_ptr<IIssueStore> issues = host.Issues();
+        issues && !archivecommand::VerifyBeforeBackup(*issues, host.DialogParent()))
+        return;
     const TBackupSources sources{host.DataDirectory(), host.SettingsFile()};
     const std::int64_t now = std::time(nullptr);
-    const TBackupResult result =
-        WithProgress(host.DialogParent(), QStringLiteral("バックアップを作っています..."),
-                     [&](const backup::Progress& progress) {
-                         return BackupDataDirectory(sources, *target, now, progress);
-                     });
+    const TBackupResult result = commandprogress::WithProgress(
+        host.DialogParent(), QStringLiteral("バックアップを作っています..."),
+        [&](const backup::Progress& progress) {
+            return BackupDataDirectory(sources, *target, now, progress);
+        });
     switch (result.outcome) {
     case BackupOutcome::Written:
         ShowMessage(
@@ -132,7 +87,7 @@ void Restore(BackupCommandHost& host) {
     const std::optional<std::string> folder = ChooseFolder("戻すバックアップのフォルダ", host);
     if (!folder)
         return;
-    const TBackupCheck check = WithProgress(
+    const TBackupCheck check = commandprogress::WithProgress(
         host.DialogParent(), QStringLiteral("バックアップを確かめています..."),
         [&](const backup::Progress& progress) { return CheckBackup(*folder, progress); });
     if (!check.Ok()) {
@@ -148,11 +103,11 @@ void Restore(BackupCommandHost& host) {
         return;
     host.CloseDatabase();
     const std::int64_t now = std::time(nullptr);
-    const TRestoreResult result =
-        WithProgress(host.DialogParent(), QStringLiteral("バックアップから戻しています..."),
-                     [&](const backup::Progress& progress) {
-                         return RestoreBackup(*folder, check, targets, now, progress);
-                     });
+    const TRestoreResult result = commandprogress::WithProgress(
+        host.DialogParent(), QStringLiteral("バックアップから戻しています..."),
+        [&](const backup::Progress& progress) {
+            return RestoreBackup(*folder, check, targets, now, progress);
+        });
     switch (result.outcome) {
     case RestoreOutcome::Restored:
         ShowMessage(Format(Sj("バックアップから戻しました。%s\n"

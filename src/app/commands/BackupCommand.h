@@ -7,7 +7,9 @@ class BackupCommandHost;
 
 namespace backupcommand {
 
-// Chooses the folder, writes the dated backup into it and tells where it is.
+// Chooses the folder, checks the issued documents (and asks whether to go on
+// when something was found), writes the dated backup into the folder and
+// tells where it is.
 void Backup(BackupCommandHost& host);
 // Chooses a backup, checks it, asks with the list of what it replaces, puts
 // it back and ends the program, which starts again from what was restored.

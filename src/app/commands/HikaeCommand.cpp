@@ -3,6 +3,7 @@
 // note on the pages.
 #include "app/commands/HikaeCommand.h"
 
+#include "app/commands/ArchiveCommand.h"
 #include "app/commands/HikaeCommandHost.h"
 #include "core/db/SqlConnection.h"
 #include "core/platform/Cp932.h"
@@ -56,6 +57,9 @@ bool ShowIssuedDocuments(IIssueStore& store, QWidget& window, CreditNoteMaker ma
     TfmHikae dialog(store, &window);
     if (make)
         dialog.SetCreditNoteMaker(std::move(make));
+    dialog.AddButton("btnVerify", "検証(&V)...", [&] { archivecommand::Verify(store, &dialog); });
+    dialog.AddButton("btnExportPeriod", "期間を書き出す(&P)...",
+                     [&] { archivecommand::ExportPeriod(store, &dialog); });
     CentreOver(&dialog, window);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 6> kMigrations{{
+const std::array<Migration, 7> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -178,6 +178,17 @@ const std::array<Migration, 6> kMigrations{{
          "CREATE INDEX issued_search ON issued"
          " (id, issued_at, doc_date_iso, printed_amount, folded_code, folded_names)",
          "CREATE INDEX issued_unkeyed ON issued (id) WHERE folded_names IS NULL",
+     }},
+    {7,
+     {
+         // The chain of issued records: each record's hash and the one it
+         // follows ('' for a record kept before there was a chain, until it
+         // is chained), and the chain's last hash in a row of its own, which
+         // an append changes first, so that appends run one after another.
+         "ALTER TABLE issued ADD COLUMN record_hash TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE issued ADD COLUMN previous_hash TEXT NOT NULL DEFAULT ''",
+         "CREATE TABLE issue_chain (id INTEGER PRIMARY KEY CHECK (id = 1), head TEXT NOT NULL)",
+         "INSERT INTO issue_chain (id, head) VALUES (1, '')",
      }},
 }};
 

@@ -23,6 +23,9 @@
 // when it needs to be; a line break becomes a blank).
 void AppendCsvField(std::string& line, std::string_view field);
 
+// The header text of the column `column` (in the order of IssueFields).
+std::string_view IssueColumnName(std::size_t column);
+
 // The header line (with a UTF-8 byte order mark, so spreadsheet programs read
 // the file as UTF-8) and one row, each ending in CR LF.
 std::string IssueLogHeader();

@@ -35,6 +35,9 @@ template <typename Text> struct TIssueFields {
     Text Qualified; // "1" when the print is a qualified invoice, else "0"
     Text Company;   // the issuer's company set: "1" or "2"
     Text Tourokuno; // the issuer's registration number as printed
+    // The record's place in the chain of issued records (see IssueChain.h):
+    // always the last column.
+    Text RecordHash;
 
     friend bool operator==(const TIssueFields&, const TIssueFields&) = default;
 };
@@ -43,7 +46,7 @@ template <typename Text> struct TIssueFields {
 using TIssueRow = TIssueFields<std::string>;
 using TIssueRowView = TIssueFields<std::string_view>;
 
-constexpr std::size_t kIssueColumnCount = 24;
+constexpr std::size_t kIssueColumnCount = 25;
 
 // The fields in file order.
 template <typename Text>
@@ -53,7 +56,7 @@ constexpr std::array<Text TIssueFields<Text>::*, kIssueColumnCount> IssueFields(
             &F::DocDate,     &F::DocDateIso,  &F::K_code,       &F::Atena1,      &F::Atena2,
             &F::Simei,       &F::TaxIncluded, &F::TaxExcluded,  &F::HyojunRate,  &F::HyojunUriage,
             &F::HyojunSyohi, &F::KeigenRate,  &F::KeigenUriage, &F::KeigenSyohi, &F::Slot,
-            &F::CopyFile,    &F::Qualified,   &F::Company,      &F::Tourokuno};
+            &F::CopyFile,    &F::Qualified,   &F::Company,      &F::Tourokuno,   &F::RecordHash};
 }
 
 TIssueRowView ViewOf(const TIssueRow& row);

@@ -1,14 +1,18 @@
 #include "core/files/IssuedCopies.h"
 
 #include "core/files/DataDir.h"
+#include "core/files/IssueChain.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Sha256.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -98,6 +102,21 @@ std::string CopyWord(CopyType type) {
     return Sj(WordsOf(type).copy);
 }
 
+// The hash the next row chains to, from the log's last whole line: that
+// row's 記録ハッシュ, the chain's start for a log without rows, or, after a
+// row written before the column existed, the chain's end over the whole log.
+std::string PreviousHash(const std::string& dataPath, std::string_view lastLine) {
+    if (lastLine.empty() || lastLine.starts_with("\xEF\xBB\xBF") ||
+        lastLine.starts_with("発行日時"))
+        return std::string(kChainStart);
+    if (const std::string_view last = lastLine.substr(lastLine.rfind(',') + 1); IsRecordHash(last))
+        return std::string(last);
+    const TLoadedIssueLog loaded = LoadIssueLog(dataPath);
+    const std::vector<TChainLink> chain = ChainOfRows(
+        loaded.log.rows, [&](const TIssueRowView& row) { return KeptCopySha(dataPath, row); });
+    return chain.empty() ? std::string(kChainStart) : chain.back().hash;
+}
+
 } // namespace
 
 CopyType CopyTypeOf(std::string_view bytes) {
@@ -106,6 +125,25 @@ CopyType CopyTypeOf(std::string_view bytes) {
 
 CopyType CopyTypeOfName(std::string_view copyFile) {
     return copyFile.ends_with(kXmlEnding) ? CopyType::Xml : CopyType::Pdf;
+}
+
+bool InsideIssuedFolder(const std::string& copyFile) {
+    const std::filesystem::path path(copyFile);
+    if (copyFile.empty() || path.is_absolute())
+        return false;
+    return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
+        return part.empty() || part == "." || part == "..";
+    });
+}
+
+std::string KeptCopySha(const std::string& dataPath, const TIssueRowView& row) {
+    if (row.CopyFile.empty())
+        return {};
+    filebytes::Contents read = filebytes::ReadPrefix(
+        IssuedDir(dataPath) + "/" + std::string(row.CopyFile), kMaxCopyBytes + 1);
+    if (read.status != filebytes::Status::Ok || read.bytes.size() > kMaxCopyBytes)
+        return {};
+    return Sha256Hex(read.bytes);
 }
 
 std::string IssuedDir(const std::string& dataPath) {
@@ -168,10 +206,16 @@ TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::
     const CopyType type = CopyTypeOf(bytes);
     const Written copy = WriteCopy(dataPath, row, bytes);
     row.CopyFile = copy.relative;
+    const std::string copySha = row.CopyFile.empty() ? std::string() : Sha256Hex(bytes);
+    std::string previous;
     const std::string logPath = IssueLogPath(dataPath);
     const atomicfile::Appended log =
-        atomicfile::AppendRecord(logPath, IssueLogHeader(), IssueLogLine(row));
-    TKeptCopy kept{{}, copy.error == 0, log.status, row.CopyFile};
+        atomicfile::AppendRecord(logPath, IssueLogHeader(), [&](std::string_view lastLine) {
+            previous = PreviousHash(dataPath, lastLine);
+            row.RecordHash = RecordHashOf(ViewOf(row), copySha, previous);
+            return IssueLogLine(row);
+        });
+    TKeptCopy kept{{}, copy.error == 0, log.status, row.CopyFile, row.RecordHash, previous};
     std::string& message = kept.message;
     if (copy.error != 0 && !copy.relative.empty())
         message = IssuedLead(type) + CopyWord(type) +

@@ -26,6 +26,17 @@ CopyType CopyTypeOfName(std::string_view copyFile);
 // above 1 is added as "_2". Characters a file name cannot hold become "_".
 std::string CopyFileName(const TIssueRow& row, int counter, CopyType type);
 
+// True when `copyFile`, a copy's name as a log holds it, lies inside the
+// Issued folder: relative, never a step out of it.
+bool InsideIssuedFolder(const std::string& copyFile);
+
+// A kept copy is one page; anything near this size is no copy of ours.
+constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
+
+// The SHA-256 of the copy kept for `row` as it is now; empty when it has none
+// or it cannot be read.
+std::string KeptCopySha(const std::string& dataPath, const TIssueRowView& row);
+
 // The largest log read: some 50,000 rows of a few hundred bytes each take a
 // tenth of it.
 constexpr std::size_t kMaxIssueLogBytes = std::size_t{256} << 20;
@@ -56,16 +67,18 @@ struct TKeptCopy {
     std::string message;
     bool copyKept = true;
     atomicfile::AppendStatus logRow = atomicfile::AppendStatus::Written;
-    std::string copyFile = {}; // the row's CopyFile as written, empty when no copy was kept
+    std::string copyFile = {};     // the row's CopyFile as written, empty when no copy was kept
+    std::string recordHash = {};   // the record's place in the chain, as written
+    std::string previousHash = {}; // and the hash of the record before it
 
     // The issue is on record: its copy and its row are written.
     bool OnRecord() const { return copyKept && logRow == atomicfile::AppendStatus::Written; }
 };
 
-// Keeps `copy` (a PDF or an e-invoice's XML) of the issued document `row`
-// (its CopyFile is filled here) and appends its row to the log. The row is
-// written also when the copy could not be, so the log still shows what was
-// issued; it is not written when another process holds the log (Busy), and
-// the message says so. A cut-short last row moved out of the log is named in
-// the message.
-TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& copy);
+// Keeps `bytes` (a PDF or an e-invoice's XML) of the issued document `row`
+// (its CopyFile and RecordHash are filled here) and appends its row to the
+// log, chained to the log's last row under the log's lock. The row is written
+// also when the copy could not be, so the log still shows what was issued; it
+// is not written when another process holds the log (Busy), and the message
+// says so. A cut-short last row moved out of the log is named in the message.
+TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& bytes);

@@ -159,6 +159,29 @@ int WriteAndClose(int fd, std::string_view bytes, off_t size) {
     return Close(fd, error);
 }
 
+// The last whole line of the open file of `size` bytes, without its line
+// end; empty for an empty file. 0 or the errno.
+int LastWholeLine(int fd, off_t size, std::string& line) {
+    line.clear();
+    if (size == 0)
+        return 0;
+    int error = 0;
+    const std::optional<off_t> start = LastLineStart(fd, size - 1, error);
+    if (!start)
+        return error;
+    line.resize(static_cast<std::size_t>(size - *start));
+    ssize_t got = 0;
+    error = Step("read", [&] {
+        got = ::pread(fd, line.data(), line.size(), *start);
+        return got;
+    });
+    if (error == 0 && got != static_cast<ssize_t>(line.size()))
+        error = EIO;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return error;
+}
+
 // `appended` failed with `error`: Busy when the lock was not given in time.
 Appended Failed(Appended appended, int error) {
     appended.status = error == EWOULDBLOCK ? AppendStatus::Busy : AppendStatus::Failed;
@@ -167,10 +190,12 @@ Appended Failed(Appended appended, int error) {
     return appended;
 }
 
-} // namespace
+using MakeRecord = std::function<std::string(std::string_view lastLine)>;
 
-Appended AppendRecord(const std::string& path, const std::string& header,
-                      const std::string& record) {
+// Appends `record`, or when `make` is given the record it makes from the last
+// whole line.
+Appended Append(const std::string& path, const std::string& header, const MakeRecord* make,
+                std::string record) {
     Appended appended;
     int fd = -1;
     int error = OpenStep("open", path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666, fd);
@@ -178,12 +203,30 @@ Appended AppendRecord(const std::string& path, const std::string& header,
         return Failed(appended, error);
     off_t size = 0;
     error = ReadyToAppend(fd, path, size, appended.tornFile);
+    if (error == 0 && make) {
+        std::string lastLine;
+        error = LastWholeLine(fd, size, lastLine);
+        if (error == 0)
+            record = (*make)(lastLine);
+    }
     if (error != 0)
         return Failed(appended, Close(fd, error));
     error = WriteAndClose(fd, size == 0 ? header + record : record, size);
     if (error == 0 && size == 0)
         error = SyncDirectory(paths::DirectoryOf(path));
     return error == 0 ? appended : Failed(appended, error);
+}
+
+} // namespace
+
+Appended AppendRecord(const std::string& path, const std::string& header,
+                      const std::string& record) {
+    return Append(path, header, nullptr, record);
+}
+
+Appended AppendRecord(const std::string& path, const std::string& header,
+                      const std::function<std::string(std::string_view lastLine)>& record) {
+    return Append(path, header, &record, {});
 }
 
 void SetAppendLockTimeout(std::chrono::milliseconds timeout) {

@@ -152,6 +152,11 @@ struct Appended {
 // length.
 Appended AppendRecord(const std::string& path, const std::string& header,
                       const std::string& record);
+// The same with the record made under the lock from the file's last whole
+// line (without its line end; empty for a new or empty file), for a record
+// that follows from the one before it.
+Appended AppendRecord(const std::string& path, const std::string& header,
+                      const std::function<std::string(std::string_view lastLine)>& record);
 
 // How long an append waits for the lock of its file; five seconds unless a
 // test sets it.

@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
     "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
     "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
     "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file",    "qualified",    "company",       "tourokuno"};
+    "copy_file",    "qualified",    "company",       "tourokuno",    "record_hash"};
 
 // The columns a search reads, worked out from the others.
 constexpr const char* kSearchColumns = ", printed_amount, folded_code, folded_names";
@@ -133,6 +133,43 @@ Filter FilterOf(const TIssueFilter& search, std::int64_t before, db::Engine engi
     return filter;
 }
 
+// On the server, appends of all PCs wait for each other before their
+// transaction begins: a SERIALIZABLE transaction that waited for the chain
+// inside would see the chain as it was before and be refused at its end.
+// (SQLite's write transactions wait for each other already.)
+class TAppendTurn final {
+  public:
+    explicit TAppendTurn(db::ISqlConnection& connection) : m_connection(connection) {
+        if (m_connection.Dialect() == db::Engine::Postgres)
+            m_connection.Query("SELECT pg_advisory_lock(" + std::string(kLockKey) + ")");
+    }
+    ~TAppendTurn() {
+        if (m_connection.Dialect() != db::Engine::Postgres)
+            return;
+        try {
+            m_connection.Query("SELECT pg_advisory_unlock(" + std::string(kLockKey) + ")");
+        } catch (const db::SqlError&) {
+            // A lost connection has let go of the lock already.
+        }
+    }
+    TAppendTurn(const TAppendTurn&) = delete;
+    TAppendTurn& operator=(const TAppendTurn&) = delete;
+
+  private:
+    static constexpr std::string_view kLockKey = "4930328591625277746"; // the chain's own
+    db::ISqlConnection& m_connection;
+};
+
+// The row of a record whose columns follow its id, as stored: what the check
+// of the archive compares, whatever its fields hold.
+TIssueRow StoredRowOf(const db::Row& record) {
+    constexpr auto fields = IssueFields<std::string>();
+    TIssueRow row;
+    for (std::size_t c = 0; c < kIssueColumnCount; ++c)
+        row.*fields[c] = record.Text(c + 1);
+    return row;
+}
+
 } // namespace
 
 TDbIssueStore::TDbIssueStore(db::ISqlConnection& connection, std::string name)
@@ -144,28 +181,108 @@ TDbIssueStore::~TDbIssueStore() {
         std::filesystem::remove_all(m_viewerDir, ignored);
 }
 
-void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy) {
-    db::InRetriedTransaction(m_connection, [&] { Insert(row, copy); });
+void TDbIssueStore::Record(const TIssueRow& row, const std::optional<std::string>& copy,
+                           const std::string& previousHash) {
+    db::InRetriedTransaction(m_connection, [&] { Insert(row, copy, previousHash); });
 }
 
-void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy) {
+void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string>& copy,
+                           const std::string& previousHash) {
     constexpr auto fields = IssueFields<std::string>();
     std::vector<Value> values;
     for (const auto field : fields)
         values.emplace_back(row.*field);
+    values.emplace_back(row.RecordHash.empty() ? std::string() : previousHash);
     for (Value& key : SearchKeys(ViewOf(row)))
         values.push_back(std::move(key));
-    const std::int64_t id = m_connection
-                                .Query("INSERT INTO issued (" + ColumnList() + kSearchColumns +
-                                           ")" + db::ValuesClause(values.size()) + " RETURNING id",
-                                       values)
-                                .at(0)
-                                .Int(0);
+    const std::int64_t id =
+        m_connection
+            .Query("INSERT INTO issued (" + ColumnList() + ", previous_hash" + kSearchColumns +
+                       ")" + db::ValuesClause(values.size()) + " RETURNING id",
+                   values)
+            .at(0)
+            .Int(0);
+    if (!row.RecordHash.empty()) {
+        const Value head{row.RecordHash};
+        m_connection.Execute("UPDATE issue_chain SET head = ? WHERE id = 1", {&head, 1});
+    }
     if (!copy)
         return;
     const std::vector<Value> kept{id, db::Blob{*copy}, Sha256Hex(*copy)};
     m_connection.Execute("INSERT INTO issued_copies (issued_id, bytes, sha256) VALUES (?, ?, ?)",
                          kept);
+}
+
+void TDbIssueStore::Seal(std::int64_t id, const TChainLink& link) {
+    const std::vector<Value> values{link.hash, link.previous, id};
+    m_connection.Execute("UPDATE issued SET record_hash = ?, previous_hash = ?"
+                         " WHERE id = ? AND record_hash = ''",
+                         values);
+}
+
+std::string TDbIssueStore::SealUnchained(std::string head) {
+    if (head.empty())
+        head = kChainStart;
+    if (m_connection.Query("SELECT id FROM issued WHERE record_hash = '' LIMIT 1").empty())
+        return head;
+    for (const db::Row& record : m_connection.Query(
+             "SELECT i.id, " + ColumnList() +
+             ", c.sha256 FROM issued i LEFT JOIN issued_copies c ON c.issued_id = i.id"
+             " WHERE i.record_hash = '' ORDER BY i.id")) {
+        const TIssueRow row = StoredRowOf(record);
+        TChainLink link{RecordHashOf(ViewOf(row), record.Text(kIssueColumnCount + 1), head), head};
+        Seal(record.Int(0), link);
+        head = std::move(link.hash);
+    }
+    return head;
+}
+
+// The head's row is changed first and stays locked to the end of the
+// transaction: even two appends that did not wait their turn could never both
+// chain to the same head.
+void TDbIssueStore::AppendChained(TIssueRow& row, const std::optional<std::string>& copy) {
+    m_connection.Execute("UPDATE issue_chain SET head = head WHERE id = 1");
+    const std::string head = SealUnchained(ChainHead());
+    row.RecordHash = RecordHashOf(ViewOf(row), copy ? Sha256Hex(*copy) : std::string(), head);
+    Insert(row, copy, head);
+}
+
+std::size_t TDbIssueStore::RecordCount() {
+    return static_cast<std::size_t>(m_connection.Query("SELECT count(*) FROM issued").at(0).Int(0));
+}
+
+std::string TDbIssueStore::ChainHead() {
+    const std::vector<db::Row> rows = m_connection.Query("SELECT head FROM issue_chain");
+    return rows.empty() ? std::string() : rows.front().Text(0);
+}
+
+void TDbIssueStore::ForEachRecord(const std::function<bool(const TKeptRecord&)>& each) {
+    constexpr std::int64_t kPage = 200;
+    const std::size_t sha = kIssueColumnCount + 2;
+    for (std::int64_t after = 0;;) {
+        const std::vector<Value> page{after, kPage};
+        const std::vector<db::Row> records =
+            m_connection.Query("SELECT i.id, " + ColumnList() +
+                                   ", i.previous_hash, c.sha256, c.bytes FROM issued i"
+                                   " LEFT JOIN issued_copies c ON c.issued_id = i.id"
+                                   " WHERE i.id > ? ORDER BY i.id LIMIT ?",
+                               page);
+        for (const db::Row& record : records) {
+            TKeptRecord kept;
+            kept.id = record.Int(0);
+            kept.row = StoredRowOf(record);
+            kept.previousHash = record.Text(kIssueColumnCount + 1);
+            if (!record.IsNull(sha)) {
+                kept.copySha = record.Text(sha);
+                kept.bytesSha = Sha256Hex(record.Bytes(sha + 1));
+            }
+            if (!each(kept))
+                return;
+            after = kept.id;
+        }
+        if (static_cast<std::int64_t>(records.size()) < kPage)
+            return;
+    }
 }
 
 bool TDbIssueStore::CopyNameTaken(const std::string& copyFile) {
@@ -189,19 +306,22 @@ TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& copy) {
         // The free name is taken in the same transaction: of two PCs issuing
         // the same document at once, one is refused and runs again with the
         // next name.
+        const TAppendTurn turn(m_connection);
         db::InRetriedTransaction(m_connection, [&] {
             row.CopyFile = FreeCopyName(row, type);
-            Insert(row, copy);
+            AppendChained(row, copy);
         });
-        return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
+        return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile, row.RecordHash};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();
         try {
-            Record(row, std::nullopt);
+            const TAppendTurn turn(m_connection);
+            db::InRetriedTransaction(m_connection, [&] { AppendChained(row, std::nullopt); });
             return TKeptCopy{CopyNotKeptMessage(type, m_name, copyError.what()),
                              false,
                              atomicfile::AppendStatus::Written,
-                             {}};
+                             {},
+                             row.RecordHash};
         } catch (const db::SqlError& error) {
             return TKeptCopy{RecordNotKeptMessage(type) + m_name + "\r" + error.what(),
                              false,

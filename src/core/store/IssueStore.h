@@ -22,6 +22,16 @@ struct TIssuePage {
     bool failed = false; // the page could not be read at all
 };
 
+class TDbIssueStore;
+
+// What a check of the archive goes over: the data directory whose Issued
+// folder holds the log and copies (empty for none), and the records in a
+// database (null for none).
+struct TIssueArchive {
+    std::string dataPath;
+    TDbIssueStore* records = nullptr;
+};
+
 class IIssueStore {
   public:
     virtual ~IIssueStore() = default;
@@ -47,4 +57,7 @@ class IIssueStore {
     // True when `path` lies among what the store keeps, where no other
     // program's file may be written.
     virtual bool Holds(const std::string& path) const = 0;
+    // What a check of the archive goes over; nothing for a store that keeps
+    // nothing of its own.
+    virtual TIssueArchive Archive() { return {}; }
 };

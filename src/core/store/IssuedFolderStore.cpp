@@ -4,14 +4,6 @@
 #include "core/platform/Paths.h"
 
 #include <algorithm>
-#include <cstddef>
-
-namespace {
-
-// A kept copy is one page; anything near this size is no copy of ours.
-constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
-
-} // namespace
 
 TKeptCopy TIssuedFolderStore::Append(TIssueRow row, const std::string& copy) {
     return KeepIssuedCopy(m_dataPath, std::move(row), copy);

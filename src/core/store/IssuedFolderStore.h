@@ -21,6 +21,7 @@ class TIssuedFolderStore final : public IIssueStore {
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;
     bool Holds(const std::string& path) const override;
+    TIssueArchive Archive() override { return {m_dataPath, nullptr}; }
 
   private:
     std::string m_dataPath;

@@ -4,6 +4,7 @@
 #include "core/doc/Document.h"
 #include "core/files/DataFile.h"
 #include "core/files/IndexFile.h"
+#include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/files/SlotSave.h"
 #include "core/platform/Cp932.h"
@@ -13,6 +14,7 @@
 #include "core/print/IssueRecord.h"
 #include "core/store/IssuedFolderStore.h"
 
+#include <deque>
 #include <map>
 #include <sys/stat.h>
 
@@ -274,25 +276,42 @@ void TLocalHistory::CatchUpSlots(const TOptionRec& options) {
 
 // The log's rows and the records are compared as multisets of log lines: a
 // row is taken in as often as the log has it more than the records, but a
-// copy is on record once.
+// copy is on record once. A row taken in keeps its place in the log's chain;
+// a row written before the chain existed gets its hash now (ChainOfRows), and
+// so does its record when it was kept before there was a chain.
 void TLocalHistory::CatchUpIssued() {
     TIssuedFolderStore folder(m_dataPath);
     const TLoadedIssueLog log = folder.Query();
     const std::int64_t recorded = m_connection->Query("SELECT count(*) FROM issued").at(0).Int(0);
-    if (recorded >= static_cast<std::int64_t>(log.log.rows.size()))
+    const std::int64_t unchained =
+        m_connection->Query("SELECT count(*) FROM issued WHERE record_hash = ''").at(0).Int(0);
+    if (recorded >= static_cast<std::int64_t>(log.log.rows.size()) && unchained == 0)
         return;
-    std::map<std::string, int> onRecord;
-    for (const TIssueRowView& row : m_records->Query().log.rows)
-        ++onRecord[KeyOf(row)];
-    for (const TIssueRowView& row : log.log.rows) {
-        if (int& count = onRecord[KeyOf(row)]; count > 0) {
-            --count;
+    const std::vector<TChainLink> chain = ChainOfRows(
+        log.log.rows, [&](const TIssueRowView& row) { return KeptCopySha(m_dataPath, row); });
+    std::map<std::string, std::deque<std::int64_t>> onRecord;
+    m_records->ForEachRecord([&](const TDbIssueStore::TKeptRecord& record) {
+        onRecord[KeyOf(ViewOf(record.row))].push_back(record.id);
+        return true;
+    });
+    for (std::size_t i = 0; i < log.log.rows.size(); ++i) {
+        const TIssueRowView& row = log.log.rows[i];
+        TIssueRow issued = RowOf(row);
+        issued.RecordHash = chain[i].hash;
+        if (std::deque<std::int64_t>& ids = onRecord[KeyOf(ViewOf(issued))]; !ids.empty()) {
+            ids.pop_front();
             continue;
         }
+        if (row.RecordHash.empty()) {
+            if (std::deque<std::int64_t>& ids = onRecord[KeyOf(row)]; !ids.empty()) {
+                m_records->Seal(ids.front(), chain[i]);
+                ids.pop_front();
+                continue;
+            }
+        }
         // A line repeated by hand names a copy that has its record already.
-        const TIssueRow issued = RowOf(row);
         if (!issued.CopyFile.empty() && m_records->CopyNameTaken(issued.CopyFile))
             continue;
-        m_records->Insert(issued, folder.ReadCopy(row));
+        m_records->Insert(issued, folder.ReadCopy(row), chain[i].previous);
     }
 }

@@ -11,9 +11,11 @@ TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& copy) {
     if (!records || kept.logRow != atomicfile::AppendStatus::Written)
         return kept;
     row.CopyFile = kept.copyFile;
+    row.RecordHash = kept.recordHash;
     try {
         records->Record(row,
-                        kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(copy));
+                        kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(copy),
+                        kept.previousHash);
     } catch (const db::SqlError& error) {
         m_history.RecordMissed();
         if (!kept.message.empty())
@@ -41,4 +43,8 @@ TIssuePage TRecordedIssueStore::Search(const TIssueFilter& filter, std::int64_t 
         }
     }
     return m_searched->Search(filter, before, limit);
+}
+
+TIssueArchive TRecordedIssueStore::Archive() {
+    return {m_files->Archive().dataPath, m_history.Records()};
 }

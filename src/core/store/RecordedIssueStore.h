@@ -25,6 +25,7 @@ class TRecordedIssueStore final : public IIssueStore {
     }
     std::string CopyPath(const TIssueRowView& row) const override { return m_files->CopyPath(row); }
     bool Holds(const std::string& path) const override { return m_files->Holds(path); }
+    TIssueArchive Archive() override;
 
   private:
     std::unique_ptr<IIssueStore> m_files;

@@ -42,17 +42,6 @@ void AddSlots(db::ISqlConnection& server, const std::string& dir,
         {indexfile::IndexFileName(dir), indexfile::BuildIndex(list.rows, list.starred)});
 }
 
-// A copy's name as the log holds it, relative to the Issued folder: never a
-// step out of it.
-bool InsideIssuedFolder(const std::string& copyFile) {
-    const std::filesystem::path path(copyFile);
-    if (copyFile.empty() || path.is_absolute())
-        return false;
-    return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
-        return part.empty() || part == "." || part == "..";
-    });
-}
-
 void AddIssued(db::ISqlConnection& server, const std::string& dir,
                std::vector<TDataDirectoryFile>& files) {
     TDbIssueStore store(server, Sj("サーバーのデータベース"));
@@ -75,12 +64,6 @@ void AddIssued(db::ISqlConnection& server, const std::string& dir,
     }
 }
 
-bool EmptyOrNew(const std::string& dir) {
-    std::error_code error;
-    return !std::filesystem::exists(dir, error) ||
-           (std::filesystem::is_directory(dir, error) && std::filesystem::is_empty(dir, error));
-}
-
 std::string WriteFile(const TDataDirectoryFile& file) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file.path).parent_path(), error);
@@ -92,6 +75,18 @@ std::string WriteFile(const TDataDirectoryFile& file) {
 }
 
 } // namespace
+
+bool EmptyOrNew(const std::string& dir) {
+    std::error_code error;
+    return !std::filesystem::exists(dir, error) ||
+           (std::filesystem::is_directory(dir, error) && std::filesystem::is_empty(dir, error));
+}
+
+std::string NotEmptyMessage(const std::string& dir) {
+    return Sj("書き出し先のフォルダーが空ではありません。空のフォルダーか新しいフォルダーを"
+              "指定して下さい: ") +
+           paths::ForMessage(dir);
+}
 
 TServerDataFiles ServerDataFiles(db::ISqlConnection& server, const std::string& dir) {
     TServerDataFiles made;
@@ -110,9 +105,7 @@ TServerDataFiles ServerDataFiles(db::ISqlConnection& server, const std::string& 
 
 std::string ExportDataDirectory(db::ISqlConnection& server, const std::string& dir) {
     if (!EmptyOrNew(dir))
-        return Sj("書き出し先のフォルダーが空ではありません。空のフォルダーか新しいフォルダーを"
-                  "指定して下さい: ") +
-               paths::ForMessage(dir);
+        return NotEmptyMessage(dir);
     const TServerDataFiles made = ServerDataFiles(server, dir);
     if (!made.error.empty())
         return made.error;

@@ -30,3 +30,8 @@ TServerDataFiles ServerDataFiles(db::ISqlConnection& server, const std::string& 
 // must be empty when it does. Returns an empty text on success, else the
 // reason (code page 932); nothing in the folder is replaced.
 std::string ExportDataDirectory(db::ISqlConnection& server, const std::string& dir);
+
+// Whether `dir` is missing or an empty folder, as the exports want it; and
+// the message (code page 932) that refuses any other.
+bool EmptyOrNew(const std::string& dir);
+std::string NotEmptyMessage(const std::string& dir);

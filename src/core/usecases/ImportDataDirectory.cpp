@@ -5,11 +5,13 @@
 #include "core/doc/Document.h"
 #include "core/files/DataFile.h"
 #include "core/files/IndexFile.h"
+#include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Sha256.h"
 #include "core/store/DbDocumentHistory.h"
 #include "core/store/DbIssueStore.h"
 #include "core/store/DocumentHistory.h"
@@ -75,7 +77,8 @@ std::time_t ModifiedAt(const std::string& path) {
 struct TSource {
     std::map<int, std::string> slots; // slot number: the data file's bytes
     indexfile::List index = indexfile::EmptyList();
-    std::vector<TIssueRow> issued;
+    std::vector<TIssueRow> issued;             // each with its hash in the log's chain
+    std::vector<std::string> previous;         // the hash each follows
     std::map<std::string, std::string> copies; // a record's copy name: its bytes
     std::vector<TDataDirectoryFile> files;     // every file taken, by path
 };
@@ -108,8 +111,25 @@ TSource ReadSource(const std::string& dir) {
             source.files.push_back({path, std::move(*bytes)});
         }
     }
+    // The log as the server writes it back: a row written before the chain
+    // existed gets its place in it now (and the log today's header).
+    const std::vector<TChainLink> chain =
+        ChainOfRows(loaded.log.rows, [&](const TIssueRowView& row) {
+            const auto copy = source.copies.find(std::string(row.CopyFile));
+            return copy == source.copies.end() ? std::string() : Sha256Hex(copy->second);
+        });
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        source.issued[i].RecordHash = chain[i].hash;
+        source.previous.push_back(chain[i].previous);
+    }
+    std::vector<TIssueRowView> views;
+    for (const TIssueRow& row : source.issued)
+        views.push_back(ViewOf(row));
+    std::vector<const TIssueRowView*> rows;
+    for (const TIssueRowView& view : views)
+        rows.push_back(&view);
     if (loaded.log.text)
-        source.files.push_back({IssueLogPath(dir), loaded.log.text->log});
+        source.files.push_back({IssueLogPath(dir), IssueLogCsv(rows)});
     std::sort(source.files.begin(), source.files.end(),
               [](const auto& a, const auto& b) { return a.path < b.path; });
     return source;
@@ -202,10 +222,13 @@ void TakeSlots(db::ISqlConnection& server, const std::string& dir, const TSource
 
 void TakeIssued(db::ISqlConnection& server, const TSource& source) {
     TDbIssueStore store(server, Sj("サーバーのデータベース"));
-    for (const TIssueRow& row : source.issued) {
+    for (std::size_t i = 0; i < source.issued.size(); ++i) {
+        const TIssueRow& row = source.issued[i];
         const auto copy = source.copies.find(row.CopyFile);
-        store.Insert(row, copy == source.copies.end() ? std::nullopt
-                                                      : std::optional<std::string>(copy->second));
+        store.Insert(row,
+                     copy == source.copies.end() ? std::nullopt
+                                                 : std::optional<std::string>(copy->second),
+                     source.previous[i]);
     }
 }
 

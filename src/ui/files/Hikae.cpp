@@ -202,7 +202,7 @@ void TfmHikae::CreateControls() {
     btnCredit->hide();
     btnClose = searchfields::Button("btnClose", "閉じる", this);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttons = new QHBoxLayout;
     buttons->addWidget(lbCount);
     buttons->addStretch();
     buttons->addWidget(btnOpen);
@@ -226,6 +226,14 @@ void TfmHikae::CreateControls() {
     connect(
         m_model, &IssueTableModel::PageMessage, this, [this] { Tell(m_model->Message()); },
         Qt::QueuedConnection);
+}
+
+QPushButton* TfmHikae::AddButton(const char* name, const char* caption,
+                                 std::function<void()> click) {
+    QPushButton* button = searchfields::Button(name, caption, this);
+    m_buttons->insertWidget(m_buttons->indexOf(btnClose), button);
+    connect(button, &QPushButton::clicked, this, std::move(click));
+    return button;
 }
 
 // The last column takes what the others leave of the list's width, but never

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -87,6 +88,9 @@ class TfmHikae final : public QDialog {
     void OpenClick();
     void ExportClick();
     void CreditNoteClick();
+    // A button of the caller's own before 閉じる (the archive's check, a
+    // period's export); `click` runs over the dialog.
+    QPushButton* AddButton(const char* name, const char* caption, std::function<void()> click);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +128,7 @@ class TfmHikae final : public QDialog {
     QPushButton* btnExport = nullptr;
     QPushButton* btnCredit = nullptr;
     QPushButton* btnClose = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
     QTableView* Grid = nullptr;
     QLabel* lbCount = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/print/CommandSupport.h"
 
+#include "core/db/SqlConnection.h"
 #include "core/doc/Account.h"
 #include "core/doc/NumText.h"
 #include "core/files/DataFile.h"
@@ -9,6 +10,7 @@
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/print/PrintJob.h"
+#include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/settings/Tourokuno.h"
 #include "core/store/ServerMode.h"
@@ -131,6 +133,27 @@ int TellingFailures(std::ostream& err, const std::function<int()>& command) {
         err << "kestrin: " << Utf8(error.what()) << '\n';
     }
     return kFailed;
+}
+
+TStoredSettings CommandSettings(std::ostream& err) {
+    const TIniFile ini(SettingsFilePath());
+    if (const std::string problem = ini.ReadProblem(); !problem.empty())
+        err << "kestrin: " << Utf8(SettingsUnreadableMessage(ini.FileName(), problem)) << '\n';
+    TStoredSettings settings = ReadStoredSettings(
+        ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
+    if (!settings.Database.Refused.empty())
+        throw Failure{Utf8(settings.Database.Refused)};
+    return settings;
+}
+
+int TellingDatabaseFailures(std::ostream& err, const std::function<int()>& command) {
+    return TellingFailures(err, [&] {
+        try {
+            return command();
+        } catch (const db::SqlError& error) {
+            throw Failure{"データベースを使えません。\n" + std::string(error.what())};
+        }
+    });
 }
 
 } // namespace commandsupport

@@ -64,6 +64,14 @@ std::string ChoiceOptionsUsage();
 TStoredChoices ChoicesFor(const ChoiceArguments& given, const TIniFile& ini, PrintKind kind,
                           const TOptionRec& options);
 
+// The settings as the window reads them, each problem with them told on
+// `err`; a Failure when they name a server in a way that was refused.
+TStoredSettings CommandSettings(std::ostream& err);
+
+// TellingFailures for a command over a database: its errors told as the
+// database being out of use.
+int TellingDatabaseFailures(std::ostream& err, const std::function<int()>& command);
+
 // Runs `command` and returns its exit code; a Failure, a conversion error or
 // a write error it ends with is told on `err` and makes it 1 (nothing written).
 int TellingFailures(std::ostream& err, const std::function<int()>& command);

@@ -3,9 +3,7 @@
 #include "core/db/PgConnection.h"
 #include "core/db/Schema.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
-#include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/DbDocumentHistory.h"
 #include "core/usecases/ExportDataDirectory.h"
@@ -34,17 +32,6 @@ struct TCommand {
     int (*run)(const std::string& path, std::ostream& err);
 };
 
-TStoredSettings Settings(std::ostream& err) {
-    const TIniFile ini(SettingsFilePath());
-    if (const std::string problem = ini.ReadProblem(); !problem.empty())
-        err << "kestrin: " << Utf8(SettingsUnreadableMessage(ini.FileName(), problem)) << '\n';
-    TStoredSettings settings = ReadStoredSettings(
-        ini, [&err](const std::string& message) { err << "kestrin: " << Utf8(message) << '\n'; });
-    if (!settings.Database.Refused.empty())
-        throw Failure{Utf8(settings.Database.Refused)};
-    return settings;
-}
-
 // The server the settings name, with the schema; a failure when they name none.
 std::unique_ptr<db::PgConnection> Server(const TStoredSettings& settings) {
     if (settings.Database.Connection.empty())
@@ -62,7 +49,7 @@ int Outcome(const std::string& problem) {
 }
 
 int ImportDirectory(const std::string& dir, std::ostream& err) {
-    const TStoredSettings settings = Settings(err);
+    const TStoredSettings settings = commandsupport::CommandSettings(err);
     if (!QDir(QString::fromStdString(dir)).exists())
         throw Failure{"データフォルダーがありません: " + dir};
     const std::unique_ptr<db::PgConnection> server = Server(settings);
@@ -74,13 +61,13 @@ int ImportDirectory(const std::string& dir, std::ostream& err) {
 }
 
 int ExportDirectory(const std::string& dir, std::ostream& err) {
-    const std::unique_ptr<db::PgConnection> server = Server(Settings(err));
+    const std::unique_ptr<db::PgConnection> server = Server(commandsupport::CommandSettings(err));
     return Outcome(ExportDataDirectory(*server, dir));
 }
 
 // The server's history in the server mode, else the data directory's.
 int ExportVersions(const std::string& file, std::ostream& err) {
-    const TStoredSettings settings = Settings(err);
+    const TStoredSettings settings = commandsupport::CommandSettings(err);
     std::unique_ptr<db::ISqlConnection> database;
     if (settings.Database.Connection.empty()) {
         database = OpenHistoryDatabase(settings.DataPath);
@@ -108,13 +95,7 @@ const TCommand* CommandOf(std::string_view argument) {
 }
 
 int RunCommand(const TCommand& command, const std::string& path, std::ostream& err) {
-    return commandsupport::TellingFailures(err, [&] {
-        try {
-            return command.run(path, err);
-        } catch (const db::SqlError& error) {
-            throw Failure{"データベースを使えません。\n" + std::string(error.what())};
-        }
-    });
+    return commandsupport::TellingDatabaseFailures(err, [&] { return command.run(path, err); });
 }
 
 } // namespace

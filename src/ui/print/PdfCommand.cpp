@@ -18,6 +18,7 @@
 #include "core/store/RecordedIssueStore.h"
 #include "core/store/ServerMode.h"
 #include "core/usecases/IssueDocument.h"
+#include "ui/print/ArchiveCommands.h"
 #include "ui/print/CommandSupport.h"
 #include "ui/print/DatabaseCommands.h"
 #include "ui/print/PageSize.h"
@@ -213,7 +214,7 @@ std::string Usage() {
            "                            あるときは 0221:登録番号 です)\n"
            "        --tax, --company    --pdf と同じです。電子インボイスの金額は税込み・\n"
            "                            税別の選択では変わりません。\n" +
-           databasecommands::Usage() +
+           databasecommands::Usage() + archivecommands::Usage() +
            "  --import-customers FILE\n"
            "  --import-items FILE   得意先 (商品) の CSV ファイル FILE を取り込みます。\n"
            "                        UTF-8 か Shift-JIS で、1行目は列の名前です。誤りのある\n"
