@@ -198,7 +198,7 @@ void TfmMain::CreateMenus() {
     on("History", &TfmMain::HistoryClick);
     on("Backup", &TfmMain::BackupClick);
     on("Restore", &TfmMain::RestoreClick);
-    on("Customers", [this] { ShowCustomers(*this); });
+    on("Customers", &TfmMain::CustomersClick);
     on("RegisterCustomer", [this] { RegisterCustomer(*this); });
     on("Items", [this] { ShowItems(*this); });
     on("Payments", &TfmMain::PaymentsClick);

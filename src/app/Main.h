@@ -186,6 +186,9 @@ class TfmMain final : public QMainWindow,
     // The customer code left or chosen on the address page.
     void CustomerCodeLeft(bool changed);
     void CustomerListAsked();
+    // The File menu's 得意先, its 入金の記録 button the payments over the
+    // chosen customer.
+    void CustomersClick();
 
     // Backups (MainBackupCommands.cpp): the window as the backup commands'
     // host.

@@ -61,6 +61,12 @@ void TfmMain::CustomerCodeLeft(bool changed) {
     ProposeAccountForCustomer(*this);
 }
 
+void TfmMain::CustomersClick() {
+    ShowCustomers(*this, [this](const std::string& code, const std::string& name, QWidget* over) {
+        ShowPaymentsFor(*this, code, name, over);
+    });
+}
+
 void TfmMain::CustomerListAsked() {
     if (!ChooseCustomer(*this))
         return;

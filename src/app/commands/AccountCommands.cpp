@@ -22,13 +22,24 @@ void Open(QDialog& dialog, QWidget* parent) {
     dialog.exec();
 }
 
-// The running accounts, or nothing after the user was told why.
-std::unique_ptr<TAccountBook> Accounts(AccountCommandHost& host) {
+// The running accounts, or nothing after the user was told why over `parent`.
+std::unique_ptr<TAccountBook> Accounts(AccountCommandHost& host, QWidget* parent) {
     std::string problem;
     std::unique_ptr<TAccountBook> book = host.OpenAccounts(problem);
     if (!book)
-        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, host.DialogParent());
+        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, parent);
     return book;
+}
+
+// 入金の記録 over `parent`, readied by `prepare` before it is shown.
+void OpenPayments(AccountCommandHost& host, const QDate& today, QWidget* parent,
+                  const std::function<void(TfmPayments&)>& prepare) {
+    const std::unique_ptr<TAccountBook> book = Accounts(host, parent);
+    if (!book)
+        return;
+    TfmPayments dialog(book->Store(), today, parent);
+    prepare(dialog);
+    Open(dialog, parent);
 }
 
 } // namespace
@@ -72,15 +83,17 @@ void ProposeNewDocumentNumber(TMainState& session, const AccountsOpener& open, Q
 }
 
 void ShowPayments(AccountCommandHost& host, const QDate& today) {
-    const std::unique_ptr<TAccountBook> book = Accounts(host);
-    if (!book)
-        return;
-    TfmPayments dialog(book->Store(), today, host.DialogParent());
-    Open(dialog, host.DialogParent());
+    OpenPayments(host, today, host.DialogParent(), [](TfmPayments&) {});
+}
+
+void ShowPaymentsFor(AccountCommandHost& host, const std::string& code, const std::string& name,
+                     QWidget* over, const QDate& today) {
+    OpenPayments(host, today, over,
+                 [&](TfmPayments& dialog) { dialog.StartWithCustomer(code, name); });
 }
 
 void ShowBalances(AccountCommandHost& host, const QDate& today) {
-    const std::unique_ptr<TAccountBook> book = Accounts(host);
+    const std::unique_ptr<TAccountBook> book = Accounts(host, host.DialogParent());
     if (!book)
         return;
     std::vector<TAccountEntry> entries;

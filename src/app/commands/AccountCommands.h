@@ -19,6 +19,10 @@ using AccountsOpener = std::function<std::unique_ptr<TAccountBook>(std::string& 
 
 // 入金の記録, its date field starting at `today`.
 void ShowPayments(AccountCommandHost& host, const QDate& today = QDate::currentDate());
+// 入金の記録 from the customer list, over its dialog `over`: the customer's
+// code and name (code page 932) filled in, the rest left to type.
+void ShowPaymentsFor(AccountCommandHost& host, const std::string& code, const std::string& name,
+                     QWidget* over, const QDate& today = QDate::currentDate());
 // 売掛金の残高, the days since each invoice counted to `today`.
 void ShowBalances(AccountCommandHost& host, const QDate& today = QDate::currentDate());
 // Gives the session's new document its number from the options' pattern,

@@ -17,8 +17,11 @@
 
 namespace {
 
-// The list's columns: code, reading and name.
-const std::vector<std::size_t> kCustomerListed{0, 5, 4};
+// The customer's fields the commands read, and the list's columns: code,
+// reading and name.
+constexpr std::size_t kCustomerCode = 0;
+constexpr std::size_t kCustomerName = 4;
+const std::vector<std::size_t> kCustomerListed{kCustomerCode, 5, kCustomerName};
 const std::vector<std::size_t> kItemListed{0, 2, 1};
 
 // Runs `work` over the program's database; one that cannot be opened or
@@ -38,13 +41,25 @@ void OverDatabase(MasterCommandHost& host, const std::function<void(db::ISqlConn
 template <typename Record>
 void ShowList(MasterCommandHost& host, typename TMasterEditor<Record>::Reader read,
               typename TMasterEditor<Record>::Writer write, const QString& what,
-              const std::vector<std::size_t>& listed) {
+              const std::vector<std::size_t>& listed,
+              const std::function<void(MasterDialog&)>& prepare = {}) {
     OverDatabase(host, [&](db::ISqlConnection& database) {
         TDbMasterStore<Record> store(database);
         TMasterEditor<Record> editor(store, read, write);
         MasterDialog dialog(editor, what, listed, host.DialogParent());
+        if (prepare)
+            prepare(dialog);
         dialog.exec();
     });
+}
+
+// The customer list's 入金の記録 button: `recordPayment` on the customer chosen.
+void OfferPayment(MasterDialog& dialog, const CustomerAction& recordPayment) {
+    dialog.OfferRecordAction("RecordPayment", "入金の記録(&Y)…",
+                             [recordPayment](const std::vector<std::string>& texts, QWidget* over) {
+                                 recordPayment(texts.at(kCustomerCode), texts.at(kCustomerName),
+                                               over);
+                             });
 }
 
 bool Asked(const std::string& question, QWidget* parent) {
@@ -171,9 +186,12 @@ void AddLineItem(MasterCommandHost& host, IItemStore& items, const TLineRec& lin
 
 } // namespace
 
-void ShowCustomers(MasterCommandHost& host) {
+void ShowCustomers(MasterCommandHost& host, const CustomerAction& recordPayment) {
     ShowList<TCustomer>(host, ReadCustomerCsv, CustomerCsv, QStringLiteral("得意先"),
-                        kCustomerListed);
+                        kCustomerListed, [&recordPayment](MasterDialog& dialog) {
+                            if (recordPayment)
+                                OfferPayment(dialog, recordPayment);
+                        });
 }
 
 void ShowItems(MasterCommandHost& host) {

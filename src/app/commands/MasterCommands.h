@@ -5,12 +5,21 @@
 #include "core/doc/DocRec.h"
 #include "core/masters/MasterRec.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 class MasterCommandHost;
+class QWidget;
 
-void ShowCustomers(MasterCommandHost& host);
+// Work on the customer chosen in the list: its code and name (code page
+// 932), and the list's dialog to open over.
+using CustomerAction =
+    std::function<void(const std::string& code, const std::string& name, QWidget* over)>;
+
+// The customer list; `recordPayment`, when given, is the work of its
+// 入金の記録 button.
+void ShowCustomers(MasterCommandHost& host, const CustomerAction& recordPayment = {});
 void ShowItems(MasterCommandHost& host);
 
 // The item list to pick an item from, its search started with `typed` (code

@@ -4,6 +4,7 @@
 #include "core/platform/Cp932.h"
 #include "ui/platform/FixedDialog.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/QtText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,6 +40,13 @@ TfmPayments::TfmPayments(IAccountStore& store, const QDate& today, QWidget* pare
     setWindowTitle(QStringLiteral("入金の記録"));
     CreateControls(today);
     Reload();
+}
+
+void TfmPayments::StartWithCustomer(const std::string& code, const std::string& name) {
+    m_customer->setText(ToQt(code));
+    if (!name.empty())
+        setWindowTitle(QStringLiteral("%1 【%2】").arg(windowTitle(), ToQt(name)));
+    m_date->setFocus();
 }
 
 void TfmPayments::CreateControls(const QDate& today) {

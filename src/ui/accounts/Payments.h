@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -20,6 +21,11 @@ class TfmPayments final : public QDialog {
   public:
     // `today` is where the date field starts.
     TfmPayments(IAccountStore& store, const QDate& today, QWidget* parent = nullptr);
+
+    // Opened from the customer list: the customer's code (code page 932) in
+    // its field, its name (code page 932; may be empty) in the title, and the
+    // date field first to type in.
+    void StartWithCustomer(const std::string& code, const std::string& name);
 
     void AddClick();
     void ChangeClick();

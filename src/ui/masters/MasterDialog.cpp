@@ -148,6 +148,16 @@ void MasterDialog::OfferChoice(const std::string& typed) {
     m_search->setFocus();
 }
 
+void MasterDialog::OfferRecordAction(const char* name, const char* caption, RecordAction action) {
+    QPushButton* button = AddButton(m_closeRow, name, caption, m_closeRow->count() - 1);
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        const std::optional<std::size_t> chosen = Chosen();
+        if (!chosen)
+            return Tell(Cp932Of(m_what) + Sj("を一覧から選んで下さい。"));
+        action(m_editor.Texts(*chosen), this);
+    });
+}
+
 // The row chosen, else the first one listed.
 void MasterDialog::Choose() {
     const std::optional<std::size_t> chosen = Chosen();

@@ -35,6 +35,13 @@ class MasterDialog final : public QDialog {
     // The code of the record chosen; nothing until one is.
     const std::optional<std::string>& ChosenCode() const { return m_chosenCode; }
 
+    // What a button the command adds does with the record chosen in the
+    // list: given its fields' texts (code page 932) and the dialog to open over.
+    using RecordAction = std::function<void(const std::vector<std::string>& texts, QWidget* over)>;
+    // Adds the button `caption` (UTF-8) before 閉じる, running `action` on the
+    // record chosen; without one chosen, the user is told to choose one.
+    void OfferRecordAction(const char* name, const char* caption, RecordAction action);
+
   private:
     void Guarded(void (MasterDialog::*step)());
     void Refresh();
