@@ -239,6 +239,60 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{
             "unknown rounding", RateLines({{1009, S}}), 7, {10, 1009, 100}, {8, 0, 0}, false}));
 
+// 内税: the typed amounts include the tax; each rate's tax is its sum x rate
+// / (100 + rate), rounded once, and the sales are the sum less that tax.
+class UchizeiAccountTest : public testing::TestWithParam<RateCase> {};
+
+TEST_P(UchizeiAccountTest, TakesTheTaxOutOfEachRatesSum) {
+    const RateCase& c = GetParam();
+    const TTaxRule rule{10, 8, c.hasu, true};
+    const TAccount a = ComputeAccount(50000, 20000, c.lines, rule, 300);
+    EXPECT_EQ(a.Hyojun, c.hyojun);
+    EXPECT_EQ(a.Keigen, c.keigen);
+    std::int64_t typed = 0;
+    for (const TLineRec& line : c.lines)
+        typed += line.Kingaku;
+    // Nothing is added: the amount invoiced is what was typed.
+    EXPECT_EQ(a.Uriage + a.Syohi, typed);
+    EXPECT_EQ(a.Seikyu, 30000 + typed + 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UchizeiAccountTest,
+    testing::Values(
+        RateCase{
+            "exact", RateLines({{1100, S}, {1080, R}}), 0, {10, 1000, 100}, {8, 1000, 80}, true},
+        // 109 holds 9.909 of tax, 1001 holds 74.15
+        RateCase{"cut", RateLines({{109, S}, {1001, R}}), 0, {10, 100, 9}, {8, 927, 74}, true},
+        RateCase{"half up", RateLines({{109, S}, {1001, R}}), 1, {10, 99, 10}, {8, 927, 74}, true},
+        RateCase{"up", RateLines({{109, S}, {1001, R}}), 2, {10, 99, 10}, {8, 926, 75}, true},
+        // 105 holds 9.545: half up rounds it up
+        RateCase{"above half", RateLines({{105, S}}), 1, {10, 95, 10}, {8, 0, 0}, false},
+        RateCase{"negative", RateLines({{-109, S}}), 0, {10, -100, -9}, {8, 0, 0}, false},
+        RateCase{"negative", RateLines({{-109, S}}), 1, {10, -99, -10}, {8, 0, 0}, false},
+        // a discount lowers its own rate's sum before the tax is taken out
+        RateCase{"discount on each rate",
+                 RateLines({{11000, S}, {5400, R}, {-1100, S}, {-540, R}}),
+                 0,
+                 {10, 9000, 900},
+                 {8, 4500, 360},
+                 true},
+        // once per rate, not per line: 3 x 9 would be 27
+        RateCase{"three lines",
+                 RateLines({{109, S}, {109, S}, {109, S}}),
+                 0,
+                 {10, 298, 29},
+                 {8, 0, 0},
+                 false}));
+
+TEST(AccountTest, IncludedTaxAtTheLimitsOfTheColumns) {
+    // 15 lines of the widest amount, at a rate of 99 %.
+    const std::int64_t total = 15 * std::int64_t{99999999};
+    EXPECT_EQ(IncludedTax(total, 99, 0), total * 99 / 199);
+    EXPECT_EQ(IncludedTax(-total, 99, 2), -(total * 99 / 199) - 1);
+    EXPECT_EQ(IncludedTax(0, 10, 2), 0);
+}
+
 TEST(AccountTest, AMarkOnAnEmptyLineMakesNoReducedDocument) {
     std::array<TLineRec, kLineCount> lines = RateLines({{1000, S}});
     lines[5].Keigen = true;

@@ -56,7 +56,7 @@ void Recalc(PintCase& c) {
     TDocument& doc = c.document;
     doc.TakeAccount(ComputeAccount(std::stoi(doc.Doc.Head.Zenkai.str()),
                                    std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
-                                   TaxRuleOf(c.options), doc.Adjust));
+                                   TaxRuleOf(c.options, doc.Doc.Head), doc.Adjust));
 }
 
 namespace {

@@ -107,7 +107,7 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
                                          "Syohi", "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
                                          "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
                                          // newer keys after those of older versions
-                                         "Tourokuno", "Syohi2", "Hasu", "Hikae"};
+                                         "Tourokuno", "Syohi2", "Hasu", "Hikae", "Uchizei"};
     EXPECT_EQ(saved, order);
 }
 
@@ -298,7 +298,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked.size(), 21u); // every saved key, the four newer ones included
+    EXPECT_EQ(asked.size(), 22u); // every saved key, the five newer ones included
     EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
 }
 

@@ -22,13 +22,14 @@ std::int32_t Sub32(std::int32_t a, std::int32_t b) {
 // once per rate as on the contents page. The products are taken whole, so a
 // large subtotal does not give a wrapped tax.
 std::int32_t TaxOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& rule) {
-    return static_cast<std::int32_t>(RoundedTax(Sub32(subtotal, keigen), rule.Rate, rule.Hasu) +
-                                     RoundedTax(keigen, rule.Rate2, rule.Hasu));
+    return static_cast<std::int32_t>(RateFiguresOf(Sub32(subtotal, keigen), rule.Rate, rule).Tax +
+                                     RateFiguresOf(keigen, rule.Rate2, rule).Tax);
 }
 
+// With 内税 the tax is contained in the subtotal, so the total is the subtotal.
 ReduceTotals TotalsOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& rule) {
     const std::int32_t tax = TaxOf(subtotal, keigen, rule);
-    return {subtotal, tax, Add32(subtotal, tax)};
+    return {subtotal, tax, rule.Uchizei ? subtotal : Add32(subtotal, tax)};
 }
 
 bool IsDigit(char c) {

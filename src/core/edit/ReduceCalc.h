@@ -17,7 +17,7 @@ enum class ReduceMode { Discount, Adjustment };
 ReduceMode ReduceModeFromCode(int code);
 
 struct ReduceTotals {
-    std::int32_t Subtotal = 0; // tax excluded
+    std::int32_t Subtotal = 0; // the lines' sum: tax excluded, with 内税 included
     std::int32_t Tax = 0;
     std::int32_t Total = 0; // tax included
 

@@ -12,6 +12,7 @@
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/QtText.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +62,7 @@ constexpr int kKeigenKey = Qt::Key_R;
 constexpr int kAccountLabelTop = 300;
 constexpr int kAccountTop = 322;
 constexpr int kRateTotalsTop = 352;
+constexpr int kUchizeiTop = kRateTotalsTop + 26;
 constexpr int kAccountLeft = 8;
 constexpr int kAccountRight = kScrollBarX + 18; // flush with the grid's right edge
 constexpr int kAccountFontPixels = 16;
@@ -247,6 +249,28 @@ void ContentsPage::CreateAccountPanel() {
     m_rateTotals->setFont(amountFont); // both rates' widest amounts side by side
     m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
     m_rateTotals->hide();
+    CreateUchizeiChoice();
+}
+
+void ContentsPage::CreateUchizeiChoice() {
+    m_uchizei = new QCheckBox(QStringLiteral("内税 (単価・金額は消費税込み)"), m_body);
+    m_uchizei->setObjectName(QStringLiteral("Uchizei"));
+    m_uchizei->setToolTip(QStringLiteral("入力した単価と金額に消費税が含まれている書類"));
+    m_uchizei->setFocusPolicy(Qt::NoFocus); // the focus stays in the grid
+    m_uchizei->adjustSize();
+    m_uchizei->move(kAccountLeft, kUchizeiTop);
+    connect(m_uchizei, &QCheckBox::clicked, this,
+            [this](bool checked) { RunHandler([this, checked] { UchizeiClick(checked); }); });
+}
+
+// As the rate toggles: the rows typed so far count before the choice
+// changes, and a conversion error leaves the choice as it was.
+void ContentsPage::UchizeiClick(bool checked) {
+    THeadRec& head = m_state.Document.Doc.Head;
+    m_uchizei->setChecked(head.Uchizei);
+    ReadLines();
+    head.Uchizei = checked;
+    Recalc();
 }
 
 // Spreads the six fields with their labels evenly under the grid.
@@ -457,7 +481,7 @@ void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
         ComputeAccount(StripToInt(ZenkaiText()), StripToInt(NyukinText()), document.Doc.Lines,
-                       TaxRuleOf(m_state.Options), document.Adjust);
+                       TaxRuleOf(m_state.Options, document.Doc.Head), document.Adjust);
     if (m_body) {
         ShowAccount(account);
     } else {
@@ -475,6 +499,7 @@ void ContentsPage::ShowAccount(const TAccount& account) {
     Show(m_uriage, Amount(account.Uriage));
     Show(m_syohi, Amount(account.Syohi));
     Show(m_seikyu, Amount(account.Seikyu));
+    m_uchizei->setChecked(m_state.Document.Doc.Head.Uchizei);
     // The page's own colours, light or dark, but red while an adjustment is in.
     QPalette palette = m_body->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));

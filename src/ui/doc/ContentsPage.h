@@ -15,6 +15,7 @@
 struct TAccount;
 struct TMainState;
 class ByteEdit;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -68,6 +69,8 @@ class ContentsPage final : public QWidget {
     void CreateHeadings();
     void CreateRows();
     void CreateAccountPanel();
+    // The document's choice of 内税 (the typed amounts include the tax).
+    void CreateUchizeiChoice();
     void LayOutAccounts(QLabel* const (&labels)[kAccountCount], const int (&widths)[kAccountCount]);
     ByteEdit* AddGridField(int row, int column);
     QPushButton* AddKeigenToggle(int row);
@@ -89,6 +92,7 @@ class ContentsPage final : public QWidget {
     // Ctrl+R in a field of the row, or a click on its toggle: the line of
     // row 0..8 changes between the standard and the reduced rate.
     void KeigenClick(int row);
+    void UchizeiClick(bool checked);
 
     // The row (0..8) and column (0..3) of a grid field, or -1 for others.
     int RowOf(const ByteEdit* field) const;
@@ -117,6 +121,7 @@ class ContentsPage final : public QWidget {
     ByteEdit* m_syohi = nullptr;
     ByteEdit* m_seikyu = nullptr;
     QLabel* m_rateTotals = nullptr; // per-rate sales and tax, with reduced lines only
+    QCheckBox* m_uchizei = nullptr; // the document's prices include the tax
     bool m_committing = false;      // a commit of the rows or the amounts is running
     bool m_accountProposed = false; // the entry fields hold a proposal not yet changed
 };

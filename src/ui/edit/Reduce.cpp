@@ -132,8 +132,9 @@ void TfmReduce::showEvent(QShowEvent* event) {
 void TfmReduce::FormActivate() {
     m_notice->setText(Mode() == ReduceMode::Discount ? kDiscountPrompt : kAdjustPrompt);
     const TDocument& document = m_state.Document;
-    m_base = ReduceBaseOf(document.Doc, document.Adjust, TaxRuleOf(m_state.Options),
-                          m_state.Run.Reduce, Mode());
+    m_base =
+        ReduceBaseOf(document.Doc, document.Adjust, TaxRuleOf(m_state.Options, document.Doc.Head),
+                     m_state.Run.Reduce, Mode());
     m_inpGaku->SetBytes(Format("%7d", {m_base.Current}));
     if (Mode() == ReduceMode::Discount && !DiscountRate(m_base)) {
         m_rateHyojun->setText(ToQt(Format(Sj("%d%%対象"), {m_state.Options.Syohi})));
@@ -160,8 +161,9 @@ void TfmReduce::RecalcAfter() {
             label->clear();
         return;
     }
-    const ReduceTotals after = ReduceAfter(m_base, TaxRuleOf(m_state.Options), Mode(),
-                                           m_inputAmount, keigen.value_or(false));
+    const ReduceTotals after =
+        ReduceAfter(m_base, TaxRuleOf(m_state.Options, m_state.Document.Doc.Head), Mode(),
+                    m_inputAmount, keigen.value_or(false));
     ShowTotals(after, m_syokei2, m_syohi2, m_goukei2);
 }
 

@@ -85,6 +85,7 @@ void OptionsPage::EnsureBuilt() {
     m_meisai->setCurrentIndex(m_meisaiIndex);
     m_goukei->setCurrentIndex(m_goukeiIndex);
     m_hasu->setCurrentIndex(m_hasuIndex);
+    m_uchizei->setCurrentIndex(m_uchizeiIndex);
     O_goukeiChange();
     m_prnPos->setText(QString::fromLatin1(m_prnPosCaption.c_str()));
     SetFileDir(m_fileDirPath);
@@ -122,6 +123,7 @@ void OptionsPage::CreateControls() {
     m_syohi = new ByteEdit("O_syohi", 310, kTaxRateDigits, ImeMode::Disabled, m_body);
     m_syohi2 = new ByteEdit("O_syohi2", 321, kTaxRateDigits, ImeMode::Disabled, m_body);
     m_hasu = MakeList("O_hasu", 322, TaxRoundings(), m_body);
+    m_uchizei = MakeList("O_uchizei", 323, PriceTaxes(), m_body);
     m_gengo = new ByteEdit("O_gengo", 311, kGengoLimit, ImeMode::Open, m_body);
 
     m_keisyo = MakeList("O_Keisyo", 312, {}, m_body);
@@ -186,6 +188,7 @@ void OptionsPage::NameFields() {
         {m_keisyo, "宛名の敬称"},
         {m_syohi2, "軽減税率"},
         {m_hasu, "消費税の端数"},
+        {m_uchizei, "新しい書類の単価・金額"},
         {m_fileDir, "データの保存場所"},
         {m_skip1v, "各種明細書の印字位置 縦"},
         {m_skip1h, "各種明細書の印字位置 横"},
