@@ -1,5 +1,6 @@
 #include "core/einvoice/PintInvoice.h"
 
+#include "core/doc/Account.h"
 #include "core/doc/EraCalendar.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -120,6 +122,66 @@ void AddItemLines(const TPrintJob& job, TPintInvoice& invoice, std::string& note
         else
             invoice.Lines.push_back(GoodsLine(line, TaxOf(job, line)));
     }
+}
+
+// A line's or discount's amount with its sign: what it adds to its rate.
+struct SignedAmount {
+    std::int64_t* Amount;
+    std::int64_t Sign;
+
+    std::int64_t Value() const { return Sign * *Amount; }
+};
+
+std::vector<SignedAmount> AmountsOf(TPintInvoice& invoice, TPintCategory category) {
+    std::vector<SignedAmount> amounts;
+    for (TPintLine& line : invoice.Lines)
+        if (line.Tax.Category == category)
+            amounts.push_back({&line.Amount, 1});
+    for (TPintAllowanceCharge& change : invoice.AllowanceCharges)
+        if (change.Tax.Category == category)
+            amounts.push_back({&change.Amount, change.Charge ? 1 : -1});
+    return amounts;
+}
+
+constexpr auto kShareRounding = static_cast<std::int32_t>(THasu::HalfUp);
+
+// With 内税 each line and discount of a rate gives up its share of the
+// rate's tax as the account has it: the tax its own amount holds, rounded
+// half up, and what those shares leave over on the largest amount. So the
+// rate's amounts come to the account's sales at that rate exactly.
+void TakeOutTax(TPintInvoice& invoice, const TPintTax& tax, std::int64_t rateTax) {
+    std::vector<SignedAmount> amounts = AmountsOf(invoice, tax.Category);
+    if (amounts.empty())
+        return;
+    std::vector<std::int64_t> shares;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        shares.push_back(IncludedTax(amounts[i].Value(), tax.Percent, kShareRounding));
+        rateTax -= shares.back();
+        if (std::abs(amounts[i].Value()) > std::abs(amounts[largest].Value()))
+            largest = i;
+    }
+    shares[largest] += rateTax;
+    for (std::size_t i = 0; i < amounts.size(); ++i)
+        *amounts[i].Amount = amounts[i].Sign * (amounts[i].Value() - shares[i]);
+}
+
+// The price of a line whose amount lost its tax: of one when the quantity
+// divides it, else of the whole quantity.
+void PriceAfterTax(TPintLine& line) {
+    if (line.Quantity > 0 && line.Amount % line.Quantity == 0) {
+        line.Price = line.Amount / line.Quantity;
+        return;
+    }
+    line.Price = line.Amount;
+    line.BaseQuantity = line.Quantity;
+}
+
+void TakeOutIncludedTax(const TPrintJob& job, TPintInvoice& invoice) {
+    TakeOutTax(invoice, StandardTax(job), HyojunTotal(job).Syohi);
+    TakeOutTax(invoice, ReducedTax(job), job.Document->AccKeigen.Syohi);
+    for (TPintLine& line : invoice.Lines)
+        PriceAfterTax(line);
 }
 
 // A summary line of one rate of a total invoice: the period's sales at it.
@@ -273,10 +335,14 @@ TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addres
     SetDates(job, invoice);
 
     std::string noteLines;
-    if (IsTotalInvoice(job))
+    invoice.Uchizei = Uchizei(job);
+    if (IsTotalInvoice(job)) {
         AddSummaryLines(job, invoice);
-    else
+    } else {
         AddItemLines(job, invoice, noteLines);
+        if (invoice.Uchizei)
+            TakeOutIncludedTax(job, invoice);
+    }
     const TPintTax outside{TPintCategory::OutOfScope, 0};
     AddPriceChange(invoice, "調整額", doc.Adjust, outside);
     if (invoice.Profile == TPintProfile::NonTax)
