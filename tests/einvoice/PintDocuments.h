@@ -34,12 +34,18 @@ PintCase BaseCase(const std::string& name, PrintKind prnKind = PrintKind::Seikyu
 void Recalc(PintCase& c);
 
 // The table the validation runs through: both rates, one rate, a discount
-// on each rate, an adjustment, no registration number, a total invoice, the
-// largest amounts, and more.
+// on each rate, an adjustment, no registration number, a total invoice,
+// tax-included prices (内税) rounded half up, the largest amounts, and more.
 std::vector<PintCase> PintCases();
 
 // A document made from `seed`: 1 to 15 lines of goods, typed amounts,
 // discounts and notes on either rate, an adjustment or none, each rounding,
 // a detail slip or a total invoice with a carry-over, with or without a
-// registration number. The same seed makes the same document everywhere.
+// registration number, tax added or included (内税). The same seed makes the
+// same document everywhere.
 PintCase GeneratedCase(unsigned seed);
+
+// False for a registered issuer's 内税 document with a rate whose tax, as the
+// account has it, lies more than a yen's rounding away from its sales x rate:
+// JP PINT cannot state it, so no invoice may be written.
+bool StatableInPint(const PintCase& c);

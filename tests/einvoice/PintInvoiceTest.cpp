@@ -79,7 +79,17 @@ TEST_P(PintGenerated, FiguresAreTheAccountsAndPassTheCheck) {
     for (unsigned seed = GetParam(); seed < GetParam() + 1000; ++seed) {
         const PintCase c = GeneratedCase(seed);
         const TPintInvoice invoice = InvoiceOf(c);
-        ASSERT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{}) << c.name;
+        const std::vector<std::string> problems = CheckPintInvoice(invoice);
+        if (StatableInPint(c)) {
+            ASSERT_EQ(problems, std::vector<std::string>{}) << c.name;
+        } else {
+            // Only the 内税 rates are refused, each naming the ways out.
+            ASSERT_FALSE(problems.empty()) << c.name;
+            for (const std::string& problem : problems)
+                EXPECT_NE(problem.find(Sj("「四捨五入」にするか、この得意先には外税で")),
+                          std::string::npos)
+                    << cp932::ToUtf8(problem) << " in " << c.name;
+        }
         const TPrintJob job = c.Job();
         const bool billing = !c.options.Company1.Tourokuno.empty();
         const TPintSubtotal* hyojun = SubtotalOf(invoice, TPintCategory::Standard);
