@@ -252,3 +252,11 @@ bool StatableInPint(const PintCase& c) {
     const TPrintJob job = c.Job();
     return TaxWithinRounding(HyojunTotal(job)) && TaxWithinRounding(c.document.AccKeigen);
 }
+
+PintCase UnstatableUchizeiCase() {
+    PintCase c = BaseCase("tax-included prices, cut");
+    c.document.Doc.Lines[0] = Line(Sj("送料"), 0, 0, 109);
+    c.document.Doc.Head.Uchizei = true;
+    Recalc(c);
+    return c;
+}

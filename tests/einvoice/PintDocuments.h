@@ -49,3 +49,10 @@ PintCase GeneratedCase(unsigned seed);
 // account has it, lies more than a yen's rounding away from its sales x rate:
 // JP PINT cannot state it, so no invoice may be written.
 bool StatableInPint(const PintCase& c);
+
+// A 内税 document of one line of ¥109 at 10 %, cut: its tax of ¥9 is not
+// ¥100 x 10 %, so it cannot go into an e-invoice.
+PintCase UnstatableUchizeiCase();
+// What the check says of it, in part (UTF-8): the ways out.
+inline constexpr char kUchizeiWayOut[] =
+    "オプションの消費税の端数を「四捨五入」にするか、この得意先には外税で請求して下さい。";

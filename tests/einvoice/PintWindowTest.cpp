@@ -132,6 +132,21 @@ class PintWindowTest final : public QObject {
         QVERIFY(!QFile::exists(OutFile()));
     }
 
+    // A 内税 tax JP PINT cannot state is refused before a file is asked for,
+    // naming the ways out.
+    void anUnstatableTaxIncludedTotalIsRefused() {
+        TMainState state = StateOf(UnstatableUchizeiCase());
+        ScriptedDialogs script({Typed(kBuyer), Answer(ModalResult::OK)});
+        WritePintFromWindow(state, PrintKind::Seikyu, nullptr);
+        const QStringList asked = script.AskedTexts();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(
+            asked[1].startsWith(U("電子インボイスを書き出せません。\r10%対象の消費税額: 内税の")),
+            qPrintable(asked[1]));
+        QVERIFY2(asked[1].contains(U(kUchizeiWayOut)), qPrintable(asked[1]));
+        QVERIFY(!QFile::exists(OutFile()));
+    }
+
     void aFileThatCannotBeWrittenIsNamed() {
         const TMainState state = MixedState();
         const QString blocked = HomeDir() + QStringLiteral("/Documents/none/out.xml");
