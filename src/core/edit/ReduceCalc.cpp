@@ -26,10 +26,12 @@ std::int32_t TaxOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& r
                                      RateFiguresOf(keigen, rule.Rate2, rule).Tax);
 }
 
-// With 内税 the tax is contained in the subtotal, so the total is the subtotal.
-ReduceTotals TotalsOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& rule) {
-    const std::int32_t tax = TaxOf(subtotal, keigen, rule);
-    return {subtotal, tax, rule.Uchizei ? subtotal : Add32(subtotal, tax)};
+// The totals of lines summing to `sum`: with 内税 the tax is within it.
+ReduceTotals TotalsOf(std::int32_t sum, std::int32_t keigen, const TTaxRule& rule) {
+    const std::int32_t tax = TaxOf(sum, keigen, rule);
+    if (rule.Uchizei)
+        return {Sub32(sum, tax), tax, sum};
+    return {sum, tax, Add32(sum, tax)};
 }
 
 bool IsDigit(char c) {
@@ -115,6 +117,7 @@ ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, const TTaxRule&
         if (LineInUse(line))
             (line.Keigen ? base.HasKeigen : base.HasHyojun) = true;
     }
+    base.Sum = sum;
     base.Totals = TotalsOf(sum, base.Keigen, rule);
     return base;
 }
@@ -126,16 +129,15 @@ std::optional<bool> DiscountRate(const ReduceBase& base) {
 }
 
 std::int32_t RateSubtotal(const ReduceBase& base, bool keigen) {
-    return keigen ? base.Keigen : Sub32(base.Totals.Subtotal, base.Keigen);
+    return keigen ? base.Keigen : Sub32(base.Sum, base.Keigen);
 }
 
 ReduceTotals ReduceAfter(const ReduceBase& base, const TTaxRule& rule, ReduceMode mode,
                          std::int32_t amount, bool keigen) {
-    const std::int32_t subtotal = base.Totals.Subtotal;
     if (mode == ReduceMode::Discount)
-        return TotalsOf(Add32(subtotal, amount), keigen ? Add32(base.Keigen, amount) : base.Keigen,
+        return TotalsOf(Add32(base.Sum, amount), keigen ? Add32(base.Keigen, amount) : base.Keigen,
                         rule);
-    ReduceTotals after = TotalsOf(subtotal, base.Keigen, rule);
+    ReduceTotals after = TotalsOf(base.Sum, base.Keigen, rule);
     after.Total = Add32(after.Total, amount);
     return after;
 }

@@ -17,7 +17,7 @@ enum class ReduceMode { Discount, Adjustment };
 ReduceMode ReduceModeFromCode(int code);
 
 struct ReduceTotals {
-    std::int32_t Subtotal = 0; // the lines' sum: tax excluded, with 内税 included
+    std::int32_t Subtotal = 0; // tax excluded
     std::int32_t Tax = 0;
     std::int32_t Total = 0; // tax included
 
@@ -30,7 +30,8 @@ struct ReduceBase {
     // or the adjustment.
     std::int32_t Current = 0;
     bool CurrentKeigen = false; // the current discount line is at the reduced rate
-    std::int32_t Keigen = 0;    // the part of Totals.Subtotal at the reduced rate
+    std::int32_t Sum = 0;       // the lines' sum; with 内税 the tax is within it
+    std::int32_t Keigen = 0;    // the part of Sum at the reduced rate
     // The rates of the lines in use, the current discount line aside.
     bool HasHyojun = false;
     bool HasKeigen = false;
