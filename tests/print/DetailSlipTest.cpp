@@ -92,6 +92,29 @@ TEST(DetailSlip, TotalsBlockShowsTheTaxWhateverTheChoice) {
     }
 }
 
+// 内税 (lines of 10,300 holding 300 of tax): the 小計 is the lines' sum, the
+// tax is named as within it, the total is the 小計, and the sheet says 内税.
+TEST(DetailSlip, UchizeiTotalsBlockHoldsTheTaxInTheSubtotal) {
+    TestJob t(3);
+    FillAccount(t);
+    t.document.Doc.Head.Uchizei = true;
+    const DrawList list = t.Draw();
+    struct Expected {
+        int x;
+        int y;
+        const char* text;
+    };
+    for (const Expected& e :
+         {Expected{180, 1880, "内税（税込価格）"}, Expected{670, 1880, "小　　　計"},
+          Expected{1470, 1880, "    10,300"}, Expected{670, 1940, "内消費税"},
+          Expected{1470, 1940, "       300"}, Expected{670, 2000, "合　　　計"},
+          Expected{1470, 2000, "    10,300"}}) {
+        const std::optional<TextOp> text = TextAt(list, e.x, e.y);
+        ASSERT_TRUE(text) << e.text;
+        EXPECT_EQ(Utf8(text->text), e.text);
+    }
+}
+
 TEST(DetailSlip, AdjustmentRowMovesTheTotalAndRemarksDown) {
     TestJob t(3);
     FillAccount(t);
