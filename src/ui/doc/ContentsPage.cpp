@@ -62,7 +62,8 @@ constexpr int kKeigenKey = Qt::Key_R;
 constexpr int kAccountLabelTop = 300;
 constexpr int kAccountTop = 322;
 constexpr int kRateTotalsTop = 352;
-constexpr int kUchizeiTop = kRateTotalsTop + 26;
+// The document's choice of 内税 sits in the heading row, left of the name's heading.
+constexpr int kUchizeiLeft = 34;
 constexpr int kAccountLeft = 8;
 constexpr int kAccountRight = kScrollBarX + 18; // flush with the grid's right edge
 constexpr int kAccountFontPixels = 16;
@@ -145,6 +146,7 @@ void ContentsPage::CreateHeadings() {
     auto* keigen = new QLabel(QStringLiteral("軽"), m_body);
     keigen->setAlignment(Qt::AlignCenter);
     keigen->setGeometry(kKeigenX, 0, kKeigenWidth, kRowHeight);
+    CreateUchizeiChoice();
 }
 
 ByteEdit* ContentsPage::AddGridField(int row, int column) {
@@ -249,16 +251,16 @@ void ContentsPage::CreateAccountPanel() {
     m_rateTotals->setFont(amountFont); // both rates' widest amounts side by side
     m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
     m_rateTotals->hide();
-    CreateUchizeiChoice();
 }
 
 void ContentsPage::CreateUchizeiChoice() {
-    m_uchizei = new QCheckBox(QStringLiteral("内税 (単価・金額は消費税込み)"), m_body);
+    m_uchizei = new QCheckBox(QStringLiteral("内税"), m_body);
     m_uchizei->setObjectName(QStringLiteral("Uchizei"));
-    m_uchizei->setToolTip(QStringLiteral("入力した単価と金額に消費税が含まれている書類"));
+    m_uchizei->setToolTip(QStringLiteral("単価・金額は消費税込み (税込価格)"));
+    m_uchizei->setAccessibleName(QStringLiteral("内税 (単価・金額は消費税込み)"));
     m_uchizei->setFocusPolicy(Qt::NoFocus); // the focus stays in the grid
     m_uchizei->adjustSize();
-    m_uchizei->move(kAccountLeft, kUchizeiTop);
+    m_uchizei->move(kUchizeiLeft, (kRowHeight - m_uchizei->height()) / 2);
     connect(m_uchizei, &QCheckBox::clicked, this,
             [this](bool checked) { RunHandler([this, checked] { UchizeiClick(checked); }); });
 }

@@ -188,7 +188,7 @@ void OptionsPage::NameFields() {
         {m_keisyo, "宛名の敬称"},
         {m_syohi2, "軽減税率"},
         {m_hasu, "消費税の端数"},
-        {m_uchizei, "新しい書類の単価・金額"},
+        {m_uchizei, "新しい書類の価格"},
         {m_fileDir, "データの保存場所"},
         {m_skip1v, "各種明細書の印字位置 縦"},
         {m_skip1h, "各種明細書の印字位置 横"},

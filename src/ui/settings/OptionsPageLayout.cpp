@@ -93,7 +93,7 @@ void OptionsPage::LayOutControls() {
     reduced->addWidget(Caption("消費税の端数"));
     reduced->addWidget(m_hasu);
     reduced->addSpacing(24);
-    reduced->addWidget(Caption("単価・金額"));
+    reduced->addWidget(Caption("価格"));
     reduced->addWidget(m_uchizei);
     reduced->addStretch();
     grid->addWidget(Caption("軽減税率"), 7, 0);
