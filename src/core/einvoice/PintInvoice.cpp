@@ -355,6 +355,10 @@ TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addres
     AddNote(invoice.Note, noteLines);
     if (doc.AccHasKeigen)
         AddNote(invoice.Note, Text(KeigenNote(job)));
+    // The printed lines hold the tax; the buyer is told why these do not.
+    if (invoice.Uchizei)
+        AddNote(invoice.Note, "内税（税込価格）の書類です。明細の金額は、税込価格から税率ごとの"
+                              "消費税を除いた額で記載しています。");
     if (IsTotalInvoice(job))
         AddNote(invoice.Note, CarryOverNote(doc));
     return invoice;
