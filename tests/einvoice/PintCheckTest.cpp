@@ -141,10 +141,15 @@ TEST_P(PintCheckUchizei, RefusesATaxJpPintCannotStateAndNamesTheWayOut) {
     c.document.Doc.Head.Uchizei = u.uchizei;
     c.options.Hasu = u.hasu;
     Recalc(c);
-    std::vector<std::string> problems;
-    for (const std::string& problem : CheckPintInvoice(BuildPintInvoice(c.Job(), c.Addresses())))
-        problems.push_back(cp932::ToUtf8(problem));
-    EXPECT_EQ(problems, u.problems);
+    const auto utf8 = [](const std::vector<std::string>& problems) {
+        std::vector<std::string> texts;
+        for (const std::string& problem : problems)
+            texts.push_back(cp932::ToUtf8(problem));
+        return texts;
+    };
+    EXPECT_EQ(utf8(CheckPintInvoice(BuildPintInvoice(c.Job(), c.Addresses()))), u.problems);
+    // The same before any address is known, as the window asks it first.
+    EXPECT_EQ(utf8(UnstatableUchizeiTaxes(BuildPintInvoice(c.Job(), {}))), u.problems);
 }
 
 std::string Refused(const char* figures) {

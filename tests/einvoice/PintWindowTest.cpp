@@ -132,18 +132,19 @@ class PintWindowTest final : public QObject {
         QVERIFY(!QFile::exists(OutFile()));
     }
 
-    // A 内税 tax JP PINT cannot state is refused before a file is asked for,
+    // A 内税 tax JP PINT cannot state is refused before anything is asked,
     // naming the ways out.
     void anUnstatableTaxIncludedTotalIsRefused() {
         TMainState state = StateOf(UnstatableUchizeiCase());
-        ScriptedDialogs script({Typed(kBuyer), Answer(ModalResult::OK)});
+        ScriptedDialogs script({Answer(ModalResult::OK)});
         WritePintFromWindow(state, PrintKind::Seikyu, nullptr);
         const QStringList asked = script.AskedTexts();
-        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.size(), 1);
         QVERIFY2(
-            asked[1].startsWith(U("電子インボイスを書き出せません。\r10%対象の消費税額: 内税の")),
-            qPrintable(asked[1]));
-        QVERIFY2(asked[1].contains(U(kUchizeiWayOut)), qPrintable(asked[1]));
+            asked[0].startsWith(U("電子インボイスを書き出せません。\r10%対象の消費税額: 内税の")),
+            qPrintable(asked[0]));
+        QVERIFY2(asked[0].contains(U(kUchizeiWayOut)), qPrintable(asked[0]));
+        QCOMPARE(script.Asked()[0].icon, MsgIcon::Warning);
         QVERIFY(!QFile::exists(OutFile()));
     }
 

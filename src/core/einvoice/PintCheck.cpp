@@ -161,6 +161,16 @@ void CheckTotals(const TPintInvoice& invoice, Problems& problems) {
 
 } // namespace
 
+std::vector<std::string> UnstatableUchizeiTaxes(const TPintInvoice& invoice) {
+    Problems problems;
+    if (!invoice.Uchizei)
+        return problems;
+    for (const TPintSubtotal& subtotal : invoice.Subtotals)
+        if (!TaxFits(invoice, subtotal))
+            problems.push_back(UchizeiTaxProblem(RateName(subtotal.Tax), subtotal));
+    return problems;
+}
+
 std::vector<std::string> CheckPintInvoice(const TPintInvoice& invoice) {
     Problems problems;
     CheckParties(invoice, problems);

@@ -78,6 +78,11 @@ void WritePintFromWindow(const TMainState& state, PrintKind kind, QWidget* paren
         commandsupport::ChoicesFor({}, TIniFile(SettingsFilePath()), kind, state.Options);
     const TPrintJob job = PrintJobOf(
         IssueRequestOf(state, {kind, stored.TaxChoice, stored.CompanyChoice}), kNothingDrawn);
+    if (const std::vector<std::string> refused = UnstatableUchizeiTaxes(BuildPintInvoice(job, {}));
+        !refused.empty()) {
+        ShowMessage(PintProblemsMessage(refused), MsgIcon::Warning, MsgButtons::OK, parent);
+        return;
+    }
     const std::optional<TPintAddresses> addresses = AskAddresses(ChosenCompany(job), parent);
     if (!addresses)
         return;
