@@ -2,8 +2,11 @@
 // 10,000 customers and 50,000 items (95th percentile of the store's search
 // against a bare query of the same rows by their codes), and importing a CSV
 // file of 10,000 customers (read, checked and stored) against bare inserts of
-// the same rows. Local SQLite; also the server given by KESTRIN_BENCH_DATABASE
-// (a libpq connection string, into an empty database).
+// the same rows; the item list under a 品名 field as the contents page asks it,
+// keystroke by keystroke. Local SQLite, then PostgreSQL: the server given by
+// KESTRIN_BENCH_DATABASE (a libpq connection string, into an empty
+// database), else a private server started by the PostgreSQL test tier's
+// run-postgres.sh; "SKIPPED" when none can run here.
 #include "Median.h"
 
 #include "core/db/PgConnection.h"
@@ -12,6 +15,7 @@
 #include "core/masters/DbMasterStore.h"
 #include "core/masters/MasterCsv.h"
 #include "core/platform/Cp932.h"
+#include "core/usecases/ItemEntry.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +27,9 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -91,20 +98,29 @@ void BareRead(db::ISqlConnection& connection, const char* table, const std::vect
 }
 
 template <typename Record>
+using SearchFn = std::function<std::vector<Record>(IMasterStore<Record>&, const std::string&)>;
+
+template <typename Record>
+std::vector<Record> ListSearch(IMasterStore<Record>& store, const std::string& text) {
+    return store.Search(text, kShown);
+}
+
+template <typename Record>
 void TypeAhead(db::ISqlConnection& connection, const char* table, const char* what,
-               const std::vector<std::string>& typed) {
+               const std::vector<std::string>& typed,
+               const SearchFn<Record>& find = ListSearch<Record>) {
     TDbMasterStore<Record> store(connection);
     std::vector<double> search, bare;
     for (int round = 0; round < kRounds; ++round)
         for (const std::string& text : typed) {
             std::vector<Record> found;
-            search.push_back(Milliseconds([&] { found = store.Search(text, kShown); }));
+            search.push_back(Milliseconds([&] { found = find(store, text); }));
             if (found.empty())
                 continue;
             bare.push_back(Milliseconds([&] { BareRead(connection, table, found); }));
         }
     const double p95 = Percentile95(search), bareP95 = Percentile95(bare);
-    std::printf("  type-ahead %-10s p95 %7.2f ms (median %6.2f)  bare %6.2f ms  ratio %5.1f\n",
+    std::printf("  type-ahead %-14s p95 %7.2f ms (median %6.2f)  bare %6.2f ms  ratio %5.1f\n",
                 what, p95, Median(search), bareP95, p95 / bareP95);
 }
 
@@ -147,21 +163,65 @@ void Run(const char* engine, db::ISqlConnection& connection) {
     const std::vector<std::string> itemTyped{
         "A1", "A12345", Sj("ﾎﾞ"), Sj("ﾐﾄﾞﾘ"), Sj("ボールペン"), Sj("桜"), "99", Sj("富士ボ")};
     TypeAhead<TItem>(connection, "items", "items", itemTyped);
+    // What a 品名 field asks after each keystroke of these words.
+    std::vector<std::string> keystrokes;
+    for (const std::string word : {"A12345", "ﾐﾄﾞﾘ", "ボールペン", "富士ボ"})
+        for (std::size_t end = 1; end <= word.size(); ++end)
+            if (end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80)
+                keystrokes.push_back(Sj(word.substr(0, end)));
+    TypeAhead<TItem>(
+        connection, "items", "item field", keystrokes,
+        [](IItemStore& store, const std::string& text) { return ItemChoices(store, text); });
+}
+
+// Runs this benchmark again under the PostgreSQL tier's private server; its
+// exit status, 77 when the server cannot run here.
+int RunUnderPrivateServer() {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> command{"/bin/sh", KESTRIN_RUN_POSTGRES, self, "--server-only"};
+    std::vector<char*> args;
+    for (std::string& arg : command)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return 77;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return 1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
 
-int main() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("kestrin_master_bench." + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        db::TSqliteConnection sqlite((dir / "Kestrin.db").string());
-        Run("SQLite", sqlite);
+int main(int argc, char** argv) {
+    const bool serverOnly = argc > 1 && std::string_view(argv[1]) == "--server-only";
+    if (!serverOnly) {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          ("kestrin_master_bench." + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        {
+            db::TSqliteConnection sqlite((dir / "Kestrin.db").string());
+            Run("SQLite", sqlite);
+        }
+        std::filesystem::remove_all(dir);
     }
-    std::filesystem::remove_all(dir);
-    if (const char* server = std::getenv("KESTRIN_BENCH_DATABASE")) {
+    const char* server = std::getenv("KESTRIN_BENCH_DATABASE");
+    if (!server || !*server)
+        server = std::getenv("KESTRIN_TEST_DATABASE"); // set by run-postgres.sh
+    if (server && *server) {
         db::PgConnection pg(server);
         Run("PostgreSQL", pg);
+        return 0;
     }
+    if (serverOnly) {
+        std::printf("PostgreSQL\n  SKIPPED: no server named\n");
+        return 77;
+    }
+    std::fflush(stdout);
+    const int status = RunUnderPrivateServer();
+    if (status == 77)
+        std::printf(
+            "PostgreSQL\n  SKIPPED: the private server cannot run here (the reason above)\n");
+    return status == 77 ? 0 : status;
 }

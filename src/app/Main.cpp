@@ -144,6 +144,7 @@ void TfmMain::CreateMenus() {
              {"Backup", "バックアップ(&B)...", 0, {}, true},
              {"Restore", "バックアップから戻す(&R)...", 0, {}, true},
              {"Customers", "得意先(&C)...", 0, {}, true},
+             {"RegisterCustomer", "得意先に登録(&T)", 0, {}, true},
              {"Items", "商品(&M)...", 0, {}, true},
              {"Payments", "入金の記録(&Y)...", 0, {}, true},
              {"Balances", "売掛金の残高(&K)...", 0, {}, true},
@@ -167,6 +168,8 @@ void TfmMain::CreateMenus() {
               QKeySequence(Qt::Key_F4), true},
              {"PrnGou", "合計請求書(&G)...", PrintKindTag(PrintKind::Goukei),
               QKeySequence(Qt::Key_F5), true},
+             {"PrnHen", "返還請求書(&H)...", PrintKindTag(PrintKind::Henkan),
+              QKeySequence(Qt::Key_F6), true},
              {"N5", "", 0, {}, true},
              {"PintSei",
               "電子インボイス(JP PINT) 請求明細書(&E)...",
@@ -197,6 +200,7 @@ void TfmMain::CreateMenus() {
     on("Backup", &TfmMain::BackupClick);
     on("Restore", &TfmMain::RestoreClick);
     on("Customers", [this] { ShowCustomers(*this); });
+    on("RegisterCustomer", [this] { RegisterCustomer(*this); });
     on("Items", [this] { ShowItems(*this); });
     on("Payments", &TfmMain::PaymentsClick);
     on("Balances", &TfmMain::BalancesClick);
@@ -205,7 +209,7 @@ void TfmMain::CreateMenus() {
         on(name, [this, name] { EditCopyClick(Action(name)); });
     for (const char* name : {"EditReduce", "EditAdjust"})
         on(name, [this, name] { EditReduceClick(Action(name)); });
-    for (const char* name : {"PrnMitu", "PrnNou", "PrnSei", "PrnGou"})
+    for (const char* name : {"PrnMitu", "PrnNou", "PrnSei", "PrnGou", "PrnHen"})
         on(name, [this, name] { PrintProcClick(Action(name)); });
     for (const char* name : {"PintSei", "PintGou"})
         on(name, [this, name] { PintClick(Action(name)); });
@@ -240,10 +244,15 @@ void TfmMain::CreatePages() {
     // in the window's font.
     const auto pageKey = [this](int key) { return PageKey(key); };
     m_address = new AddressPage(m_state, pageKey, m_pageCtrl);
-    m_address->OnCustomerCodeLeft([this] { ProposeAccountForCustomer(*this); });
+    m_address->OnCustomerCodeLeft([this](bool changed) { CustomerCodeLeft(changed); });
+    m_address->OnCustomerListAsked([this] { CustomerListAsked(); });
+    m_address->OnRegisterCustomer([this] { RegisterCustomer(*this); });
     m_address->setObjectName(QStringLiteral("TabSheet1"));
     m_contents = new ContentsPage(m_state, pageKey, m_pageCtrl);
     m_contents->setObjectName(QStringLiteral("TabSheet2"));
+    m_contents->SetItemHooks({[this] { return ItemStore(); },
+                              [this](const std::string& typed) { return PickItem(*this, typed); },
+                              [this](const TLineRec& line) { StoreLineAsItem(*this, line); }});
     m_options = new OptionsPage(m_state, pageKey, m_pageCtrl);
     m_options->setObjectName(QStringLiteral("TabSheet3"));
     m_pageCtrl->addTab(m_address, QStringLiteral("宛名情報"));

@@ -9,11 +9,13 @@
 #include "app/commands/BackupCommandHost.h"
 #include "app/commands/EditCommandHost.h"
 #include "app/commands/FileCommandHost.h"
+#include "app/commands/HikaeCommandHost.h"
 #include "app/commands/HistoryCommandHost.h"
 #include "app/commands/MasterCommandHost.h"
 #include "app/commands/PrintCommandHost.h"
 #include "core/db/SqlConnection.h"
 #include "core/files/Recovery.h"
+#include "core/masters/MasterStore.h"
 #include "core/session/MainState.h"
 
 #include <QMainWindow>
@@ -36,6 +38,7 @@ class TServerMode;
 class TfmMain final : public QMainWindow,
                       public FileCommandHost,
                       public HistoryCommandHost,
+                      public HikaeCommandHost,
                       public EditCommandHost,
                       public PrintCommandHost,
                       public BackupCommandHost,
@@ -175,6 +178,14 @@ class TfmMain final : public QMainWindow,
     std::unique_ptr<IIssueStore> Issues() override;
     // The host of the customer and item lists (MainMasterCommands.cpp).
     db::ISqlConnection& Database() override;
+    // The items the contents page offers, in the program's database; nothing
+    // when it cannot be opened.
+    IItemStore* ItemStore();
+    void ReadAddress() override;
+    void ShowAddress() override;
+    // The customer code left or chosen on the address page.
+    void CustomerCodeLeft(bool changed);
+    void CustomerListAsked();
 
     // Backups (MainBackupCommands.cpp): the window as the backup commands'
     // host.
@@ -188,7 +199,9 @@ class TfmMain final : public QMainWindow,
     bool SettleBeforeRestore() override;
     void CloseDatabase() override;
     void EndAfterRestore() override;
-    std::unique_ptr<TAccountBook> Accounts() override;
+    // The running accounts in Database(), for the account, print and file
+    // commands.
+    std::unique_ptr<TAccountBook> OpenAccounts(std::string& problem) override;
     std::unique_ptr<TAccountBook> Ledger() override;
     bool IsNewDocument() const override { return m_newDocument; }
     void ProposeAccountFigures(const TProposedAccount& proposed) override;
@@ -218,5 +231,6 @@ class TfmMain final : public QMainWindow,
     int m_lastPage = -1;
     bool m_showingPage = false;
     std::unique_ptr<db::ISqlConnection> m_database; // opened on first use
+    std::unique_ptr<IItemStore> m_itemStore;        // over the database of its last use
     bool m_newDocument = true; // the pages show a document of New, not one read
 };

@@ -7,6 +7,7 @@
 #include "app/commands/HikaeCommand.h"
 #include "app/commands/PintWindowCommand.h"
 #include "app/commands/PrintCommand.h"
+#include "core/platform/Cp932.h"
 #include "core/store/AccountDatabase.h"
 #include "core/store/IssuedFolderStore.h"
 #include "core/store/LocalHistory.h"
@@ -16,6 +17,7 @@
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/print/CommandSupport.h"
 #include "ui/settings/OptionsPage.h"
 
 #include <QAction>
@@ -26,11 +28,18 @@ void TfmMain::PrintProcClick(QAction* sender) {
 }
 
 void TfmMain::HikaeClick() {
-    ShowIssuedDocuments(*Issues(), *this);
+    ShowIssuedDocuments(static_cast<HikaeCommandHost&>(*this));
 }
 
+// In the local mode, only once the data directory has its database.
 std::unique_ptr<TAccountBook> TfmMain::Ledger() {
-    return AccountBookExists(m_state.DataPath) ? Accounts() : nullptr;
+    if (!m_server->On() && !AccountBookExists(m_state.DataPath))
+        return nullptr;
+    std::string problem;
+    std::unique_ptr<TAccountBook> book = OpenAccounts(problem);
+    if (!book)
+        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, this);
+    return book;
 }
 
 void TfmMain::ProposeAccountFigures(const TProposedAccount& proposed) {
@@ -53,20 +62,24 @@ std::unique_ptr<IIssueStore> TfmMain::Issues() {
     TLocalHistory* history = LocalHistory();
     if (!history)
         return store;
-    return std::make_unique<TRecordedIssueStore>(std::move(store), history->Records());
+    return std::make_unique<TRecordedIssueStore>(std::move(store), *history);
 }
 
 void TfmMain::PintClick(QAction* sender) {
     if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
-        RunPintWindowCommand(*this, *kind);
+        RunPintWindowCommand(*this, *this, *kind);
 }
 
-std::unique_ptr<TAccountBook> TfmMain::Accounts() {
-    std::string problem;
-    std::unique_ptr<TAccountBook> book = OpenAccountBook(m_state.DataPath, problem);
-    if (!book)
-        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, this);
-    return book;
+std::unique_ptr<TAccountBook> TfmMain::OpenAccounts(std::string& problem) {
+    const std::string name = DatabaseName(*m_server, m_state.DataPath);
+    try {
+        return std::make_unique<TAccountBook>(Database(), name);
+    } catch (const db::SqlError& error) {
+        problem = AccountBookProblem(name, error.what());
+    } catch (const commandsupport::Failure& failure) {
+        problem = AccountBookProblem(name, cp932::FromUtf8(failure.message).value_or(""));
+    }
+    return nullptr;
 }
 
 // A registration number typed just before is checked as on leaving it; one

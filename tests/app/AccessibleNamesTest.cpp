@@ -109,7 +109,7 @@ std::unique_ptr<QWidget> AccessibleNamesTest::Make(const QString& window) {
     }
     if (window == QStringLiteral("TfmHikae")) {
         m_issued = std::make_unique<TIssuedFolderStore>(state.DataPath);
-        return std::make_unique<TfmHikae>(*m_issued, TIssueLogRead{});
+        return std::make_unique<TfmHikae>(*m_issued);
     }
     return nullptr;
 }

@@ -25,13 +25,7 @@ class AccountRoadTest final : public QObject {
 
   private slots:
     void init() {
-        ResetHome();
-        m_data = HomeDir() + QStringLiteral("/Documents/Kestrin");
-        QDir().mkpath(m_data);
-        TIniFile ini(SettingsFilePath());
-        ini.WriteString("Option", "Meisyo", Sj("株式会社　ケストリン商会"));
-        ini.WriteString("Option", "Syohi", "10");
-        ini.WriteString("Option", "Drive", m_data.toStdString());
+        m_data = FreshDataDirectory();
         TAccountBook book(m_data.toStdString());
         book.Store().RecordInvoice({"K0042", "2026-11-30", 100000, "請求明細書", "A-1"});
         book.Store().AddPayment({0, "2026-12-05", "K0042", 60000, PaymentKind::Furikomi, ""});

@@ -5,9 +5,12 @@
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/IniFile.h"
 #include "ui/platform/ByteEdit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
@@ -60,6 +63,19 @@ inline ByteEdit* Field(const TfmMain& main, const char* name) {
 inline QString Text(const TfmMain& main, const char* name) {
     const auto* field = Field(main, name);
     return field ? field->text() : QStringLiteral("(no field)");
+}
+
+// A fresh home with a data directory, named in the settings file with a
+// company name and a tax rate of 10 %.
+inline QString FreshDataDirectory() {
+    kestrintest::ResetHome();
+    const QString data = kestrintest::HomeDir() + QStringLiteral("/Documents/Kestrin");
+    QDir().mkpath(data);
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString("Option", "Meisyo", Sj("株式会社　ケストリン商会"));
+    ini.WriteString("Option", "Syohi", "10");
+    ini.WriteString("Option", "Drive", data.toStdString());
+    return data;
 }
 
 // A shown and active main window.

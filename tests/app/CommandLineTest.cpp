@@ -48,7 +48,8 @@ class CommandLineTest final : public QObject {
         QVERIFY2(run.out.startsWith(kUsageStart), qPrintable(run.out));
         for (const char* line : {"  --version             バージョンを表示します。",
                                  "終了コード: 0 印字できた, 1 印字できなかった, 2 引数の誤り,",
-                                 "3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった"})
+                                 "3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった",
+                                 "3 書き出せたが控えの XML か発行済み書類の記録を保存できなかった"})
             QVERIFY2(run.out.contains(QString::fromUtf8(line)), line);
     }
 

@@ -5,14 +5,18 @@
 // KESTRIN_TEST_DATABASE; the others need none.
 #include "AppDriver.h"
 #include "KestrinProcess.h"
+#include "TestLines.h"
 #include "WidgetTestSupport.h"
 
 #include "app/Main.h"
+#include "app/commands/PrintCommandHost.h"
 #include "core/db/PgConnection.h"
 #include "core/db/Schema.h"
+#include "core/masters/DbMasterStore.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/IniFile.h"
 #include "core/settings/OptionRec.h"
+#include "core/store/AccountDatabase.h"
 #include "core/store/DbDocumentStore.h"
 #include "ui/files/FSel.h"
 #include "ui/platform/ByteEdit.h"
@@ -93,6 +97,9 @@ class ServerModeTest final : public QObject {
     void aDatabaseOfANewerProgramIsOpenedForReadingOnly();
     void pdfCommandPrintsTheServersSlotAndKeepsItsRecordThere();
     void pdfCommandWithAConnectionValueThatCannotBeUsedPrintsNothing();
+    void runningAccountsAreTheServers();
+    void pdfCommandRecordsAnInvoiceInTheServersAccounts();
+    void pintCommandTakesTheServersCustomerAndKeepsItsCopyThere();
 
   private:
     // A schema of its own on the test server for this function, named in
@@ -382,6 +389,109 @@ void ServerModeTest::pdfCommandWithAConnectionValueThatCannotBeUsedPrintsNothing
     QVERIFY(!run.err.contains(QStringLiteral("secret")));
     QVERIFY(!QFile::exists(HomeDir() + QStringLiteral("/out.pdf")));
     QVERIFY(DataDirEmpty());
+}
+
+// A new document's customer proposes the account the server holds, and an
+// invoice the window prints is recorded there; no Kestrin.db is made.
+void ServerModeTest::runningAccountsAreTheServers() {
+    if (!UseTestServer())
+        QSKIP("KESTRIN_TEST_DATABASE names no database server");
+    {
+        db::PgConnection connection(m_setting);
+        db::Migrate(connection);
+        TAccountBook book(connection, "server");
+        book.Store().RecordInvoice({"K0042", "2026-11-30", 100000, "請求明細書", "A-1"});
+        book.Store().AddPayment({0, "2026-12-05", "K0042", 60000, PaymentKind::Furikomi, ""});
+    }
+    auto main = StartAnswering(0);
+    QVERIFY(main);
+    QCOMPARE(FocusedName(), QStringLiteral("K_code"));
+    Enter(QStringLiteral("K0042"));
+    QCOMPARE(Text(*main, "Zenkai").trimmed(), QStringLiteral("100,000"));
+    QCOMPARE(Text(*main, "Nyukin").trimmed(), QStringLiteral("60,000"));
+
+    const std::unique_ptr<TAccountBook> ledger = static_cast<PrintCommandHost&>(*main).Ledger();
+    QVERIFY(ledger);
+    QCOMPARE(ledger->Store().RecordInvoice({"K0043", "2026-12-20", 5500, "請求明細書", "A-2"}),
+             std::string());
+    db::PgConnection connection(m_setting);
+    QCOMPARE(connection.Query("SELECT count(*) FROM account_entries").at(0).Int(0), 3);
+    QVERIFY(DataDirEmpty());
+}
+
+void ServerModeTest::pdfCommandRecordsAnInvoiceInTheServersAccounts() {
+    if (!UseTestServer())
+        QSKIP("KESTRIN_TEST_DATABASE names no database server");
+    {
+        db::PgConnection connection(m_setting);
+        db::Migrate(connection);
+        const TOptionRec options;
+        TDbDocumentStore store(connection, options);
+        TDocument doc;
+        doc.ClearDocument();
+        doc.Doc.Head.Seiri = "P-4";
+        doc.Doc.Head.K_code = "K0042";
+        QVERIFY(store.Save(doc, DocumentId::Slot(4), "p", kAnyChange).stored);
+    }
+    const Outcome run = RunKestrin({"--pdf", "004", "seikyu", "out.pdf"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(DataDirEmpty());
+    db::PgConnection connection(m_setting);
+    const std::vector<db::Row> entries =
+        connection.Query("SELECT customer_code, entry, seiri FROM account_entries");
+    QCOMPARE(entries.size(), std::size_t{1});
+    QCOMPARE(entries[0].Text(0), std::string("K0042"));
+    QCOMPARE(entries[0].Text(1), std::string("invoice"));
+    QCOMPARE(entries[0].Text(2), std::string("P-4"));
+}
+
+// The buyer's address comes from the server's customer list, and the
+// e-invoice's XML is kept in the server's issued table, not in the folder.
+void ServerModeTest::pintCommandTakesTheServersCustomerAndKeepsItsCopyThere() {
+    if (!UseTestServer())
+        QSKIP("KESTRIN_TEST_DATABASE names no database server");
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString("Option", "Syohi", "10");
+    ini.WriteString("Option", "Gengo", Sj("令和"));
+    ini.WriteString("Option", "Tourokuno", "T7123456789012");
+    {
+        db::PgConnection connection(m_setting);
+        db::Migrate(connection);
+        const TOptionRec options;
+        TDbDocumentStore store(connection, options);
+        TDocument doc;
+        doc.ClearDocument();
+        THeadRec& head = doc.Doc.Head;
+        head.Seiri = "P-4";
+        head.Date_yy = " 8";
+        head.Date_mm = " 1";
+        head.Date_dd = "20";
+        head.Simei = Sj("喫茶ほしぞら");
+        head.K_code = "K042";
+        doc.Doc.Lines[0] = Line(Sj("ボールペン"), 10, 120, 1200);
+        QVERIFY(store.Save(doc, DocumentId::Slot(4), "p", kAnyChange).stored);
+        TCustomer customer;
+        customer.Code = "K042";
+        customer.Simei = Sj("株式会社ほしぞら商会");
+        customer.EAddress = "0188:9876543210987";
+        QCOMPARE(TDbCustomerStore(connection).Add(customer), MasterSave::Saved);
+    }
+    const Outcome run = RunKestrin({"--pint", "004", "seikyu", "out.xml"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile out(HomeDir() + QStringLiteral("/out.xml"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray xml = out.readAll();
+    QVERIFY2(xml.contains("<cbc:EndpointID schemeID=\"0188\">9876543210987<"), xml.constData());
+    QVERIFY(DataDirEmpty());
+    db::PgConnection connection(m_setting);
+    const std::vector<db::Row> rows =
+        connection.Query("SELECT i.form, i.qualified, i.copy_file, c.bytes FROM issued i"
+                         " JOIN issued_copies c ON c.issued_id = i.id");
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows[0].Text(0), std::string("JP PINT"));
+    QCOMPARE(rows[0].Text(1), std::string("1"));
+    QVERIFY2(rows[0].Text(2).ends_with("_請求明細書_P-4.xml"), rows[0].Text(2).c_str());
+    QCOMPARE(QByteArray::fromStdString(rows[0].Bytes(3)), xml);
 }
 
 KESTRIN_WIDGET_TEST_MAIN(ServerModeTest)

@@ -137,6 +137,7 @@ void ShellTest::menuItemsHaveCaptionsTagsShortcutsAndStates_data() {
     row("PrnNou", "納品明細書(&N)...", 2, QKeySequence(Qt::Key_F3), true);
     row("PrnSei", "請求明細書(&S)...", 3, QKeySequence(Qt::Key_F4), true);
     row("PrnGou", "合計請求書(&G)...", 4, QKeySequence(Qt::Key_F5), true);
+    row("PrnHen", "返還請求書(&H)...", 5, QKeySequence(Qt::Key_F6), true);
     row("PintSei", "電子インボイス(JP PINT) 請求明細書(&E)...", 3, QKeySequence(), true);
     row("PintGou", "電子インボイス(JP PINT) 合計請求書(&J)...", 4, QKeySequence(), true);
     row("Contents", "目次(&C)", 0, QKeySequence(), true);

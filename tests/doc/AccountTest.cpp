@@ -345,4 +345,180 @@ TEST(AccountTest, AmountRangeIsThatOfTheDataFileColumn) {
     EXPECT_FALSE(kAmountRange.Holds(100000000));
 }
 
+struct AdjustCase {
+    const char* what;
+    std::array<TLineRec, kLineCount> lines;
+    std::int32_t adjust;
+    bool keigen;     // the reduced rate chosen for it
+    bool registered; // the issuer has a registration number
+    TAdjustRate rate;
+    TRateTotal hyojun, keigenTotal;
+    std::int32_t syohi;
+    bool uchizei = false; // the typed amounts, the adjustment too, include the tax
+};
+
+void PrintTo(const AdjustCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class AdjustRateTest : public testing::TestWithParam<AdjustCase> {};
+
+// Carry-over 30,000; the amount invoiced is the carry-over, the lines, the
+// adjustment and the tax, wherever the adjustment goes; with 内税 the tax is
+// within the typed amounts, so it is the carry-over, the lines and the
+// adjustment.
+TEST_P(AdjustRateTest, PutsTheAdjustmentIntoItsRateBeforeTheTax) {
+    const AdjustCase& c = GetParam();
+    const TAdjustRate rate = AdjustRateOf(c.lines, c.adjust, c.keigen, c.registered);
+    EXPECT_EQ(rate, c.rate);
+    const TAccount a = ComputeAccount(50000, 20000, c.lines, {10, 8, 0, c.uchizei}, c.adjust, rate);
+    EXPECT_EQ(a.AdjustRate, c.rate);
+    EXPECT_EQ(a.Hyojun, c.hyojun);
+    EXPECT_EQ(a.Keigen, c.keigenTotal);
+    EXPECT_EQ(a.Syohi, c.syohi);
+    const std::int32_t lines = c.lines[0].Kingaku + c.lines[1].Kingaku;
+    // The sales are the lines alone, without the tax 内税 puts within them.
+    EXPECT_EQ(a.Uriage, lines - (c.uchizei ? c.syohi : 0));
+    EXPECT_EQ(a.Seikyu, 30000 + lines + c.adjust + (c.uchizei ? 0 : c.syohi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AdjustRateTest,
+                         testing::Values(
+                             // 3,500 at 10 % is 350; 2,000 at 8 % 160.
+                             AdjustCase{"on the standard rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 3500, 350},
+                                        {8, 2000, 160},
+                                        510},
+                             // 1,700 at 8 % is 136.
+                             AdjustCase{"on the reduced rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -300,
+                                        true,
+                                        true,
+                                        TAdjustRate::Keigen,
+                                        {10, 3000, 300},
+                                        {8, 1700, 136},
+                                        436},
+                             // 2,655 at 10 % is 265.5, cut to 265.
+                             AdjustCase{"negative",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -345,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2655, 265},
+                                        {8, 2000, 160},
+                                        425},
+                             // One rate: the lines' rate, whatever was chosen.
+                             AdjustCase{"standard lines only",
+                                        RateLines({{3000, S}}),
+                                        -45,
+                                        true,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2955, 295},
+                                        {8, 0, 0},
+                                        295},
+                             AdjustCase{"no adjustment",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        0,
+                                        true,
+                                        true,
+                                        TAdjustRate::None,
+                                        {10, 3000, 300},
+                                        {8, 2000, 160},
+                                        460},
+                             // Without a registration number: after the tax, in no rate.
+                             AdjustCase{"not registered",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        true,
+                                        false,
+                                        TAdjustRate::None,
+                                        {10, 3000, 300},
+                                        {8, 2000, 160},
+                                        460},
+                             // 内税: the adjustment joins its rate's total
+                             // before the tax is taken out. 3,500 holds
+                             // 318.18 of tax at 10 %, cut to 318; 2,000 holds
+                             // 148.15 at 8 %.
+                             AdjustCase{"内税 on the standard rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 3182, 318},
+                                        {8, 1852, 148},
+                                        466,
+                                        true},
+                             // 3,000 holds 272.73 at 10 %; 1,700 holds 125.93
+                             // at 8 %.
+                             AdjustCase{"内税 on the reduced rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -300,
+                                        true,
+                                        true,
+                                        TAdjustRate::Keigen,
+                                        {10, 2728, 272},
+                                        {8, 1575, 125},
+                                        397,
+                                        true},
+                             // 2,955 holds 268.64 at 10 %.
+                             AdjustCase{"内税, standard lines only",
+                                        RateLines({{3000, S}}),
+                                        -45,
+                                        true,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2687, 268},
+                                        {8, 0, 0},
+                                        268,
+                                        true},
+                             // 2,160 holds exactly 160 at 8 %.
+                             AdjustCase{"内税, reduced lines only",
+                                        RateLines({{2000, R}}),
+                                        160,
+                                        false,
+                                        true,
+                                        TAdjustRate::Keigen,
+                                        {10, 0, 0},
+                                        {8, 2000, 160},
+                                        160,
+                                        true},
+                             // Without a registration number the adjustment
+                             // stays outside the rates: their tax is that of
+                             // the lines, 272 and 148.
+                             AdjustCase{"内税, not registered, reduced chosen",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        true,
+                                        false,
+                                        TAdjustRate::None,
+                                        {10, 2728, 272},
+                                        {8, 1852, 148},
+                                        420,
+                                        true},
+                             AdjustCase{"内税, not registered, standard chosen",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -345,
+                                        false,
+                                        false,
+                                        TAdjustRate::None,
+                                        {10, 2728, 272},
+                                        {8, 1852, 148},
+                                        420,
+                                        true}));
+
+// Lines of the reduced rate alone give it; no line in use, the standard one.
+TEST(AdjustRateOf, ALineOfTheReducedRateAloneTakesIt) {
+    EXPECT_EQ(AdjustRateOf(RateLines({{2000, R}}), 100, false, true), TAdjustRate::Keigen);
+    EXPECT_EQ(AdjustRateOf(RateLines({}), 100, true, true), TAdjustRate::Hyojun);
+}
+
 } // namespace

@@ -109,6 +109,7 @@ class EditDialogTest final : public QObject {
     void amountThatIsNoIntegerCountsAsZeroOrStopsTheStep();
     void noRoomForADiscountLineShowsTheMessage();
     void adjustmentIsStoredAndTurnsTheInvoicedAmountRed();
+    void registeredAdjustmentAsksForTheRateAsTheDiscountDoes();
 
   private:
     void SetLines(const std::vector<TLineRec>& lines);
@@ -767,6 +768,70 @@ void EditDialogTest::adjustmentIsStoredAndTurnsTheInvoicedAmountRed() {
     QCOMPARE(m_main->State().Document.AccSeikyu, seikyu + 500);
     auto* seikyuField = Find<QLineEdit>(m_main->Contents(), "Seikyu");
     QCOMPARE(seikyuField->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+// A registered issuer's adjustment belongs to a rate: with both rates the
+// dialog asks which, OK without a choice says so and stays open; the after
+// column taxes the adjustment with its rate, the document keeps the choice
+// and the next opening shows it. With one rate there is nothing to ask.
+void EditDialogTest::registeredAdjustmentAsksForTheRateAsTheDiscountDoes() {
+    TOptionRec& options = m_main->State().Options;
+    options.Syohi = 10;
+    options.Syohi2 = 8;
+    options.Company1.Tourokuno = "T7123456789012";
+    TLineRec tea = Line("Tea", 0, 0, 5000);
+    tea.Keigen = true;
+    SetLines({Line("Chair", 0, 0, 10000), tea});
+    ScriptedDialogs script({Answer(ModalResult::OK)});
+    OnNextModal([&](QDialog* dialog) {
+        QCOMPARE(TextOf(dialog, "Notice"), QStringLiteral("調整額を入力して下さい｡"));
+        auto* hyojun = Find<QRadioButton>(dialog, "RateHyojun");
+        auto* keigen = Find<QRadioButton>(dialog, "RateKeigen");
+        QVERIFY(hyojun->isVisible() && keigen->isVisible());
+        QCOMPARE(keigen->text(), QStringLiteral("8%対象"));
+        QVERIFY(!hyojun->isChecked() && !keigen->isChecked());
+        auto* field = Find<ByteEdit>(dialog, "InpGaku");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-1000"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(TextOf(dialog, "lbGoukei2"), QString()); // no rate yet
+        ClickButton(dialog, "BitBtn1");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_main->State().Document.Adjust, 0);
+        QTest::mouseClick(keigen, Qt::LeftButton);
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("    14,000"));
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,320")); // 1,000 + 320
+        QCOMPARE(TextOf(dialog, "lbGoukei2"), QStringLiteral("    15,320"));
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditAdjust")->trigger();
+    QCOMPARE(script.AskedTexts(),
+             QStringList{QStringLiteral("調整額の対象の税率を選んで下さい。")});
+    const TDocument& document = m_main->State().Document;
+    QCOMPARE(document.Adjust, -1000);
+    QVERIFY(document.AdjustKeigen);
+    QCOMPARE(document.AccKeigen, (TRateTotal{8, 4000, 320}));
+    QCOMPARE(document.AccSeikyu, 15320);
+
+    OnNextModal([&](QDialog* dialog) {
+        QVERIFY(Find<QRadioButton>(dialog, "RateKeigen")->isChecked());
+        QTest::mouseClick(Find<QRadioButton>(dialog, "RateHyojun"), Qt::LeftButton);
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("     1,300")); // 900 + 400
+        ClickButton(dialog, "BitBtn1");
+    });
+    m_main->Action("EditAdjust")->trigger();
+    QVERIFY(!document.AdjustKeigen);
+    QCOMPARE(document.AccSeikyu, 15300);
+
+    // One rate only: nothing to ask, the adjustment is taxed with it.
+    SetLines({Line("Chair", 0, 0, 10000)});
+    OnNextModal([&](QDialog* dialog) {
+        QVERIFY(!Find<QRadioButton>(dialog, "RateHyojun")->isVisible());
+        QCOMPARE(TextOf(dialog, "lbSyokei2"), QStringLiteral("     9,000"));
+        QCOMPARE(TextOf(dialog, "lbSyohi2"), QStringLiteral("       900"));
+        QCOMPARE(TextOf(dialog, "lbGoukei2"), QStringLiteral("     9,900"));
+    });
+    m_main->Action("EditAdjust")->trigger();
 }
 
 KESTRIN_WIDGET_TEST_MAIN(EditDialogTest)

@@ -10,6 +10,7 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
 #include "core/print/IssueRecord.h"
+#include "core/print/LayoutText.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,10 @@ void ExpectUchizeiMark(const PintCase& c, const std::vector<TextOp>& texts) {
                                         : "内税 not printed");
 }
 
+bool Registered(const TPrintJob& job) {
+    return !ChosenCompany(job).Tourokuno.empty();
+}
+
 // The detail slip: the rows of each rate, or with one rate its 小計 and
 // 消費税 (内消費税 within the 小計 of a 内税 document); the headline's
 // amount as the tax choice gives it.
@@ -171,14 +176,27 @@ Figures SlipFigures(const PintCase& c, const TPrintJob& job, const DrawList& lis
                "御請求金額");
     // The headline without tax adds it back, so all outputs compare with tax.
     printed.Billed = included ? amount : amount + printed.Hyojun.Tax + printed.Keigen.Tax;
-    // 合計 sums the rows above it: the adjustment is among them only on the
-    // forms with an adjustment row; with 内税 the tax is within the 小計.
+    // 合計 sums the rows above it: the adjustment is among them where the
+    // sheet has an adjustment row, which a registered issuer's adjustment,
+    // part of its rate, always gets; outside the rates it is added after them.
     const std::int64_t total = Expect(AmountBeside(texts, Sj("合　　　計")), "合計");
+    const bool adjustRow = FirstStarting(texts, Sj("調  整  額")) != nullptr;
+    const bool rated = Registered(job) && c.document.Adjust != 0;
+    if (rated && !adjustRow)
+        throw std::runtime_error("no adjustment row for an adjustment of a rate");
+    const std::int64_t adjust =
+        adjustRow ? Expect(AmountBeside(texts, Sj("調  整  額")), "調整額") : 0;
+    // With one rate its sales are the 小計 and the adjustment of that rate.
+    if (rated && !c.document.AccHasKeigen)
+        printed.Hyojun.Base += adjust;
+    // 小計 is the lines' sum: without the adjustment of a rate, and with the
+    // tax only when 内税 puts it within.
     const std::int64_t taxes = printed.Hyojun.Tax + printed.Keigen.Tax;
     const std::int64_t sales = printed.Hyojun.Base + printed.Keigen.Base + taxes;
-    if (subtotal != (uchizei ? sales : sales - taxes))
+    const std::int64_t lines = sales - (rated ? adjust : 0);
+    if (subtotal != (uchizei ? lines : lines - taxes))
         throw std::runtime_error("小計 " + std::to_string(subtotal) + " is not the lines' sum");
-    const std::int64_t sum = sales + (c.options.Meisai >= 2 ? std::int64_t{c.document.Adjust} : 0);
+    const std::int64_t sum = sales + (rated ? 0 : adjust);
     if (total != sum)
         throw std::runtime_error("合計 " + std::to_string(total) + " is not the sum " +
                                  std::to_string(sum));
@@ -317,6 +335,7 @@ std::string Describe(const PintCase& c, const TPrintJob& job) {
         << (job.TaxChoice == kTaxIncluded ? "included" : "excluded") << ", form "
         << (c.prnKind == PrintKind::Goukei ? c.options.Goukei : c.options.Meisai) << ", rounding "
         << c.options.Hasu << ", adjustment " << c.document.Adjust
+        << (c.document.AdjustKeigen ? " at the reduced rate" : "")
         << (c.document.Doc.Head.Uchizei ? ", 内税" : ", 外税") << ")";
     return out.str();
 }
@@ -336,6 +355,13 @@ void ExpectOutputsAgree(unsigned seed) {
         FAIL() << e.what() << " in " << Describe(c, job);
     }
     ASSERT_EQ(invoiced, logged) << "e-invoice and log row of " << Describe(c, job);
+    // A registered issuer's every price change belongs to a rate: what is
+    // billed is the sales and tax of the rates.
+    if (Registered(job)) {
+        ASSERT_EQ(logged.Hyojun.Base + logged.Hyojun.Tax + logged.Keigen.Base + logged.Keigen.Tax,
+                  logged.Billed)
+            << "rates and amount billed of " << Describe(c, job);
+    }
 }
 
 class OutputsAgree : public testing::TestWithParam<unsigned> {};

@@ -4,6 +4,9 @@
 #include "KestrinProcess.h"
 #include "PintHome.h"
 
+#include "core/store/IssuedFolderStore.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -30,6 +33,7 @@ class PintCommandTest final : public QObject {
   private slots:
     void init() {
         ResetHome();
+        QDir(pinthome::DataDir()).removeRecursively();
         QFile::remove(OutFile());
         pinthome::WriteSettings("T7123456789012");
         pinthome::WriteSlot("001", pinthome::MixedDocument());
@@ -58,8 +62,9 @@ class PintCommandTest final : public QObject {
               QStringLiteral("<cbc:EndpointID schemeID=\"0188\">3210987654321<"),
               QStringLiteral("<cbc:EndpointID schemeID=\"0221\">T7123456789012<"),
               QStringLiteral("<cbc:RegistrationName>喫茶ほしぞら<"),
-              // 10 % of 1,100 is 110; 8 % of 1,500 is 120; the adjustment 7 off.
-              QStringLiteral("<cbc:PayableAmount currencyID=\"JPY\">2823<")})
+              // The adjustment takes 7 off the standard rate: 10 % of 1,093 is
+              // 109; 8 % of 1,500 is 120.
+              QStringLiteral("<cbc:PayableAmount currencyID=\"JPY\">2822<")})
             QVERIFY2(xml.contains(part), qPrintable(part + QStringLiteral("\n") + xml));
     }
 
@@ -73,6 +78,79 @@ class PintCommandTest final : public QObject {
         QVERIFY(xml.contains(QStringLiteral("urn:peppol:pint:nontaxinvoice-1@jp-1")));
         QVERIFY(xml.contains(QStringLiteral("<cbc:InvoiceTypeCode>480<")));
         QVERIFY(!xml.contains(QStringLiteral("PartyTaxScheme")));
+    }
+
+    // FILE written, its XML is kept with the issued documents and its row
+    // names it; a copy that cannot be kept leaves FILE and exits 3, as
+    // --pdf does.
+    void theWrittenFileIsKeptWithItsLogRow() {
+        const Outcome run = RunKestrin({"--pint", "001", "goukei", "out.xml", "--buyer", kBuyer});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        TIssuedFolderStore store(pinthome::DataDir().toStdString());
+        const TLoadedIssueLog loaded = store.Query();
+        QCOMPARE(loaded.log.rows.size(), std::size_t(1));
+        const TIssueRowView& row = loaded.log.rows[0];
+        QCOMPARE(QString::fromUtf8(row.Kind.data(), row.Kind.size()),
+                 QString::fromUtf8("合計請求書"));
+        QCOMPARE(std::string(row.Form), std::string("JP PINT"));
+        QCOMPARE(std::string(row.Slot), std::string("001"));
+        QCOMPARE(std::string(row.Qualified), std::string("1"));
+        QCOMPARE(std::string(row.Company), std::string("1"));
+        QCOMPARE(std::string(row.Tourokuno), std::string("T7123456789012"));
+        QVERIFY2(row.CopyFile.ends_with(".xml"), row.CopyFile.data());
+        QCOMPARE(QByteArray::fromStdString(store.ReadCopy(row).value_or("")), ReadAll(OutFile()));
+    }
+
+    void aCopyNotKeptExitsWith3() {
+        QFile blocking(pinthome::DataDir() + QStringLiteral("/Issued"));
+        QVERIFY(blocking.open(QIODevice::WriteOnly)); // a file where the folder belongs
+        blocking.close();
+        const Outcome run = RunKestrin({"--pint", "001", "seikyu", "out.xml", "--buyer", kBuyer});
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral(
+                "kestrin: 電子インボイスは書き出しましたが、控えの XML を保存できませんでした。")),
+            qPrintable(run.err));
+        QVERIFY(ReadAll(OutFile()).contains("urn:peppol:pint:billing-1@jp-1"));
+    }
+
+    // The document's customer in the data directory's customer list gives
+    // the buyer and its address: no --buyer is needed, and one given stands
+    // for the list's.
+    void buyerFromTheCustomerList_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("endpoint");
+        QTest::newRow("from the list") << QStringList() << QString::fromLatin1(kMasterBuyerId);
+        QTest::newRow("given") << QStringList{"--buyer", kBuyer} << QStringLiteral("3210987654321");
+    }
+
+    void buyerFromTheCustomerList() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, endpoint);
+        pinthome::ListCustomer(MasterBuyer());
+        const Outcome run = RunKestrin(QStringList{"--pint", "003", "seikyu", "out.xml"} + options);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        const QString xml = QString::fromUtf8(ReadAll(OutFile()));
+        for (const QString& part :
+             {QStringLiteral("<cbc:EndpointID schemeID=\"0188\">") + endpoint + "<",
+              QString::fromUtf8("<cbc:RegistrationName>株式会社ほしぞら商会<"),
+              QString::fromUtf8("<cbc:AdditionalStreetName>ほしぞらビル2階<"),
+              QStringLiteral("<cbc:PostalZone>060-0042<")})
+            QVERIFY2(xml.contains(part), qPrintable(part + QStringLiteral("\n") + xml));
+    }
+
+    // A customer the list holds without an address is still refused by name.
+    void aListedCustomerWithoutAddressNamesBuyer() {
+        TCustomer customer = MasterBuyer();
+        customer.EAddress.clear();
+        pinthome::ListCustomer(customer);
+        const Outcome run = RunKestrin({"--pint", "003", "seikyu", "out.xml"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("--buyer SCHEME:ID で指定して下さい")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(OutFile()));
     }
 
     void badArguments_data() {

@@ -27,6 +27,14 @@ void PrintTo(const PintCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+std::string TestNameOf(const std::string& name) {
+    std::string letters;
+    for (const char ch : name)
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            letters += ch;
+    return letters;
+}
+
 PintCase BaseCase(const std::string& name, PrintKind prnKind) {
     PintCase c;
     c.name = name;
@@ -53,11 +61,35 @@ PintCase BaseCase(const std::string& name, PrintKind prnKind) {
     return c;
 }
 
+TCustomer MasterBuyer() {
+    TCustomer customer;
+    customer.Code = "K042";
+    customer.Simei = Sj("株式会社ほしぞら商会");
+    customer.Furigana = Sj("ホシゾラショウカイ");
+    customer.Yubin = "060-0042";
+    customer.Atena1 = Sj("札幌市中央区大通西4-1");
+    customer.Atena2 = Sj("ほしぞらビル2階");
+    customer.Tourokuno = "T9234567890123";
+    customer.EAddress = std::string("0188:") + kMasterBuyerId;
+    return customer;
+}
+
+PintCase MasterBuyerCase() {
+    PintCase c = BaseCase("buyer from the customer list");
+    c.document.Doc.Head.K_code = "K042";
+    c.document.Doc.Lines[0] = Line(Sj("ボールペン"), 10, 120, 1200);
+    c.document.Doc.Lines[1] = Line(Sj("お茶"), 5, 300, 1500);
+    c.document.Doc.Lines[1].Keigen = true;
+    Recalc(c);
+    return c;
+}
+
 void Recalc(PintCase& c) {
     TDocument& doc = c.document;
     doc.TakeAccount(ComputeAccount(std::stoi(doc.Doc.Head.Zenkai.str()),
                                    std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
-                                   TaxRuleOf(c.options, doc.Doc.Head), doc.Adjust));
+                                   TaxRuleOf(c.options, doc.Doc.Head), doc.Adjust,
+                                   AdjustRateFor(doc, c.options, kFirstCompany)));
 }
 
 namespace {
@@ -107,6 +139,11 @@ std::vector<PintCase> PintCases() {
     PintCase adjustment = BothRates("an adjustment");
     adjustment.document.Adjust = -13;
     cases.push_back(adjustment);
+
+    PintCase reducedAdjustment = BothRates("an adjustment at the reduced rate");
+    reducedAdjustment.document.Adjust = -250;
+    reducedAdjustment.document.AdjustKeigen = true;
+    cases.push_back(reducedAdjustment);
 
     PintCase charge = BothRates("a positive adjustment, rounded half up");
     charge.document.Adjust = 250;
@@ -167,6 +204,28 @@ std::vector<PintCase> PintCases() {
     uchizeiNontax.document.Doc.Lines[4] = Line(Sj("送料"), 0, 0, 109);
     cases.push_back(uchizeiNontax);
 
+    PintCase uchizeiAdjustment =
+        BothRates("tax-included prices with an adjustment at the reduced rate");
+    uchizeiAdjustment.document.Doc.Head.Uchizei = true;
+    uchizeiAdjustment.options.Hasu = 1;
+    uchizeiAdjustment.document.Adjust = -250;
+    uchizeiAdjustment.document.AdjustKeigen = true;
+    cases.push_back(uchizeiAdjustment);
+
+    PintCase uchizeiTotalAdjustment =
+        BothRates("a total invoice of tax-included prices with an adjustment", PrintKind::Goukei);
+    uchizeiTotalAdjustment.document.Doc.Head.Uchizei = true;
+    uchizeiTotalAdjustment.options.Hasu = 1;
+    uchizeiTotalAdjustment.document.Adjust = 300;
+    cases.push_back(uchizeiTotalAdjustment);
+
+    PintCase uchizeiNontaxAdjustment =
+        BothRates("tax-included prices and an adjustment without registration number");
+    uchizeiNontaxAdjustment.document.Doc.Head.Uchizei = true;
+    uchizeiNontaxAdjustment.options.Company1.Tourokuno = "";
+    uchizeiNontaxAdjustment.document.Adjust = 120;
+    cases.push_back(uchizeiNontaxAdjustment);
+
     PintCase negative = BaseCase("the most negative line");
     negative.document.Doc.Lines[0] = Line(Sj("機械"), 1, 20000000, 20000000);
     negative.document.Doc.Lines[1] = Line(Sj("下取り"), 0, 0, -9999999);
@@ -222,8 +281,10 @@ PintCase GeneratedCase(unsigned seed) {
     c.document.Doc.Lines[0].Kingaku = c.document.Doc.Lines[0].Tanka;
     for (int i = 1; i < count; ++i)
         c.document.Doc.Lines[i] = GeneratedLine(random, i);
-    if (Between(random, 0, 2) == 0)
+    if (Between(random, 0, 2) == 0) {
         c.document.Adjust = Between(random, -3000, 3000);
+        c.document.AdjustKeigen = Between(random, 0, 1) == 0;
+    }
     if (c.prnKind == PrintKind::Goukei) {
         c.document.Doc.Head.Zenkai = std::to_string(Between(random, 0, 900000));
         c.document.Doc.Head.Nyukin = std::to_string(Between(random, 0, 900000));

@@ -4,6 +4,7 @@
 
 #include "core/doc/Document.h"
 #include "core/einvoice/PintInvoice.h"
+#include "core/masters/MasterRec.h"
 #include "core/print/PrintJob.h"
 #include "core/settings/OptionRec.h"
 
@@ -28,6 +29,9 @@ struct PintCase {
 
 void PrintTo(const PintCase& c, std::ostream* out);
 
+// A parameterised test's name from a case's name: its letters and digits.
+std::string TestNameOf(const std::string& name);
+
 // A registered issuer at 10 % and 8 %, cut, and a document dated 令和8年1月20日.
 PintCase BaseCase(const std::string& name, PrintKind prnKind = PrintKind::Seikyu);
 // Works out the account of the case's document, as the main window does.
@@ -38,8 +42,16 @@ void Recalc(PintCase& c);
 // tax-included prices (内税) rounded half up, the largest amounts, and more.
 std::vector<PintCase> PintCases();
 
+// The customer record of code "K042" as the customer list holds it: name,
+// postal code, both address lines and an electronic address, each unlike
+// the document's addressee; and the case's document of that customer.
+inline constexpr char kMasterBuyerId[] = "9876543210987";
+TCustomer MasterBuyer();
+PintCase MasterBuyerCase();
+
 // A document made from `seed`: 1 to 15 lines of goods, typed amounts,
-// discounts and notes on either rate, an adjustment or none, each rounding,
+// discounts and notes on either rate, an adjustment or none (put at either
+// rate where a registered issuer's lines have both), each rounding,
 // a detail slip or a total invoice with a carry-over, with or without a
 // registration number, tax added or included (内税). The same seed makes the
 // same document everywhere.

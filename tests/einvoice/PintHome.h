@@ -7,7 +7,9 @@
 #include "WidgetTestSupport.h"
 
 #include "core/files/DataFile.h"
+#include "core/masters/DbMasterStore.h"
 #include "core/platform/Cp932.h"
+#include "core/store/AccountDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,15 @@ inline TDocument MixedDocument() {
     c.document.Doc.Head.Zenkai = "30000";
     c.document.Doc.Head.Nyukin = "25000";
     return c.document;
+}
+
+// The customer list of the data directory's database holding `customer`,
+// and slot 003 holding a document of that customer.
+inline void ListCustomer(TCustomer customer) {
+    QDir().mkpath(DataDir());
+    TAccountBook book(QFile::encodeName(DataDir()).toStdString());
+    QCOMPARE(TDbCustomerStore(book.Connection()).Add(customer), MasterSave::Saved);
+    WriteSlot("003", MasterBuyerCase().document);
 }
 
 } // namespace pinthome

@@ -1,6 +1,6 @@
 // The electronic invoice of a document: every figure the account's, each
-// line with its rate, discounts as allowances of their rate, the adjustment
-// outside the tax, the carry-over beside the amounts, and the program's own
+// line with its rate, discounts and a registered issuer's adjustment as
+// allowances of their rate, the carry-over beside the amounts, and the program's own
 // check passing on every document of the table.
 #include "core/einvoice/PintInvoice.h"
 #include "PintDocuments.h"
@@ -8,6 +8,7 @@
 #include "core/einvoice/PintCheck.h"
 #include "core/platform/Cp932.h"
 #include "core/print/LayoutText.h"
+#include "core/usecases/InvoiceBuyer.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,7 @@ TEST_P(PintTable, FiguresAreTheAccountsAndPassTheCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, PintTable, testing::ValuesIn(PintCases()),
                          [](const testing::TestParamInfo<PintCase>& info) {
-                             std::string name;
-                             for (const char ch : info.param.name)
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             return name;
+                             return TestNameOf(info.param.name);
                          });
 
 // The same over many generated documents.
@@ -153,6 +150,28 @@ TEST(PintInvoice, TaxIncludedLinesAreStatedWithoutTheirTax) {
     EXPECT_NE(invoice.Note.find("内税（税込価格）の書類です。"), std::string::npos);
 }
 
+// 内税 with a registration number: the adjustment includes the tax as the
+// lines do and gives up its share with them. 1,100 and 110 come to 1,210,
+// which holds 110 of tax: 100 of the line's, 10 of the adjustment's.
+TEST(PintInvoice, ATaxIncludedAdjustmentGivesUpItsShareOfTheTax) {
+    PintCase c = BaseCase("tax-included, an adjustment");
+    c.document.Doc.Lines[0] = Line(Sj("作業費"), 0, 0, 1100);
+    c.document.Doc.Head.Uchizei = true;
+    c.document.Adjust = 110;
+    Recalc(c);
+    const TPintInvoice invoice = InvoiceOf(c);
+    ASSERT_EQ(invoice.Lines.size(), 1u);
+    EXPECT_EQ(invoice.Lines[0].Amount, 1000);
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
+    EXPECT_TRUE(invoice.AllowanceCharges[0].Charge);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 100);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Tax.Category, TPintCategory::Standard);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->Taxable, 1100);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->TaxAmount, 110);
+    EXPECT_EQ(invoice.Payable, 1210);
+    EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{});
+}
+
 // What the lines' own shares leave of the rate's tax goes to the largest:
 // three lines of 105 hold 9.55 each, rounded 10, but 315 holds 28.6, so 29.
 TEST(PintInvoice, TheLargestTaxIncludedLineTakesWhatTheSharesLeave) {
@@ -195,16 +214,43 @@ TEST(PintInvoice, ADiscountWithoutNameIsCalledSo) {
     EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "値引き");
 }
 
-// The adjustment belongs to no rate: it stands outside the tax.
-TEST(PintInvoice, TheAdjustmentIsOutsideTheTax) {
-    const TPintInvoice invoice = InvoiceOf(CaseNamed(PintCases(), "an adjustment"));
-    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
-    EXPECT_EQ(invoice.AllowanceCharges[0].Reason, "調整額");
-    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 13);
-    const TPintSubtotal* outside = SubtotalOf(invoice, TPintCategory::OutOfScope);
-    ASSERT_NE(outside, nullptr);
-    EXPECT_EQ(outside->Taxable, -13);
-    EXPECT_EQ(outside->TaxAmount, 0);
+// A registered issuer's adjustment is an allowance of its rate, the standard
+// one unless the reduced one was chosen, and lowers that rate's base;
+// without a registration number it stands outside the tax.
+TEST(PintInvoice, TheAdjustmentIsAnAllowanceOfItsRate) {
+    struct Row {
+        const char* name;
+        bool registered;
+        bool keigen;
+        TPintCategory category;
+        std::int64_t taxable;
+    };
+    const Row rows[] = {
+        {"standard rate", true, false, TPintCategory::Standard, 4200 - 13},
+        {"reduced rate chosen", true, true, TPintCategory::Reduced, 2580 - 13},
+        // Beside the tax the print adds, which stands outside the tax too.
+        {"no registration number", false, false, TPintCategory::OutOfScope, 626 - 13},
+    };
+    for (const Row& row : rows) {
+        PintCase c = CaseNamed(PintCases(), "an adjustment");
+        if (!row.registered)
+            c.options.Company1.Tourokuno = "";
+        c.document.AdjustKeigen = row.keigen;
+        Recalc(c);
+        const TPintInvoice invoice = InvoiceOf(c);
+        const TPintAllowanceCharge* adjustment = nullptr;
+        for (const TPintAllowanceCharge& change : invoice.AllowanceCharges)
+            if (change.Reason == "調整額")
+                adjustment = &change;
+        ASSERT_NE(adjustment, nullptr) << row.name;
+        EXPECT_FALSE(adjustment->Charge) << row.name;
+        EXPECT_EQ(adjustment->Amount, 13) << row.name;
+        EXPECT_EQ(adjustment->Tax.Category, row.category) << row.name;
+        const TPintSubtotal* subtotal = SubtotalOf(invoice, row.category);
+        ASSERT_NE(subtotal, nullptr) << row.name;
+        EXPECT_EQ(subtotal->Taxable, row.taxable) << row.name;
+        EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{}) << row.name;
+    }
 }
 
 // Without a registration number no tax is stated; what the print adds as
@@ -245,6 +291,74 @@ TEST(PintInvoice, GivenAddressesAreTaken) {
     EXPECT_EQ(invoice.Seller.Endpoint.Id, "2222222222222");
     EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{});
 }
+
+struct BuyerCase {
+    const char* name;
+    bool record;        // the customer list holds the document's customer
+    bool recordAddress; // and its electronic address
+    bool recordName;    // and its name and address lines
+    bool given;         // --buyer gives an address
+    const char* endpoint;
+    const char* buyerName;
+    const char* street;
+    const char* postal;
+};
+
+void PrintTo(const BuyerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BuyerTable : public testing::TestWithParam<BuyerCase> {};
+
+// The record stands for the document's addressee field by field; an address
+// given on the command line stands for the record's.
+TEST_P(BuyerTable, BuyerIsTheCustomerRecordsWithTheAddressGivenFirst) {
+    const BuyerCase& c = GetParam();
+    TCustomer customer = MasterBuyer();
+    if (!c.recordAddress)
+        customer.EAddress.clear();
+    if (!c.recordName)
+        customer.Simei = customer.Atena1 = customer.Atena2 = customer.Yubin = "";
+    const TPintAddresses given{c.given ? TPintAddress{"0188", "1111111111111"} : TPintAddress{},
+                               {}};
+    const PintCase doc = MasterBuyerCase();
+    const std::optional<TPintParty> listed =
+        PintBuyerOf(c.record ? std::optional<TCustomer>(customer) : std::nullopt);
+    const TPintInvoice invoice = BuildPintInvoice(doc.Job(), given, listed ? &*listed : nullptr);
+    const TPintParty& buyer = invoice.Buyer;
+    EXPECT_EQ(buyer.Endpoint.Empty() ? "" : buyer.Endpoint.Scheme + ":" + buyer.Endpoint.Id,
+              c.endpoint);
+    EXPECT_EQ(buyer.Name, c.buyerName);
+    EXPECT_EQ(buyer.Street, c.street);
+    EXPECT_EQ(buyer.PostalZone, c.postal);
+    const std::vector<std::string> problems = CheckPintInvoice(invoice);
+    if (*c.endpoint)
+        EXPECT_EQ(problems, std::vector<std::string>{});
+    else
+        EXPECT_EQ(problems, std::vector<std::string>{
+                                Sj("買い手の電子アドレス: 得意先の電子アドレスがわかりません。")});
+}
+
+constexpr char kFromRecord[] = "0188:9876543210987";
+constexpr char kGiven[] = "0188:1111111111111";
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, BuyerTable,
+    testing::Values(BuyerCase{"record", true, true, true, false, kFromRecord,
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record and given", true, true, true, true, kGiven,
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record without address, given", true, false, true, true, kGiven,
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record without address", true, false, true, false, "",
+                              "株式会社ほしぞら商会", "札幌市中央区大通西4-1", "060-0042"},
+                    BuyerCase{"record of an address only", true, true, false, false, kFromRecord,
+                              "喫茶ほしぞら", "札幌市中央区北1条西2-3", "060-0001"},
+                    BuyerCase{"no record, given", false, false, false, true, kGiven, "喫茶ほしぞら",
+                              "札幌市中央区北1条西2-3", "060-0001"},
+                    BuyerCase{"no record", false, false, false, false, "", "喫茶ほしぞら",
+                              "札幌市中央区北1条西2-3", "060-0001"}),
+    [](const testing::TestParamInfo<BuyerCase>& info) { return TestNameOf(info.param.name); });
 
 TEST(ClosingPeriodStart, IsTheMonthUpToTheClosingDay) {
     const std::vector<std::pair<std::string, std::string>> rows = {{"2026-01-20", "2025-12-21"},

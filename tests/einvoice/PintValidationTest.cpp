@@ -8,6 +8,7 @@
 
 #include "ui/einvoice/PintXml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -124,6 +125,31 @@ class PintValidationTest final : public QObject {
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(Validate(HomeDir() + QStringLiteral("/out.xml"), !tourokuno.isEmpty()),
                  QStringLiteral("PASS"));
+    }
+
+    // The buyer from the customer list, no --buyer given: its name, postal
+    // code, both address lines and electronic address.
+    void buyerFromTheCustomerListPasses_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("detail slip") << "seikyu";
+        QTest::newRow("total invoice") << "goukei";
+    }
+
+    void buyerFromTheCustomerListPasses() {
+        QFETCH(QString, kind);
+        ResetHome();
+        QDir(pinthome::DataDir()).removeRecursively();
+        pinthome::WriteSettings("T7123456789012");
+        pinthome::ListCustomer(MasterBuyer());
+        const Outcome run = RunKestrin({"--pint", "003", kind, "out.xml"});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        const QString out = HomeDir() + QStringLiteral("/out.xml");
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains(QByteArray("<cbc:EndpointID schemeID=\"0188\">") +
+                                           kMasterBuyerId + '<'));
+        QCOMPARE(Validate(out, true), QStringLiteral("PASS"));
     }
 
     // The rules do catch what is wrong: a tax off by one yen fails them.

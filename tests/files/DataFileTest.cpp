@@ -113,6 +113,31 @@ TEST_F(DataFileTest, ReadsFilledFileWithItsRoundTripDifferences) {
     EXPECT_EQ(doc.Adjust, -1500);
 }
 
+// An adjustment at the reduced rate is a mark in column 40, the blank after
+// the adjustment's column: the file keeps its 2,400 bytes, and every column
+// an older reader takes is as before. A file without the mark reads as an
+// adjustment of no chosen rate.
+TEST_F(DataFileTest, MarksAnAdjustmentAtTheReducedRateBesideItsColumn) {
+    TDocument doc = FilledDocument();
+    doc.AdjustKeigen = true;
+    ASSERT_EQ(datafile::WriteDataFile(doc, dir.Path(), "005"), "");
+    const std::string marked = ReadBytes(dir.File("SAVE005.DAT"));
+    std::string expected = Fixture("filled.dat");
+    ASSERT_EQ(expected[39], ' ');
+    expected[39] = '*';
+    EXPECT_EQ(marked, expected);
+
+    TDocument read = EmptyDocument();
+    ASSERT_EQ(datafile::ReadDataFile(read, dir.Path(), "005").status, datafile::ReadStatus::Ok);
+    EXPECT_TRUE(read.AdjustKeigen);
+    EXPECT_EQ(read.Adjust, -1500);
+
+    WriteBytes(dir.File("SAVE006.DAT"), Fixture("filled.dat"));
+    ASSERT_EQ(datafile::ReadDataFile(read, dir.Path(), "006").status, datafile::ReadStatus::Ok);
+    EXPECT_FALSE(read.AdjustKeigen);
+    EXPECT_EQ(read.Adjust, -1500);
+}
+
 TEST_F(DataFileTest, ReadsEmptyFileWithTrimmedDatesAndPaddedZeros) {
     WriteBytes(dir.File("SAVE001.DAT"), Fixture("empty.dat"));
     TDocument doc = FilledDocument();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
@@ -144,6 +145,45 @@ class HikaeTest final : public QObject {
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // A long log shows its newest page at once and the rest as it is
+    // scrolled to; the CSV holds every row the search finds, read or not.
+    void longListIsReadPageByPageAndWrittenOutWhole() {
+        QFile log(QString::fromStdString(IssueLogPath(DataDir())));
+        QVERIFY(log.open(QIODevice::Append));
+        for (int i = 0; i < 150; ++i) {
+            const std::string code = "P" + std::to_string(1000 + i);
+            const std::string line = IssueLogLine(
+                Row("2026-05-01 09:00:00", "2026-05-01", code.c_str(), "北星商店", "1000"));
+            log.write(line.data(), static_cast<qint64>(line.size()));
+        }
+        log.close();
+        TfmHikae dialog(m_store);
+        QVERIFY(Show(dialog));
+        auto* grid = Find<QTableView>(&dialog, "Grid");
+        const auto* count = Find<QLabel>(&dialog, "lbCount");
+        QCOMPARE(grid->model()->rowCount(), IssueTableModel::kPageSize);
+        QCOMPARE(Codes(dialog).first(), QStringLiteral("P1149"));
+        QCOMPARE(count->text(), QStringLiteral("100 件以上（全 153 件）"));
+
+        const QString csv = HomeDir() + QStringLiteral("/Documents/全部.csv");
+        {
+            ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, csv}});
+            QTest::keyClick(grid, Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(script.AskedTexts().size(), 1);
+        }
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const TIssueLogRead written = ReadIssueLog(file.readAll().toStdString());
+        QCOMPARE(written.rows.size(), std::size_t(153));
+        QCOMPARE(written.rows.back().K_code, std::string("K001"));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(grid->model()->rowCount(), 153);
+        QCOMPARE(Codes(dialog).last(), QStringLiteral("K001"));
+        QCOMPARE(count->text(), QStringLiteral("153 件（全 153 件）"));
+    }
+
     // The command needs a window to stand over, not the main window.
     void damagedLastRowIsToldOnceAndTheRestShown() {
         QFile log(QString::fromStdString(IssueLogPath(DataDir())));
@@ -171,7 +211,7 @@ class HikaeTest final : public QObject {
     }
 
     void everyColumnTitleShowsWhole() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         const QHeaderView* header = Find<QTableView>(&dialog, "Grid")->horizontalHeader();
         for (int c = 0; c < header->count(); ++c)
@@ -183,7 +223,7 @@ class HikaeTest final : public QObject {
     // drags stays through a search and a resize, and the last column takes
     // what the dialog's width leaves.
     void columnsFitTheirValuesKeepDraggedWidthsAndFollowTheDialog() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         auto* grid = Find<QTableView>(&dialog, "Grid");
         QHeaderView* header = grid->horizontalHeader();
@@ -216,7 +256,7 @@ class HikaeTest final : public QObject {
     }
 
     void searchWithTheKeyboardByEachKeyAndTogether() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
 
         Type(dialog, "edCustomer", QStringLiteral("北星"));
@@ -256,7 +296,7 @@ class HikaeTest final : public QObject {
     }
 
     void unreadableSearchTextIsRefusedWithAMessage() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("北星"));
         Search();
@@ -276,7 +316,7 @@ class HikaeTest final : public QObject {
             opened << url;
             return true;
         });
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         auto* grid = Find<QTableView>(&dialog, "Grid");
         QCOMPARE(QApplication::focusWidget(), grid);
@@ -299,7 +339,7 @@ class HikaeTest final : public QObject {
         });
         TLoadedIssueLog loaded = m_store.Query();
         QFile::remove(QString::fromStdString(m_store.CopyPath(loaded.log.rows[2])));
-        TfmHikae dialog(m_store, loaded.log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -319,19 +359,19 @@ class HikaeTest final : public QObject {
             IssueLogLine(Row("2026-04-03 09:00:00", "2026-04-03", "K004", "南風運輸", "1000"));
         log.write(uncopied.data(), static_cast<qint64>(uncopied.size()));
         log.close();
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         QCOMPARE(Column(dialog, 10).first(), QStringLiteral("（保存されていません）"));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
         QCOMPARE(script.AskedTexts(),
-                 QStringList{QStringLiteral("この書類の控えの PDF は保存されていません。")});
+                 QStringList{QStringLiteral("この書類の控えは保存されていません。")});
     }
 
     // The desktop has no program for PDF files: the message says where to look.
     void copyTheDesktopCannotOpenNamesTheViewer() {
         desktopopen::SetHandler([](const QUrl&) { return false; });
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -351,7 +391,7 @@ class HikaeTest final : public QObject {
             folders << url;
             return true;
         });
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs script({Answer(ModalResult::Yes)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -383,7 +423,7 @@ class HikaeTest final : public QObject {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8() + ':' + path);
 
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         ScriptedDialogs answers({Answer(ModalResult::Yes), Answer(ModalResult::OK)});
         QTest::keyClick(Find<QTableView>(&dialog, "Grid"), Qt::Key_Return);
@@ -398,8 +438,52 @@ class HikaeTest final : public QObject {
         QVERIFY(!QFile::exists(started));
     }
 
+    // An e-invoice's copy is its XML: the viewer is given the .xml file and,
+    // when the desktop has no program for it, its text is shown beside the
+    // list; a missing one is named as the XML.
+    void eInvoiceCopyOpensAsXmlOrShowsItsText() {
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<Invoice><cbc:ID>K005</cbc:ID><Name>南風商店</Name></Invoice>\n";
+        TIssueRow row = Row("2026-04-05 09:00:00", "2026-04-05", "K005", "南風商店", "2200");
+        row.Form = "JP PINT";
+        QCOMPARE(KeepIssuedCopy(DataDir(), row, xml).message, std::string());
+        QList<QUrl> opened;
+        bool viewer = true;
+        desktopopen::SetHandler([&](const QUrl& url) {
+            opened << url;
+            return viewer;
+        });
+        TfmHikae dialog(m_store);
+        QVERIFY(Show(dialog));
+        auto* grid = Find<QTableView>(&dialog, "Grid");
+        QCOMPARE(Codes(dialog).first(), QStringLiteral("K005"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY2(opened[0].toLocalFile().endsWith(QStringLiteral("_合計請求書_K005.xml")),
+                 qPrintable(opened[0].toLocalFile()));
+
+        viewer = false;
+        {
+            ScriptedDialogs none;
+            QTest::keyClick(grid, Qt::Key_Return);
+            QCOMPARE(none.AskedTexts(), QStringList());
+        }
+        const auto* text = dialog.findChild<QPlainTextEdit*>("Text");
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), QString::fromStdString(xml));
+        QVERIFY(text->isReadOnly());
+        QVERIFY(text->window()->isVisible());
+
+        QFile::remove(opened[0].toLocalFile());
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY2(script.AskedTexts()[0].startsWith(QStringLiteral("控えの XML が見つかりません。")),
+                 qPrintable(script.AskedTexts()[0]));
+    }
+
     void f1ExplainsWhatIsKeptAndWhy() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QVERIFY(HelpWindow::Exists());
@@ -408,7 +492,7 @@ class HikaeTest final : public QObject {
     }
 
     void shownListIsWrittenOutAsCsv() {
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("北星"));
         Search();
@@ -441,7 +525,7 @@ class HikaeTest final : public QObject {
         const QString yearDir = issued + QStringLiteral("/2026");
         const QStringList copies = QDir(yearDir).entryList(QDir::Files);
 
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         Type(dialog, "edCustomer", QStringLiteral("南風"));
         Search();
@@ -468,7 +552,7 @@ class HikaeTest final : public QObject {
         dataFile.write("H  42\r\n");
         dataFile.close();
         const QString earlier = HomeDir() + QStringLiteral("/Documents/一覧.csv");
-        TfmHikae dialog(m_store, m_store.Query().log);
+        TfmHikae dialog(m_store);
         QVERIFY(Show(dialog));
         for (const QString& csv : {earlier, data, earlier}) {
             const bool refused = csv == data;

@@ -23,7 +23,7 @@ TEST(IssueLogFormat, HeaderNamesEveryColumnAfterAByteOrderMark) {
         IssueLogHeader(),
         "\xEF\xBB\xBF発行日時,書類,様式,消費税表示,整理番号,書類日付,書類日付(西暦),得意先コード,"
         "宛名1,宛名2,氏名,税込金額,税別金額,標準税率,標準税率対象額,標準税率消費税,軽減税率,"
-        "軽減税率対象額,軽減税率消費税,スロット,控えファイル\r\n");
+        "軽減税率対象額,軽減税率消費税,スロット,控えファイル,適格請求書,会社,登録番号\r\n");
 }
 
 TEST(IssueLogFormat, AwkwardFieldsRoundTrip) {
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"cut_row_then_a_whole_one", "2026-12-21,請求\r\n" + kWhole, {3}, 2},
         DamageCase{"open_quote_then_a_whole_one", "2026,\"株式\n" + kWhole, {3}, 2},
         DamageCase{"amount_not_a_number",
-                   "2026-12-21 09:00:00,a,b,c,d,e,f,g,h,i,j,12x,1,10,1,0,,,,001,\r\n" + kWhole,
+                   "2026-12-21 09:00:00,a,b,c,d,e,f,g,h,i,j,12x,1,10,1,0,,,,001,,,,\r\n" + kWhole,
                    {3},
                    2},
         DamageCase{"blank_lines_are_no_damage", "\r\n\r\n" + kWhole, {}, 2}),
@@ -98,6 +98,44 @@ TEST(IssueLogFormat, ColumnsAreFoundByTheirHeader) {
     EXPECT_EQ(read.rows[0].Kind, "合計請求書");
     EXPECT_EQ(read.rows[0].IssuedAt, "2026-12-20 10:00:00");
     EXPECT_EQ(read.rows[0].TaxIncluded, "1200");
+}
+
+TEST(IssueLogFormat, ALogBegunByAnEarlierVersionReadsItsRowsOldAndNew) {
+    // The header and rows of a log written before the last three columns
+    // existed, then a row written today, which appends to that same file.
+    const std::string earlierHeader =
+        "\xEF\xBB\xBF発行日時,書類,様式,消費税表示,整理番号,書類日付,書類日付(西暦),得意先コード,"
+        "宛名1,宛名2,氏名,税込金額,税別金額,標準税率,標準税率対象額,標準税率消費税,軽減税率,"
+        "軽減税率対象額,軽減税率消費税,スロット,控えファイル\r\n";
+    const std::string earlierRow =
+        "2026-12-20 10:00:00,請求明細書,B5,税込み,A-1,令和8年4月1日,2026-04-01,C1,,,山田,"
+        "110,100,10,100,10,,,,001,2026/a.pdf\r\n";
+    TIssueRow today = IssueRow("2026-12-21 09:00:00", "2026-04-02", "C2", "佐藤", "220", "200");
+    today.Qualified = "1";
+    today.Company = "2";
+    today.Tourokuno = "T1234567890123";
+    // A version in between wrote one later column.
+    const std::string betweenRow = earlierRow.substr(0, earlierRow.size() - 2) + ",1\r\n";
+    const TIssueLogRead read =
+        ReadIssueLog(earlierHeader + earlierRow + IssueLogLine(today) + earlierRow + betweenRow);
+    EXPECT_TRUE(read.damagedLines.empty());
+    ASSERT_EQ(read.rows.size(), 4u);
+    EXPECT_EQ(read.rows[0].Simei, "山田");
+    EXPECT_EQ(read.rows[0].CopyFile, "2026/a.pdf");
+    EXPECT_EQ(read.rows[0].Tourokuno, "");
+    EXPECT_EQ(RowOf(read.rows[1]), today);
+    EXPECT_EQ(read.rows[2].Qualified, "");
+    EXPECT_EQ(read.rows[3].Qualified, "1");
+    EXPECT_EQ(read.rows[3].Company, "");
+}
+
+TEST(IssueLogFormat, ARowOfTodaysWidthUnderAnUnfamiliarHeaderIsDamaged) {
+    // Only a header that is the beginning of today's may be followed by rows
+    // carrying the later columns; elsewhere a row must match its header.
+    const TIssueRow row = IssueRow("2026-12-21 09:00:00", "", "C2", "佐藤", "5", "5");
+    const TIssueLogRead read = ReadIssueLog("\xEF\xBB\xBF書類,発行日時\r\n" + IssueLogLine(row));
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_EQ(read.damagedLines, std::vector<int>{2});
 }
 
 // Whether `text` is UTF-8 throughout, as a strict importer reads it.
@@ -119,8 +157,8 @@ bool IsUtf8(const std::string& text) {
 // next append: the log stays valid UTF-8 of whole rows and no byte is lost.
 TEST(IssueLogAppend, ARowCutShortIsMovedOutWholeBeforeTheNextRow) {
     const TIssueRow first = IssueRow("2026-12-20 10:00:00", "", "C1", "山田", "100", "91");
-    const TIssueRow second =
-        IssueRow("2026-12-20 11:00:00", "", "C2", "株式会社　北星", "200", "182");
+    TIssueRow second = IssueRow("2026-12-20 11:00:00", "", "C2", "株式会社　北星", "200", "182");
+    second.Tourokuno = "T1234567890123";
     const std::string line = IssueLogLine(second);
     const std::size_t lastField = line.rfind(',') + 1;
     const std::size_t inACharacter = line.find("込") + 1;

@@ -62,9 +62,31 @@ TEST_F(IssuedCopies, TheSameDocumentPrintedAgainIsANewCopyAndANewRow) {
 }
 
 TEST_F(IssuedCopies, NameTakesNoCharacterAFileNameCannotHold) {
-    EXPECT_EQ(CopyFileName(SampleIssuedRow(" 12/3:4 "), 1),
+    EXPECT_EQ(CopyFileName(SampleIssuedRow(" 12/3:4 "), 1, CopyType::Pdf),
               "20261220-102924_請求明細書_12_3_4.pdf");
-    EXPECT_EQ(CopyFileName(SampleIssuedRow(""), 5), "20261220-102924_請求明細書_5.pdf");
+    EXPECT_EQ(CopyFileName(SampleIssuedRow(""), 5, CopyType::Pdf),
+              "20261220-102924_請求明細書_5.pdf");
+}
+
+// An e-invoice's copy is its XML under the same name, ending .xml; what fails
+// to be kept is told as the e-invoice's, not as a print's.
+TEST_F(IssuedCopies, EInvoiceCopyIsKeptAsXmlAndToldAsSuch) {
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice/>\n";
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), xml);
+    ASSERT_EQ(kept.message, "");
+    EXPECT_EQ(kept.copyFile, "2026/20261220-102924_請求明細書_A-17.xml");
+    EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.xml"), xml);
+    EXPECT_EQ(CopyTypeOfName(kept.copyFile), CopyType::Xml);
+    EXPECT_EQ(CopyTypeOfName("2026/20261220-102924_請求明細書_A-17.pdf"), CopyType::Pdf);
+
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "rename") ? 0 : ENOSPC; });
+    const std::string utf8 =
+        cp932::ToUtf8(KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-18"), xml).message);
+    EXPECT_EQ(utf8.find("電子インボイスは書き出しましたが、控えの XML を保存できませんでした。"),
+              0u)
+        << utf8;
+    EXPECT_NE(utf8.find("20261220-102924_請求明細書_A-18.xml"), std::string::npos) << utf8;
 }
 
 TEST_F(IssuedCopies, FailedCopyIsToldOnceAndTheIssueStillLogged) {

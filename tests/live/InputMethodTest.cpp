@@ -1,9 +1,11 @@
 // Japanese typed through a real input method (fcitx5 with Mozc) into the real
 // main window: what the method commits reaches the fields whole or cut on a
-// character boundary, and number fields take plain digits with the method on.
+// character boundary, number fields take plain digits with the method on, and
+// the items under a 品名 field are offered for committed text only.
 #include "LiveDriver.h"
 
 #include "../doc/EntryDriver.h"
+#include "../doc/ItemDriver.h"
 
 #include "core/platform/Cp932.h"
 
@@ -48,6 +50,7 @@ class InputMethodTest final : public QObject {
     void numberFieldsTakePlainDigitsWithTheMethodStillOn();
     void conversionLongerThanTheBytesLeftKeepsWhatFits_data();
     void conversionLongerThanTheBytesLeftKeepsWhatFits();
+    void kanaItemNameOffersItsItemsOnlyOnceCommitted();
 
   private:
     TfmMain& Main() { return *m_main; }
@@ -184,6 +187,41 @@ void InputMethodTest::conversionLongerThanTheBytesLeftKeepsWhatFits() {
     const std::string left(static_cast<std::size_t>(filled - selected), 'a');
     QTRY_COMPARE(field->text(), QString::fromLatin1(left.c_str()) + kept);
     QCOMPARE(field->Bytes(), left + keptBytes.toStdString());
+    QCOMPARE(none.AskedTexts(), QStringList());
+}
+
+void InputMethodTest::kanaItemNameOffersItsItemsOnlyOnceCommitted() {
+    using namespace itemtest;
+    ScriptedDialogs none;
+    QVERIFY(MakeDataDirectory());
+    QVERIFY(AddItems(Main(), {SampleItem("T100", "ｵﾁｬ", "おちゃ 500ml", 98, true),
+                              SampleItem("T200", "ｵﾁｬﾂﾞｹ", "おちゃづけ", 150, true),
+                              SampleItem("K300", "ｶｼ", "かし", 200, false)}));
+    const QString tea = QStringLiteral("おちゃ 500ml  [T100]  98円 軽");
+    const QString chazuke = QStringLiteral("おちゃづけ  [T200]  150円 軽");
+    EnterField("Hinmei1");
+    QVERIFY2(TurnMozcOn(), "Mozc could not be turned on");
+
+    QVERIFY(livetest::TypeKeys(QStringLiteral("o"))); // お, composing
+    WaitPastTheLookup();
+    QVERIFY(!ChoicesShown(Main()));
+    QVERIFY(livetest::Keys({QStringLiteral("Return")})); // committed
+    QTRY_COMPARE(ChoiceTexts(Main()), (QStringList{tea, chazuke}));
+
+    QVERIFY(livetest::TypeKeys(QStringLiteral("tyaduke"))); // ちゃづけ after it, composing
+    QTRY_VERIFY(!ChoicesShown(Main()));
+    WaitPastTheLookup();
+    QVERIFY(!ChoicesShown(Main()));
+    QCOMPARE(Field(QStringLiteral("Hinmei1"))->text(), QStringLiteral("お"));
+    QVERIFY(livetest::Keys({QStringLiteral("Return")}));
+    QTRY_COMPARE(ChoiceTexts(Main()), QStringList{chazuke});
+
+    QVERIFY(livetest::Keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE(entrytest::FocusedName(), QStringLiteral("Suryo1"));
+    const TLineRec& line = m_main->State().Document.Doc.Lines[0];
+    QCOMPARE(line.Hinmei.str(), Sj("おちゃづけ"));
+    QCOMPARE(line.Tanka, 150);
+    QVERIFY(line.Keigen);
     QCOMPARE(none.AskedTexts(), QStringList());
 }
 

@@ -85,6 +85,55 @@ class MasterDialogTest final : public QObject {
         QCOMPARE(f.ListedCodes(), (QStringList{"K001", "K002"}));
     }
 
+    // Offered for a choice, the dialog returns the record chosen: the row
+    // chosen, or the first listed for Enter in the search.
+    void aChoiceReturnsTheChosenCode_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Enter in the search") << "search"
+                                             << "K001";
+        QTest::newRow("the 選択 button on a row") << "button"
+                                                  << "K002";
+        QTest::newRow("Enter on a row") << "row"
+                                        << "K002";
+    }
+
+    void aChoiceReturnsTheChosenCode() {
+        QFETCH(QString, how);
+        QFETCH(QString, code);
+        TFixture f;
+        f.dialog->OfferChoice("k00");
+        QCOMPARE(f.Search()->text(), QStringLiteral("k00"));
+        QCOMPARE(f.ListedCodes(), (QStringList{"K001", "K002"}));
+        if (how == QLatin1String("search")) {
+            QTest::keyClick(f.Search(), Qt::Key_Return);
+        } else if (how == QLatin1String("button")) {
+            f.List()->selectRow(1);
+            f.Press("Choose");
+        } else {
+            f.List()->setFocus();
+            f.List()->setCurrentCell(1, 0);
+            QTest::keyClick(f.List(), Qt::Key_Return);
+        }
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(f.dialog->ChosenCode(), std::optional<std::string>(code.toStdString()));
+    }
+
+    void withoutAChoiceNothingIsChosen() {
+        TFixture f;
+        QVERIFY(!f.dialog->findChild<QPushButton*>(QStringLiteral("Choose")));
+        TypeText(f.Search(), QStringLiteral("k00"));
+        QTest::keyClick(f.Search(), Qt::Key_Return);
+        QVERIFY(f.dialog->isVisible());
+        QVERIFY(!f.dialog->ChosenCode());
+        // A choice with nothing listed chooses nothing.
+        TFixture empty;
+        empty.dialog->OfferChoice("ZZZ");
+        QTest::keyClick(empty.Search(), Qt::Key_Return);
+        QVERIFY(empty.dialog->isVisible());
+        QVERIFY(!empty.dialog->ChosenCode());
+    }
+
     void aNewCustomerIsCheckedAndAdded() {
         TFixture f;
         f.Press("New");

@@ -67,6 +67,7 @@ class RecordingStore final : public IIssueStore {
         return answer;
     }
     TLoadedIssueLog Query() override { return {}; }
+    TIssuePage Search(const TIssueFilter&, std::int64_t, int) override { return {}; }
     std::optional<std::string> ReadCopy(const TIssueRowView&) override { return std::nullopt; }
     std::string CopyPath(const TIssueRowView&) const override { return {}; }
     bool Holds(const std::string&) const override { return false; }
@@ -256,6 +257,35 @@ INSTANTIATE_TEST_SUITE_P(IssueDocument, LedgerCases,
                                          LedgerCase{"nouhin", PrintKind::Nouhin, "K001", false},
                                          LedgerCase{"no customer", PrintKind::Seikyu, "  ", false}),
                          CaseName<LedgerCase>);
+
+// A credit note counts at the amount it returns with its tax and adjustment,
+// as its record states it, not at the carried account; without a customer,
+// not at all.
+TEST_F(IssueDocumentTest, ACreditNoteIsRecordedAsACreditOfTheAmountReturned) {
+    m_session.Document.AccUriage = 4000;
+    m_session.Document.AccSyohi = 400;
+    m_session.Document.Adjust = -400;
+    m_session.Document.AccSeikyu = 990000; // carried over, which a credit note does not return
+    m_session.Options.Hikae = 0;
+    const TPrintChoices choices{PrintKind::Henkan, kTaxIncluded, kFirstCompany};
+    for (const char* customer : {"K001", " "}) {
+        m_session.Document.Doc.Head.K_code = customer;
+        RecordingSink sink(m_calls, 360);
+        RecordingStore store(m_calls);
+        RecordingLedger ledger;
+        IssueDocument(IssueRequestOf(m_session, choices), sink, store, IssuedAt, &ledger);
+        if (std::string(customer) == " ") {
+            EXPECT_TRUE(ledger.invoices.empty());
+            continue;
+        }
+        const TIssueRow row =
+            IssueRowOf(PrintJobOf(IssueRequestOf(m_session, choices), 360), "007", kIssuedAt);
+        const std::string date = row.DocDateIso.empty() ? "2026-12-20" : row.DocDateIso;
+        ASSERT_EQ(ledger.invoices.size(), 1u);
+        EXPECT_EQ(ledger.invoices[0],
+                  (TInvoiceEntry{"K001", date, 4000, "返還請求書", row.Seiri, true}));
+    }
+}
 
 TEST_F(IssueDocumentTest, ALedgerThatFailsIsToldAfterTheStore) {
     m_session.Document.Doc.Head.K_code = "K001";

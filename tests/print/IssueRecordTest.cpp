@@ -1,5 +1,6 @@
 // The log row of a printed document: kind, form, document and the amounts
 // exactly as the layouts print them, for each kind and tax choice.
+#include "DrawQuery.h"
 #include "SampleDocument.h"
 #include "TestFiles.h"
 
@@ -88,14 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{4, 0, "合計請求書", "HISAGO GB1147", "税別", "41340", "39400"}));
 
 TEST_F(IssueRecordTest, WholeLineOfAnInvoiceSlip) {
+    // A registered issuer's adjustment (-500) lowers the standard rate's sales.
+    m_options.Company1.Tourokuno = "T7123456789012";
     m_doc.Doc.Head.Atena2 = Sj("丸の内ビル, 5階");
     m_doc.Doc.Head.Simei = Sj("\"北星\"商事");
     const TIssueRow row = IssueRowOf(Job(3, 1), "", kIssuedAt);
     EXPECT_EQ(
         IssueLogLine(row),
         "2026-12-20 10:29:24,請求明細書,調整欄有：B5,税込み,A-1024,令和6年12月20日,2024-12-20,"
-        "C0042,東京都千代田区丸の内1-2-3,\"丸の内ビル, 5階\",\"\"\"北星\"\"商事\",20840,18900,"
-        "10,19400,1940,,,,,\r\n");
+        "C0042,東京都千代田区丸の内1-2-3,\"丸の内ビル, 5階\",\"\"\"北星\"\"商事\",20790,18900,"
+        "10,18900,1890,,,,,,1,1,T7123456789012\r\n");
 }
 
 // With reduced lines, each rate's sales and tax as the account has them.
@@ -113,6 +116,65 @@ TEST_F(IssueRecordTest, BothRatesOfADocumentWithReducedLines) {
         EXPECT_EQ(row.KeigenSyohi, "592");
     }
 }
+
+struct IssuerCase {
+    int kind;
+    int goukei;         // the total invoice form: 0 plain A4, 1 GB942, 2 GB1147
+    const char* number; // the registration number of the set printed with
+    int companyChoice;  // 0 Company1, 1 Company2
+    const char* qualified;
+    const char* company;
+    const char* tourokuno; // as the form prints it
+};
+
+void PrintTo(const IssuerCase& c, std::ostream* os) {
+    *os << "kind " << c.kind << ", form " << c.goukei << ", number '" << c.number << "', set "
+        << c.companyChoice + 1;
+}
+
+class IssuerCases : public IssueRecordTest, public testing::WithParamInterface<IssuerCase> {};
+
+// The other set has the other state of registration, so a row that took the
+// wrong set shows it.
+TEST_P(IssuerCases, QualifiedCompanyAndNumberAsPrinted) {
+    const IssuerCase& c = GetParam();
+    constexpr char kOtherNumber[] = "T1234567890123";
+    m_options.Goukei = c.goukei;
+    TCompanyInfo& chosen = c.companyChoice == 1 ? m_options.Company2 : m_options.Company1;
+    TCompanyInfo& other = c.companyChoice == 1 ? m_options.Company1 : m_options.Company2;
+    chosen.Tourokuno = c.number;
+    other.Tourokuno = *c.number ? "" : kOtherNumber;
+    TPrintJob job = Job(c.kind, 1);
+    job.CompanyChoice = c.companyChoice;
+    const TIssueRow row = IssueRowOf(job, "", kIssuedAt);
+    EXPECT_EQ(row.Qualified, c.qualified);
+    EXPECT_EQ(row.Company, c.company);
+    EXPECT_EQ(row.Tourokuno, c.tourokuno);
+    // The number logged is the one the page carries.
+    std::string printed;
+    for (const TextOp& text : TextsOf(DrawPrintJob(job)))
+        for (const char* number : {c.number, kOtherNumber})
+            if (*number && text.text.find(number) != std::string::npos)
+                printed = number;
+    EXPECT_EQ(printed, c.tourokuno);
+}
+
+constexpr char kNumber[] = "T7123456789012";
+
+// A total invoice qualifies on the plain A4 form only; GB942 prints no
+// number at all. The detail slips carry every item, but an estimate is no
+// invoice.
+INSTANTIATE_TEST_SUITE_P(
+    RegistrationFormAndSet, IssuerCases,
+    testing::Values(
+        IssuerCase{4, 0, kNumber, 0, "1", "1", kNumber},
+        IssuerCase{4, 0, kNumber, 1, "1", "2", kNumber}, IssuerCase{4, 0, "", 0, "0", "1", ""},
+        IssuerCase{4, 0, "", 1, "0", "2", ""}, IssuerCase{4, 2, kNumber, 0, "0", "1", kNumber},
+        IssuerCase{4, 2, kNumber, 1, "0", "2", kNumber}, IssuerCase{4, 2, "", 0, "0", "1", ""},
+        IssuerCase{4, 2, "", 1, "0", "2", ""}, IssuerCase{4, 1, kNumber, 0, "0", "1", ""},
+        IssuerCase{4, 1, kNumber, 1, "0", "2", ""}, IssuerCase{3, 2, kNumber, 1, "1", "2", kNumber},
+        IssuerCase{2, 1, kNumber, 0, "1", "1", kNumber}, IssuerCase{3, 0, "", 1, "0", "2", ""},
+        IssuerCase{1, 0, kNumber, 0, "0", "1", kNumber}));
 
 TEST_F(IssueRecordTest, DateOfAnUnknownEraIsKeptAsPrintedOnly) {
     m_options.Gengo = Sj("皇紀");

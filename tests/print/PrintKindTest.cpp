@@ -32,10 +32,11 @@ INSTANTIATE_TEST_SUITE_P(PrintKind, KindCases,
                          testing::Values(KindCase{1, "mitsumori", "見積明細書", "Print1", "Meisai"},
                                          KindCase{2, "nouhin", "納品明細書", "Print1", "Meisai"},
                                          KindCase{3, "seikyu", "請求明細書", "Print1", "Meisai"},
-                                         KindCase{4, "goukei", "合計請求書", "Print2", "Goukei"}));
+                                         KindCase{4, "goukei", "合計請求書", "Print2", "Goukei"},
+                                         KindCase{5, "henkan", "返還請求書", "Print1", "Meisai"}));
 
 TEST(PrintKind, OtherTagsAndWordsNameNoKind) {
-    for (const int tag : {0, 5, -1})
+    for (const int tag : {0, 6, -1})
         EXPECT_FALSE(PrintKindOfTag(tag)) << tag;
     for (const char* word : {"", "Mitsumori", "seikyu ", "gokei", "1"})
         EXPECT_FALSE(PrintKindOfWord(word)) << word;

@@ -2,6 +2,7 @@
 // (a device pixel is 0.1 mm): the issuer's registration number below its
 // name, the mark on reduced-rate lines with its note, and the sales and tax
 // of each rate, each in a cell of its own.
+#include "DrawClear.h"
 #include "DrawQuery.h"
 #include "TestLines.h"
 #include "core/doc/Account.h"
@@ -48,50 +49,6 @@ void FillCompanies(TestJob& t) {
 std::string TextOr(const DrawList& list, int x, int y) {
     const std::optional<TextOp> text = TextAt(list, x, y);
     return text ? text->text : "<none>";
-}
-
-struct Cell {
-    int left;
-    int top;
-    int right;
-    int bottom;
-};
-
-// A text's cells: one half-width cell per byte, as high as the font.
-Cell CellOf(const TextOp& op, int dpi) {
-    const int height = static_cast<int>(op.font.pointSize * dpi / 72.0);
-    return {op.x, op.y, op.x + static_cast<int>(op.text.size()) * height / 2, op.y + height};
-}
-
-bool Overlap(const Cell& a, const Cell& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Crosses(const LineOp& line, const Cell& cell) {
-    const Cell span{std::min(line.x1, line.x2), std::min(line.y1, line.y2),
-                    std::max(line.x1, line.x2) + 1, std::max(line.y1, line.y2) + 1};
-    return Overlap(span, cell);
-}
-
-// No text of `texts` shares a cell with any other text or lies under a rule.
-void ExpectClear(const DrawList& list, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) {
-        const std::vector<TextOp> found = TextsEqual(list, text);
-        ASSERT_FALSE(found.empty()) << Utf8(text);
-        for (const TextOp& op : found) {
-            const Cell cell = CellOf(op, list.dpiX);
-            for (const TextOp& other : TextsOf(list)) {
-                if (other == op || other.text.find_first_not_of(' ') == std::string::npos)
-                    continue;
-                EXPECT_FALSE(Overlap(cell, CellOf(other, list.dpiX)))
-                    << Utf8(text) << " meets " << Utf8(other.text);
-            }
-            for (const LineOp& line : LinesOf(list))
-                EXPECT_FALSE(Crosses(line, cell))
-                    << Utf8(text) << " under a rule at " << line.x1 << "," << line.y1 << "-"
-                    << line.x2 << "," << line.y2;
-        }
-    }
 }
 
 // ---- detail slips -------------------------------------------------------------

@@ -127,6 +127,7 @@ TEST(SavedOptionTextTest, EverySavedKeyFromThePageOrTheOptions) {
         {"Hasu", "1"},
         {"Hikae", "0"},
         {"Uchizei", "1"},
+        {"SeiriFormat", "page:SeiriFormat"},
     };
     EXPECT_EQ(saved, expected);
 }

@@ -185,6 +185,8 @@ class OptionsPageTest final : public QObject {
     void tabOrderFollowsTheTags();
     void registrationNumberIsNormalisedAndChecked_data();
     void registrationNumberIsNormalisedAndChecked();
+    void numberPatternIsCheckedAndSaved_data();
+    void numberPatternIsCheckedAndSaved();
     void partsButtonCyclesAndFollowsTheFormType();
     void functionKeysGoToThePageKeys();
     void failedWriteShowsTheWriteErrorAndNoSaveOk();
@@ -216,6 +218,7 @@ void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods_data() {
     row("O_skip2h", 317, 4, ImeMode::Disabled);
     row("O_tourokuno", 320, 28, ImeMode::Closed); // room for full-width digits
     row("O_syohi2", 321, 2, ImeMode::Disabled);
+    row("O_seiriFormat", 323, 24, ImeMode::Closed); // room to show what is too long
 }
 
 void OptionsPageTest::controlsHaveTagsLimitsAndInputMethods() {
@@ -647,15 +650,74 @@ void OptionsPageTest::tabOrderFollowsTheTags() {
     w.Show();
     w.page->FocusFirst();
     QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < 22; ++i) {
         w.Tab();
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"O_meisyo", "O_tourokuno", "O_adrs1",   "O_adrs2",   "O_telno",
-                                 "O_furi1",  "O_furi2",     "O_syohi",   "O_gengo",   "O_Keisyo",
-                                 "O_syohi2", "O_hasu",      "O_uchizei", "DirSelect", "O_skip1v",
-                                 "O_skip1h", "O_skip2v",    "O_skip2h",  "O_meisai",  "O_goukei",
-                                 "Button1",  "O_meisyo"}));
+    QCOMPARE(
+        order,
+        (QStringList{"O_meisyo",  "O_tourokuno",   "O_adrs1",   "O_adrs2",  "O_telno",  "O_furi1",
+                     "O_furi2",   "O_syohi",       "O_gengo",   "O_Keisyo", "O_syohi2", "O_hasu",
+                     "O_uchizei", "O_seiriFormat", "DirSelect", "O_skip1v", "O_skip1h", "O_skip2v",
+                     "O_skip2h",  "O_meisai",      "O_goukei",  "Button1",  "O_meisyo"}));
+}
+
+void OptionsPageTest::numberPatternIsCheckedAndSaved_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // a part of the message; empty: taken
+    QTest::newRow("year and counter") << "{yy}-{nnnn}" << QString();
+    QTest::newRow("text and counter") << "見{nnnnnn}" << QString();
+    QTest::newRow("none") << "" << QString();
+    QTest::newRow("too long for 8 bytes")
+        << "{yyyy}-{nnnn}"
+        << "番号が 9 バイトになります。整理番号は 8 バイトまでです";
+    QTest::newRow("unknown field") << "{yy}{x}{nnn}"
+                                   << "使えない項目 {x}";
+    QTest::newRow("no counter") << "{yyyy}{mm}"
+                                << "連番";
+}
+
+// The pattern read from the settings file is shown; one whose numbers cannot
+// fit is refused on leaving and on saving, and the one before stays.
+void OptionsPageTest::numberPatternIsCheckedAndSaved() {
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    const QByteArray before = "[Option]\r\nMeisyo=X\r\nSeiriFormat=No{nnnn}\r\n";
+    WriteFile(SettingsFile(), before);
+    PageWindow w;
+    w.page->LoadOptions();
+    QCOMPARE(w.Text("O_seiriFormat"), QStringLiteral("No{nnnn}"));
+    QCOMPARE(w.state.Options.SeiriFormat, std::string("No{nnnn}"));
+    w.Show();
+    w.Type("O_seiriFormat", typed);
+    const bool refused = !refusal.isEmpty();
+    {
+        ScriptedDialogs dialogs(refused ? std::deque{Answer(ModalResult::OK)}
+                                        : std::deque<ScriptedAnswer>{});
+        w.Tab();
+        if (refused) {
+            QVERIFY2(dialogs.AskedTexts().value(0).contains(refusal),
+                     qPrintable(dialogs.AskedTexts().value(0)));
+            QCOMPARE(dialogs.Asked().front().icon, MsgIcon::Error);
+        }
+    }
+    QCOMPARE(w.Edit("O_seiriFormat")->hasFocus(), refused);
+    QCOMPARE(w.Text("O_seiriFormat"), typed); // kept to mend
+    const std::string taken = refused ? "No{nnnn}" : FromQt(typed).value();
+    w.page->StoreOptionPage(); // as the page does when it is left
+    QCOMPARE(w.state.Options.SeiriFormat, taken);
+    {
+        ScriptedDialogs dialogs(refused ? std::deque{Answer(ModalResult::OK)}
+                                        : std::deque<ScriptedAnswer>{});
+        w.Click("Button1");
+        QCOMPARE(dialogs.Asked().size(), std::size_t(refused ? 1 : 0));
+    }
+    const QByteArray saved = ReadFile(SettingsFile());
+    if (refused)
+        QCOMPARE(saved, before); // nothing saved
+    else
+        QVERIFY2(saved.contains("SeiriFormat=" + QByteArray::fromStdString(taken) + "\r\n"),
+                 saved.constData());
 }
 
 void OptionsPageTest::registrationNumberIsNormalisedAndChecked_data() {

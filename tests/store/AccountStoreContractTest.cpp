@@ -83,6 +83,20 @@ TEST_P(AccountStoreContract, InvoicesAreNoPayments) {
     EXPECT_EQ(m_store->Entries("K001").size(), 1u);
 }
 
+// A credit note is kept as such, its amount as stated, and is no payment.
+TEST_P(AccountStoreContract, CreditNotesComeBackAsCreditsAndAreNoPayments) {
+    EXPECT_EQ(m_store->RecordInvoice({"K001", "2026-11-30", 88000, "請求明細書", "A-17"}), "");
+    EXPECT_EQ(m_store->RecordInvoice({"K001", "2026-12-03", 5500, "返還請求書", "H-2", true}), "");
+    using Type = TAccountEntry::Type;
+    std::vector<std::tuple<Type, std::string, std::int64_t>> seen;
+    for (const TAccountEntry& entry : m_store->Entries("K001"))
+        seen.emplace_back(entry.What, entry.Date, entry.Amount);
+    EXPECT_EQ(seen, (std::vector<std::tuple<Type, std::string, std::int64_t>>{
+                        {Type::Invoice, "2026-11-30", 88000}, {Type::Credit, "2026-12-03", 5500}}));
+    EXPECT_TRUE(m_store->Payments().empty());
+    EXPECT_FALSE(m_store->DeletePayment(m_store->Entries("K001").back().Id));
+}
+
 TEST_P(AccountStoreContract, EntriesOfEveryPcComeOnceInTheOrderRecorded) {
     TDbAccountStore other = Other();
     m_store->RecordInvoice({"K001", "2026-11-30", 88000, "請求明細書", "A-17"});

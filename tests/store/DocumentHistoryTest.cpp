@@ -45,6 +45,14 @@ THistorySearch Combined() {
     return search;
 }
 
+// Version n was saved into slot n at 2026-12-20 10:00:00.
+THistorySearch SlotUntil(int slot, const char* savedUntil) {
+    THistorySearch search;
+    search.slot = slot == 0 ? DocumentId{} : DocumentId::Slot(slot);
+    search.savedUntil = savedUntil;
+    return search;
+}
+
 const SearchCase kSearches[] = {
     {"Everything", {}, {5, 4, 3, 2, 1}},
     {"CustomerCode", Customer("K001"), {3, 1}},
@@ -59,6 +67,9 @@ const SearchCase kSearches[] = {
     {"ItemName", Items("ボールペン"), {3, 1}},
     {"PartOfAnItemName", Items("用紙"), {5, 2}},
     {"AllTogether", Combined(), {3}},
+    {"Slot", SlotUntil(3, ""), {3}},
+    {"SavedUntilIncludesItsEnd", SlotUntil(0, "2026-12-20 10:00:00"), {5, 4, 3, 2, 1}},
+    {"SavedUntilBeforeTheSaves", SlotUntil(2, "2026-12-20 09:59:59"), {}},
 };
 
 // Every search against every database engine.

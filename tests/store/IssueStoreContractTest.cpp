@@ -6,15 +6,19 @@
 #include "TestFiles.h"
 
 #include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
 #include "core/store/DbIssueStore.h"
 #include "core/store/IssuedFolderStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -218,6 +222,236 @@ TEST_P(IssueStoreContract, TheCopysFileHoldsItsBytesAndBelongsToTheStore) {
     EXPECT_TRUE(Store().Holds(path));
     const TempDir elsewhere;
     EXPECT_FALSE(Store().Holds(elsewhere.File("一覧.csv")));
+}
+
+// Five issued documents, oldest first, each named by its document number.
+std::vector<TIssueRow> SearchedRows() {
+    const auto row = [](const char* seiri, const char* issuedAt, const char* docDay,
+                        const char* code, const char* simei, const char* taxShown,
+                        const char* included, const char* excluded) {
+        TIssueRow issued = SampleIssuedRow(seiri);
+        issued.IssuedAt = issuedAt;
+        issued.DocDateIso = docDay;
+        issued.K_code = code;
+        issued.Simei = simei;
+        issued.TaxShown = taxShown;
+        issued.TaxIncluded = included;
+        issued.TaxExcluded = excluded;
+        return issued;
+    };
+    return {
+        row("S1", "2026-03-31 18:00:00", "2026-03-31", "K001", "株式会社北星商事",
+            kTaxShownIncluded, "110000", "100000"),
+        row("S2", "2026-04-01 09:00:00", "2026-04-01", "K002", "有限会社　南風", kTaxShownExcluded,
+            "55000", "50000"),
+        row("S3", "2026-04-02 09:00:00", "", "K10", "ﾎｸｾｲ運輸", kTaxShownIncluded, "9999", "9090"),
+        row("S4", "2026-04-03 23:59:59", "2026-04-03", "Ｋ１００", "Abc商店", kTaxShownIncluded, "",
+            ""),
+        row("S5", "2026-04-04 00:00:00", "2026-04-04", "K100%", "北星_運輸%", kTaxShownIncluded,
+            "120000", "110000"),
+    };
+}
+
+struct SearchCase {
+    const char* name;
+    TIssueFilter filter;
+    std::vector<std::string> found; // newest first
+};
+
+void PrintTo(const SearchCase& search, std::ostream* out) {
+    *out << search.name;
+}
+
+TIssueFilter Customer(const char* text) {
+    TIssueFilter filter;
+    filter.Customer = text;
+    return filter;
+}
+
+TIssueFilter IssuedDays(std::optional<std::string> from, std::optional<std::string> to) {
+    TIssueFilter filter;
+    filter.IssuedFrom = std::move(from);
+    filter.IssuedTo = std::move(to);
+    return filter;
+}
+
+TIssueFilter DocDays(std::optional<std::string> from, std::optional<std::string> to) {
+    TIssueFilter filter;
+    filter.DocFrom = std::move(from);
+    filter.DocTo = std::move(to);
+    return filter;
+}
+
+TIssueFilter Amounts(std::optional<std::int64_t> min, std::optional<std::int64_t> max) {
+    TIssueFilter filter;
+    filter.AmountMin = min;
+    filter.AmountMax = max;
+    return filter;
+}
+
+TIssueFilter Together() {
+    TIssueFilter filter = Customer("北星");
+    filter.DocFrom = "2026-03-31";
+    filter.AmountMin = 100000;
+    filter.AmountMax = 115000;
+    return filter;
+}
+
+const SearchCase kSearches[] = {
+    {"Everything", {}, {"S5", "S4", "S3", "S2", "S1"}},
+    {"CustomerCodeWhole", Customer("K10"), {"S3"}},
+    {"CustomerCodeTypedFullWidth", Customer("Ｋ００１"), {"S1"}},
+    {"CodeStoredFullWidth", Customer("K100"), {"S4"}},
+    {"PartOfAName", Customer("北星"), {"S5", "S1"}},
+    {"HalfWidthKanaFindsFullWidth", Customer("ホクセイ"), {"S3"}},
+    {"LetterCaseCounts", Customer("abc"), {}},
+    {"WildcardsAreThemselves", Customer("星_"), {"S5"}},
+    {"PercentIsItself", Customer("%"), {"S5"}},
+    {"IssuedDaysIncludeBothEnds", IssuedDays("2026-04-01", "2026-04-03"), {"S4", "S3", "S2"}},
+    {"IssuedFromOnly", IssuedDays("2026-04-04", std::nullopt), {"S5"}},
+    {"DocDaysLeaveOutAnUnknownDay", DocDays(std::nullopt, "2026-04-02"), {"S2", "S1"}},
+    {"PrintedAmountWithOrWithoutTax", Amounts(50000, 50000), {"S2"}},
+    {"AmountsLeaveOutARecordWithout", Amounts(std::nullopt, 100000), {"S3", "S2"}},
+    {"AllTogether", Together(), {"S1"}},
+    {"NothingMatches", Customer("存在しない"), {}},
+};
+
+// Every search against every backend: the search's rows, then the backend.
+class IssueSearchContract : public testing::TestWithParam<std::tuple<Backend, SearchCase>> {
+  protected:
+    void SetUp() override {
+        if (const std::string skipped = m_backend->Skipped(); !skipped.empty())
+            GTEST_SKIP() << skipped;
+        for (const TIssueRow& row : SearchedRows())
+            ASSERT_TRUE(m_backend->Store().Append(row, "%PDF-" + row.Seiri).OnRecord());
+    }
+
+    std::unique_ptr<IssueBackend> m_backend = std::get<0>(GetParam()).make();
+};
+
+std::vector<std::string> Seiris(const std::vector<TIssueRow>& rows) {
+    std::vector<std::string> seiris;
+    for (const TIssueRow& row : rows)
+        seiris.push_back(row.Seiri);
+    return seiris;
+}
+
+TEST_P(IssueSearchContract, FindsExactlyTheMatchingRecordsNewestFirst) {
+    const SearchCase& search = std::get<1>(GetParam());
+    const TIssuePage page = m_backend->Store().Search(search.filter, 0, 100);
+    EXPECT_EQ(Seiris(page.rows), search.found);
+    EXPECT_FALSE(page.more);
+    EXPECT_EQ(page.total, 5);
+    EXPECT_EQ(page.message, "");
+}
+
+// Pages of two follow each other without a gap or a record twice, and each
+// record reads back whole with its copy.
+TEST_P(IssueSearchContract, PageByPageGivesTheSameRecords) {
+    const SearchCase& search = std::get<1>(GetParam());
+    IIssueStore& store = m_backend->Store();
+    std::vector<TIssueRow> rows;
+    TIssuePage page;
+    for (int pages = 0; pages < 5; ++pages) {
+        page = store.Search(search.filter, page.next, 2);
+        ASSERT_FALSE(page.failed);
+        rows.insert(rows.end(), page.rows.begin(), page.rows.end());
+        if (!page.more)
+            break;
+    }
+    EXPECT_FALSE(page.more);
+    EXPECT_EQ(Seiris(rows), search.found);
+    const std::vector<TIssueRow> kept = SearchedRows();
+    for (const TIssueRow& row : rows) {
+        EXPECT_EQ(store.ReadCopy(ViewOf(row)), "%PDF-" + row.Seiri);
+        TIssueRow expected = *std::find_if(
+            kept.begin(), kept.end(), [&](const TIssueRow& k) { return k.Seiri == row.Seiri; });
+        expected.CopyFile = row.CopyFile;
+        EXPECT_EQ(row, expected);
+    }
+}
+
+std::vector<Backend> IssueBackends();
+
+INSTANTIATE_TEST_SUITE_P(Searches, IssueSearchContract,
+                         testing::Combine(testing::ValuesIn(IssueBackends()),
+                                          testing::ValuesIn(kSearches)),
+                         [](const testing::TestParamInfo<std::tuple<Backend, SearchCase>>& info) {
+                             return std::get<0>(info.param).name + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// A database whose records were kept before the search columns were there:
+// the first search works them out.
+class OlderRecords : public testing::TestWithParam<TDatabaseKind> {};
+
+TEST_P(OlderRecords, AreFoundByTheirFoldedNamesAndPrintedAmounts) {
+    TOpenTestDatabase database(GetParam());
+    if (!database.connection)
+        GTEST_SKIP() << database.skipped;
+    TDbIssueStore store(*database.connection, "Kestrin.db");
+    for (const TIssueRow& row : SearchedRows())
+        ASSERT_TRUE(store.Append(row, "%PDF-" + row.Seiri).OnRecord());
+    database.connection->Execute(
+        "UPDATE issued SET printed_amount = NULL, folded_code = NULL, folded_names = NULL");
+    EXPECT_EQ(Seiris(store.Search(Customer("ホクセイ"), 0, 100).rows),
+              std::vector<std::string>{"S3"});
+    EXPECT_EQ(Seiris(store.Search(Customer("Ｋ１００"), 0, 100).rows),
+              std::vector<std::string>{"S4"});
+    EXPECT_EQ(Seiris(store.Search(Amounts(50000, 50000), 0, 100).rows),
+              std::vector<std::string>{"S2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OlderRecords, testing::ValuesIn(kTestDatabases),
+                         [](const testing::TestParamInfo<TDatabaseKind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(IssueStoreContract, AnEmptyStoreSearchesToNothing) {
+    const TIssuePage page = Store().Search({}, 0, 100);
+    EXPECT_TRUE(page.rows.empty());
+    EXPECT_FALSE(page.more);
+    EXPECT_FALSE(page.failed);
+    EXPECT_EQ(page.total, 0);
+    EXPECT_EQ(page.message, "");
+}
+
+TEST_P(IssueStoreContract, ASearchSkipsASpoiledRecordAndSaysSo) {
+    ASSERT_TRUE(Store().Append(Issued("A-16"), m_pdf).OnRecord());
+    m_backend->SpoilARecord();
+    ASSERT_TRUE(Store().Append(Issued("A-17"), m_pdf).OnRecord());
+    const TIssuePage page = Store().Search({}, 0, 100);
+    EXPECT_EQ(Seiris(page.rows), (std::vector<std::string>{"A-17", "A-16"}));
+    EXPECT_FALSE(page.failed);
+    EXPECT_NE(page.message, "");
+}
+
+// An e-invoice's copy is its XML: named so, read back and opened as it was
+// given, beside a print's PDF of the same document; a copy that cannot be
+// kept is told as the e-invoice's.
+TEST_P(IssueStoreContract, AnEInvoiceCopyIsKeptAsXmlBesideThePdf) {
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice>請求</Invoice>\n";
+    TIssueRow pint = Issued("A-17");
+    pint.Form = "JP PINT";
+    ASSERT_TRUE(Store().Append(Issued("A-17"), m_pdf).OnRecord());
+    const TKeptCopy kept = Store().Append(pint, xml);
+    ASSERT_TRUE(kept.OnRecord());
+    EXPECT_EQ(kept.copyFile, "2026/20261220-102924_請求明細書_A-17.xml");
+    const TLoadedIssueLog loaded = m_backend->Reopen()->Query();
+    ASSERT_EQ(loaded.log.rows.size(), 2u);
+    EXPECT_EQ(loaded.log.rows[0].CopyFile, "2026/20261220-102924_請求明細書_A-17.pdf");
+    EXPECT_EQ(loaded.log.rows[1].CopyFile, kept.copyFile);
+    EXPECT_EQ(loaded.log.rows[1].Form, "JP PINT");
+    EXPECT_EQ(Store().ReadCopy(loaded.log.rows[1]), xml);
+    const std::string path = Store().CopyPath(loaded.log.rows[1]);
+    EXPECT_TRUE(path.ends_with(".xml")) << path;
+    EXPECT_EQ(ReadBytes(path), xml);
+
+    m_backend->FailCopies();
+    const std::string message = cp932::ToUtf8(Store().Append(pint, xml).message);
+    EXPECT_EQ(message.find("電子インボイスは書き出しましたが、控えの XML を保存できませんでした。"),
+              0u)
+        << message;
 }
 
 std::vector<Backend> IssueBackends() {

@@ -9,6 +9,7 @@
 #include "core/files/DataFile.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/FileBytes.h"
 #include "core/platform/FileSystemKind.h"
 #include "core/platform/Sha256.h"
 #include "core/settings/OptionRec.h"
@@ -19,6 +20,7 @@
 #include "core/store/SlotDocumentStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <functional>
@@ -164,6 +166,7 @@ TEST_F(LocalHistory, AfterAKillDuringSavesTheSlotFileIsItsLastVersion) {
 
         TLocalHistory history(Data(), false);
         ASSERT_EQ(history.CatchUp(m_options), "") << delayMs;
+        ASSERT_EQ(history.Access(), HistoryAccess::Writable) << delayMs;
         const std::vector<TDocumentVersion> versions = Versions(history);
         if (versions.empty())
             continue; // killed before the first save
@@ -173,9 +176,38 @@ TEST_F(LocalHistory, AfterAKillDuringSavesTheSlotFileIsItsLastVersion) {
     }
 }
 
+// A program killed while it writes its database (a crash, a power cut) can
+// leave a journal that only a writer can roll back; a look at the file
+// read-only fails on it. The next start still gets a history it can write.
+TEST_F(LocalHistory, AfterAKillInTheMiddleOfATransactionTheHistoryIsWritable) {
+    { TLocalHistory created(Data(), false); }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A transaction in rollback-journal mode whose pages spill into the
+        // file before it ends: the journal left behind is hot.
+        sqlite3* raw = nullptr;
+        sqlite3_open(DatabaseFile().c_str(), &raw);
+        sqlite3_exec(raw,
+                     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN;"
+                     "CREATE TABLE filler (x BLOB);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                     " INSERT INTO filler SELECT randomblob(2000) FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(filebytes::Exists(DatabaseFile() + "-journal"));
+
+    TLocalHistory history(Data(), false);
+    EXPECT_EQ(history.StartMessages(), std::vector<std::string>{});
+    EXPECT_EQ(history.Access(), HistoryAccess::Writable);
+}
+
 TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {
     TLocalHistory history(Data(), false);
-    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history.Records());
+    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history);
     const std::string pdf = "%PDF-issued";
     const TKeptCopy kept = store.Append(SampleIssuedRow("A-9"), pdf);
     EXPECT_TRUE(kept.OnRecord());
@@ -191,6 +223,32 @@ TEST_F(LocalHistory, EachIssueIsRecordedWithItsCopyAfterTheLogRow) {
     // Nothing is taken in twice at the next start.
     EXPECT_EQ(history.CatchUp(m_options), "");
     EXPECT_EQ(history.Records()->Query().log.rows.size(), 1u);
+}
+
+std::vector<std::string> Found(IIssueStore& store) {
+    std::vector<std::string> seiris;
+    for (const TIssueRow& row : store.Search({}, 0, 100).rows)
+        seiris.push_back(row.Seiri);
+    return seiris;
+}
+
+// A record only the database holds tells which one a search read.
+TEST_F(LocalHistory, SearchesReadTheRecordsOnlyWhileTheyHoldEveryRowOfTheLog) {
+    ASSERT_TRUE(TIssuedFolderStore(Data()).Append(SampleIssuedRow("A-1"), "%PDF-1").OnRecord());
+    TLocalHistory history(Data(), false);
+    TRecordedIssueStore store(std::make_unique<TIssuedFolderStore>(Data()), history);
+    EXPECT_EQ(Found(store), std::vector<std::string>{"A-1"}); // not taken in yet
+
+    ASSERT_EQ(history.CatchUp(m_options), "");
+    history.Records()->Record(SampleIssuedRow("only-db"), std::nullopt);
+    EXPECT_EQ(Found(store), (std::vector<std::string>{"only-db", "A-1"}));
+
+    db::TSqliteConnection(DatabaseFile())
+        .Execute("ALTER TABLE issued_copies RENAME TO issued_copies_away");
+    const TKeptCopy kept = store.Append(SampleIssuedRow("A-2"), "%PDF-2");
+    EXPECT_TRUE(kept.OnRecord());
+    EXPECT_NE(kept.message, "");
+    EXPECT_EQ(Found(store), (std::vector<std::string>{"A-2", "A-1"}));
 }
 
 TEST_F(LocalHistory, ALogLineRepeatedByHandIsOnRecordOnceAndStopsNothing) {

@@ -16,13 +16,7 @@
 namespace {
 
 TItem Item(const char* code, const char* furigana, const char* name, std::int32_t tanka) {
-    TItem item;
-    item.Code = code;
-    item.Furigana = Sj(furigana);
-    item.Name = Sj(name);
-    item.Tanka = tanka;
-    item.Keigen = true;
-    return item;
+    return SampleItem(code, furigana, name, tanka, true);
 }
 
 std::vector<std::string> Codes(const auto& records) {

@@ -29,6 +29,7 @@ std::vector<TAccountEntry> Entries(const std::vector<E>& table) {
 
 constexpr Type I = Type::Invoice;
 constexpr Type P = Type::Payment;
+constexpr Type C = Type::Credit;
 
 struct ProposalCase {
     const char* name;
@@ -88,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt},
         ProposalCase{"another customer's payment does not count",
                      {{I, "K1", "2026-11-30", 9000}, {P, "K2", "2026-12-01", 9000}},
+                     TProposedAccount{9000, 0}},
+        // A credit note after the invoice is owed no more, as if paid: the
+        // carry-over is 50000 - (20000 + 3300) = 26700.
+        ProposalCase{"a credit note after the invoice",
+                     {{I, "K1", "2026-11-30", 50000},
+                      {P, "K1", "2026-12-05", 20000},
+                      {C, "K1", "2026-12-08", 3300}},
+                     TProposedAccount{50000, 23300}},
+        // The invoice after a credit note took it into account.
+        ProposalCase{"a credit note before the invoice",
+                     {{C, "K1", "2026-11-20", 3300}, {I, "K1", "2026-11-30", 46700}},
+                     TProposedAccount{46700, 0}},
+        // A credit note under 10,000 yen counts like any other.
+        ProposalCase{"a small credit note without an invoice",
+                     {{C, "K1", "2026-12-01", 550}},
+                     TProposedAccount{0, 550}},
+        ProposalCase{"another customer's credit note does not count",
+                     {{I, "K1", "2026-11-30", 9000}, {C, "K2", "2026-12-01", 1100}},
                      TProposedAccount{9000, 0}}),
     [](const testing::TestParamInfo<ProposalCase>& info) {
         std::string name = info.param.name;
@@ -110,6 +129,50 @@ TEST(BalanceList, GivesEachCustomerTheLastInvoicePaymentsSinceBalanceAndDays) {
                                         {"K2", "2026-11-30", 45000, 0, 45000, 31},
                                         {"K3", "", 0, 12000, -12000, std::nullopt}}));
 }
+
+struct CreditCase {
+    const char* name;
+    std::vector<E> entries;
+    TBalanceRow balance;  // of K1 on 2026-12-31
+    TMonthTotal december; // of K1
+};
+
+void PrintTo(const CreditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CreditNotes : public testing::TestWithParam<CreditCase> {};
+
+TEST_P(CreditNotes, LowerTheBalanceAndTheMonthsInvoicedAmount) {
+    const CreditCase& c = GetParam();
+    const std::vector<TAccountEntry> entries = Entries(c.entries);
+    EXPECT_EQ(BalanceList(entries, "2026-12-31"), std::vector<TBalanceRow>{c.balance});
+    EXPECT_EQ(MonthlyTotals(entries, "K1", "2026-12-31", 1), std::vector<TMonthTotal>{c.december});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BalanceList, CreditNotes,
+    testing::Values(
+        // 110000 - 30000 paid - 2200 credited.
+        CreditCase{"AfterTheInvoice",
+                   {{I, "K1", "2026-12-10", 110000},
+                    {P, "K1", "2026-12-20", 30000},
+                    {C, "K1", "2026-12-22", 2200}},
+                   {"K1", "2026-12-10", 110000, 30000, 77800, 21, 2200},
+                   {"2026-12", 107800, 30000}},
+        // The invoice of the 20th already carried the credit of the 15th.
+        CreditCase{"BeforeTheLastInvoice",
+                   {{I, "K1", "2026-12-10", 110000},
+                    {C, "K1", "2026-12-15", 2200},
+                    {I, "K1", "2026-12-20", 107800}},
+                   {"K1", "2026-12-20", 107800, 0, 107800, 11, 0},
+                   {"2026-12", 215600, 0}},
+        // Two credit notes, one under 10,000 yen, and nothing invoiced.
+        CreditCase{"WithoutAnInvoice",
+                   {{C, "K1", "2026-12-01", 8800}, {C, "K1", "2026-12-02", 33000}},
+                   {"K1", "", 0, 0, -41800, std::nullopt, 41800},
+                   {"2026-12", -41800, 0}}),
+    [](const testing::TestParamInfo<CreditCase>& info) { return std::string(info.param.name); });
 
 TEST(BalanceList, IsWrittenAsCsvWithABom) {
     const std::vector<TBalanceRow> rows{{"K,1", "2026-11-30", 30000, 53000, -23000, 31},

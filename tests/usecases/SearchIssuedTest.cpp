@@ -1,6 +1,6 @@
 // Searching the issued documents: exactly the rows the search lets through,
 // newest first, pointing at the rows as read.
-#include "core/usecases/SearchIssued.h"
+#include "core/files/IssueSearch.h"
 
 #include <gtest/gtest.h>
 

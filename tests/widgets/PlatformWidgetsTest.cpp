@@ -648,11 +648,11 @@ void PlatformWidgetsTest::helpKeywordReading() {
 void PlatformWidgetsTest::helpContentsFollowTheBook() {
     const QStringList topics = HelpWindow::Instance().Topics();
     HelpWindow::Quit();
-    QCOMPARE(topics,
-             (QStringList{"目次", "メイン画面の使い方", "宛名情報の入力", "内容入力",
-                          "データファイルの保存と読込", "内容編集", "値引き額／調整額の入力",
-                          "帳票の印字", "発行済み書類の控え", "バックアップと戻し方",
-                          "オプション画面", "日本語入力について", "ヘルプの使い方"}));
+    QCOMPARE(topics, (QStringList{"目次", "メイン画面の使い方", "宛名情報の入力", "内容入力",
+                                  "データファイルの保存と読込", "内容編集",
+                                  "値引き額／調整額の入力", "帳票の印字", "発行済み書類の控え",
+                                  "バックアップと戻し方", "事務処理規程のひな形", "オプション画面",
+                                  "日本語入力について", "ヘルプの使い方"}));
 }
 
 void PlatformWidgetsTest::everyHelpKeywordInKanjiHasItsReading() {

@@ -1,8 +1,9 @@
 // What the running accounts' commands (File menu) need from the main window: the
-// running accounts of its data directory and the window to open over.
+// running accounts in the database of its mode and the window to open over.
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QWidget;
 class TAccountBook;
@@ -13,9 +14,10 @@ class AccountCommandHost {
   public:
     virtual ~AccountCommandHost() = default;
 
-    // The running accounts; nothing (the user told why) when they cannot be
-    // opened.
-    virtual std::unique_ptr<TAccountBook> Accounts() = 0;
+    // The running accounts in the mode's database (the server's, or the data
+    // directory's Kestrin.db); nothing when they cannot be opened, and
+    // `problem` then says why (code page 932).
+    virtual std::unique_ptr<TAccountBook> OpenAccounts(std::string& problem) = 0;
     // The window the dialogs are centred over.
     virtual QWidget* DialogParent() = 0;
 

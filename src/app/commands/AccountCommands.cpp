@@ -22,15 +22,24 @@ void Open(QDialog& dialog, QWidget* parent) {
     dialog.exec();
 }
 
+// The running accounts, or nothing after the user was told why.
+std::unique_ptr<TAccountBook> Accounts(AccountCommandHost& host) {
+    std::string problem;
+    std::unique_ptr<TAccountBook> book = host.OpenAccounts(problem);
+    if (!book)
+        ShowMessage(problem, MsgIcon::Warning, MsgButtons::OK, host.DialogParent());
+    return book;
+}
+
 } // namespace
 
 void ProposeAccountForCustomer(AccountCommandHost& host) {
     const TMainState& session = host.Session();
     const std::string code = cp932::ToUtf8(TrimBlanks(session.Document.Doc.Head.K_code.str()));
-    if (!host.IsNewDocument() || code.empty() || !AccountBookExists(session.DataPath))
+    if (!host.IsNewDocument() || code.empty())
         return;
     std::string ignored;
-    const std::unique_ptr<TAccountBook> book = OpenAccountBook(session.DataPath, ignored);
+    const std::unique_ptr<TAccountBook> book = host.OpenAccounts(ignored);
     if (!book)
         return;
     try {
@@ -43,11 +52,12 @@ void ProposeAccountForCustomer(AccountCommandHost& host) {
     }
 }
 
-void ProposeNewDocumentNumber(TMainState& session, QWidget* parent, const QDate& today) {
+void ProposeNewDocumentNumber(TMainState& session, const AccountsOpener& open, QWidget* parent,
+                              const QDate& today) {
     if (session.Options.SeiriFormat.empty())
         return;
     std::string problem;
-    const std::unique_ptr<TAccountBook> book = OpenAccountBook(session.DataPath, problem);
+    const std::unique_ptr<TAccountBook> book = open(problem);
     try {
         if (book)
             ProposeDocumentNumber(
@@ -62,7 +72,7 @@ void ProposeNewDocumentNumber(TMainState& session, QWidget* parent, const QDate&
 }
 
 void ShowPayments(AccountCommandHost& host, const QDate& today) {
-    const std::unique_ptr<TAccountBook> book = host.Accounts();
+    const std::unique_ptr<TAccountBook> book = Accounts(host);
     if (!book)
         return;
     TfmPayments dialog(book->Store(), today, host.DialogParent());
@@ -70,7 +80,7 @@ void ShowPayments(AccountCommandHost& host, const QDate& today) {
 }
 
 void ShowBalances(AccountCommandHost& host, const QDate& today) {
-    const std::unique_ptr<TAccountBook> book = host.Accounts();
+    const std::unique_ptr<TAccountBook> book = Accounts(host);
     if (!book)
         return;
     std::vector<TAccountEntry> entries;

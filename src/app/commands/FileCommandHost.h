@@ -8,6 +8,7 @@
 
 class IDocumentStore;
 class QWidget;
+class TAccountBook;
 struct TMainState;
 
 class FileCommandHost {
@@ -19,6 +20,9 @@ class FileCommandHost {
     virtual std::unique_ptr<IDocumentStore> Documents() = 0;
     // The window the commands' dialogs and message boxes are centred over.
     virtual QWidget* DialogParent() = 0;
+    // The database of the mode, for the document numbers' counters: as
+    // AccountCommandHost opens it.
+    virtual std::unique_ptr<TAccountBook> OpenAccounts(std::string& problem) = 0;
 
     // Commits what is typed on the pages into the session's document.
     virtual void ReadPages() = 0;

@@ -5,6 +5,7 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
 #include "core/session/MainState.h"
+#include "core/store/AccountDatabase.h"
 #include "core/usecases/NewDocument.h"
 #include "core/usecases/OpenDocument.h"
 #include "core/usecases/OverwriteDocument.h"
@@ -105,7 +106,9 @@ void NewFile(FileCommandHost& host) {
     if (!MayReplaceDocument(host))
         return;
     NewDocument(host.Session());
-    ProposeNewDocumentNumber(host.Session(), host.DialogParent());
+    ProposeNewDocumentNumber(
+        host.Session(), [&host](std::string& problem) { return host.OpenAccounts(problem); },
+        host.DialogParent());
     host.DiscardRecovery(); // the changes were saved or given up
     host.ShowNewDocument();
     host.ResetCaption();

@@ -65,4 +65,14 @@ std::string ContainsPattern(std::string_view text) {
     return pattern + "%";
 }
 
+std::string ContainsCondition(Engine engine, std::string_view column) {
+    switch (engine) {
+    case Engine::Sqlite:
+        return "instr(" + std::string(column) + ", ?) > 0";
+    case Engine::Postgres:
+        return "strpos(" + std::string(column) + ", ?) > 0";
+    }
+    return {};
+}
+
 } // namespace db

@@ -27,4 +27,8 @@ std::string_view TableExistsQuery(Engine engine);
 // \ escaped; the statement says ESCAPE '\'.
 std::string ContainsPattern(std::string_view text);
 
+// A condition of one parameter: `column` holds the parameter's text, letter
+// case counting (as LIKE does not in SQLite).
+std::string ContainsCondition(Engine engine, std::string_view column);
+
 } // namespace db

@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 4> kMigrations{{
+const std::array<Migration, 6> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -155,6 +155,29 @@ const std::array<Migration, 4> kMigrations{{
          "CREATE INDEX account_entries_by_customer ON account_entries (customer_code, id)",
          // The counters of the document numbers, one per pattern and year.
          "CREATE TABLE number_counters (scope TEXT PRIMARY KEY, last_number BIGINT NOT NULL)",
+     }},
+    {5,
+     {
+         // The log's later columns: whether the print is a qualified invoice,
+         // and the issuer's company set and registration number.
+         "ALTER TABLE issued ADD COLUMN qualified TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE issued ADD COLUMN company TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE issued ADD COLUMN tourokuno TEXT NOT NULL DEFAULT ''",
+     }},
+    {6,
+     {
+         // What the list of issued documents searches by, worked out when a
+         // record is kept: the amount as printed, and the customer code and
+         // the addressee lines and name (one a line) with half-width and
+         // full-width forms made one. NULL in records kept before, until the
+         // store works them out.
+         "ALTER TABLE issued ADD COLUMN printed_amount BIGINT",
+         "ALTER TABLE issued ADD COLUMN folded_code TEXT",
+         "ALTER TABLE issued ADD COLUMN folded_names TEXT",
+         // A search reads this index newest first instead of the records.
+         "CREATE INDEX issued_search ON issued"
+         " (id, issued_at, doc_date_iso, printed_amount, folded_code, folded_names)",
+         "CREATE INDEX issued_unkeyed ON issued (id) WHERE folded_names IS NULL",
      }},
 }};
 

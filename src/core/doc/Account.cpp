@@ -87,9 +87,23 @@ bool LineInUse(const TLineRec& line) {
     return !line.Hinmei.empty() || line.Suryo != 0 || line.Tanka != 0 || line.Kingaku != 0;
 }
 
+TAdjustRate AdjustRateOf(const std::array<TLineRec, kLineCount>& lines, std::int32_t adjust,
+                         bool keigen, bool registered) {
+    if (!registered || adjust == 0)
+        return TAdjustRate::None;
+    bool hasHyojun = false;
+    bool hasKeigen = false;
+    for (const TLineRec& line : lines)
+        if (LineInUse(line))
+            (line.Keigen ? hasKeigen : hasHyojun) = true;
+    if (hasHyojun && hasKeigen)
+        return keigen ? TAdjustRate::Keigen : TAdjustRate::Hyojun;
+    return hasKeigen ? TAdjustRate::Keigen : TAdjustRate::Hyojun;
+}
+
 TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
                         const std::array<TLineRec, kLineCount>& lines, const TTaxRule& rule,
-                        std::int32_t adjust) {
+                        std::int32_t adjust, TAdjustRate adjustRate) {
     const std::int64_t kuriko = std::int64_t{zenkai} - nyukin;
     std::int64_t hyojun = 0;
     std::int64_t keigen = 0;
@@ -98,11 +112,17 @@ TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
         (line.Keigen ? keigen : hyojun) += line.Kingaku;
         hasKeigen = hasKeigen || (line.Keigen && LineInUse(line));
     }
+    // An adjustment of a rate is a price change of its sales, taxed with them:
+    // with 内税 it includes the tax, as every typed amount does.
+    const std::int64_t placed = adjustRate == TAdjustRate::None ? 0 : adjust;
+    (adjustRate == TAdjustRate::Keigen ? keigen : hyojun) += placed;
+    hasKeigen = hasKeigen || adjustRate == TAdjustRate::Keigen;
     // The tax is rounded once per rate, never per line.
     const TRateFigures standard = RateFiguresOf(hyojun, rule.Rate, rule);
     const TRateFigures reduced = RateFiguresOf(keigen, rule.Rate2, rule);
-    const std::int64_t uriage = standard.Base + reduced.Base;
     const std::int64_t syohi = standard.Tax + reduced.Tax;
+    // The sales leave the adjustment out: it is billed on its own line.
+    const std::int64_t uriage = standard.Base + reduced.Base - placed;
     const std::int64_t seikyu = kuriko + uriage + syohi + adjust;
     return TAccount{zenkai,
                     nyukin,
@@ -112,5 +132,6 @@ TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
                     Saturate(seikyu),
                     {rule.Rate, Saturate(standard.Base), Saturate(standard.Tax)},
                     {rule.Rate2, Saturate(reduced.Base), Saturate(reduced.Tax)},
-                    hasKeigen};
+                    hasKeigen,
+                    adjustRate};
 }

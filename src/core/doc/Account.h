@@ -67,16 +67,30 @@ std::string RateTotalText(std::int32_t rate, std::int64_t amount, std::int32_t t
 // True for a line with a name or a number: a cleared line has neither.
 bool LineInUse(const TLineRec& line);
 
+// Where the adjustment goes: outside the rates, added after the tax (an
+// issuer without a registration number), or into the sales of one rate,
+// taxed with them, so that a qualified invoice's totals of each rate add up
+// to the amount billed.
+enum class TAdjustRate : std::int32_t { None, Hyojun, Keigen };
+
+// The rate the adjustment belongs to: none without a registration number or
+// an adjustment; else the rate of the lines in use when they have one rate
+// only (the standard rate when no line is in use), else the one chosen for it
+// (`keigen`: the reduced rate).
+TAdjustRate AdjustRateOf(const std::array<TLineRec, kLineCount>& lines, std::int32_t adjust,
+                         bool keigen, bool registered);
+
 struct TAccount {
     std::int32_t Zenkai = 0; // previous invoice amount
     std::int32_t Nyukin = 0; // payment received
     std::int32_t Kuriko = 0; // carry-over = previous invoice - payment
-    std::int32_t Uriage = 0; // sales without tax = sum over both rates
+    std::int32_t Uriage = 0; // sales without tax over both rates, less the adjustment
     std::int32_t Syohi = 0;  // tax = sum of the tax of both rates
     std::int32_t Seikyu = 0; // carry-over + sales + tax + adjustment
-    TRateTotal Hyojun;       // lines at the standard rate
-    TRateTotal Keigen;       // lines at the reduced rate
+    TRateTotal Hyojun;       // lines at the standard rate, and the adjustment placed there
+    TRateTotal Keigen;       // lines at the reduced rate, and the adjustment placed there
     bool HasKeigen = false;  // a line in use is at the reduced rate
+    TAdjustRate AdjustRate = TAdjustRate::None; // where the adjustment went
 
     friend bool operator==(const TAccount&, const TAccount&) = default;
 };
@@ -93,7 +107,10 @@ TRateFigures RateFiguresOf(std::int64_t sum, std::int32_t rate, const TTaxRule& 
 // The account of a document. Results are exact for every input the data file
 // can hold; a result beyond 32 bits (only from values no column holds) stands
 // at the nearest 32-bit limit instead of wrapping. Without a reduced line
-// the figures are those of one rate, rule.Rate.
+// the figures are those of one rate, rule.Rate. The adjustment goes where
+// `adjustRate` says: into the sales of that rate before its tax is worked
+// out (with 内税 it includes the tax, as the lines do), or with None after
+// the tax.
 TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
                         const std::array<TLineRec, kLineCount>& lines, const TTaxRule& rule,
-                        std::int32_t adjust);
+                        std::int32_t adjust, TAdjustRate adjustRate = TAdjustRate::None);

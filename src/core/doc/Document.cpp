@@ -15,6 +15,7 @@ void TDocument::ClearDocument() {
     Doc.Head.Zenkai = "0";
     Doc.Head.Nyukin = "0";
     Adjust = 0;
+    AdjustKeigen = false;
     for (int n = 0; n < kLineCount; ++n)
         ClearLine(n);
     TakeSnapshot();
@@ -27,10 +28,11 @@ void TDocument::ClearLine(int n) {
 void TDocument::TakeSnapshot() {
     SavedDoc = Doc;
     SavedAdjust = Adjust;
+    SavedAdjustKeigen = AdjustKeigen;
 }
 
 bool TDocument::IsChanged() const {
-    return Doc != SavedDoc || Adjust != SavedAdjust;
+    return Doc != SavedDoc || Adjust != SavedAdjust || AdjustKeigen != SavedAdjustKeigen;
 }
 
 void TDocument::TakeAccount(const TAccount& account) {
@@ -43,4 +45,5 @@ void TDocument::TakeAccount(const TAccount& account) {
     AccHyojun = account.Hyojun;
     AccKeigen = account.Keigen;
     AccHasKeigen = account.HasKeigen;
+    AccAdjustRate = account.AdjustRate;
 }

@@ -11,6 +11,10 @@ struct TDocument {
     TDocRec SavedDoc;
     std::int32_t Adjust = 0; // adjustment amount; 0 means none
     std::int32_t SavedAdjust = 0;
+    // The adjustment was put at the reduced rate, where a registered issuer's
+    // document has both rates.
+    bool AdjustKeigen = false;
+    bool SavedAdjustKeigen = false;
 
     // Results of the last Recalc, read by the print layouts.
     std::int32_t AccZenkai = 0;
@@ -22,6 +26,8 @@ struct TDocument {
     TRateTotal AccHyojun;      // sales and tax at the standard rate
     TRateTotal AccKeigen;      // sales and tax at the reduced rate
     bool AccHasKeigen = false; // the document has lines at the reduced rate
+    // Where the adjustment went: outside the rates, or into one of them.
+    TAdjustRate AccAdjustRate = TAdjustRate::None;
 
     int TopLine = 0; // index of the line in the first grid row, 0..6
 
@@ -29,12 +35,12 @@ struct TDocument {
     void TakeAccount(const TAccount& account);
 
     // Empties the header (date parts two blanks, Zenkai and Nyukin "0"), the
-    // adjustment and all lines, then takes the snapshot. The remark memo, the
+    // adjustment with its rate and all lines, then takes the snapshot. The remark memo, the
     // entry fields, TopLine and the account are the callers' business.
     void ClearDocument();
     // Empties line n + 1 (n from 0 to 14).
     void ClearLine(int n);
     void TakeSnapshot();
-    // True when Doc or Adjust differs from its snapshot.
+    // True when Doc, Adjust or AdjustKeigen differs from its snapshot.
     bool IsChanged() const;
 };

@@ -135,11 +135,16 @@ std::int32_t RateSubtotal(const ReduceBase& base, bool keigen) {
 ReduceTotals ReduceAfter(const ReduceBase& base, const TTaxRule& rule, ReduceMode mode,
                          std::int32_t amount, bool keigen) {
     if (mode == ReduceMode::Discount)
-        return TotalsOf(Add32(base.Sum, amount), keigen ? Add32(base.Keigen, amount) : base.Keigen,
-                        rule);
+        return PriceChangeAfter(base, rule, amount, keigen);
     ReduceTotals after = TotalsOf(base.Sum, base.Keigen, rule);
     after.Total = Add32(after.Total, amount);
     return after;
+}
+
+ReduceTotals PriceChangeAfter(const ReduceBase& base, const TTaxRule& rule, std::int32_t amount,
+                              bool keigen) {
+    return TotalsOf(Add32(base.Sum, amount), keigen ? Add32(base.Keigen, amount) : base.Keigen,
+                    rule);
 }
 
 std::optional<std::string> RateAmountText(std::string_view rateText, const ReduceTotals& base,

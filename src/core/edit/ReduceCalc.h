@@ -29,9 +29,11 @@ struct ReduceBase {
     // The amount the dialog opens with: the current discount line's amount,
     // or the adjustment.
     std::int32_t Current = 0;
-    bool CurrentKeigen = false; // the current discount line is at the reduced rate
-    std::int32_t Sum = 0;       // the lines' sum; with 内税 the tax is within it
-    std::int32_t Keigen = 0;    // the part of Sum at the reduced rate
+    // The current discount line (or a registered issuer's adjustment) is at
+    // the reduced rate.
+    bool CurrentKeigen = false;
+    std::int32_t Sum = 0;    // the lines' sum; with 内税 the tax is within it
+    std::int32_t Keigen = 0; // the part of Sum at the reduced rate
     // The rates of the lines in use, the current discount line aside.
     bool HasHyojun = false;
     bool HasKeigen = false;
@@ -56,8 +58,9 @@ std::int32_t CurrentDiscount(const TDocRec& doc, std::string_view name);
 ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, const TTaxRule& rule,
                         std::string_view reduceOption, ReduceMode mode);
 
-// The rate a discount takes from the lines it discounts (true: reduced);
-// nothing when the lines have both rates and the user must choose.
+// The rate a discount (or a registered issuer's adjustment) takes from the
+// lines it changes (true: reduced); nothing when the lines have both rates
+// and the user must choose.
 std::optional<bool> DiscountRate(const ReduceBase& base);
 // The part of the base subtotal at one rate.
 std::int32_t RateSubtotal(const ReduceBase& base, bool keigen);
@@ -66,6 +69,10 @@ std::int32_t RateSubtotal(const ReduceBase& base, bool keigen);
 // (`keigen`) and so the tax, an adjustment only the total.
 ReduceTotals ReduceAfter(const ReduceBase& base, const TTaxRule& rule, ReduceMode mode,
                          std::int32_t amount, bool keigen = false);
+// The totals after a price change of `amount` at one rate (`keigen`): a
+// discount, or a registered issuer's adjustment, which is part of its rate.
+ReduceTotals PriceChangeAfter(const ReduceBase& base, const TTaxRule& rule, std::int32_t amount,
+                              bool keigen);
 
 // The amount text for a percentage typed by the user: "%7.0f" of minus the
 // percentage of the subtotal (discount) or of the total (adjustment), in

@@ -67,13 +67,21 @@ TPintParty SellerOf(const TPrintJob& job, const TPintAddresses& addresses) {
     return seller;
 }
 
-TPintParty BuyerOf(const THeadRec& head, const TPintAddresses& addresses) {
+// The list's text where it has one, else the document's.
+std::string Either(const std::string& listed, std::string_view document) {
+    return listed.empty() ? Text(document) : listed;
+}
+
+TPintParty BuyerOf(const THeadRec& head, const TPintParty* listed,
+                   const TPintAddresses& addresses) {
+    const TPintParty none;
+    const TPintParty& record = listed ? *listed : none;
     TPintParty buyer;
-    buyer.Name = Text(head.Simei);
-    buyer.Street = Text(head.Atena1);
-    buyer.AdditionalStreet = Text(head.Atena2);
-    buyer.PostalZone = Text(head.Yubin);
-    buyer.Endpoint = addresses.Buyer;
+    buyer.Name = Either(record.Name, head.Simei.str());
+    buyer.Street = Either(record.Street, head.Atena1.str());
+    buyer.AdditionalStreet = Either(record.AdditionalStreet, head.Atena2.str());
+    buyer.PostalZone = Either(record.PostalZone, head.Yubin.str());
+    buyer.Endpoint = addresses.Buyer.Empty() ? record.Endpoint : addresses.Buyer;
     return buyer;
 }
 
@@ -177,28 +185,60 @@ void PriceAfterTax(TPintLine& line) {
     line.BaseQuantity = line.Quantity;
 }
 
+// A summary line states its amount as one of it; a negative one as minus
+// one, so that the price is never negative.
+void StateAsOne(TPintLine& line) {
+    line.Quantity = line.Amount < 0 ? -1 : 1;
+    line.Price = line.Amount < 0 ? -line.Amount : line.Amount;
+}
+
 void TakeOutIncludedTax(const TPrintJob& job, TPintInvoice& invoice) {
     TakeOutTax(invoice, StandardTax(job), HyojunTotal(job).Syohi);
     TakeOutTax(invoice, ReducedTax(job), job.Document->AccKeigen.Syohi);
     for (TPintLine& line : invoice.Lines)
-        PriceAfterTax(line);
+        IsTotalInvoice(job) ? StateAsOne(line) : PriceAfterTax(line);
+}
+
+// The sales of one rate its summary line states. The adjustment stands as an
+// allowance or charge of its own, so the line gives the sales without it;
+// with 内税 the sales with their tax, taken out of line and adjustment alike.
+std::int64_t LinesOfRate(const TRateTotal& total, const TDocument& doc, TAdjustRate rate) {
+    std::int64_t sales = total.Uriage;
+    if (doc.Doc.Head.Uchizei)
+        sales += total.Syohi;
+    if (doc.AccAdjustRate == rate)
+        sales -= doc.Adjust;
+    return sales;
 }
 
 // A summary line of one rate of a total invoice: the period's sales at it.
-void AddRateLine(TPintInvoice& invoice, const TRateTotal& total, const TPintTax& tax) {
+void AddRateLine(TPintInvoice& invoice, std::int64_t sales, const TPintTax& tax) {
     TPintLine line;
-    line.Name = cp932::ToUtf8(Format(Sj("%d%%対象 御買上額"), {total.Rate}));
-    line.Quantity = total.Uriage < 0 ? -1 : 1;
-    line.Price = total.Uriage < 0 ? -std::int64_t{total.Uriage} : total.Uriage;
-    line.Amount = total.Uriage;
+    line.Name = cp932::ToUtf8(Format(Sj("%d%%対象 御買上額"), {tax.Percent}));
+    line.Amount = sales;
     line.Tax = tax;
+    StateAsOne(line);
     invoice.Lines.push_back(line);
 }
 
 void AddSummaryLines(const TPrintJob& job, TPintInvoice& invoice) {
-    AddRateLine(invoice, HyojunTotal(job), StandardTax(job));
-    if (job.Document->AccHasKeigen)
-        AddRateLine(invoice, job.Document->AccKeigen, ReducedTax(job));
+    const TDocument& doc = *job.Document;
+    AddRateLine(invoice, LinesOfRate(HyojunTotal(job), doc, TAdjustRate::Hyojun), StandardTax(job));
+    if (doc.AccHasKeigen)
+        AddRateLine(invoice, LinesOfRate(doc.AccKeigen, doc, TAdjustRate::Keigen), ReducedTax(job));
+}
+
+// The category of the adjustment: its rate's, or outside the tax.
+TPintTax AdjustTax(const TPrintJob& job) {
+    switch (job.Document->AccAdjustRate) {
+    case TAdjustRate::Hyojun:
+        return StandardTax(job);
+    case TAdjustRate::Keigen:
+        return ReducedTax(job);
+    case TAdjustRate::None:
+        break;
+    }
+    return {TPintCategory::OutOfScope, 0};
 }
 
 bool HasCategory(const TPintInvoice& invoice, TPintCategory category) {
@@ -280,6 +320,47 @@ void SetDates(const TPrintJob& job, TPintInvoice& invoice) {
         IsTotalInvoice(job) ? ClosingPeriodStart(invoice.IssueDate) : invoice.IssueDate;
 }
 
+TPintInvoice BuildIssuedInvoice(const TPrintJob& job, const TPintAddresses& addresses,
+                                const TPintParty* listed) {
+    const TDocument& doc = *job.Document;
+    TPintInvoice invoice;
+    invoice.Seller = SellerOf(job, addresses);
+    invoice.Profile = invoice.Seller.TaxId.empty() ? TPintProfile::NonTax : TPintProfile::Billing;
+    invoice.Buyer = BuyerOf(doc.Doc.Head, listed, addresses);
+    invoice.Id = Text(doc.Doc.Head.Seiri);
+    SetDates(job, invoice);
+
+    std::string noteLines;
+    invoice.Uchizei = Uchizei(job);
+    if (IsTotalInvoice(job))
+        AddSummaryLines(job, invoice);
+    else
+        AddItemLines(job, invoice, noteLines);
+    const TPintTax outside{TPintCategory::OutOfScope, 0};
+    // With 内税 an adjustment of a rate includes the tax as the lines do and
+    // gives up its share of it with them.
+    AddPriceChange(invoice, "調整額", doc.Adjust, AdjustTax(job));
+    if (invoice.Uchizei)
+        TakeOutIncludedTax(job, invoice);
+    if (invoice.Profile == TPintProfile::NonTax)
+        AddPriceChange(invoice, "消費税相当額", doc.AccSyohi, outside);
+    AddSubtotals(job, invoice);
+    AddTotals(invoice);
+    invoice.AccountBilled = AccountBilled(job);
+
+    AddNote(invoice.Note, Remarks(job));
+    AddNote(invoice.Note, noteLines);
+    if (doc.AccHasKeigen)
+        AddNote(invoice.Note, Text(KeigenNote(job)));
+    // The printed lines hold the tax; the buyer is told why these do not.
+    if (invoice.Uchizei)
+        AddNote(invoice.Note, "内税（税込価格）の書類です。明細の金額は、税込価格から税率ごとの"
+                              "消費税を除いた額で記載しています。");
+    if (IsTotalInvoice(job))
+        AddNote(invoice.Note, CarryOverNote(doc));
+    return invoice;
+}
+
 } // namespace
 
 const char* CategoryCode(TPintCategory category) {
@@ -325,41 +406,9 @@ std::string ClosingPeriodStart(std::string_view closing) {
         .value_or("");
 }
 
-TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
-    const TDocument& doc = *job.Document;
-    TPintInvoice invoice;
-    invoice.Seller = SellerOf(job, addresses);
-    invoice.Profile = invoice.Seller.TaxId.empty() ? TPintProfile::NonTax : TPintProfile::Billing;
-    invoice.Buyer = BuyerOf(doc.Doc.Head, addresses);
-    invoice.Id = Text(doc.Doc.Head.Seiri);
-    SetDates(job, invoice);
-
-    std::string noteLines;
-    invoice.Uchizei = Uchizei(job);
-    if (IsTotalInvoice(job)) {
-        AddSummaryLines(job, invoice);
-    } else {
-        AddItemLines(job, invoice, noteLines);
-        if (invoice.Uchizei)
-            TakeOutIncludedTax(job, invoice);
-    }
-    const TPintTax outside{TPintCategory::OutOfScope, 0};
-    AddPriceChange(invoice, "調整額", doc.Adjust, outside);
-    if (invoice.Profile == TPintProfile::NonTax)
-        AddPriceChange(invoice, "消費税相当額", doc.AccSyohi, outside);
-    AddSubtotals(job, invoice);
-    AddTotals(invoice);
-    invoice.AccountBilled = AccountBilled(job);
-
-    AddNote(invoice.Note, Remarks(job));
-    AddNote(invoice.Note, noteLines);
-    if (doc.AccHasKeigen)
-        AddNote(invoice.Note, Text(KeigenNote(job)));
-    // The printed lines hold the tax; the buyer is told why these do not.
-    if (invoice.Uchizei)
-        AddNote(invoice.Note, "内税（税込価格）の書類です。明細の金額は、税込価格から税率ごとの"
-                              "消費税を除いた額で記載しています。");
-    if (IsTotalInvoice(job))
-        AddNote(invoice.Note, CarryOverNote(doc));
-    return invoice;
+TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addresses,
+                              const TPintParty* listed) {
+    return WithIssuedDocument(job, [&addresses, listed](const TPrintJob& issued) {
+        return BuildIssuedInvoice(issued, addresses, listed);
+    });
 }

@@ -110,8 +110,13 @@ struct TPintAddresses {
 // The invoice of a job of kind 3 (請求明細書) or 4 (合計請求書, stated as a
 // summarised invoice: one line per rate); the job's document holds its
 // account. The seller's electronic address is its registration number
-// (scheme 0221) unless `addresses` gives one.
-TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addresses);
+// (scheme 0221) unless `addresses` gives one. The buyer is `listed`, the
+// buyer as the customer list has it, where there is one (its name, postal
+// code, address lines and electronic address; a field it leaves empty is
+// the document's), else the document's addressee; an address `addresses`
+// gives is the buyer's in either case.
+TPintInvoice BuildPintInvoice(const TPrintJob& job, const TPintAddresses& addresses,
+                              const TPintParty* listed = nullptr);
 
 // The invoicing period of a total invoice closed on `closing` ("2026-01-20"):
 // the month up to it, from the day after the same day a month before, or from

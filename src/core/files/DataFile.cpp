@@ -45,6 +45,12 @@ std::optional<std::string> WideNumber(const TDocument& doc) {
     return std::nullopt;
 }
 
+// Column 40, the blank right after the adjustment's column, marks an
+// adjustment at the reduced rate; readers that know no rates take columns
+// 32-39 only, and a file without the mark reads as before: no rate chosen.
+constexpr std::size_t kAdjustKeigenColumn = 40;
+constexpr char kKeigenMark = '*';
+
 // Column 72 of the header record marks a document whose prices include the
 // tax (内税). The header's fields end at column 69 and every reader takes
 // them by column, so the blanks after the customer code are free: a reader
@@ -55,9 +61,10 @@ constexpr char kUchizeiMark = '*';
 std::string HeaderRecord(const TDocument& doc) {
     const THeadRec& h = doc.Doc.Head;
     const std::string tail = h.Uchizei ? std::string("  ") + kUchizeiMark : std::string();
-    return Format("H  %-8s  %2s/%2s/%2s  %-8s%8d  %8s  %8s  %8s%-9s",
+    return Format("H  %-8s  %2s/%2s/%2s  %-8s%8d%-2s%8s  %8s  %8s%-9s",
                   {h.Seiri.str(), h.Date_yy.str(), h.Date_mm.str(), h.Date_dd.str(), h.Yubin.str(),
-                   doc.Adjust, h.Zenkai.str(), h.Nyukin.str(), h.K_code.str(), tail});
+                   doc.Adjust, std::string(doc.AdjustKeigen ? 1 : 0, kKeigenMark), h.Zenkai.str(),
+                   h.Nyukin.str(), h.K_code.str(), tail});
 }
 
 std::string TextRecord(const char* format, const std::string& text) {
@@ -67,7 +74,6 @@ std::string TextRecord(const char* format, const std::string& text) {
 // Column 72 marks a line at the reduced rate; readers that know no rates
 // ignore it, as it lies in the blanks after the amount.
 constexpr std::size_t kKeigenColumn = 72;
-constexpr char kKeigenMark = '*';
 
 std::string LineRecord(const TLineRec& line) {
     return Format("D  %-46s %4d %7d %8d%-7s",
@@ -122,7 +128,7 @@ std::string ItemName(const std::string& record) {
 
 // Takes every field; raises EConvertError for a number column that is no
 // integer. Works on copies, so the caller commits only a whole read.
-void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust) {
+void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust, bool& adjustKeigen) {
     const std::string r1(RecordAt(image, 0));
     THeadRec& h = rec.Head;
     h.Seiri = FieldText(r1, 4, 8);
@@ -135,8 +141,10 @@ void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust) {
     h.Nyukin = ZeroIfEmpty(FieldText(r1, 52, 8));
     h.K_code = FieldText(r1, 62, 8);
     h.Uchizei = r1[kUchizeiColumn - 1] == kUchizeiMark;
-    if (!h.AdjustText.empty())
+    if (!h.AdjustText.empty()) {
         adjust = StrToInt(h.AdjustText);
+        adjustKeigen = r1[kAdjustKeigenColumn - 1] == kKeigenMark;
+    }
     // The two carried amounts are read as numbers when the document is shown.
     StripToInt(h.Zenkai.str());
     StripToInt(h.Nyukin.str());
@@ -222,13 +230,15 @@ ReadResult ParseImage(std::string_view image, TDocument& doc) {
         return Failure(ReadStatus::Damaged, DamagedMessage());
     TDocRec rec = doc.Doc;
     std::int32_t adjust = doc.Adjust;
+    bool adjustKeigen = doc.AdjustKeigen;
     try {
-        TakeFields(image, rec, adjust);
+        TakeFields(image, rec, adjust, adjustKeigen);
     } catch (const EConvertError&) {
         return Failure(ReadStatus::Damaged, DamagedMessage());
     }
     doc.Doc = rec;
     doc.Adjust = adjust;
+    doc.AdjustKeigen = adjustKeigen;
     return {};
 }
 

@@ -45,7 +45,8 @@ struct ReadResult {
     std::string message; // code page 932, empty on success
 };
 
-// Takes the header, Adjust and the 15 lines from a file image into `doc`.
+// Takes the header, Adjust with its rate and the 15 lines from a file image
+// into `doc`.
 // A damaged image (too short, a record out of its frame, a number column that
 // is no integer) leaves `doc` untouched.
 ReadResult ParseImage(std::string_view image, TDocument& doc);

@@ -23,6 +23,7 @@ constexpr std::array<Column, kIssueColumnCount> kColumns{{
     {"税別金額", true},        {"標準税率", true},      {"標準税率対象額", true},
     {"標準税率消費税", true},  {"軽減税率", true},      {"軽減税率対象額", true},
     {"軽減税率消費税", true},  {"スロット", false},     {"控えファイル", false},
+    {"適格請求書", false},     {"会社", false},         {"登録番号", false},
 }};
 
 constexpr auto kViewFields = IssueFields<std::string_view>();
@@ -75,12 +76,27 @@ bool IsInteger(std::string_view text) {
 }
 
 // Where each column stands in the file, from its header; a file whose first
-// line names no known column is read in the standard order.
+// line names no known column is read in the standard order. A log begun by an
+// earlier version keeps its shorter header, since the log is never rewritten:
+// its rows written since carry later columns after the header's ones.
 struct Layout {
     std::array<int, kColumns.size()> position{};
     std::size_t fieldCount = kColumns.size();
     bool firstLineIsHeader = true;
+    bool earlierHeader = false; // the header is the first columns of today's
 };
+
+// True when `header` names the first columns of today's log, in order, and
+// fewer of them: the header of a log an earlier version began.
+bool IsEarlierHeader(const std::vector<std::string_view>& header) {
+    if (header.empty() || header.size() >= kColumns.size())
+        return false;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        if (header[c] != kColumns[c].name)
+            return false;
+    }
+    return true;
+}
 
 Layout LayoutOf(const std::vector<std::string_view>& header) {
     Layout layout;
@@ -96,6 +112,7 @@ Layout LayoutOf(const std::vector<std::string_view>& header) {
     }
     if (known) {
         layout.fieldCount = header.size();
+        layout.earlierHeader = IsEarlierHeader(header);
         return layout;
     }
     for (std::size_t c = 0; c < kColumns.size(); ++c)
@@ -104,15 +121,26 @@ Layout LayoutOf(const std::vector<std::string_view>& header) {
     return layout;
 }
 
+// Where column `c` stands in a line of `fieldCount` fields: under an earlier
+// header a line may carry any number of the later columns, in today's order.
+int PositionOf(std::size_t c, const Layout& layout, std::size_t fieldCount) {
+    if (!layout.earlierHeader || fieldCount == layout.fieldCount)
+        return layout.position[c];
+    return c < fieldCount ? static_cast<int>(c) : -1;
+}
+
 // Fills `row` from the fields of a line; false for a damaged line.
 bool FillRow(const std::vector<std::string_view>& fields, const Layout& layout,
              TIssueRowView& row) {
-    if (fields.size() != layout.fieldCount)
+    const bool later = layout.earlierHeader && fields.size() > layout.fieldCount &&
+                       fields.size() <= kColumns.size();
+    if (fields.size() != layout.fieldCount && !later)
         return false;
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        if (layout.position[c] < 0)
+        const int position = PositionOf(c, layout, fields.size());
+        if (position < 0)
             continue;
-        const std::string_view cell = fields[static_cast<std::size_t>(layout.position[c])];
+        const std::string_view cell = fields[static_cast<std::size_t>(position)];
         if (kColumns[c].number && !IsInteger(cell))
             return false;
         row.*kViewFields[c] = cell;

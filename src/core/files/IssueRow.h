@@ -30,7 +30,11 @@ template <typename Text> struct TIssueFields {
     Text KeigenUriage;
     Text KeigenSyohi;
     Text Slot;     // "001".."100", empty for a document never saved
-    Text CopyFile; // the kept PDF, relative to the Issued folder
+    Text CopyFile; // the kept copy (PDF or XML), relative to the Issued folder
+    // Added later, at the end, so that readers by position keep working.
+    Text Qualified; // "1" when the print is a qualified invoice, else "0"
+    Text Company;   // the issuer's company set: "1" or "2"
+    Text Tourokuno; // the issuer's registration number as printed
 
     friend bool operator==(const TIssueFields&, const TIssueFields&) = default;
 };
@@ -39,7 +43,7 @@ template <typename Text> struct TIssueFields {
 using TIssueRow = TIssueFields<std::string>;
 using TIssueRowView = TIssueFields<std::string_view>;
 
-constexpr std::size_t kIssueColumnCount = 21;
+constexpr std::size_t kIssueColumnCount = 24;
 
 // The fields in file order.
 template <typename Text>
@@ -49,7 +53,7 @@ constexpr std::array<Text TIssueFields<Text>::*, kIssueColumnCount> IssueFields(
             &F::DocDate,     &F::DocDateIso,  &F::K_code,       &F::Atena1,      &F::Atena2,
             &F::Simei,       &F::TaxIncluded, &F::TaxExcluded,  &F::HyojunRate,  &F::HyojunUriage,
             &F::HyojunSyohi, &F::KeigenRate,  &F::KeigenUriage, &F::KeigenSyohi, &F::Slot,
-            &F::CopyFile};
+            &F::CopyFile,    &F::Qualified,   &F::Company,      &F::Tourokuno};
 }
 
 TIssueRowView ViewOf(const TIssueRow& row);

@@ -3,6 +3,7 @@
 #include "core/platform/PlainText.h"
 #include "core/platform/WidthFold.h"
 
+#include <ranges>
 #include <string_view>
 
 namespace {
@@ -56,4 +57,22 @@ bool Matches(const TIssueFilter& filter, const TIssueRowView& row) {
             return false;
     }
     return true;
+}
+
+std::vector<const TIssueRowView*> SearchIssued(std::span<const TIssueRowView> rows,
+                                               const TIssueFilter& filter) {
+    std::vector<const TIssueRowView*> found;
+    for (const TIssueRowView& row : std::views::reverse(rows)) {
+        if (Matches(filter, row))
+            found.push_back(&row);
+    }
+    return found;
+}
+
+std::string FoldedCode(const TIssueRowView& row) {
+    return WidthFolded(row.K_code);
+}
+
+std::string FoldedNames(const TIssueRowView& row) {
+    return WidthFolded(row.Atena1) + "\n" + WidthFolded(row.Atena2) + "\n" + WidthFolded(row.Simei);
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 // The amount invoiced as printed: with the tax when the tax was shown.
 std::optional<std::int64_t> PrintedAmount(const TIssueRowView& row);
@@ -24,3 +26,13 @@ struct TIssueFilter {
 };
 
 bool Matches(const TIssueFilter& filter, const TIssueRowView& row);
+
+// The rows of `rows` (oldest first, as the log reads them) that `filter`
+// lets through, newest first; they point into `rows`.
+std::vector<const TIssueRowView*> SearchIssued(std::span<const TIssueRowView> rows,
+                                               const TIssueFilter& filter);
+
+// What a search by customer compares a row by, the forms of either width made
+// one: its customer code, and its addressee lines and name one a line.
+std::string FoldedCode(const TIssueRowView& row);
+std::string FoldedNames(const TIssueRowView& row);

@@ -47,7 +47,7 @@ struct Written {
     int error = 0;
 };
 
-Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::string& pdf) {
+Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::string& copy) {
     const std::string year = row.IssuedAt.substr(0, 4);
     Written written;
     datadir::CreateIfDefault(dataPath);
@@ -58,9 +58,9 @@ Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::
     if (written.error != 0)
         return written;
     for (int counter = 1; counter <= kMaxCounter; ++counter) {
-        const std::string name = CopyFileName(row, counter);
+        const std::string name = CopyFileName(row, counter, CopyTypeOf(copy));
         written.path = IssuedDir(dataPath) + "/" + year + "/" + name;
-        written.error = atomicfile::CreateNew(written.path, pdf);
+        written.error = atomicfile::CreateNew(written.path, copy);
         // A copy in place whose folder flush failed is named, and still told.
         if (written.error == 0 || (written.error != EEXIST && filebytes::Exists(written.path)))
             written.relative = year + "/" + name;
@@ -70,7 +70,43 @@ Written WriteCopy(const std::string& dataPath, const TIssueRow& row, const std::
     return written;
 }
 
+constexpr std::string_view kXmlDeclaration = "<?xml";
+constexpr std::string_view kXmlEnding = ".xml";
+constexpr std::string_view kPdfEnding = ".pdf";
+
+// How the messages name what was issued and its copy (UTF-8).
+struct TCopyWords {
+    const char* issued; // "印字は済みましたが、"
+    const char* copy;   // "控えの PDF"
+};
+
+TCopyWords WordsOf(CopyType type) {
+    switch (type) {
+    case CopyType::Pdf:
+        return {"印字は済みましたが、", "控えの PDF"};
+    case CopyType::Xml:
+        return {"電子インボイスは書き出しましたが、", "控えの XML"};
+    }
+    return {"", ""};
+}
+
+std::string IssuedLead(CopyType type) {
+    return Sj(WordsOf(type).issued);
+}
+
+std::string CopyWord(CopyType type) {
+    return Sj(WordsOf(type).copy);
+}
+
 } // namespace
+
+CopyType CopyTypeOf(std::string_view bytes) {
+    return bytes.starts_with(kXmlDeclaration) ? CopyType::Xml : CopyType::Pdf;
+}
+
+CopyType CopyTypeOfName(std::string_view copyFile) {
+    return copyFile.ends_with(kXmlEnding) ? CopyType::Xml : CopyType::Pdf;
+}
 
 std::string IssuedDir(const std::string& dataPath) {
     return dataPath + "/Issued";
@@ -80,7 +116,7 @@ std::string IssueLogPath(const std::string& dataPath) {
     return IssuedDir(dataPath) + "/issued.csv";
 }
 
-std::string CopyFileName(const TIssueRow& row, int counter) {
+std::string CopyFileName(const TIssueRow& row, int counter, CopyType type) {
     const std::string stamp = DigitsOf(row.IssuedAt);
     std::string name = stamp.substr(0, 8) + "-" + stamp.substr(8) + "_" + Safe(row.Kind);
     std::string number = Safe(row.Seiri);
@@ -88,7 +124,7 @@ std::string CopyFileName(const TIssueRow& row, int counter) {
         name += "_" + number.substr(first, number.find_last_not_of(' ') - first + 1);
     if (counter > 1)
         name += "_" + std::to_string(counter);
-    return name + ".pdf";
+    return name + std::string(type == CopyType::Xml ? kXmlEnding : kPdfEnding);
 }
 
 TLoadedIssueLog LoadIssueLog(const std::string& dataPath) {
@@ -119,13 +155,18 @@ TLoadedIssueLog LoadIssueLog(const std::string& dataPath) {
     return loaded;
 }
 
-std::string CopyNotKeptMessage(const std::string& path, const std::string& reason) {
-    return Sj("印字は済みましたが、控えの PDF を保存できませんでした。\r") +
+std::string CopyNotKeptMessage(CopyType type, const std::string& path, const std::string& reason) {
+    return IssuedLead(type) + CopyWord(type) + Sj(" を保存できませんでした。\r") +
            paths::ForMessage(path) + "\r" + reason;
 }
 
-TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf) {
-    const Written copy = WriteCopy(dataPath, row, pdf);
+std::string RecordNotKeptMessage(CopyType type) {
+    return IssuedLead(type) + Sj("発行済み書類の記録に書き込めませんでした。\r");
+}
+
+TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& bytes) {
+    const CopyType type = CopyTypeOf(bytes);
+    const Written copy = WriteCopy(dataPath, row, bytes);
     row.CopyFile = copy.relative;
     const std::string logPath = IssueLogPath(dataPath);
     const atomicfile::Appended log =
@@ -133,16 +174,16 @@ TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::
     TKeptCopy kept{{}, copy.error == 0, log.status, row.CopyFile};
     std::string& message = kept.message;
     if (copy.error != 0 && !copy.relative.empty())
-        message = Sj("印字は済みましたが、控えの PDF "
-                     "がディスクに書き込まれたか確かめられませんでした。\r") +
+        message = IssuedLead(type) + CopyWord(type) +
+                  Sj(" がディスクに書き込まれたか確かめられませんでした。\r") +
                   paths::ForMessage(copy.path) + "\r" + ErrnoText(copy.error);
     else if (copy.error != 0)
-        message = CopyNotKeptMessage(copy.path, ErrnoText(copy.error));
+        message = CopyNotKeptMessage(type, copy.path, ErrnoText(copy.error));
     if (log.status != atomicfile::AppendStatus::Written) {
         if (message.empty())
-            message = Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") +
-                      paths::ForMessage(logPath) + "\r" + log.reason + Sj("\r控えの PDF は ") +
-                      paths::ForMessage(copy.path) + Sj(" に保存しました。");
+            message = RecordNotKeptMessage(type) + paths::ForMessage(logPath) + "\r" + log.reason +
+                      "\r" + CopyWord(type) + Sj(" は ") + paths::ForMessage(copy.path) +
+                      Sj(" に保存しました。");
         else
             message += Sj("\r発行済み書類の記録 ") + paths::ForMessage(logPath) +
                        Sj(" にも書き込めませんでした。");

@@ -1,6 +1,7 @@
-// The kept copies of issued documents: each a PDF in <DataPath>/Issued/<year>/
-// under a name of its own, written whole and never replaced or removed, and a
-// row for each in the log <DataPath>/Issued/issued.csv.
+// The kept copies of issued documents: each a file in <DataPath>/Issued/<year>/
+// (the PDF of a print, the XML of an e-invoice) under a name of its own,
+// written whole and never replaced or removed, and a row for each in the log
+// <DataPath>/Issued/issued.csv.
 #pragma once
 
 #include "core/files/IssueLog.h"
@@ -8,14 +9,22 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 std::string IssuedDir(const std::string& dataPath);
 std::string IssueLogPath(const std::string& dataPath);
 
+// What a copy holds: the PDF of a print, or the XML of an e-invoice (its
+// bytes begin with the XML declaration).
+enum class CopyType { Pdf, Xml };
+CopyType CopyTypeOf(std::string_view bytes);
+// The type of the copy a log row names, by its name's ending.
+CopyType CopyTypeOfName(std::string_view copyFile);
+
 // The name of a copy: issue time, kind and document number, e.g.
-// "20261220-102924_請求明細書_A-17.pdf"; `counter` above 1 is added as "_2".
-// Characters a file name cannot hold become "_".
-std::string CopyFileName(const TIssueRow& row, int counter);
+// "20261220-102924_請求明細書_A-17.pdf" (".xml" for an e-invoice); `counter`
+// above 1 is added as "_2". Characters a file name cannot hold become "_".
+std::string CopyFileName(const TIssueRow& row, int counter, CopyType type);
 
 // The largest log read: some 50,000 rows of a few hundred bytes each take a
 // tenth of it.
@@ -31,8 +40,12 @@ struct TLoadedIssueLog {
 };
 TLoadedIssueLog LoadIssueLog(const std::string& dataPath);
 
-// "The print happened but its copy was not kept": the copy `path` and why.
-std::string CopyNotKeptMessage(const std::string& path, const std::string& reason);
+// "The print happened but its copy was not kept" (or "the e-invoice was
+// written but ..."): the copy `path` and why.
+std::string CopyNotKeptMessage(CopyType type, const std::string& path, const std::string& reason);
+// "The print happened but its record was not written": the lead of that
+// message, up to the place and reason the store gives.
+std::string RecordNotKeptMessage(CopyType type);
 
 // What keeping a copy came to: the message (code page 932) for the user,
 // empty when the copy and its log row were written without a word to say,
@@ -49,9 +62,10 @@ struct TKeptCopy {
     bool OnRecord() const { return copyKept && logRow == atomicfile::AppendStatus::Written; }
 };
 
-// Keeps the PDF `pdf` of the issued document `row` (its CopyFile is filled
-// here) and appends its row to the log. The row is written also when the copy
-// could not be, so the log still shows what was issued; it is not written
-// when another process holds the log (Busy), and the message says so. A
-// cut-short last row moved out of the log is named in the message.
-TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& pdf);
+// Keeps `copy` (a PDF or an e-invoice's XML) of the issued document `row`
+// (its CopyFile is filled here) and appends its row to the log. The row is
+// written also when the copy could not be, so the log still shows what was
+// issued; it is not written when another process holds the log (Busy), and
+// the message says so. A cut-short last row moved out of the log is named in
+// the message.
+TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& copy);

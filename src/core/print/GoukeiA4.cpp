@@ -68,7 +68,7 @@ void PrintAccount(TPrintCanvas& canvas, const TPrintJob& job) {
     Gothic(canvas, 15, FormatAmount("%8.0N", doc.AccZenkai), 24, 77);
     Gothic(canvas, 15, FormatAmount("%8.0N", doc.AccNyukin), 54, 77);
     Gothic(canvas, 15, FormatAmount("%8.0N", doc.AccKuriko), 84.8f, 77);
-    Gothic(canvas, 15, FormatAmount("%8.0N", doc.AccUriage), 114.8f, 77);
+    Gothic(canvas, 15, FormatAmount("%8.0N", RatedSales(doc)), 114.8f, 77);
     if (TaxIncluded(job))
         Gothic(canvas, 15, FormatAmount("%8.0N", doc.AccSyohi), 144.8f, 77);
     Gothic(canvas, 15, YenText(job, 2), 174.5f, 77);

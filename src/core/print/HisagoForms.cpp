@@ -117,7 +117,7 @@ void PrintGB1147(TPrintCanvas& canvas, const TPrintJob& job) {
         {Grouped8(doc.AccZenkai), Gothic, 14, 31, 67},
         {Grouped8(doc.AccNyukin), Gothic, 14, 56, 67},
         {Grouped8(doc.AccKuriko), Gothic, 14, 81.8f, 67},
-        {Grouped8(doc.AccUriage), Gothic, 14, 107, 67},
+        {Grouped8(RatedSales(doc)), Gothic, 14, 107, 67},
     };
     if (TaxIncluded(job))
         rows.push_back({Grouped8(doc.AccSyohi), Gothic, 14, 132, 67});
@@ -165,7 +165,7 @@ void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
         row(amount(doc.AccZenkai), Gothic, 14, at(33, 65, 40, 69)),
         row(amount(doc.AccNyukin), Gothic, 14, at(58.5f, 65, 64, 69)),
         row(amount(doc.AccKuriko), Gothic, 14, at(110, 65, 112.5f, 69)),
-        row(amount(gb1189 ? SalesAsChosen(job) : doc.AccUriage), Gothic, 14,
+        row(amount(gb1189 ? SalesAsChosen(job) : RatedSales(doc)), Gothic, 14,
             at(135.5f, 65, 136, 69)),
     };
     if (!gb1189 && TaxIncluded(job))

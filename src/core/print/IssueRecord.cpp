@@ -5,6 +5,7 @@
 #include "core/platform/PlainText.h"
 #include "core/print/LayoutText.h"
 #include "core/print/PrnSetting.h"
+#include "core/print/QualifiedForm.h"
 
 #include <cstdio>
 
@@ -47,17 +48,15 @@ void SetRates(const TPrintJob& job, TIssueRow& row) {
         SetRate(job.Document->AccKeigen, row.KeigenRate, row.KeigenUriage, row.KeigenSyohi);
 }
 
-} // namespace
-
-std::string LocalTimeText(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+// Whether the print is a qualified invoice, the company set printed with and
+// the registration number it carries.
+void SetIssuer(const TPrintJob& job, TIssueRow& row) {
+    row.Qualified = IsQualifiedInvoice(job.PrnKind, *job.Options, job.CompanyChoice) ? "1" : "0";
+    row.Company = job.CompanyChoice == 1 ? "2" : "1";
+    row.Tourokuno = Utf8(PrintedTourokuno(job.PrnKind, *job.Options, job.CompanyChoice));
 }
 
-TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
+TIssueRow IssuedRow(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
     const THeadRec& head = job.Document->Doc.Head;
     TIssueRow row;
     row.IssuedAt = LocalTimeText(issuedAt);
@@ -78,5 +77,21 @@ TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t 
     row.TaxExcluded = std::to_string(amounts.TaxExcluded);
     SetRates(job, row);
     row.Slot = slot;
+    SetIssuer(job, row);
     return row;
+}
+
+} // namespace
+
+std::string LocalTimeText(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+TIssueRow IssueRowOf(const TPrintJob& job, const std::string& slot, std::time_t issuedAt) {
+    return WithIssuedDocument(
+        job, [&](const TPrintJob& issued) { return IssuedRow(issued, slot, issuedAt); });
 }

@@ -17,6 +17,11 @@ TInvoicedAmounts NowInvoiced(const TDocument& doc) {
     return {doc.AccSeikyu, doc.AccSeikyu - doc.AccSyohi};
 }
 
+// The adjustment when it stands outside the rates, added after the tax.
+std::int32_t OutsideAdjust(const TDocument& doc) {
+    return doc.AccAdjustRate == TAdjustRate::None ? doc.Adjust : 0;
+}
+
 std::int32_t Chosen(const TPrintJob& job, const TInvoicedAmounts& amounts) {
     return TaxIncluded(job) ? amounts.TaxIncluded : amounts.TaxExcluded;
 }
@@ -27,15 +32,19 @@ TInvoicedAmounts InvoicedAmounts(const TPrintJob& job) {
     const TDocument& doc = *job.Document;
     if (FamilyOf(job.PrnKind) == PrintFamily::Goukei)
         return NowInvoiced(doc);
-    return {SalesWithTax(job) + doc.Adjust, doc.AccUriage + doc.Adjust};
+    return {SalesWithTax(job) + OutsideAdjust(doc), RatedSales(doc) + OutsideAdjust(doc)};
+}
+
+std::int32_t RatedSales(const TDocument& doc) {
+    return doc.AccUriage + (doc.AccAdjustRate == TAdjustRate::None ? 0 : doc.Adjust);
 }
 
 std::int32_t SalesWithTax(const TPrintJob& job) {
-    return job.Document->AccUriage + job.Document->AccSyohi;
+    return RatedSales(*job.Document) + job.Document->AccSyohi;
 }
 
 std::int32_t SalesAsChosen(const TPrintJob& job) {
-    return TaxIncluded(job) ? SalesWithTax(job) : job.Document->AccUriage;
+    return TaxIncluded(job) ? SalesWithTax(job) : RatedSales(*job.Document);
 }
 
 std::int32_t InvoicedAmount(const TPrintJob& job) {
@@ -133,5 +142,5 @@ TRateTotal HyojunTotal(const TPrintJob& job) {
     const TDocument& doc = *job.Document;
     if (doc.AccHasKeigen)
         return doc.AccHyojun;
-    return {job.Options->Syohi, doc.AccUriage, doc.AccSyohi};
+    return {job.Options->Syohi, RatedSales(doc), doc.AccSyohi};
 }

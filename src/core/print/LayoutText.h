@@ -9,6 +9,7 @@
 #include <string_view>
 
 struct TCompanyInfo;
+struct TDocument;
 struct THeadRec;
 struct TLineRec;
 struct TOptionRec;
@@ -34,9 +35,12 @@ struct TInvoicedAmounts {
     std::int32_t TaxExcluded;
 };
 TInvoicedAmounts InvoicedAmounts(const TPrintJob& job);
-// The sales of the account with their tax, the adjustment left out.
+// The sales of the rates: the lines, and the adjustment where it belongs to
+// a rate (a registered issuer's).
+std::int32_t RatedSales(const TDocument& doc);
+// The sales of the rates with their tax, an adjustment outside them left out.
 std::int32_t SalesWithTax(const TPrintJob& job);
-// The sales as the tax choice prints them: with their tax for "税込み".
+// The sales of the rates as the tax choice prints them: with their tax for "税込み".
 std::int32_t SalesAsChosen(const TPrintJob& job);
 // The one of them the dialog's tax choice prints.
 std::int32_t InvoicedAmount(const TPrintJob& job);

@@ -11,6 +11,9 @@ class TPrintCanvas;
 void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job);
 // Item line `row` (0..14) of the detail slip.
 void PrintItemLine(TPrintCanvas& canvas, const TLineRec& line, int row);
+// What a credit note adds to the detail slip: the kind of return below its
+// title, and the day or period of the sale it returns or discounts.
+void PrintCreditNoteParts(TPrintCanvas& canvas, const TPrintJob& job);
 // The headline amount and the totals block; `adj` is 6 with an adjustment row.
 void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj);
 

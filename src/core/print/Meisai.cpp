@@ -1,5 +1,5 @@
-// The detail slip shared by estimates, delivery slips and invoices, laid out
-// for B5; the A4 forms are the same layout stretched by the canvas.
+// The detail slip shared by estimates, delivery slips, invoices and credit
+// notes, laid out for B5; the A4 forms are the same layout stretched by the canvas.
 #include "core/doc/NumText.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
@@ -23,6 +23,8 @@ KindTexts TextsOf(PrintKind kind) {
         return {" 御　見　積　書 ", "下記の通り御見積り申し上げます。", " 御 見 積 金 額%8s%s"};
     case PrintKind::Nouhin:
         return {" 納　　品　　書 ", "下記の通り納品致しました。", " 合　計　金　額%8s%s"};
+    case PrintKind::Henkan:
+        return {" 適格返還請求書 ", "下記の通り返品・値引き致しました。", " 返 還 金 額%8s%s"};
     case PrintKind::Seikyu:
     case PrintKind::Goukei:
         break;
@@ -131,6 +133,15 @@ void PrintRules(TPrintCanvas& canvas, int adj, int rates) {
     canvas.PrnBox(1, 91, 155, 225 + adj + rates);
 }
 
+// The rows of each rate below the total: both rates where the document has
+// reduced lines; on a credit note, which states the tax of each rate, the
+// one rate of the others too.
+int RateRowCount(const TPrintJob& job) {
+    if (ShowsRates(job))
+        return 2;
+    return job.PrnKind == PrintKind::Henkan ? 1 : 0;
+}
+
 // Below the total, one row per rate with its sales and tax, and the note
 // on the reduced-rate mark beside the reduced rate.
 void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
@@ -138,8 +149,23 @@ void PrintRateRows(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     const float y = 206 + adj;
     canvas.SetFont(kMincho, 12);
     canvas.PrnText(RateRow(job, HyojunTotal(job)), 3, y);
+    if (!ShowsRates(job))
+        return;
     canvas.PrnText(RateRow(job, doc.AccKeigen), 3, y + kRateRowHeight);
     canvas.PrnText(KeigenNote(job), 100, y + kRateRowHeight);
+}
+
+// The form types with an adjustment row have it always; on the others a
+// registered issuer's adjustment, a price change of its rate, gets the row
+// too, so that the printed rows add up to the total.
+bool HasAdjustRow(const TPrintJob& job) {
+    const TDocument& doc = *job.Document;
+    return job.Options->Meisai >= 2 || (doc.AccAdjustRate != TAdjustRate::None && doc.Adjust != 0);
+}
+
+std::int32_t AdjustRatePercent(const TPrintJob& job) {
+    return job.Document->AccAdjustRate == TAdjustRate::Keigen ? job.Options->Syohi2
+                                                              : job.Options->Syohi;
 }
 
 } // namespace
@@ -171,22 +197,27 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
 
     canvas.SetFont(kMincho, 12);
     // 小計 is the sum of the lines; with 内税 it holds the tax, which the
-    // row below names as contained in it.
+    // row below names as contained in it (a registered issuer's adjustment's
+    // share of it too, so that 小計 and 調整額 come to the total).
     const bool uchizei = Uchizei(job);
     if (uchizei)
         canvas.PrnText(UchizeiMark(), 3, 188);
     canvas.PrnText(Sj("小　　　計"), 52, 188);
-    canvas.PrnText(FormatAmount("%8.0N", uchizei ? SalesWithTax(job) : doc.AccUriage), 132, 188);
+    canvas.PrnText(FormatAmount("%8.0N", uchizei ? doc.AccUriage + doc.AccSyohi : doc.AccUriage),
+                   132, 188);
     canvas.PrnText(Sj(uchizei ? "内消費税" : "消　費　税"), 52, 194);
     // With two rates the rows of each rate below the total give them.
     if (!ShowsRates(job))
         canvas.PrnText(Format(Sj("( %d ％)"), {job.Options->Syohi}), 77, 194);
     canvas.PrnText(FormatAmount("%8.0N", doc.AccSyohi), 132, 194);
     // The adjustment row, where the form has one, goes into the total; with
-    // 内税 the total is the 小計 (and adjustment), the tax being within it.
+    // two rates it names the rate the adjustment belongs to; with 内税 the
+    // total is the 小計 and adjustment, the tax being within them.
     std::int32_t total = SalesWithTax(job);
     if (adj != 0) {
         canvas.PrnText(Sj("調  整  額"), 52, 200);
+        if (ShowsRates(job) && doc.AccAdjustRate != TAdjustRate::None)
+            canvas.PrnText(Format(Sj("(%d%%対象)"), {AdjustRatePercent(job)}), 77, 200);
         canvas.PrnText(FormatAmount("%8.0N", doc.Adjust), 132, 200);
         total = InvoicedAmounts(job).TaxIncluded;
     }
@@ -196,12 +227,14 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
 
 void PrintMeisai(TPrintCanvas& canvas, const TPrintJob& job) {
     const THeadRec& head = job.Document->Doc.Head;
-    const int adj = job.Options->Meisai >= 2 ? 6 : 0;
-    const int rates = ShowsRates(job) ? 2 * kRateRowHeight : 0;
+    const int adj = HasAdjustRow(job) ? 6 : 0;
+    const int rates = RateRowCount(job) * kRateRowHeight;
     PrintHeading(canvas, job, TextsOf(job.PrnKind));
     PrintCompany(canvas, job);
     if (job.PrnKind == PrintKind::Mitsumori)
         PrintConditions(canvas, head);
+    if (job.PrnKind == PrintKind::Henkan)
+        PrintCreditNoteParts(canvas, job);
     PrintStampBox(canvas);
     PrintColumnHeads(canvas);
     canvas.SetFont(kMincho, kLinePoints);

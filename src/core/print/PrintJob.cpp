@@ -1,5 +1,6 @@
 #include "core/print/PrintJob.h"
 
+#include "core/print/LayoutText.h"
 #include "core/print/Layouts.h"
 #include "core/print/PrintCanvas.h"
 
@@ -64,10 +65,7 @@ void DrawTotalInvoice(TPrintCanvas& canvas, const TPrintJob& job) {
     }
 }
 
-} // namespace
-
-DrawList DrawPrintJob(const TPrintJob& job) {
-    assert(job.Document && job.Options && job.Run && "a print job needs its document and settings");
+DrawList DrawIssued(const TPrintJob& job) {
     TPrintCanvas canvas(job.DpiX, job.DpiY, job.PrnKind, *job.Options);
     if (FamilyOf(job.PrnKind) == PrintFamily::Goukei) {
         DrawTotalInvoice(canvas, job);
@@ -77,4 +75,29 @@ DrawList DrawPrintJob(const TPrintJob& job) {
         PrintMeisai(canvas, job);
     }
     return canvas.TakeList();
+}
+
+} // namespace
+
+bool Registered(const TOptionRec& options, int companyChoice) {
+    return !ChosenCompany(options, companyChoice).Tourokuno.empty();
+}
+
+TAdjustRate AdjustRateFor(const TDocument& doc, const TOptionRec& options, int companyChoice) {
+    return AdjustRateOf(doc.Doc.Lines, doc.Adjust, doc.AdjustKeigen,
+                        Registered(options, companyChoice));
+}
+
+TDocument IssuedDocument(const TPrintJob& job) {
+    TDocument doc = *job.Document;
+    const TAdjustRate rate = AdjustRateFor(doc, *job.Options, job.CompanyChoice);
+    if (rate != doc.AccAdjustRate)
+        doc.TakeAccount(ComputeAccount(doc.AccZenkai, doc.AccNyukin, doc.Doc.Lines,
+                                       TaxRuleOf(*job.Options, doc.Doc.Head), doc.Adjust, rate));
+    return doc;
+}
+
+DrawList DrawPrintJob(const TPrintJob& job) {
+    assert(job.Document && job.Options && job.Run && "a print job needs its document and settings");
+    return WithIssuedDocument(job, DrawIssued);
 }

@@ -13,11 +13,12 @@ struct TKindRow {
     PrintFamily family;
 };
 
-constexpr std::array<TKindRow, 4> kKinds = {{
+constexpr std::array<TKindRow, 5> kKinds = {{
     {PrintKind::Mitsumori, "mitsumori", "見積明細書", PrintFamily::Meisai},
     {PrintKind::Nouhin, "nouhin", "納品明細書", PrintFamily::Meisai},
     {PrintKind::Seikyu, "seikyu", "請求明細書", PrintFamily::Meisai},
     {PrintKind::Goukei, "goukei", "合計請求書", PrintFamily::Goukei},
+    {PrintKind::Henkan, "henkan", "返還請求書", PrintFamily::Meisai},
 }};
 
 // Row n holds the kind of tag n + 1, so a kind finds its row by its tag.

@@ -44,6 +44,25 @@ std::optional<TFormItems> TotalInvoiceFormItems(int goukei) {
     return kFormItems[static_cast<std::size_t>(goukei)];
 }
 
+std::optional<TFormItems> PrintedItems(PrintKind kind, const TOptionRec& options) {
+    if (FamilyOf(kind) == PrintFamily::Meisai)
+        return TFormItems{true, true, true};
+    return TotalInvoiceFormItems(options.Goukei);
+}
+
+bool IsQualifiedInvoice(PrintKind kind, const TOptionRec& options, int companyChoice) {
+    const std::optional<TFormItems> items = PrintedItems(kind, options);
+    return kind != PrintKind::Mitsumori && items == TFormItems{true, true, true} &&
+           !ChosenCompany(options, companyChoice).Tourokuno.empty();
+}
+
+std::string PrintedTourokuno(PrintKind kind, const TOptionRec& options, int companyChoice) {
+    const std::optional<TFormItems> items = PrintedItems(kind, options);
+    if (!items || !items->Tourokuno)
+        return {};
+    return ChosenCompany(options, companyChoice).Tourokuno.str();
+}
+
 std::string NotQualifiedNotice(PrintKind kind, const TOptionRec& options, int companyChoice) {
     if (FamilyOf(kind) != PrintFamily::Goukei ||
         ChosenCompany(options, companyChoice).Tourokuno.empty())

@@ -22,6 +22,20 @@ struct TFormItems {
 // for any other value.
 std::optional<TFormItems> TotalInvoiceFormItems(int goukei);
 
+// What a print of `kind` on the form type of `options` carries: the detail
+// slips every item; a total invoice what its form prints. Nothing for a total
+// invoice form outside the list.
+std::optional<TFormItems> PrintedItems(PrintKind kind, const TOptionRec& options);
+
+// Whether the print is a qualified invoice: an invoice or delivery slip (an
+// estimate is none) of an issuer with a registration number (the company set
+// of `companyChoice`) on a form that carries every item.
+bool IsQualifiedInvoice(PrintKind kind, const TOptionRec& options, int companyChoice);
+
+// The registration number the print carries (code page 932): the company
+// set's, empty when it has none or the form prints none.
+std::string PrintedTourokuno(PrintKind kind, const TOptionRec& options, int companyChoice);
+
 // For an issuer with a registration number (the company set of
 // `companyChoice`, 0 or 1) printing a total invoice on a form without the
 // sales and tax of each rate: that the print is no qualified invoice, what

@@ -5,6 +5,7 @@
 
 #include "core/doc/Document.h"
 #include "core/print/PrintKind.h"
+#include "core/print/SalePeriod.h"
 #include "core/settings/OptionRec.h"
 #include "core/settings/SettingsFile.h"
 #include "core/store/DocumentStore.h"
@@ -40,4 +41,7 @@ struct TMainState {
 
     // Printing
     PrintKind PrnKind = PrintKind::Mitsumori;
+    // The original sale of the credit note on the pages, as made from an
+    // issued invoice or last typed in the print dialog.
+    TSalePeriod OriginalSale;
 };

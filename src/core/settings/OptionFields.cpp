@@ -23,7 +23,7 @@ constexpr const char* kPriceTaxes[] = {"外税 (税抜価格)", "内税 (税込�
 
 constexpr std::array kPageTextKeys{
     K::Meisyo, K::Adrs1,  K::Adrs2,  K::Telno,  K::Furi1,  K::Furi2,     K::Syohi,  K::Gengo,
-    K::Keisyo, K::Skip1v, K::Skip1h, K::Skip21, K::Skip22, K::Tourokuno, K::Syohi2,
+    K::Keisyo, K::Skip1v, K::Skip1h, K::Skip21, K::Skip22, K::Tourokuno, K::Syohi2, K::SeiriFormat,
 };
 
 constexpr std::pair<SettingKey, float TOptionRec::*> kOffsets[] = {

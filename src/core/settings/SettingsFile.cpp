@@ -81,8 +81,7 @@ const std::array<TSettingKey, 37> kKeys{{
     {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
     {K::Uchizei, kOption, "Uchizei", Zero, Kind::Integer, true},
     {K::Connection, kDatabase, "Connection", Empty, Kind::Text, false},
-    // Edited by hand, so the saved settings stay as they were without it.
-    {K::SeiriFormat, kOption, "SeiriFormat", Empty, Kind::Text, false},
+    {K::SeiriFormat, kOption, "SeiriFormat", Empty, Kind::Text, true},
 }};
 
 // Raises EConvertError when `text` is not of `kind`.

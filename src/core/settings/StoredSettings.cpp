@@ -35,7 +35,6 @@ TStoredSettings ReadStoredSettings(const TIniFile& ini,
     options.Hikae = reader.Integer(K::Hikae);
     // Anything but 1 is the 外税 of the files written before the choice existed.
     options.Uchizei = reader.Integer(K::Uchizei) == 1 ? 1 : 0;
-    options.SeiriFormat = reader.Text(K::SeiriFormat);
     return stored;
 }
 
@@ -56,4 +55,5 @@ void StoreOptionTexts(const std::function<std::string(SettingKey)>& text, TOptio
     options.Skip1h = static_cast<float>(ParseReal(text(K::Skip1h)));
     options.Skip21 = static_cast<float>(ParseReal(text(K::Skip21)));
     options.Skip22 = static_cast<float>(ParseReal(text(K::Skip22)));
+    options.SeiriFormat = text(K::SeiriFormat);
 }

@@ -23,20 +23,17 @@ std::unique_ptr<db::ISqlConnection> Migrated(const std::string& path) {
 } // namespace
 
 TAccountBook::TAccountBook(const std::string& dataPath)
-    : m_name(paths::ForMessage(DatabasePath(dataPath))),
-      m_connection(Migrated(DatabasePath(dataPath))), m_store(*m_connection, m_name) {}
+    : m_name(paths::ForMessage(DatabasePath(dataPath))), m_owned(Migrated(DatabasePath(dataPath))),
+      m_connection(*m_owned), m_store(m_connection, m_name) {}
+
+TAccountBook::TAccountBook(db::ISqlConnection& connection, std::string name)
+    : m_name(std::move(name)), m_connection(connection), m_store(m_connection, m_name) {}
 
 bool AccountBookExists(const std::string& dataPath) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(DatabasePath(dataPath), ignored);
 }
 
-std::unique_ptr<TAccountBook> OpenAccountBook(const std::string& dataPath, std::string& problem) {
-    try {
-        return std::make_unique<TAccountBook>(dataPath);
-    } catch (const db::SqlError& error) {
-        problem = Sj("売掛金の台帳 ") + paths::ForMessage(DatabasePath(dataPath)) +
-                  Sj(" を開けません。\r") + error.what();
-        return nullptr;
-    }
+std::string AccountBookProblem(const std::string& name, const std::string& why) {
+    return Sj("売掛金の台帳 ") + name + Sj(" を開けません。\r") + why;
 }

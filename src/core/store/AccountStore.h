@@ -1,5 +1,7 @@
-// The running accounts of the customers: each issued invoice's amount and
-// each payment received, against the customer's code. Figures are whole yen.
+// The running accounts of the customers: each issued invoice's amount, each
+// credit note's amount returned and each payment received, against the
+// customer's code. Figures are whole yen; a credit note's is as it printed it
+// (tax included), not negated: its type says it lowers the balance.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,10 @@ std::optional<PaymentKind> PaymentKindOfName(std::string_view name);
 struct TInvoiceEntry {
     std::string Customer;    // the document's customer code, trimmed
     std::string Date;        // the document's date, else the day it was issued
-    std::int64_t Amount = 0; // 今回御請求額 as printed
-    std::string Kind;        // 請求明細書 or 合計請求書
+    std::int64_t Amount = 0; // 今回御請求額 as printed; a credit note's 返還金額
+    std::string Kind;        // 請求明細書, 合計請求書 or 返還請求書
     std::string Seiri;       // the document number
+    bool CreditNote = false; // a credit note, which lowers the balance
 
     friend bool operator==(const TInvoiceEntry&, const TInvoiceEntry&) = default;
 };
@@ -43,7 +46,7 @@ struct TPayment {
 
 // One line of a customer's account, in the order it was recorded (Id).
 struct TAccountEntry {
-    enum class Type { Invoice, Payment };
+    enum class Type { Invoice, Payment, Credit };
     std::int64_t Id = 0;
     Type What = Type::Invoice;
     std::string Customer;
@@ -53,12 +56,12 @@ struct TAccountEntry {
     friend bool operator==(const TAccountEntry&, const TAccountEntry&) = default;
 };
 
-// Where the issue of an invoice is recorded.
+// Where the issue of an invoice or a credit note is recorded.
 class IAccountLedger {
   public:
     virtual ~IAccountLedger() = default;
 
-    // Records the issued invoice; the message (code page 932) says why it
+    // Records the issued invoice or credit note; the message (code page 932) says why it
     // could not be, empty when it was.
     virtual std::string RecordInvoice(const TInvoiceEntry& invoice) = 0;
 };
@@ -74,7 +77,7 @@ class IAccountStore : public IAccountLedger {
     // Changes the stored payment of `payment.Id`; false when there is none.
     virtual bool ChangePayment(const TPayment& payment) = 0;
     virtual bool DeletePayment(std::int64_t id) = 0;
-    // The invoices and payments of `customer` (of all customers when
+    // The invoices, credit notes and payments of `customer` (of all customers when
     // nothing), in the order recorded.
     virtual std::vector<TAccountEntry> Entries(const std::optional<std::string>& customer) = 0;
 };

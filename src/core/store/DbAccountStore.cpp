@@ -10,6 +10,13 @@ using db::Value;
 
 constexpr std::string_view kInvoice = "invoice";
 constexpr std::string_view kPayment = "payment";
+constexpr std::string_view kCredit = "credit";
+
+TAccountEntry::Type TypeOf(const std::string& entry) {
+    if (entry == kInvoice)
+        return TAccountEntry::Type::Invoice;
+    return entry == kCredit ? TAccountEntry::Type::Credit : TAccountEntry::Type::Payment;
+}
 
 TPayment PaymentOf(const db::Row& row) {
     TPayment payment;
@@ -23,9 +30,7 @@ TPayment PaymentOf(const db::Row& row) {
 }
 
 TAccountEntry EntryOf(const db::Row& row) {
-    return {row.Int(0),
-            row.Text(1) == kInvoice ? TAccountEntry::Type::Invoice : TAccountEntry::Type::Payment,
-            row.Text(2), row.Text(3), row.Int(4)};
+    return {row.Int(0), TypeOf(row.Text(1)), row.Text(2), row.Text(3), row.Int(4)};
 }
 
 } // namespace
@@ -34,8 +39,10 @@ TDbAccountStore::TDbAccountStore(db::ISqlConnection& connection, std::string nam
     : m_connection(connection), m_name(std::move(name)) {}
 
 std::string TDbAccountStore::RecordInvoice(const TInvoiceEntry& invoice) {
-    const std::array<Value, 6> values{invoice.Customer,      invoice.Date, invoice.Amount,
-                                      std::string(kInvoice), invoice.Kind, invoice.Seiri};
+    const std::array<Value, 6> values{
+        invoice.Customer, invoice.Date,
+        invoice.Amount,   std::string(invoice.CreditNote ? kCredit : kInvoice),
+        invoice.Kind,     invoice.Seiri};
     try {
         m_connection.Execute("INSERT INTO account_entries"
                              " (customer_code, entry_date, amount, entry, kind, seiri, memo)"

@@ -105,6 +105,10 @@ Filter FilterOf(const THistorySearch& search, std::int64_t before) {
         filter.Add("tax_included <= ?", {*search.amountTo});
     if (!search.itemText.empty())
         filter.Add("item_names LIKE ? ESCAPE '\\'", {db::ContainsPattern(search.itemText)});
+    if (!search.slot.IsNone())
+        filter.Add("slot = ?", {std::int64_t{search.slot.SlotNumber()}});
+    if (!search.savedUntil.empty())
+        filter.Add("saved_at <= ?", {search.savedUntil});
     return filter;
 }
 

@@ -7,6 +7,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/PlainText.h"
 #include "core/platform/Sha256.h"
+#include "core/platform/WidthFold.h"
 
 #include <array>
 #include <cstdlib>
@@ -23,7 +24,10 @@ constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
     "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
     "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
     "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file"};
+    "copy_file",    "qualified",    "company",       "tourokuno"};
+
+// The columns a search reads, worked out from the others.
+constexpr const char* kSearchColumns = ", printed_amount, folded_code, folded_names";
 
 // The fields that hold a number (or nothing), as the log reads them.
 constexpr std::size_t kFirstNumber = 11;
@@ -68,6 +72,67 @@ bool FillRow(const db::Row& record, std::deque<std::string>& texts, TIssueRowVie
     return true;
 }
 
+// The record as a row of its own; nothing when a number field holds no number.
+std::optional<TIssueRow> RowOfRecord(const db::Row& record) {
+    std::deque<std::string> texts;
+    TIssueRowView view;
+    if (!FillRow(record, texts, view))
+        return std::nullopt;
+    return RowOf(view);
+}
+
+// The search columns of a record: the amount as printed (NULL without one)
+// and the customer's code and names folded.
+std::array<Value, 3> SearchKeys(const TIssueRowView& row) {
+    const std::optional<std::int64_t> amount = PrintedAmount(row);
+    return {amount ? Value(*amount) : Value(), FoldedCode(row), FoldedNames(row)};
+}
+
+// The WHERE clause of a search and its parameters: fixed text for each key
+// given, every value bound.
+struct Filter {
+    std::string where;
+    std::vector<Value> params;
+
+    void Add(std::string_view condition, std::initializer_list<Value> values) {
+        where += where.empty() ? " WHERE " : " AND ";
+        where += condition;
+        params.insert(params.end(), values);
+    }
+};
+
+// A day range over a column of days or of times that start with their day;
+// a record without one is outside every range.
+void AddDays(Filter& filter, std::string_view column, const std::optional<std::string>& from,
+             const std::optional<std::string>& to) {
+    if (!from && !to)
+        return;
+    const std::string day = "substr(" + std::string(column) + ", 1, 10)";
+    filter.Add(std::string(column) + " <> ''", {});
+    if (from)
+        filter.Add(day + " >= ?", {*from});
+    if (to)
+        filter.Add(day + " <= ?", {*to});
+}
+
+Filter FilterOf(const TIssueFilter& search, std::int64_t before, db::Engine engine) {
+    Filter filter;
+    if (before > 0)
+        filter.Add("id < ?", {before});
+    AddDays(filter, "issued_at", search.IssuedFrom, search.IssuedTo);
+    AddDays(filter, "doc_date_iso", search.DocFrom, search.DocTo);
+    if (search.AmountMin)
+        filter.Add("printed_amount >= ?", {*search.AmountMin});
+    if (search.AmountMax)
+        filter.Add("printed_amount <= ?", {*search.AmountMax});
+    if (!search.Customer.empty()) {
+        const std::string part = WidthFolded(search.Customer);
+        filter.Add("(folded_code = ? OR " + db::ContainsCondition(engine, "folded_names") + ")",
+                   {part, part});
+    }
+    return filter;
+}
+
 } // namespace
 
 TDbIssueStore::TDbIssueStore(db::ISqlConnection& connection, std::string name)
@@ -88,9 +153,11 @@ void TDbIssueStore::Insert(const TIssueRow& row, const std::optional<std::string
     std::vector<Value> values;
     for (const auto field : fields)
         values.emplace_back(row.*field);
+    for (Value& key : SearchKeys(ViewOf(row)))
+        values.push_back(std::move(key));
     const std::int64_t id = m_connection
-                                .Query("INSERT INTO issued (" + ColumnList() + ")" +
-                                           db::ValuesClause(values.size()) + " RETURNING id",
+                                .Query("INSERT INTO issued (" + ColumnList() + kSearchColumns +
+                                           ")" + db::ValuesClause(values.size()) + " RETURNING id",
                                        values)
                                 .at(0)
                                 .Int(0);
@@ -106,41 +173,40 @@ bool TDbIssueStore::CopyNameTaken(const std::string& copyFile) {
     return !m_connection.Query("SELECT 1 FROM issued WHERE copy_file = ?", {&name, 1}).empty();
 }
 
-std::string TDbIssueStore::FreeCopyName(const TIssueRow& row) {
+std::string TDbIssueStore::FreeCopyName(const TIssueRow& row, CopyType type) {
     const std::string year = row.IssuedAt.substr(0, 4);
     for (int counter = 1;; ++counter) {
-        std::string name = year + "/" + CopyFileName(row, counter);
+        std::string name = year + "/" + CopyFileName(row, counter, type);
         if (!CopyNameTaken(name))
             return name;
     }
 }
 
 // The record is kept also when its copy cannot be: then without it.
-TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& pdf) {
+TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& copy) {
+    const CopyType type = CopyTypeOf(copy);
     try {
         // The free name is taken in the same transaction: of two PCs issuing
         // the same document at once, one is refused and runs again with the
         // next name.
         db::InRetriedTransaction(m_connection, [&] {
-            row.CopyFile = FreeCopyName(row);
-            Insert(row, pdf);
+            row.CopyFile = FreeCopyName(row, type);
+            Insert(row, copy);
         });
         return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile};
     } catch (const db::SqlError& copyError) {
         row.CopyFile.clear();
         try {
             Record(row, std::nullopt);
-            return TKeptCopy{CopyNotKeptMessage(m_name, copyError.what()),
+            return TKeptCopy{CopyNotKeptMessage(type, m_name, copyError.what()),
                              false,
                              atomicfile::AppendStatus::Written,
                              {}};
         } catch (const db::SqlError& error) {
-            return TKeptCopy{
-                Sj("印字は済みましたが、発行済み書類の記録に書き込めませんでした。\r") + m_name +
-                    "\r" + error.what(),
-                false,
-                StatusOf(error),
-                {}};
+            return TKeptCopy{RecordNotKeptMessage(type) + m_name + "\r" + error.what(),
+                             false,
+                             StatusOf(error),
+                             {}};
         }
     }
 }
@@ -165,6 +231,63 @@ TLoadedIssueLog TDbIssueStore::Query() {
     if (loaded.message.empty() && !loaded.log.damagedLines.empty())
         loaded.message = DamagedLinesMessage(m_name, loaded.log.damagedLines);
     return loaded;
+}
+
+TIssuePage TDbIssueStore::Search(const TIssueFilter& filter, std::int64_t before, int limit) {
+    TIssuePage page;
+    try {
+        if (before == 0) {
+            KeyOlderRecords();
+            page.total = m_connection.Query("SELECT count(*) FROM issued").at(0).Int(0);
+        }
+        Filter where = FilterOf(filter, before, m_connection.Dialect());
+        where.params.emplace_back(std::int64_t{limit});
+        // The ids are found in the search index first; only the page's
+        // records are then read whole.
+        const std::vector<db::Row> records = m_connection.Query(
+            "SELECT id, " + ColumnList() + " FROM issued WHERE id IN (SELECT id FROM issued" +
+                where.where + " ORDER BY id DESC LIMIT ?) ORDER BY id DESC",
+            where.params);
+        std::vector<int> damaged;
+        for (const db::Row& record : records) {
+            if (std::optional<TIssueRow> row = RowOfRecord(record))
+                page.rows.push_back(std::move(*row));
+            else
+                damaged.push_back(static_cast<int>(record.Int(0)));
+        }
+        page.more = records.size() == static_cast<std::size_t>(limit);
+        page.next = records.empty() ? before : records.back().Int(0);
+        if (!damaged.empty())
+            page.message = DamagedLinesMessage(m_name, damaged);
+    } catch (const db::SqlError& error) {
+        page = TIssuePage{};
+        page.failed = true;
+        page.message = Sj("発行済み書類の記録 ") + m_name + Sj(" を読めません。\r") + error.what();
+    }
+    return page;
+}
+
+// Records kept before the search columns were there get them at the first
+// search of a database that can be written.
+void TDbIssueStore::KeyOlderRecords() {
+    if (m_connection.ReadOnly() ||
+        m_connection.Query("SELECT id FROM issued WHERE folded_names IS NULL LIMIT 1").empty())
+        return;
+    db::InRetriedTransaction(m_connection, [&] {
+        for (const db::Row& record : m_connection.Query(
+                 "SELECT id, " + ColumnList() + " FROM issued WHERE folded_names IS NULL")) {
+            std::deque<std::string> texts;
+            TIssueRowView row;
+            FillRow(record, texts, row); // a spoiled amount is no amount
+            std::vector<Value> values;
+            for (Value& key : SearchKeys(row))
+                values.push_back(std::move(key));
+            values.emplace_back(record.Int(0));
+            m_connection.Execute("UPDATE issued SET printed_amount = ?, folded_code = ?,"
+                                 " folded_names = ? WHERE id = ?",
+                                 values);
+        }
+    });
 }
 
 std::optional<std::string> TDbIssueStore::CopyOf(std::string_view copyFile) const {

@@ -19,8 +19,9 @@ class TDbIssueStore final : public IIssueStore {
     TDbIssueStore(const TDbIssueStore&) = delete;
     TDbIssueStore& operator=(const TDbIssueStore&) = delete;
 
-    TKeptCopy Append(TIssueRow row, const std::string& pdf) override;
+    TKeptCopy Append(TIssueRow row, const std::string& copy) override;
     TLoadedIssueLog Query() override;
+    TIssuePage Search(const TIssueFilter& filter, std::int64_t before, int limit) override;
     std::optional<std::string> ReadCopy(const TIssueRowView& row) override;
     std::string CopyPath(const TIssueRowView& row) const override;
     bool Holds(const std::string& path) const override;
@@ -38,8 +39,9 @@ class TDbIssueStore final : public IIssueStore {
   private:
     // The copy's name the files backend would give, with a counter that no
     // other record's copy has.
-    std::string FreeCopyName(const TIssueRow& row);
+    std::string FreeCopyName(const TIssueRow& row, CopyType type);
     std::optional<std::string> CopyOf(std::string_view copyFile) const;
+    void KeyOlderRecords();
 
     db::ISqlConnection& m_connection;
     std::string m_name;

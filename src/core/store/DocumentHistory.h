@@ -48,7 +48,9 @@ struct THistorySearch {
     std::string dateTo;
     std::optional<std::int64_t> amountFrom; // amount invoiced with its tax, both ends included
     std::optional<std::int64_t> amountTo;
-    std::string itemText; // UTF-8: part of an item name
+    std::string itemText;   // UTF-8: part of an item name
+    DocumentId slot;        // none: the versions of every slot
+    std::string savedUntil; // "2026-12-20 10:29:24": the versions saved then or before
 };
 
 class IDocumentHistory {

@@ -40,7 +40,8 @@ TIssueRow Figures(const TIssueRow& issued) {
 void WorkOutAccount(TDocument& doc, const TOptionRec& options) {
     const THeadRec& head = doc.Doc.Head;
     doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
-                                   doc.Doc.Lines, TaxRuleOf(options, head), doc.Adjust));
+                                   doc.Doc.Lines, TaxRuleOf(options, head), doc.Adjust,
+                                   AdjustRateFor(doc, options, kFirstCompany)));
 }
 
 TDocumentVersion VersionOf(const TDocument& doc, const TOptionRec& options, std::string image,

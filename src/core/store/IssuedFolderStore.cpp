@@ -3,6 +3,7 @@
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -12,12 +13,31 @@ constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
 
 } // namespace
 
-TKeptCopy TIssuedFolderStore::Append(TIssueRow row, const std::string& pdf) {
-    return KeepIssuedCopy(m_dataPath, std::move(row), pdf);
+TKeptCopy TIssuedFolderStore::Append(TIssueRow row, const std::string& copy) {
+    return KeepIssuedCopy(m_dataPath, std::move(row), copy);
 }
 
 TLoadedIssueLog TIssuedFolderStore::Query() {
     return LoadIssueLog(m_dataPath);
+}
+
+TIssuePage TIssuedFolderStore::Search(const TIssueFilter& filter, std::int64_t before, int limit) {
+    TIssuePage page;
+    if (before == 0) {
+        m_read = LoadIssueLog(m_dataPath);
+        m_found = SearchIssued(m_read.log.rows, filter);
+        page.message = m_read.message;
+    }
+    const std::size_t found = m_found.size();
+    const std::size_t first =
+        std::min(static_cast<std::size_t>(std::max<std::int64_t>(before, 0)), found);
+    const std::size_t end = std::min(found, first + static_cast<std::size_t>(std::max(limit, 0)));
+    for (std::size_t i = first; i < end; ++i)
+        page.rows.push_back(RowOf(*m_found[i]));
+    page.next = static_cast<std::int64_t>(end);
+    page.more = end < found;
+    page.total = static_cast<std::int64_t>(m_read.log.rows.size());
+    return page;
 }
 
 std::optional<std::string> TIssuedFolderStore::ReadCopy(const TIssueRowView& row) {

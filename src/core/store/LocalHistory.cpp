@@ -78,6 +78,16 @@ std::string KeyOf(const TIssueRowView& row) {
     return IssueLogLine(row);
 }
 
+// Why the database must not be written: it is damaged or newer than the
+// program; empty when it may.
+std::string Refusal(db::TSqliteConnection& connection, const std::string& path) {
+    if (!connection.IntegrityProblems(true).empty())
+        return DamagedMessage(path);
+    if (db::SchemaVersionOf(connection) > db::CurrentSchemaVersion())
+        return TooNewMessage(path);
+    return {};
+}
+
 } // namespace
 
 std::string TLocalHistory::DatabasePath(const std::string& dataPath) {
@@ -102,16 +112,25 @@ TLocalHistory::TLocalHistory(const std::string& dataPath, bool networkFolder)
 
 void TLocalHistory::Open(db::SqliteOptions options) {
     try {
+        db::SqliteOptions look = options;
+        look.readOnly = true;
+        bool looked = false;
         if (filebytes::Exists(m_path)) {
-            db::SqliteOptions look = options;
-            look.readOnly = true;
-            db::TSqliteConnection check(m_path, look);
-            if (!check.IntegrityProblems(true).empty())
-                return OpenReadOnly(look, DamagedMessage(m_path));
-            if (db::SchemaVersionOf(check) > db::CurrentSchemaVersion())
-                return OpenReadOnly(look, TooNewMessage(m_path));
+            std::string refusal;
+            looked = LookReadOnly(look, refusal);
+            if (!refusal.empty())
+                return OpenReadOnly(look, refusal);
         }
         m_connection = std::make_unique<db::TSqliteConnection>(m_path, options);
+        if (filebytes::Exists(m_path) && !looked) {
+            // Opening for writing has let SQLite finish what a program that
+            // was killed left half done; the file is checked before use.
+            const std::string refusal = Refusal(*m_connection, m_path);
+            if (!refusal.empty()) {
+                m_connection.reset();
+                return OpenReadOnly(look, refusal);
+            }
+        }
         db::Migrate(*m_connection);
         m_access = m_connection->ReadOnly() ? HistoryAccess::ReadOnly : HistoryAccess::Writable;
         if (m_access == HistoryAccess::ReadOnly)
@@ -143,6 +162,22 @@ void TLocalHistory::Open(db::SqliteOptions options) {
             m_message = NotOpenedMessage(m_path, ReasonOf(error));
             break;
         }
+    }
+}
+
+// Looks at the database read-only, so that a damaged or newer one is never
+// written, not even by opening it; `refusal` says why it must stay so. False
+// when it cannot be read without writing: a program killed in the middle of
+// a transaction left a journal that only a writer can roll back.
+bool TLocalHistory::LookReadOnly(const db::SqliteOptions& look, std::string& refusal) const {
+    try {
+        db::TSqliteConnection check(m_path, look);
+        refusal = Refusal(check, m_path);
+        return true;
+    } catch (const SqlError& error) {
+        if (error.Kind() != ErrorKind::ReadOnly)
+            throw;
+        return false;
     }
 }
 
@@ -200,6 +235,7 @@ std::string TLocalHistory::CatchUp(const TOptionRec& options) {
             CatchUpSlots(options);
             CatchUpIssued();
         });
+        m_inStep = true;
         return {};
     } catch (const SqlError& error) {
         return Sj("データの保存場所の書類を、書類の履歴に記録できませんでした。\r") +

@@ -59,6 +59,14 @@ class TLocalHistory final {
         return m_access == HistoryAccess::Writable ? m_records.get() : nullptr;
     }
 
+    // The issued records to search: those of the database while it holds
+    // every row of the log (taken in by CatchUp, none missed since), else
+    // nothing and the log is searched.
+    TDbIssueStore* Listed() { return m_inStep ? Records() : nullptr; }
+    // A record the database missed: searches read the log until the next
+    // CatchUp.
+    void RecordMissed() { m_inStep = false; }
+
     // What to tell the user when the program starts on this folder (code
     // page 932), each its own message: the warning about a network folder
     // (once per folder, as far as the database can keep that it was given),
@@ -73,6 +81,7 @@ class TLocalHistory final {
   private:
     void Open(db::SqliteOptions options);
     bool NetworkWarningGiven();
+    bool LookReadOnly(const db::SqliteOptions& look, std::string& refusal) const;
     void OpenReadOnly(const db::SqliteOptions& options, std::string message);
     void CatchUpSlots(const TOptionRec& options);
     void CatchUpIssued();
@@ -82,6 +91,7 @@ class TLocalHistory final {
     bool m_networkFolder;
     HistoryAccess m_access = HistoryAccess::Off;
     bool m_heldElsewhere = false;
+    bool m_inStep = false; // the issued records hold every row of the log
     std::string m_message;
     std::unique_ptr<db::TSqliteConnection> m_connection;
     std::unique_ptr<TDbDocumentHistory> m_history;

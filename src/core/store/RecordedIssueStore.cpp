@@ -2,17 +2,20 @@
 
 #include "core/platform/Cp932.h"
 #include "core/platform/Paths.h"
+#include "core/store/LocalHistory.h"
 
 // Only a row the log holds is recorded: the records follow the log.
-TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& pdf) {
-    TKeptCopy kept = m_files->Append(row, pdf);
-    if (!m_records || kept.logRow != atomicfile::AppendStatus::Written)
+TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& copy) {
+    TKeptCopy kept = m_files->Append(row, copy);
+    TDbIssueStore* records = m_history.Records();
+    if (!records || kept.logRow != atomicfile::AppendStatus::Written)
         return kept;
     row.CopyFile = kept.copyFile;
     try {
-        m_records->Record(row,
-                          kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(pdf));
+        records->Record(row,
+                        kept.copyFile.empty() ? std::nullopt : std::optional<std::string>(copy));
     } catch (const db::SqlError& error) {
+        m_history.RecordMissed();
         if (!kept.message.empty())
             kept.message += "\r";
         kept.message += Sj("発行済み書類の記録を書類の履歴に書き込めませんでした。"
@@ -20,4 +23,22 @@ TKeptCopy TRecordedIssueStore::Append(TIssueRow row, const std::string& pdf) {
                         paths::ForMessage(error.what());
     }
     return kept;
+}
+
+// A database that cannot be read is left for the log until the next start.
+TIssuePage TRecordedIssueStore::Search(const TIssueFilter& filter, std::int64_t before, int limit) {
+    if (before == 0)
+        m_searched = nullptr;
+    if (!m_searched) {
+        m_searched = m_files.get();
+        if (TDbIssueStore* listed = m_history.Listed(); listed && before == 0) {
+            TIssuePage page = listed->Search(filter, before, limit);
+            if (!page.failed) {
+                m_searched = listed;
+                return page;
+            }
+            m_history.RecordMissed();
+        }
+    }
+    return m_searched->Search(filter, before, limit);
 }

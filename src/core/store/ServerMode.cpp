@@ -3,10 +3,12 @@
 #include "core/db/Schema.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
+#include "core/platform/Paths.h"
 #include "core/settings/SettingsFile.h"
 #include "core/store/DbDocumentStore.h"
 #include "core/store/DbIssueStore.h"
 #include "core/store/IssuedFolderStore.h"
+#include "core/store/LocalHistory.h"
 #include "core/store/SlotDocumentStore.h"
 
 namespace {
@@ -54,6 +56,12 @@ class TUnavailableIssueStore final : public IIssueStore {
         return {m_message, false, atomicfile::AppendStatus::Failed};
     }
     TLoadedIssueLog Query() override { return {{}, m_message}; }
+    TIssuePage Search(const TIssueFilter&, std::int64_t, int) override {
+        TIssuePage page;
+        page.message = m_message;
+        page.failed = true;
+        return page;
+    }
     std::optional<std::string> ReadCopy(const TIssueRowView&) override { return std::nullopt; }
     std::string CopyPath(const TIssueRowView&) const override { return {}; }
     bool Holds(const std::string&) const override { return false; }
@@ -107,6 +115,12 @@ std::unique_ptr<IIssueStore> IssueStoreOf(const TServerMode& server, const std::
     if (!server.On())
         return std::make_unique<TIssuedFolderStore>(dataPath);
     if (db::PgConnection* connection = server.Connection())
-        return std::make_unique<TDbIssueStore>(*connection, Sj("サーバー ") + Shown(server.Name()));
+        return std::make_unique<TDbIssueStore>(*connection, DatabaseName(server, dataPath));
     return std::make_unique<TUnavailableIssueStore>(server.Message());
+}
+
+std::string DatabaseName(const TServerMode& server, const std::string& dataPath) {
+    if (server.On())
+        return Sj("サーバー ") + Shown(server.Name());
+    return paths::ForMessage(TLocalHistory::DatabasePath(dataPath));
 }

@@ -46,3 +46,7 @@ class TServerMode final {
 std::unique_ptr<IDocumentStore>
 DocumentStoreOf(const TServerMode& server, const std::string& dataPath, const TOptionRec& options);
 std::unique_ptr<IIssueStore> IssueStoreOf(const TServerMode& server, const std::string& dataPath);
+
+// The mode's database as messages name it (code page 932): the server, or
+// Kestrin.db in the data directory.
+std::string DatabaseName(const TServerMode& server, const std::string& dataPath);

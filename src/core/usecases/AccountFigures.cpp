@@ -19,6 +19,7 @@ bool After(const TAccountEntry& entry, const TAccountEntry& other) {
 struct TCustomerAccount {
     const TAccountEntry* lastInvoice = nullptr;
     std::int64_t paidSince = 0;
+    std::int64_t creditedSince = 0;
     bool any = false;
 };
 
@@ -32,10 +33,12 @@ TCustomerAccount AccountOf(std::span<const TAccountEntry> entries, std::string_v
             (!account.lastInvoice || After(entry, *account.lastInvoice)))
             account.lastInvoice = &entry;
     }
-    for (const TAccountEntry& entry : entries)
-        if (entry.Customer == customer && entry.What == Type::Payment &&
-            (!account.lastInvoice || After(entry, *account.lastInvoice)))
-            account.paidSince += entry.Amount;
+    for (const TAccountEntry& entry : entries) {
+        if (entry.Customer != customer || entry.What == Type::Invoice ||
+            (account.lastInvoice && !After(entry, *account.lastInvoice)))
+            continue;
+        (entry.What == Type::Credit ? account.creditedSince : account.paidSince) += entry.Amount;
+    }
     return account;
 }
 
@@ -76,7 +79,7 @@ std::optional<TProposedAccount> ProposeAccount(std::span<const TAccountEntry> en
     if (!account.any)
         return std::nullopt;
     return TProposedAccount{account.lastInvoice ? account.lastInvoice->Amount : 0,
-                            account.paidSince};
+                            account.paidSince + account.creditedSince};
 }
 
 std::vector<TBalanceRow> BalanceList(std::span<const TAccountEntry> entries,
@@ -89,11 +92,17 @@ std::vector<TBalanceRow> BalanceList(std::span<const TAccountEntry> entries,
     std::vector<TBalanceRow> rows;
     for (const std::string& customer : customers) {
         const TCustomerAccount account = AccountOf(entries, customer);
-        TBalanceRow row{customer, {}, 0, account.paidSince, -account.paidSince, std::nullopt};
+        TBalanceRow row{customer,
+                        {},
+                        0,
+                        account.paidSince,
+                        -account.paidSince - account.creditedSince,
+                        std::nullopt,
+                        account.creditedSince};
         if (const TAccountEntry* invoice = account.lastInvoice) {
             row.InvoiceDate = invoice->Date;
             row.Invoiced = invoice->Amount;
-            row.Balance = invoice->Amount - account.paidSince;
+            row.Balance += invoice->Amount;
             row.DaysSince = DaysBetween(invoice->Date, today);
         }
         rows.push_back(row);
@@ -149,7 +158,17 @@ std::vector<TMonthTotal> MonthlyTotals(std::span<const TAccountEntry> entries,
         if (found == index.end())
             continue;
         TMonthTotal& total = totals[found->second];
-        (entry.What == Type::Invoice ? total.Invoiced : total.Paid) += entry.Amount;
+        switch (entry.What) {
+        case Type::Invoice:
+            total.Invoiced += entry.Amount;
+            break;
+        case Type::Credit:
+            total.Invoiced -= entry.Amount;
+            break;
+        case Type::Payment:
+            total.Paid += entry.Amount;
+            break;
+        }
     }
     return totals;
 }

@@ -1,7 +1,8 @@
 // What the running accounts say: the figures proposed for a customer's new
 // document, the balance list with its CSV form, and the monthly totals the
-// chart shows. Dates are "2026-12-20"; an entry counts after another when its
-// date is later, or the same and it was recorded later.
+// chart shows. A credit note lowers what the customer owes as a payment
+// does: those after the last invoice count with the payments since it. Dates are "2026-12-20"; an
+// entry counts after another when its date is later, or the same and it was recorded later.
 #pragma once
 
 #include "core/store/AccountStore.h"
@@ -16,7 +17,7 @@
 // 前回御請求額 and 御入金額 for a new document.
 struct TProposedAccount {
     std::int64_t Zenkai = 0; // the last invoice's 今回御請求額
-    std::int64_t Nyukin = 0; // the payments after it
+    std::int64_t Nyukin = 0; // the payments and credit notes after it
 
     friend bool operator==(const TProposedAccount&, const TProposedAccount&) = default;
 };
@@ -31,8 +32,9 @@ struct TBalanceRow {
     std::string InvoiceDate;   // the last invoice's, empty when there is none
     std::int64_t Invoiced = 0; // the last invoice's amount
     std::int64_t PaidSince = 0;
-    std::int64_t Balance = 0;     // invoiced - paid since
-    std::optional<int> DaysSince; // from the last invoice to `today`
+    std::int64_t Balance = 0;       // invoiced - paid since - credited since
+    std::optional<int> DaysSince;   // from the last invoice to `today`
+    std::int64_t CreditedSince = 0; // the credit notes' amounts since it
 
     friend bool operator==(const TBalanceRow&, const TBalanceRow&) = default;
 };
@@ -52,7 +54,7 @@ struct TMonthTotal {
     friend bool operator==(const TMonthTotal&, const TMonthTotal&) = default;
 };
 
-// The invoiced amounts and payments of each of the `months` months up to
+// The invoiced amounts (less the credit notes) and payments of each of the `months` months up to
 // and including that of `today`, oldest first; of `customer` only when one
 // is given.
 std::vector<TMonthTotal> MonthlyTotals(std::span<const TAccountEntry> entries,

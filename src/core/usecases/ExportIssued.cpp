@@ -5,6 +5,9 @@
 #include "core/platform/Errors.h"
 #include "core/platform/FileBytes.h"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 // True when `path` holds something other than an earlier export (a data
@@ -27,4 +30,26 @@ void ExportIssued(const IIssueStore& store, std::span<const TIssueRowView* const
     const std::string reason = atomicfile::Replace(path, IssueLogCsv(rows));
     if (!reason.empty())
         ThrowWriteError(path, reason);
+}
+
+void ExportFound(IIssueStore& store, const TIssueFilter& filter, const std::string& path) {
+    constexpr int kPage = 1000;
+    std::vector<TIssueRow> found;
+    TIssuePage page;
+    do {
+        page = store.Search(filter, page.next, kPage);
+        if (page.failed)
+            ThrowWriteError(path, page.message);
+        found.insert(found.end(), std::make_move_iterator(page.rows.begin()),
+                     std::make_move_iterator(page.rows.end()));
+    } while (page.more);
+    std::vector<TIssueRowView> views;
+    views.reserve(found.size());
+    for (const TIssueRow& row : found)
+        views.push_back(ViewOf(row));
+    std::vector<const TIssueRowView*> rows;
+    rows.reserve(views.size());
+    for (const TIssueRowView& view : views)
+        rows.push_back(&view);
+    ExportIssued(store, rows, path);
 }

@@ -15,3 +15,6 @@
 // or when the file cannot be written.
 void ExportIssued(const IIssueStore& store, std::span<const TIssueRowView* const> rows,
                   const std::string& path);
+// Writes every record of `store` that `filter` lets through, newest first, as
+// ExportIssued does; raises EWriteError also when they cannot be read.
+void ExportFound(IIssueStore& store, const TIssueFilter& filter, const std::string& path);

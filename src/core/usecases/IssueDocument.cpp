@@ -1,5 +1,6 @@
 #include "core/usecases/IssueDocument.h"
 
+#include "core/platform/PlainText.h"
 #include "core/print/IssueRecord.h"
 #include "core/print/PdfInfo.h"
 #include "core/print/PrintSink.h"
@@ -22,6 +23,7 @@ TPrintJob PrintJobOf(const TIssueRequest& request, int resolution) {
     job.CompanyChoice = request.Choices.CompanyChoice;
     job.DpiX = resolution;
     job.DpiY = resolution;
+    job.OriginalSale = request.Choices.OriginalSale;
     return job;
 }
 
@@ -33,10 +35,16 @@ std::time_t IssueTimeNow() {
 // fails leaves no half-written page behind.
 std::optional<TInvoiceEntry> InvoiceEntryOf(const TIssueRequest& request, const TIssueRow& row) {
     const PrintKind kind = request.Choices.Kind;
-    if ((kind != PrintKind::Seikyu && kind != PrintKind::Goukei) || row.K_code.empty())
+    const bool creditNote = kind == PrintKind::Henkan;
+    if ((kind != PrintKind::Seikyu && kind != PrintKind::Goukei && !creditNote) ||
+        row.K_code.empty())
         return std::nullopt;
     const std::string date = row.DocDateIso.empty() ? row.IssuedAt.substr(0, 10) : row.DocDateIso;
-    return TInvoiceEntry{row.K_code, date, request.Document->AccSeikyu, row.Kind, row.Seiri};
+    // A credit note's amount is the one it returns, with its tax, as logged;
+    // an invoice's the amount billed as the print worked it out.
+    const std::int64_t amount = creditNote ? WholeNumber<std::int64_t>(row.TaxIncluded).value_or(0)
+                                           : IssuedDocument(PrintJobOf(request, 0)).AccSeikyu;
+    return TInvoiceEntry{row.K_code, date, amount, row.Kind, row.Seiri, creditNote};
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/files/IssuedCopies.h"
 #include "core/print/PrintJob.h"
+#include "core/print/SalePeriod.h"
 #include "core/store/AccountStore.h"
 #include "core/store/DocumentId.h"
 
@@ -22,6 +23,7 @@ struct TPrintChoices {
     PrintKind Kind = PrintKind::Mitsumori;
     int TaxChoice = kTaxIncluded;      // 0 tax-excluded, 1 tax-included
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
+    TSalePeriod OriginalSale{};        // a credit note's original sale
 };
 
 // The document to issue with the settings it prints with, and the id it was
@@ -49,12 +51,12 @@ std::time_t IssueTimeNow();
 // copies (Hikae 0), appends the record of the issue (at `now`) with the
 // sink's copy of the print to `store`. An invoice (請求明細書, 合計請求書) of a
 // customer code is recorded in `ledger`, where there is one, with its
-// 今回御請求額. The message of the result is empty when all was kept or
-// nothing was to be; else it tells the user what was not.
+// 今回御請求額, and a credit note (返還請求書) with the amount it returns. The message of the
+// result is empty when all was kept or nothing was to be; else it tells the user what was not.
 TKeptCopy IssueDocument(const TIssueRequest& request, IPrintSink& sink, IIssueStore& store,
                         IssueClock now = IssueTimeNow, IAccountLedger* ledger = nullptr);
 
 // The ledger's entry of the issue of `row` (the record of `request` made
-// at its issue); nothing for a kind that is no invoice or a document without
-// a customer code.
+// at its issue); nothing for a kind that is neither invoice nor credit note,
+// or a document without a customer code.
 std::optional<TInvoiceEntry> InvoiceEntryOf(const TIssueRequest& request, const TIssueRow& row);

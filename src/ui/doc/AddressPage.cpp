@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 
 #include <iterator>
@@ -63,6 +64,7 @@ AddressPage::AddressPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
     : QWidget(parent), m_state(state), m_pageKey(std::move(pageKey)) {
     CreateFields();
     CreateMemo();
+    CreateCustomerButtons();
     SetTabOrder();
     static_assert(std::size(kFieldNames) == std::tuple_size_v<decltype(m_fields)>);
     for (std::size_t i = 0; i < m_fields.size(); ++i)
@@ -153,6 +155,41 @@ void AddressPage::CreateMemo() {
     AddEdit("Biko2", kBiko2, 64, ImeMode::Open, 76, biko2Top, m_memo->width());
 }
 
+// Under the customer code: its list, and the addressee stored as a customer.
+// Neither takes the focus, so that the fields' circle of tags stays as it is
+// and a click leaves the focus in the field it was in.
+void AddressPage::CreateCustomerButtons() {
+    const auto addButton = [this](const char* name, const char* caption, int y, int width) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(592, y, width, kRowHeight);
+        return button;
+    };
+    connect(addButton("CustomerList", "参照…", 38, EditWidth(8)), &QPushButton::clicked, this,
+            [this] { AskCustomerList(); });
+    connect(addButton("RegisterCustomer", "得意先に登録", 68, 140), &QPushButton::clicked, this,
+            [this] {
+                if (m_registerCustomer)
+                    m_registerCustomer();
+            });
+}
+
+// F4 in the customer code opens the customer list, not the menu's item of
+// the key: taken before the key's shortcut.
+bool AddressPage::OpensCustomerList(QKeyEvent& key) {
+    if (key.key() != Qt::Key_F4 || key.modifiers() != Qt::NoModifier)
+        return false;
+    key.accept();
+    return true;
+}
+
+void AddressPage::AskCustomerList() {
+    CopyToHeader(kKCode);
+    if (m_customerListAsked)
+        m_customerListAsked();
+}
+
 void AddressPage::SetTabOrder() {
     QWidget* previous = m_fields.back(); // K_code leads the circle
     for (QWidget* field : m_fields) {
@@ -164,10 +201,16 @@ void AddressPage::SetTabOrder() {
 }
 
 bool AddressPage::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::ShortcutOverride && field == Edit(kKCode))
+        return OpensCustomerList(*static_cast<QKeyEvent*>(event));
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    auto* field = static_cast<QWidget*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (field == Edit(kKCode) && OpensCustomerList(*key)) {
+        AskCustomerList();
+        return true;
+    }
     if (AtenaKeyDown(field, key->key(), key->modifiers()))
         return true;
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
@@ -224,6 +267,7 @@ void AddressPage::AtenaDataExit(QWidget* field) {
         return;
     const FlagScope committing(m_committing);
     const int tag = TagOf(field);
+    const bool codeChanged = tag == kKCode && Edit(kKCode)->Bytes() != m_customerCode;
     switch (tag) {
     case kDateYy:
     case kDateMm:
@@ -242,7 +286,7 @@ void AddressPage::AtenaDataExit(QWidget* field) {
     }
     ShowHeader();
     if (tag == kKCode && m_customerCodeLeft)
-        m_customerCodeLeft();
+        m_customerCodeLeft(codeChanged);
 }
 
 void AddressPage::FocusByTag(int tag) {
@@ -338,6 +382,11 @@ void AddressPage::CopyMemoToHeader() {
 }
 
 void AddressPage::ShowHeader() {
+    ShowFields();
+    m_customerCode = m_state.Document.Doc.Head.K_code.str();
+}
+
+void AddressPage::ShowFields() {
     const THeadRec& head = m_state.Document.Doc.Head;
     const std::pair<int, const std::string&> texts[] = {
         {kSeiri, head.Seiri},    {kKCode, head.K_code},   {kDateYy, head.Date_yy},
@@ -365,7 +414,8 @@ void AddressPage::ReadHeader() {
         CopyToHeader(tag);
     CopyMemoToHeader();
     CopyToHeader(kBiko2);
-    ShowHeader();
+    // A code typed but not yet left is still to be handled when it is left.
+    ShowFields();
 }
 
 void AddressPage::Biko1Change() {

@@ -10,6 +10,7 @@
 
 struct TMainState;
 class ByteEdit;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 enum class ImeMode;
@@ -30,8 +31,18 @@ class AddressPage final : public QWidget {
     void ResetMemo();
     // Focus into the first field, K_code.
     void FocusFirst();
-    // Called each time the customer code field is left, its text committed.
-    void OnCustomerCodeLeft(std::function<void()> left) { m_customerCodeLeft = std::move(left); }
+    // Called each time the customer code field is left, its text committed;
+    // `changed` when the code is another than the one shown or left before.
+    void OnCustomerCodeLeft(std::function<void(bool changed)> left) {
+        m_customerCodeLeft = std::move(left);
+    }
+    // Called for the customer list (F4 in the customer code, or its 参照…
+    // button), the code typed so far committed.
+    void OnCustomerListAsked(std::function<void()> asked) {
+        m_customerListAsked = std::move(asked);
+    }
+    // Called by the 得意先に登録 button.
+    void OnRegisterCustomer(std::function<void()> asked) { m_registerCustomer = std::move(asked); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +54,7 @@ class AddressPage final : public QWidget {
 
     void CreateFields();
     void CreateMemo();
+    void CreateCustomerButtons();
     ByteEdit* AddEdit(const char* name, int tag, int byteLimit, ImeMode ime, int x, int y,
                       int width);
     QLabel* AddLabel(const char* utf8, int x, int y, int width);
@@ -54,6 +66,10 @@ class AddressPage final : public QWidget {
     bool AtenaKeyDown(QWidget* field, int key, Qt::KeyboardModifiers modifiers);
     void AtenaDataExit(QWidget* field);
     void Biko1Change();
+
+    void ShowFields();
+    static bool OpensCustomerList(QKeyEvent& key);
+    void AskCustomerList();
 
     void FocusByTag(int tag);
     void PrnDateEnter(ByteEdit* field);
@@ -76,6 +92,9 @@ class AddressPage final : public QWidget {
     std::string m_era;       // the era caption, code page 932
     std::string m_memoBytes; // the memo's text after the last change that was kept
     bool m_fixingMemo = false;
-    bool m_committing = false; // a leave handling is running
-    std::function<void()> m_customerCodeLeft;
+    bool m_committing = false;  // a leave handling is running
+    std::string m_customerCode; // the code last shown or left, code page 932
+    std::function<void(bool)> m_customerCodeLeft;
+    std::function<void()> m_customerListAsked;
+    std::function<void()> m_registerCustomer;
 };

@@ -1,11 +1,15 @@
 #include "ui/doc/ContentsPage.h"
 
+#include "core/db/SqlConnection.h"
 #include "core/doc/Account.h"
 #include "core/doc/FlagScope.h"
 #include "core/doc/NumText.h"
 #include "core/platform/Format.h"
+#include "core/print/PrintJob.h"
 #include "core/session/MainState.h"
+#include "core/usecases/ItemEntry.h"
 #include "ui/doc/IntCheck.h"
+#include "ui/doc/ItemChoiceList.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/FocusTracker.h"
 #include "ui/platform/KestrinApp.h"
@@ -13,12 +17,15 @@
 #include "ui/platform/QtText.h"
 
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,6 +65,11 @@ constexpr int kKeigenWidth = 24;
 constexpr int kScrollBarX = 716;
 // The key that changes the rate of the line in any field of its row.
 constexpr int kKeigenKey = Qt::Key_R;
+// The key that opens the item list in a 品名 field.
+constexpr int kPickItemKey = Qt::Key_F4;
+// 商品に登録, at the right end of the 品名 heading.
+constexpr int kStoreItemX = 312;
+constexpr int kStoreItemWidth = 98;
 
 constexpr int kAccountLabelTop = 300;
 constexpr int kAccountTop = 322;
@@ -121,6 +133,7 @@ void ContentsPage::EnsureBuilt() {
     CreateHeadings();
     CreateRows();
     CreateAccountPanel();
+    CreateItemChoices();
     // What the page would show had it been there all along.
     ShowEntryTexts(m_zenkaiText, m_nyukinText);
     ShowProposedMark();
@@ -161,7 +174,39 @@ ByteEdit* ContentsPage::AddGridField(int row, int column) {
     }
     field->installEventFilter(this);
     focustracker::OnLeave(field, [this] { NaiyoExit(); });
+    focustracker::OnEnter(field, [this, row] {
+        m_currentRow = row;
+        m_composing = false; // a composition ends with its field
+    });
+    if (column == 0)
+        WatchHinmei(field);
     return field;
+}
+
+void ContentsPage::WatchHinmei(ByteEdit* field) {
+    connect(field, &QLineEdit::textEdited, this, [this, field] { HinmeiEdited(field); });
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(field, &QWidget::customContextMenuRequested, this,
+            [this, field](const QPoint& at) { ShowHinmeiMenu(field, at); });
+}
+
+void ContentsPage::CreateItemChoices() {
+    m_choices = new ItemChoiceList(m_body);
+    connect(m_choices, &ItemChoiceList::Clicked, this, [this](const TItem& item) {
+        RunHandler([this, item] { ChooseItem(RowOf(m_choiceField), item); });
+    });
+    m_choiceTimer = new QTimer(this);
+    m_choiceTimer->setSingleShot(true);
+    m_choiceTimer->setInterval(kChoiceDelayMs);
+    connect(m_choiceTimer, &QTimer::timeout, this,
+            [this] { RunHandler([this] { OfferChoices(); }); });
+    auto* storeItem = new QPushButton(QStringLiteral("商品に登録"), m_body);
+    storeItem->setObjectName(QStringLiteral("StoreItem"));
+    storeItem->setFocusPolicy(Qt::NoFocus); // the line is the one of the field left
+    storeItem->setToolTip(QStringLiteral("この行の品名・単価・軽減税率を商品として登録します"));
+    storeItem->setGeometry(kStoreItemX, 2, kStoreItemWidth, kRowHeight - 4);
+    connect(storeItem, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { StoreLineAsItem(m_currentRow); }); });
 }
 
 QPushButton* ContentsPage::AddKeigenToggle(int row) {
@@ -292,10 +337,25 @@ void ContentsPage::LayOutAccounts(QLabel* const (&labels)[kAccountCount],
 }
 
 bool ContentsPage::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = static_cast<ByteEdit*>(watched);
+    const bool hinmei = ColumnOf(field) == 0 && RowOf(field) >= 0;
+    if (hinmei && event->type() == QEvent::InputMethod)
+        HinmeiComposing(*static_cast<QInputMethodEvent*>(event));
+    // F4 in a 品名 field is the item list's, not the menu's.
+    if (hinmei && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == kPickItemKey) {
+        event->accept();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    auto* field = static_cast<ByteEdit*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (ChoiceKey(field, key->key()))
+        return true;
+    if (hinmei && key->key() == kPickItemKey) {
+        PickItem(field);
+        return true;
+    }
     if (NaiyoKeyDown(field, key->key(), key->modifiers()))
         return true;
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
@@ -369,6 +429,7 @@ bool ContentsPage::NaiyoKeyDown(ByteEdit* field, int key, Qt::KeyboardModifiers 
 }
 
 void ContentsPage::NaiyoExit() {
+    HideChoices();
     // A check that gives the focus back to its field moves the focus while
     // the rows are being committed; that move commits nothing of its own.
     if (m_committing)
@@ -415,6 +476,7 @@ void ContentsPage::ShowLines(int top) {
     m_shownTop = top;
     if (!m_body)
         return;
+    HideChoices(); // the lines it was for may be gone
     const auto& lines = m_state.Document.Doc.Lines;
     for (int r = 0; r < kVisibleRows; ++r) {
         const TRowCtl& row = m_rowCtl[static_cast<std::size_t>(r)];
@@ -483,7 +545,8 @@ void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
         ComputeAccount(StripToInt(ZenkaiText()), StripToInt(NyukinText()), document.Doc.Lines,
-                       TaxRuleOf(m_state.Options, document.Doc.Head), document.Adjust);
+                       TaxRuleOf(m_state.Options, document.Doc.Head), document.Adjust,
+                       AdjustRateFor(document, m_state.Options, kFirstCompany));
     if (m_body) {
         ShowAccount(account);
     } else {
@@ -607,4 +670,112 @@ ByteEdit* ContentsPage::Cell(int row, int column) const {
 
 bool ContentsPage::IsAccountEntry(const ByteEdit* field) const {
     return field == m_zenkai || field == m_nyukin;
+}
+
+void ContentsPage::HinmeiEdited(ByteEdit* field) {
+    m_choiceField = field;
+    if (m_composing)
+        return;
+    m_choiceTimer->start();
+}
+
+void ContentsPage::HinmeiComposing(const QInputMethodEvent& event) {
+    m_composing = !event.preeditString().isEmpty();
+    if (m_composing) {
+        m_choiceTimer->stop();
+        HideChoices();
+    }
+}
+
+void ContentsPage::OfferChoices() {
+    if (m_composing || !m_choiceField || !m_choiceField->hasFocus())
+        return HideChoices();
+    IItemStore* store = m_itemHooks.store ? m_itemHooks.store() : nullptr;
+    if (!store)
+        return HideChoices();
+    std::vector<TItem> items;
+    try {
+        items = ItemChoices(*store, m_choiceField->Bytes());
+    } catch (const db::SqlError&) {
+        // A database that fails offers nothing; the text typed stays.
+    }
+    if (items.empty())
+        return HideChoices();
+    m_choices->Offer(m_choiceField, std::move(items));
+}
+
+void ContentsPage::HideChoices() {
+    if (m_choiceTimer)
+        m_choiceTimer->stop();
+    if (m_choices)
+        m_choices->hide();
+}
+
+bool ContentsPage::ChoiceKey(const ByteEdit* field, int key) {
+    if (!m_choices || !m_choices->isVisible() || field != m_choiceField)
+        return false;
+    switch (key) {
+    case Qt::Key_Down:
+        m_choices->Step(1);
+        return true;
+    case Qt::Key_Up:
+        m_choices->Step(-1);
+        return true;
+    case Qt::Key_Escape:
+        HideChoices();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const std::optional<TItem> chosen = m_choices->Chosen()) {
+            ChooseItem(RowOf(field), *chosen);
+            return true;
+        }
+        HideChoices();
+        return false;
+    }
+    return false;
+}
+
+void ContentsPage::ChooseItem(int row, const TItem& item) {
+    HideChoices();
+    if (row < 0)
+        return;
+    ReadLines();
+    TDocument& document = m_state.Document;
+    FillLine(document.Doc.Lines[static_cast<std::size_t>(document.TopLine + row)], item);
+    ShowLines(document.TopLine);
+    ReadLines(); // the amount of the quantity at the new price
+    Cell(row, 1)->setFocus(Qt::TabFocusReason);
+}
+
+void ContentsPage::PickItem(ByteEdit* field) {
+    HideChoices();
+    if (!m_itemHooks.pick)
+        return;
+    const int row = RowOf(field);
+    ReadLines();
+    if (const std::optional<TItem> picked = m_itemHooks.pick(field->Bytes()))
+        ChooseItem(row, *picked);
+}
+
+void ContentsPage::StoreLineAsItem(int row) {
+    HideChoices();
+    if (!m_itemHooks.storeLine)
+        return;
+    ReadLines();
+    const TDocument& document = m_state.Document;
+    m_itemHooks.storeLine(document.Doc.Lines[static_cast<std::size_t>(document.TopLine + row)]);
+}
+
+void ContentsPage::ShowHinmeiMenu(ByteEdit* field, const QPoint& at) {
+    HideChoices();
+    const int row = RowOf(field);
+    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("HinmeiMenu"));
+    menu->addSeparator();
+    QAction* storeItem = menu->addAction(QStringLiteral("商品に登録(&T)"));
+    storeItem->setObjectName(QStringLiteral("StoreItemAction"));
+    connect(storeItem, &QAction::triggered, this,
+            [this, row] { RunHandler([this, row] { StoreLineAsItem(row); }); });
+    menu->exec(field->mapToGlobal(at));
 }

@@ -5,20 +5,25 @@
 #pragma once
 
 #include "core/doc/DocRec.h"
+#include "core/masters/MasterStore.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct TAccount;
 struct TMainState;
 class ByteEdit;
+class ItemChoiceList;
 class QCheckBox;
+class QInputMethodEvent;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 class ContentsPage final : public QWidget {
     Q_OBJECT
@@ -26,6 +31,20 @@ class ContentsPage final : public QWidget {
   public:
     using PageKeyFn = std::function<bool(int qtKey)>;
     ContentsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent = nullptr);
+
+    // What the page asks the window for about items: the store the list
+    // under a 品名 field looks in (nothing when the database cannot be
+    // opened), the item list to pick one from (F4), and storing a line as an
+    // item (商品に登録).
+    struct TItemHooks {
+        std::function<IItemStore*()> store;
+        std::function<std::optional<TItem>(const std::string& typed)> pick;
+        std::function<void(const TLineRec& line)> storeLine;
+    };
+    void SetItemHooks(TItemHooks hooks) { m_itemHooks = std::move(hooks); }
+    // How long typing in a 品名 field rests before its items are looked up,
+    // so that fast typing asks once.
+    static constexpr int kChoiceDelayMs = 40;
 
     // Makes the controls and shows the document in them, once.
     void EnsureBuilt();
@@ -74,6 +93,8 @@ class ContentsPage final : public QWidget {
     void LayOutAccounts(QLabel* const (&labels)[kAccountCount], const int (&widths)[kAccountCount]);
     ByteEdit* AddGridField(int row, int column);
     QPushButton* AddKeigenToggle(int row);
+    void CreateItemChoices();
+    void WatchHinmei(ByteEdit* field);
     void ShowAccount(const TAccount& account);
     void ShowRateTotals(const TAccount& account);
     // The typed previous invoice and payment, from the fields once they exist.
@@ -93,6 +114,21 @@ class ContentsPage final : public QWidget {
     // row 0..8 changes between the standard and the reduced rate.
     void KeigenClick(int row);
     void UchizeiClick(bool checked);
+    // The list of items under a 品名 field: looked up once typing rests,
+    // never while the input method composes; the keys that move in it,
+    // choose an item or close it.
+    void HinmeiEdited(ByteEdit* field);
+    void HinmeiComposing(const QInputMethodEvent& event);
+    void OfferChoices();
+    void HideChoices();
+    bool ChoiceKey(const ByteEdit* field, int key);
+    // The line of row 0..8 takes the item; the focus goes on to its quantity.
+    void ChooseItem(int row, const TItem& item);
+    // F4: the item list, to pick the line's item from.
+    void PickItem(ByteEdit* field);
+    // 商品に登録: the line of row 0..8 stored as an item.
+    void StoreLineAsItem(int row);
+    void ShowHinmeiMenu(ByteEdit* field, const QPoint& at);
 
     // The row (0..8) and column (0..3) of a grid field, or -1 for others.
     int RowOf(const ByteEdit* field) const;
@@ -124,4 +160,10 @@ class ContentsPage final : public QWidget {
     QCheckBox* m_uchizei = nullptr; // the document's prices include the tax
     bool m_committing = false;      // a commit of the rows or the amounts is running
     bool m_accountProposed = false; // the entry fields hold a proposal not yet changed
+    TItemHooks m_itemHooks;
+    ItemChoiceList* m_choices = nullptr;
+    QTimer* m_choiceTimer = nullptr;
+    ByteEdit* m_choiceField = nullptr; // the 品名 field typed in last
+    bool m_composing = false;          // the input method shows a text not committed yet
+    int m_currentRow = 0;              // the row of the grid field entered last
 };

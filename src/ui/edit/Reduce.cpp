@@ -3,6 +3,7 @@
 #include "core/doc/NumText.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
+#include "core/print/PrintJob.h"
 #include "core/session/MainState.h"
 #include "ui/doc/IntCheck.h"
 #include "ui/platform/ByteEdit.h"
@@ -78,7 +79,8 @@ void TfmReduce::CreateControls() {
     QPushButton* rate = MakeButton(this, "Button1", QStringLiteral("率計算"), {134, 42, 80, 30});
     connect(rate, &QPushButton::clicked, this, &TfmReduce::Button1Click);
 
-    // Shown only for a discount in a document with both rates.
+    // Shown only in a document with both rates, for a discount or a
+    // registered issuer's adjustment.
     m_rates = new QButtonGroup(this);
     m_rateHyojun = new QRadioButton(this);
     m_rateHyojun->setObjectName(QStringLiteral("RateHyojun"));
@@ -135,13 +137,18 @@ void TfmReduce::FormActivate() {
     m_base =
         ReduceBaseOf(document.Doc, document.Adjust, TaxRuleOf(m_state.Options, document.Doc.Head),
                      m_state.Run.Reduce, Mode());
+    // The contents page works the account out for the first company set.
+    m_ratedAdjust = Mode() == ReduceMode::Adjustment && Registered(m_state.Options, kFirstCompany);
+    if (m_ratedAdjust)
+        m_base.CurrentKeigen = document.AdjustKeigen;
     m_inpGaku->SetBytes(Format("%7d", {m_base.Current}));
-    if (Mode() == ReduceMode::Discount && !DiscountRate(m_base)) {
+    if (ChangesARate() && !DiscountRate(m_base)) {
         m_rateHyojun->setText(ToQt(Format(Sj("%d%%対象"), {m_state.Options.Syohi})));
         m_rateKeigen->setText(ToQt(Format(Sj("%d%%対象"), {m_state.Options.Syohi2})));
         m_rateHyojun->show();
         m_rateKeigen->show();
-        // A discount already there keeps its rate; a new one waits for the choice.
+        // A discount or adjustment already there keeps its rate; a new one
+        // waits for the choice.
         if (m_base.Current != 0) {
             const QSignalBlocker blocker(m_rates);
             (m_base.CurrentKeigen ? m_rateKeigen : m_rateHyojun)->setChecked(true);
@@ -155,19 +162,20 @@ void TfmReduce::FormActivate() {
 void TfmReduce::RecalcAfter() {
     m_inputAmount = IntCheck(m_inpGaku, m_inpGaku->Bytes());
     m_inpGaku->SetBytes(Format("%7d", {m_inputAmount}));
-    const std::optional<bool> keigen = DiscountKeigen();
-    if (Mode() == ReduceMode::Discount && !keigen) {
+    const std::optional<bool> keigen = ChangeKeigen();
+    if (ChangesARate() && !keigen) {
         for (QLabel* label : {m_syokei2, m_syohi2, m_goukei2})
             label->clear();
         return;
     }
-    const ReduceTotals after =
-        ReduceAfter(m_base, TaxRuleOf(m_state.Options, m_state.Document.Doc.Head), Mode(),
-                    m_inputAmount, keigen.value_or(false));
+    const TTaxRule rule = TaxRuleOf(m_state.Options, m_state.Document.Doc.Head);
+    const ReduceTotals after = ChangesARate()
+                                   ? PriceChangeAfter(m_base, rule, m_inputAmount, *keigen)
+                                   : ReduceAfter(m_base, rule, Mode(), m_inputAmount);
     ShowTotals(after, m_syokei2, m_syohi2, m_goukei2);
 }
 
-std::optional<bool> TfmReduce::DiscountKeigen() const {
+std::optional<bool> TfmReduce::ChangeKeigen() const {
     if (const std::optional<bool> rate = DiscountRate(m_base))
         return rate;
     if (m_rates->checkedButton() == nullptr)
@@ -176,9 +184,11 @@ std::optional<bool> TfmReduce::DiscountKeigen() const {
 }
 
 bool TfmReduce::RateChosen() {
-    if (Mode() != ReduceMode::Discount || DiscountKeigen())
+    if (!ChangesARate() || ChangeKeigen())
         return true;
-    ShowMessage(Sj("値引きの対象の税率を選んで下さい。"), MsgIcon::Warning, MsgButtons::OK, this);
+    ShowMessage(Sj(Mode() == ReduceMode::Discount ? "値引きの対象の税率を選んで下さい。"
+                                                  : "調整額の対象の税率を選んで下さい。"),
+                MsgIcon::Warning, MsgButtons::OK, this);
     m_rateHyojun->setFocus();
     return false;
 }
@@ -213,11 +223,12 @@ void TfmReduce::Button1Click() {
     const std::optional<std::string> rate = InputQuery(request, request, std::string(), this);
     if (!rate)
         return;
-    // A discount is a percentage of the lines of its own rate.
+    // A change of a rate is a percentage of the lines of that rate.
     ReduceTotals of = m_base.Totals;
-    if (Mode() == ReduceMode::Discount)
-        of.Subtotal = RateSubtotal(m_base, DiscountKeigen().value_or(false));
-    const std::optional<std::string> amount = RateAmountText(*rate, of, Mode());
+    if (ChangesARate())
+        of.Subtotal = RateSubtotal(m_base, ChangeKeigen().value_or(false));
+    const std::optional<std::string> amount =
+        RateAmountText(*rate, of, ChangesARate() ? ReduceMode::Discount : Mode());
     if (!amount)
         return;
     m_inpGaku->SetBytes(*amount);
@@ -236,8 +247,11 @@ bool TfmReduce::BitBtn1Click() {
     if (!RateChosen())
         return false;
     TDocument& document = m_state.Document;
+    const bool keigen = ChangeKeigen().value_or(false);
     if (ApplyReduce(document.Doc, document.Adjust, m_state.Run.Reduce, Mode(), m_inputAmount,
-                    DiscountKeigen().value_or(false)) == ApplyResult::NoRoom)
+                    keigen) == ApplyResult::NoRoom)
         ShowMessage(Sj("値引き項目を挿入できません。"), MsgIcon::Error, MsgButtons::OK, this);
+    if (Mode() == ReduceMode::Adjustment)
+        document.AdjustKeigen = m_ratedAdjust && m_inputAmount != 0 && keigen;
     return true;
 }

@@ -41,15 +41,19 @@ class TfmReduce final : public QDialog {
     bool InpGakuKeyPress(int key);
     void Button1Click();
     bool BitBtn1Click();
-    // The rate of the discount: taken from the lines, or chosen by the user
+    // True when the amount changes the sales of one rate: a discount, or the
+    // adjustment of a registered issuer.
+    bool ChangesARate() const { return Mode() == ReduceMode::Discount || m_ratedAdjust; }
+    // The rate of that change: taken from the lines, or chosen by the user
     // where the lines have both rates (nothing while no choice is made).
-    std::optional<bool> DiscountKeigen() const;
+    std::optional<bool> ChangeKeigen() const;
     // False, after asking for the choice, while the rate is not chosen.
     bool RateChosen();
 
     TMainState& m_state;
     int m_tag = 0;
     bool m_activated = false;
+    bool m_ratedAdjust = false; // the adjustment of a registered issuer belongs to a rate
     ReduceBase m_base;
     std::int32_t m_inputAmount = 0;
 
@@ -61,7 +65,7 @@ class TfmReduce final : public QDialog {
     QLabel* m_syokei2 = nullptr;
     QLabel* m_syohi2 = nullptr;
     QLabel* m_goukei2 = nullptr;
-    QButtonGroup* m_rates = nullptr; // which rate the discount is for
+    QButtonGroup* m_rates = nullptr; // which rate the discount or adjustment is for
     QRadioButton* m_rateHyojun = nullptr;
     QRadioButton* m_rateKeigen = nullptr;
 };

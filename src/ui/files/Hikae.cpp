@@ -1,10 +1,11 @@
 #include "ui/files/Hikae.h"
 
+#include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/FileBytes.h"
 #include "core/platform/Paths.h"
+#include "core/usecases/CreditNote.h"
 #include "core/usecases/ExportIssued.h"
-#include "core/usecases/SearchIssued.h"
 #include "ui/files/SearchFields.h"
 #include "ui/platform/DesktopOpen.h"
 #include "ui/platform/KestrinApp.h"
@@ -12,11 +13,13 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,23 +55,29 @@ constexpr int kCopyColumn = 10;
 
 } // namespace
 
-IssueTableModel::IssueTableModel(const std::vector<TIssueRowView>& rows, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows) {
-    Filter({});
-}
+IssueTableModel::IssueTableModel(IIssueStore& store, QObject* parent)
+    : QAbstractTableModel(parent), m_store(store) {}
 
-void IssueTableModel::Filter(const TIssueFilter& filter) {
+std::string IssueTableModel::Filter(const TIssueFilter& filter) {
+    TIssuePage page = m_store.Search(filter, 0, kPageSize);
+    if (page.failed)
+        return page.message;
     beginResetModel();
-    m_shown = SearchIssued(m_rows, filter);
+    m_filter = filter;
+    m_rows = std::move(page.rows);
+    m_next = page.next;
+    m_more = page.more;
+    m_total = page.total;
     endResetModel();
+    return page.message;
 }
 
-const TIssueRowView& IssueTableModel::RowAt(int row) const {
-    return *m_shown.at(static_cast<std::size_t>(row));
+TIssueRowView IssueTableModel::RowAt(int row) const {
+    return ViewOf(m_rows.at(static_cast<std::size_t>(row)));
 }
 
 int IssueTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int IssueTableModel::columnCount(const QModelIndex& parent) const {
@@ -83,7 +92,7 @@ QVariant IssueTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const TIssueRowView& row = RowAt(index.row());
+    const TIssueRowView row = RowAt(index.row());
     if (column == kAmountColumn) {
         const auto amount = PrintedAmount(row);
         return amount ? searchfields::Grouped(*amount) : QString();
@@ -102,18 +111,45 @@ QVariant IssueTableModel::headerData(int section, Qt::Orientation orientation, i
     return QString::fromUtf8(kShown[static_cast<std::size_t>(section)].title);
 }
 
-TfmHikae::TfmHikae(const IIssueStore& store, TIssueLogRead log, QWidget* parent)
-    : QDialog(parent), m_store(store), m_log(std::move(log)) {
+bool IssueTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_more;
+}
+
+void IssueTableModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    TIssuePage page = m_store.Search(m_filter, m_next, kPageSize);
+    m_more = page.more && !page.failed; // a page that fails ends the list until the next search
+    m_next = page.next;
+    if (!page.rows.empty()) {
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(page.rows.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(page.rows.begin()),
+                      std::make_move_iterator(page.rows.end()));
+        endInsertRows();
+    }
+    emit PageRead();
+    if (!page.message.empty()) {
+        m_message = std::move(page.message);
+        emit PageMessage();
+    }
+}
+
+TfmHikae::TfmHikae(IIssueStore& store, QWidget* parent) : QDialog(parent), m_store(store) {
     setObjectName("fmHikae");
     setWindowTitle(QStringLiteral("発行済み書類"));
     SetHelpContext(this, kHelpContext);
-    m_model = new IssueTableModel(m_log.rows, this);
+    m_model = new IssueTableModel(m_store, this);
     CreateControls();
-    ShowCount();
+    Show({});
+    // Each column as wide as its title and the values of the newest rows need,
+    // once: a width the user drags stays through searches.
+    m_fillingLastColumn = true;
+    Grid->resizeColumnsToContents();
+    m_fillingLastColumn = false;
+    m_lastColumnWidth = Grid->horizontalHeader()->sectionSize(kCopyColumn);
     resize(1140, 560);
     Grid->setFocus();
-    if (m_model->rowCount() > 0)
-        Grid->setCurrentIndex(m_model->index(0, 0));
 }
 
 QLineEdit* TfmHikae::SearchEdit(const char* name, int width) {
@@ -147,12 +183,8 @@ void TfmHikae::CreateControls() {
     btnClear = searchButtons.clear;
 
     Grid = searchfields::NewList(m_model, this);
-    // Each column as wide as its title and the values of the newest rows need,
-    // once: a width the user drags stays through searches.
     QHeaderView* header = Grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    Grid->resizeColumnsToContents();
-    m_lastColumnWidth = header->sectionSize(header->count() - 1);
     Grid->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_fillingLastColumn)
@@ -164,14 +196,17 @@ void TfmHikae::CreateControls() {
 
     lbCount = new QLabel(this);
     lbCount->setObjectName("lbCount");
-    btnOpen = searchfields::Button("btnOpen", "PDF を開く(&O)", this);
+    btnOpen = searchfields::Button("btnOpen", "控えを開く(&O)", this);
     btnExport = searchfields::Button("btnExport", "CSV に書き出す(&E)...", this);
+    btnCredit = searchfields::Button("btnCredit", "返還請求書を作成(&R)...", this);
+    btnCredit->hide();
     btnClose = searchfields::Button("btnClose", "閉じる", this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lbCount);
     buttons->addStretch();
     buttons->addWidget(btnOpen);
+    buttons->addWidget(btnCredit);
     buttons->addWidget(btnExport);
     buttons->addWidget(btnClose);
 
@@ -184,8 +219,13 @@ void TfmHikae::CreateControls() {
     connect(btnClear, &QPushButton::clicked, this, &TfmHikae::ClearClick);
     connect(btnOpen, &QPushButton::clicked, this, &TfmHikae::OpenClick);
     connect(btnExport, &QPushButton::clicked, this, &TfmHikae::ExportClick);
+    connect(btnCredit, &QPushButton::clicked, this, &TfmHikae::CreditNoteClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QAbstractItemView::activated, this, &TfmHikae::OpenClick);
+    connect(m_model, &IssueTableModel::PageRead, this, &TfmHikae::ShowCount);
+    connect(
+        m_model, &IssueTableModel::PageMessage, this, [this] { Tell(m_model->Message()); },
+        Qt::QueuedConnection);
 }
 
 // The last column takes what the others leave of the list's width, but never
@@ -219,13 +259,18 @@ std::optional<TIssueFilter> TfmHikae::ReadFilter() {
     return filter;
 }
 
+void TfmHikae::Show(const TIssueFilter& filter) {
+    const std::string message = m_model->Filter(filter);
+    ShowCount();
+    if (m_model->rowCount() > 0)
+        Grid->setCurrentIndex(m_model->index(0, 0));
+    if (!message.empty())
+        Tell(message);
+}
+
 void TfmHikae::SearchClick() {
-    if (const auto filter = ReadFilter()) {
-        m_model->Filter(*filter);
-        ShowCount();
-        if (m_model->rowCount() > 0)
-            Grid->setCurrentIndex(m_model->index(0, 0));
-    }
+    if (const auto filter = ReadFilter())
+        Show(*filter);
 }
 
 void TfmHikae::ClearClick() {
@@ -235,29 +280,47 @@ void TfmHikae::ClearClick() {
     SearchClick();
 }
 
+// The records are read a page at a time: while more may follow, the count
+// says so.
 void TfmHikae::ShowCount() {
-    lbCount->setText(QStringLiteral("%1 件（全 %2 件）")
+    lbCount->setText((m_model->AtEnd() ? QStringLiteral("%1 件（全 %2 件）")
+                                       : QStringLiteral("%1 件以上（全 %2 件）"))
                          .arg(m_model->rowCount())
-                         .arg(static_cast<qsizetype>(m_log.rows.size())));
+                         .arg(m_model->Total()));
+}
+
+void TfmHikae::Tell(const std::string& message) {
+    if (std::find(m_told.begin(), m_told.end(), message) != m_told.end())
+        return;
+    m_told.push_back(message);
+    ShowMessage(message, MsgIcon::Warning, MsgButtons::OK, this);
 }
 
 void TfmHikae::OpenClick() {
     const QModelIndex current = Grid->currentIndex();
     if (!current.isValid())
         return;
-    const std::string path = m_store.CopyPath(m_model->RowAt(current.row()));
+    const TIssueRowView& row = m_model->RowAt(current.row());
+    const std::string path = m_store.CopyPath(row);
     if (path.empty()) {
-        ShowMessage(Sj("この書類の控えの PDF は保存されていません。"), MsgIcon::Information,
+        ShowMessage(Sj("この書類の控えは保存されていません。"), MsgIcon::Information,
                     MsgButtons::OK, this);
         return;
     }
+    const bool xml = CopyTypeOfName(row.CopyFile) == CopyType::Xml;
+    const char* const type = xml ? "XML" : "PDF";
     if (!filebytes::Exists(path)) {
-        ShowMessage(Sj("控えの PDF が見つかりません。\r") + paths::ForMessage(path),
+        ShowMessage(Sj("控えの ") + type + Sj(" が見つかりません。\r") + paths::ForMessage(path),
                     MsgIcon::Warning, MsgButtons::OK, this);
         return;
     }
     if (desktopopen::Open(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
         return;
+    // An e-invoice is text: without a program for XML files it is shown here.
+    if (xml) {
+        ShowCopyText(path);
+        return;
+    }
     // Without a viewer the copy can still be reached in the file manager.
     const std::string folder = path.substr(0, path.rfind('/'));
     if (ShowMessage(Sj("控えの PDF を開けませんでした。PDF を表示するプログラムが設定されているか"
@@ -270,6 +333,51 @@ void TfmHikae::OpenClick() {
                     MsgIcon::Warning, MsgButtons::OK, this);
 }
 
+void TfmHikae::SetCreditNoteMaker(CreditNoteMaker make) {
+    m_makeCreditNote = std::move(make);
+    btnCredit->setVisible(static_cast<bool>(m_makeCreditNote));
+}
+
+void TfmHikae::CreditNoteClick() {
+    const QModelIndex current = Grid->currentIndex();
+    if (!current.isValid() || !m_makeCreditNote)
+        return;
+    const TIssueRowView& row = m_model->RowAt(current.row());
+    if (!IsInvoiceRecord(row)) {
+        ShowMessage(Sj("返還請求書は、発行した請求明細書か合計請求書の行を選んで作成して下さい。"),
+                    MsgIcon::Information, MsgButtons::OK, this);
+        return;
+    }
+    if (m_makeCreditNote(row, *this))
+        accept();
+}
+
+// A window of its own beside the list, read-only, closed with Esc.
+void TfmHikae::ShowCopyText(const std::string& path) {
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(Sj("控えの XML を読めません。\r") + paths::ForMessage(path), MsgIcon::Warning,
+                    MsgButtons::OK, this);
+        return;
+    }
+    auto* window = new QDialog(this);
+    window->setObjectName("CopyText");
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QFile::decodeName(path.substr(path.rfind('/') + 1).c_str()));
+    auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), window);
+    text->setObjectName("Text");
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* close = searchfields::Button("btnClose", "閉じる", window);
+    connect(close, &QPushButton::clicked, window, &QDialog::close);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(text, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    window->resize(760, 560);
+    window->show();
+}
+
 void TfmHikae::ExportClick() {
     const QString start =
         QFile::decodeName(paths::DocumentsDir().c_str()) + QStringLiteral("/発行済み書類.csv");
@@ -277,5 +385,5 @@ void TfmHikae::ExportClick() {
                                      QStringLiteral("CSV (*.csv)"), this);
     if (!file)
         return;
-    ExportIssued(m_store, m_model->ShownRows(), QFile::encodeName(*file).toStdString());
+    ExportFound(m_store, m_model->CurrentFilter(), QFile::encodeName(*file).toStdString());
 }

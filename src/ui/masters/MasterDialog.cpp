@@ -36,11 +36,12 @@ std::string Cp932Of(const QString& text) {
     return FromQt(text).value_or(std::string());
 }
 
-QPushButton* AddButton(QBoxLayout* row, const char* name, const char* caption) {
+// A button of the dialog, at `at` in its row (-1: at the end).
+QPushButton* AddButton(QBoxLayout* row, const char* name, const char* caption, int at = -1) {
     auto* button = new QPushButton(QString::fromUtf8(caption));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
-    row->addWidget(button);
+    row->insertWidget(at, button);
     return button;
 }
 
@@ -115,6 +116,7 @@ MasterDialog::MasterDialog(IMasterEditor& editor, const QString& what,
             [this] { Guarded(&MasterDialog::Export); });
     connect(AddButton(files, "Close", "閉じる"), &QPushButton::clicked, this, &QDialog::reject);
     right->addLayout(files);
+    m_closeRow = files;
     right->addStretch();
     layout->addLayout(right);
 
@@ -134,6 +136,25 @@ void MasterDialog::Guarded(void (MasterDialog::*step)()) {
         ShowMessage(Sj("データベースを使えません: ") + cp932::FromUtf8(error.what()).value_or(""),
                     MsgIcon::Error, MsgButtons::OK, this);
     }
+}
+
+void MasterDialog::OfferChoice(const std::string& typed) {
+    QPushButton* choose = AddButton(m_closeRow, "Choose", "選択(&O)", m_closeRow->count() - 1);
+    connect(choose, &QPushButton::clicked, this, &MasterDialog::Choose);
+    connect(m_list, &QTableWidget::activated, this, &MasterDialog::Choose);
+    connect(m_search, &QLineEdit::returnPressed, this, &MasterDialog::Choose);
+    m_search->SetBytes(typed);
+    m_search->selectAll();
+    m_search->setFocus();
+}
+
+// The row chosen, else the first one listed.
+void MasterDialog::Choose() {
+    const std::optional<std::size_t> chosen = Chosen();
+    if (!chosen && m_list->rowCount() == 0)
+        return;
+    m_chosenCode = m_editor.Texts(chosen.value_or(0)).front();
+    accept();
 }
 
 void MasterDialog::Refresh() {

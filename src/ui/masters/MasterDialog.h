@@ -13,6 +13,7 @@
 #include <vector>
 
 class ByteEdit;
+class QBoxLayout;
 class QTableWidget;
 
 class MasterDialog final : public QDialog {
@@ -26,6 +27,13 @@ class MasterDialog final : public QDialog {
 
     // The most records the list shows for a text typed.
     static constexpr std::size_t kListed = 200;
+
+    // Makes the dialog one to choose a record from, its search started with
+    // `typed`: the 選択 button, Enter in the search or the list, or a double
+    // click on a row accept it with that record.
+    void OfferChoice(const std::string& typed);
+    // The code of the record chosen; nothing until one is.
+    const std::optional<std::string>& ChosenCode() const { return m_chosenCode; }
 
   private:
     void Guarded(void (MasterDialog::*step)());
@@ -41,6 +49,7 @@ class MasterDialog final : public QDialog {
     std::vector<std::string> FieldTexts() const;
     std::optional<std::size_t> Chosen() const;
     void Tell(const std::string& cp932);
+    void Choose();
 
     IMasterEditor& m_editor;
     QString m_what;
@@ -48,4 +57,6 @@ class MasterDialog final : public QDialog {
     ByteEdit* m_search = nullptr;
     QTableWidget* m_list = nullptr;
     std::vector<ByteEdit*> m_fields;
+    QBoxLayout* m_closeRow = nullptr;
+    std::optional<std::string> m_chosenCode;
 };

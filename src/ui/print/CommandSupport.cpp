@@ -8,6 +8,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
+#include "core/print/PrintJob.h"
 #include "core/settings/StoredSettings.h"
 #include "core/settings/Tourokuno.h"
 #include "core/store/ServerMode.h"
@@ -66,7 +67,8 @@ TDocument LoadDocument(const TStoredSettings& settings, const TServerMode& serve
         ReadSlotFile(settings, slot, doc);
     const THeadRec& head = doc.Doc.Head;
     doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
-                                   doc.Doc.Lines, TaxRuleOf(settings.Options, head), doc.Adjust));
+                                   doc.Doc.Lines, TaxRuleOf(settings.Options, head), doc.Adjust,
+                                   AdjustRateFor(doc, settings.Options, kFirstCompany)));
     return doc;
 }
 

@@ -7,6 +7,7 @@
 #include "core/platform/Paths.h"
 #include "core/print/PrintKind.h"
 #include "core/print/QualifiedForm.h"
+#include "core/print/SalePeriod.h"
 #include "core/session/MainState.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/FixedDialog.h"
@@ -116,6 +117,18 @@ void TfmInji::CreateControls() {
     cbAdres->addItems({QString(), QString()});
     connect(cbAdres, &QComboBox::currentIndexChanged, this, &TfmInji::ShowQualifiedNotice);
 
+    // Only a credit note states the sale it returns or discounts.
+    const bool creditNote = m_state.PrnKind == PrintKind::Henkan;
+    lbOriginal = new QLabel(QStringLiteral("元の取引日(&D)"), Panel1);
+    lbOriginal->setObjectName("lbOriginal");
+    edOriginal = new QLineEdit(Panel1);
+    edOriginal->setObjectName("edOriginal");
+    edOriginal->setPlaceholderText(QStringLiteral("例 2026/4/1 または 2026/4/1～2026/4/30"));
+    edOriginal->setText(QString::fromStdString(SalePeriodInput(m_state.OriginalSale)));
+    lbOriginal->setBuddy(edOriginal);
+    lbOriginal->setVisible(creditNote);
+    edOriginal->setVisible(creditNote);
+
     lbNotice = new QLabel(this);
     lbNotice->setObjectName("lbNotice");
     lbNotice->setWordWrap(true);
@@ -128,6 +141,8 @@ void TfmInji::CreateControls() {
     panelLayout->addWidget(edLType, 1, 1);
     panelLayout->addWidget(RadioGrp, 2, 0, 1, 2);
     panelLayout->addWidget(cbAdres, 3, 0, 1, 2);
+    panelLayout->addWidget(lbOriginal, 4, 0);
+    panelLayout->addWidget(edOriginal, 4, 1);
 
     BitBtn1 = new QPushButton(QStringLiteral("ＯＫ"), this);
     BitBtn1->setObjectName("BitBtn1");
@@ -197,6 +212,8 @@ void TfmInji::FormShow() {
     LoadChoices();
     ShowQualifiedNotice();
     BitBtn1->setFocus();
+    if (m_state.PrnKind == PrintKind::Henkan && edOriginal->text().isEmpty())
+        edOriginal->setFocus();
     if (LoadPrnSetting()) {
         edPrinter->setText(m_storedPrinterMissing ? Printer().PrinterName()
                                                   : ToQt(m_prnSetting.DeviceName));
@@ -289,6 +306,8 @@ void TfmInji::Button1Click() {
 }
 
 void TfmInji::BitBtn1Click() {
+    if (!TakeOriginalSale())
+        return;
     SavePrnSetting();
     const CloseWhenDone closeAtEnd(*this);
     if (Printer().IsPdf())
@@ -302,7 +321,26 @@ void TfmInji::BitBtn2Click() {
 }
 
 TPrintChoices TfmInji::Choices() const {
-    return {m_state.PrnKind, TaxChoice(), CompanyChoice()};
+    TPrintChoices choices{m_state.PrnKind, TaxChoice(), CompanyChoice()};
+    if (m_state.PrnKind == PrintKind::Henkan)
+        choices.OriginalSale =
+            ParseSalePeriod(edOriginal->text().toStdString()).value_or(TSalePeriod{});
+    return choices;
+}
+
+bool TfmInji::TakeOriginalSale() {
+    if (m_state.PrnKind != PrintKind::Henkan)
+        return true;
+    const std::optional<TSalePeriod> period = ParseSalePeriod(edOriginal->text().toStdString());
+    if (!period) {
+        ShowMessage(Sj("返品・値引きの元になった取引の日付を 2026/4/1 の形で、期間は "
+                       "2026/4/1～2026/4/30 の形で入力して下さい。"),
+                    MsgIcon::Warning, MsgButtons::OK, this);
+        edOriginal->setFocus();
+        return false;
+    }
+    m_state.OriginalSale = *period;
+    return true;
 }
 
 TIssueRequest TfmInji::Request() const {

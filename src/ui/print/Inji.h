@@ -37,7 +37,8 @@ class TfmInji final : public QDialog {
     // What the layouts read: 0 tax-excluded, 1 tax-included; company set 0 or 1.
     int TaxChoice() const;
     int CompanyChoice() const;
-    // The kind being printed with the choices above.
+    // The kind being printed with the choices above and, for a credit note,
+    // the original sale as typed (none while it cannot be read).
     TPrintChoices Choices() const;
 
     void BitBtn1Click();
@@ -63,6 +64,9 @@ class TfmInji final : public QDialog {
     // shown below the choices while it applies.
     void ShowQualifiedNotice();
     TIssueRequest Request() const;
+    // A credit note's original sale, read from its field into the session;
+    // false, after a message, when the field holds no day or period.
+    bool TakeOriginalSale();
     void PrintToPdf();
     void PrintOnPaper();
     // Issues the document on `sink`, keeping its copy in the issue store,
@@ -99,6 +103,8 @@ class TfmInji final : public QDialog {
     QStatusBar* StsBar = nullptr;
     QComboBox* cbAdres = nullptr;
     QLabel* lbNotice = nullptr;
+    QLabel* lbOriginal = nullptr;
+    QLineEdit* edOriginal = nullptr; // a credit note's original sale
     QLineEdit* edPrinter = nullptr;
     QLineEdit* edLType = nullptr;
     QPushButton* btnPreview = nullptr;

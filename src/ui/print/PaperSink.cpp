@@ -71,7 +71,8 @@ TPrintedCopy TPaperSink::CopyOfPrint() {
     const QByteArray pdf =
         PdfOfDrawList(m_printed, TPdfPage{m_device->pageLayout(), m_device->resolution()}, m_info);
     if (pdf.isEmpty())
-        return {{}, CopyNotKeptMessage(m_issuedDir, Sj("控えの PDF を作れません。"))};
+        return {{},
+                CopyNotKeptMessage(CopyType::Pdf, m_issuedDir, Sj("控えの PDF を作れません。"))};
     return {pdf.toStdString(), {}};
 }
 

@@ -3,15 +3,19 @@
 #include "core/doc/Document.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/FileSystemKind.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/print/PrintKind.h"
 #include "core/print/PrnSetting.h"
 #include "core/print/QualifiedForm.h"
+#include "core/print/SalePeriod.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/AccountDatabase.h"
 #include "core/store/DocumentId.h"
+#include "core/store/LocalHistory.h"
+#include "core/store/RecordedIssueStore.h"
 #include "core/store/ServerMode.h"
 #include "core/usecases/IssueDocument.h"
 #include "ui/print/CommandSupport.h"
@@ -60,7 +64,28 @@ struct Request {
     PrintKind kind = PrintKind::Mitsumori;
     QString file;
     ChoiceArguments choices;
+    std::optional<TSalePeriod> originalSale; // --original, for a credit note
 };
+
+// The text of a bad --original; empty when its value is a day or period.
+std::string TakeOriginal(const std::string& value, Request& request) {
+    request.originalSale = ParseSalePeriod(value);
+    if (!request.originalSale)
+        return "--original は元の取引の日付 YYYY-MM-DD か期間 YYYY-MM-DD..YYYY-MM-DD で"
+               "指定して下さい: " +
+               value;
+    return {};
+}
+
+// A credit note states the day of the sale it returns; no other kind has one.
+std::string CheckOriginal(const Request& request) {
+    const bool creditNote = request.kind == PrintKind::Henkan;
+    if (creditNote && !request.originalSale)
+        return "henkan (返還請求書) には --original で元の取引の日付を指定して下さい。";
+    if (!creditNote && request.originalSale)
+        return "--original は henkan (返還請求書) にだけ指定できます。";
+    return {};
+}
 
 // The text of a bad argument; empty when `arguments` make a request.
 std::string ParseRequest(const QStringList& arguments, Request& request) {
@@ -72,7 +97,7 @@ std::string ParseRequest(const QStringList& arguments, Request& request) {
                request.slot.toStdString();
     const std::optional<PrintKind> kind = PrintKindOfWord(arguments[2].toStdString());
     if (!kind)
-        return "KIND は mitsumori, nouhin, seikyu, goukei のどれかで指定して下さい: " +
+        return "KIND は mitsumori, nouhin, seikyu, goukei, henkan のどれかで指定して下さい: " +
                arguments[2].toStdString();
     request.kind = *kind;
     request.file = arguments[3];
@@ -80,14 +105,20 @@ std::string ParseRequest(const QStringList& arguments, Request& request) {
         return "FILE (書き込む PDF ファイル) を指定して下さい。";
     for (qsizetype i = 4; i < arguments.size(); i += 2) {
         const std::string option = arguments[i].toStdString();
-        const std::optional<std::string> bad = commandsupport::TakeChoiceOption(
-            option, arguments[i + 1].toStdString(), request.choices);
+        const std::string value = arguments[i + 1].toStdString();
+        if (option == "--original") {
+            if (std::string bad = TakeOriginal(value, request); !bad.empty())
+                return bad;
+            continue;
+        }
+        const std::optional<std::string> bad =
+            commandsupport::TakeChoiceOption(option, value, request.choices);
         if (bad && bad->empty())
             return "使えない引数です: " + option;
         if (bad)
             return *bad;
     }
-    return {};
+    return CheckOriginal(request);
 }
 
 // Prints the slot into `file` and keeps its copy; kPrintedNotKept when the
@@ -112,18 +143,31 @@ int PrintSlot(const Request& request, std::ostream& err) {
         commandsupport::ChoicesFor(request.choices, ini, kind, settings.Options);
     TPdfFileSink sink(QDir::current().absoluteFilePath(request.file),
                       PdfPageFor(ini, kind, settings.Options), IssuedDir(settings.DataPath));
-    const auto store = IssueStoreOf(server, settings.DataPath);
-    const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice};
+    // In the local mode the data directory's database, as the window opens
+    // it: the issue is recorded there at once, and so is its invoice.
+    std::unique_ptr<TLocalHistory> history;
+    if (!server.On())
+        history = std::make_unique<TLocalHistory>(settings.DataPath,
+                                                  OnNetworkFileSystem(settings.DataPath));
+    std::unique_ptr<IIssueStore> store = IssueStoreOf(server, settings.DataPath);
+    if (history) {
+        store = std::make_unique<TRecordedIssueStore>(std::move(store), *history);
+        if (history->Access() != HistoryAccess::Writable)
+            for (const std::string& message : history->StartMessages())
+                err << "kestrin: " << Utf8(message) << '\n';
+    }
+    const TPrintChoices choices{kind, stored.TaxChoice, stored.CompanyChoice,
+                                request.originalSale.value_or(TSalePeriod{})};
     if (const std::string notice =
             NotQualifiedNotice(kind, settings.Options, choices.CompanyChoice);
         !notice.empty())
         err << "kestrin: " << Utf8(notice) << '\n';
-    // Invoices are recorded in the running accounts once the data directory has them.
-    std::string noBook;
+    // Invoices are recorded in the running accounts of the mode's database.
+    db::ISqlConnection* database = history ? history->Connection() : server.Connection();
     const std::unique_ptr<TAccountBook> book =
-        AccountBookExists(settings.DataPath) ? OpenAccountBook(settings.DataPath, noBook) : nullptr;
-    if (!noBook.empty())
-        err << "kestrin: " << Utf8(noBook) << '\n';
+        database
+            ? std::make_unique<TAccountBook>(*database, DatabaseName(server, settings.DataPath))
+            : nullptr;
     const TKeptCopy kept = IssueDocument(
         {&doc, &settings.Options, &settings.Run, DocumentId::Parse(slot.toStdString()), choices},
         sink, *store, IssueTimeNow, book ? &book->Store() : nullptr);
@@ -139,6 +183,7 @@ namespace pdfcommand {
 std::string Usage() {
     return "使い方: kestrin [--pdf SLOT KIND FILE | --help | --version]\n"
            "       kestrin --pdf SLOT KIND FILE [--tax incl|excl] [--company 1|2]\n"
+           "                                    [--original YYYY-MM-DD[..YYYY-MM-DD]]\n"
            "       kestrin --pint SLOT KIND FILE [--buyer SCHEME:ID] [--seller SCHEME:ID]\n"
            "                                     [--tax incl|excl] [--company 1|2]\n"
            "       kestrin [--import-data-directory DIR | --export-data-directory DIR |\n"
@@ -152,8 +197,12 @@ std::string Usage() {
            "                        印字します。ウィンドウは開きません。\n"
            "        SLOT  001 から 100 までの3桁の番号\n"
            "        KIND  mitsumori (見積明細書), nouhin (納品明細書),\n"
-           "              seikyu (請求明細書), goukei (合計請求書)\n" +
+           "              seikyu (請求明細書), goukei (合計請求書),\n"
+           "              henkan (返還請求書: 返品・値引きの適格返還請求書)\n" +
            commandsupport::ChoiceOptionsUsage() +
+           "        --original YYYY-MM-DD[..YYYY-MM-DD]\n"
+           "                            henkan のとき必ず指定します。返品・値引きの元に\n"
+           "                            なった取引の日付 (または期間) です。\n" +
            "  --pint SLOT KIND FILE\n"
            "                        SLOT 番の請求書を電子インボイス (JP PINT 1.1.3 の\n"
            "                        UBL 2.1 XML) としてファイル FILE に書き出します。\n"
@@ -177,6 +226,8 @@ std::string Usage() {
            "\n"
            "終了コード: 0 印字できた, 1 印字できなかった, 2 引数の誤り,\n"
            "            3 印字できたが控えの PDF か発行済み書類の記録を保存できなかった\n"
+           "            (--pint: 0 書き出せた, 1 書き出せなかった, 2 引数の誤り,\n"
+           "             3 書き出せたが控えの XML か発行済み書類の記録を保存できなかった)\n"
            "            (データの取り込みと書き出し: 0 できた, 1 できなかった, 2 引数の誤り)\n";
 }
 

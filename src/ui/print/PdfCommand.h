@@ -1,4 +1,5 @@
-// kestrin --pdf SLOT KIND FILE [--tax incl|excl] [--company 1|2]: one
+// kestrin --pdf SLOT KIND FILE [--tax incl|excl] [--company 1|2]
+// [--original YYYY-MM-DD[..YYYY-MM-DD]] (a credit note's original sale): one
 // document of the data directory printed into a PDF file without a window,
 // with the stored settings, print set-up and the dialog's last choices,
 // issued through the same use case as the print dialog.

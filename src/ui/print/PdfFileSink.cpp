@@ -20,7 +20,7 @@ TPrintedCopy TPdfFileSink::CopyOfPrint() {
     const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
     if (pdf.isEmpty())
         return {{},
-                CopyNotKeptMessage(QFile::encodeName(m_file).toStdString(),
+                CopyNotKeptMessage(CopyType::Pdf, QFile::encodeName(m_file).toStdString(),
                                    Sj("印字した PDF を読み込めません。"))};
     return {pdf.toStdString(), {}};
 }

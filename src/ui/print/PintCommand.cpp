@@ -2,6 +2,7 @@
 
 #include "core/einvoice/PintCheck.h"
 #include "core/einvoice/PintInvoice.h"
+#include "core/masters/DbMasterStore.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
@@ -10,8 +11,12 @@
 #include "core/print/PrintKind.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/StoredSettings.h"
+#include "core/store/AccountDatabase.h"
 #include "core/store/DocumentId.h"
+#include "core/store/IssueStore.h"
 #include "core/store/ServerMode.h"
+#include "core/usecases/InvoiceBuyer.h"
+#include "core/usecases/KeepEInvoice.h"
 #include "ui/einvoice/PintXml.h"
 #include "ui/print/CommandSupport.h"
 
@@ -26,6 +31,7 @@ using commandsupport::Utf8;
 
 constexpr int kWritten = 0;
 constexpr int kBadArguments = 2;
+constexpr int kWrittenNotKept = 3;
 
 // The invoices among the print kinds: the detail slip and the total invoice.
 std::optional<PrintKind> InvoiceKindOf(const QString& name) {
@@ -92,6 +98,26 @@ std::string ProblemsMessage(const TPintInvoice& invoice, const std::vector<std::
     return message;
 }
 
+// The customer record of the document: the server's in the server mode, else
+// that of the data directory's database where it has one (none is made for
+// it here).
+std::optional<TCustomer> CustomerOf(const TServerMode& server, const std::string& dataPath,
+                                    const TDocument& doc) {
+    try {
+        if (server.On()) {
+            TDbCustomerStore customers(*server.Connection());
+            return DocumentCustomer(customers, doc);
+        }
+        if (!AccountBookExists(dataPath))
+            return std::nullopt;
+        TAccountBook book(dataPath);
+        TDbCustomerStore customers(book.Connection());
+        return DocumentCustomer(customers, doc);
+    } catch (const db::SqlError& error) {
+        throw Failure{std::string("得意先の一覧を読めません: ") + error.what()};
+    }
+}
+
 int WriteInvoice(const Request& request, std::ostream& err) {
     const TIniFile ini(SettingsFilePath());
     commandsupport::CheckSettingsRead(ini);
@@ -112,28 +138,43 @@ int WriteInvoice(const Request& request, std::ostream& err) {
         commandsupport::ChoicesFor(request.choices, ini, request.prnKind, settings.Options);
     job.TaxChoice = choices.TaxChoice;
     job.CompanyChoice = choices.CompanyChoice;
-    const pintcommand::CheckedInvoice checked = pintcommand::CheckInvoice(job, request.addresses);
+    const std::optional<TPintParty> listed =
+        PintBuyerOf(CustomerOf(server, settings.DataPath, doc));
+    const pintcommand::CheckedInvoice checked =
+        pintcommand::CheckInvoice(job, request.addresses, listed ? &*listed : nullptr);
     if (!checked.problems.empty())
         throw Failure{ProblemsMessage(checked.invoice, checked.problems)};
-    pintcommand::WriteInvoiceFile(checked.invoice,
-                                  QDir::current().absoluteFilePath(request.file).toStdString());
-    return kWritten;
+    const std::string xml = pintcommand::WriteInvoiceFile(
+        checked.invoice, QDir::current().absoluteFilePath(request.file).toStdString());
+    const auto store = IssueStoreOf(server, settings.DataPath);
+    const TKeptCopy kept =
+        KeepEInvoice({&doc,
+                      &settings.Options,
+                      &settings.Run,
+                      DocumentId::Parse(request.slot.toStdString()),
+                      {request.prnKind, choices.TaxChoice, choices.CompanyChoice}},
+                     checked.invoice, xml, *store);
+    if (!kept.message.empty())
+        err << "kestrin: " << Utf8(kept.message) << '\n';
+    return kept.OnRecord() ? kWritten : kWrittenNotKept;
 }
 
 } // namespace
 
 namespace pintcommand {
 
-CheckedInvoice CheckInvoice(const TPrintJob& job, const TPintAddresses& addresses) {
-    CheckedInvoice checked{BuildPintInvoice(job, addresses), {}};
+CheckedInvoice CheckInvoice(const TPrintJob& job, const TPintAddresses& addresses,
+                            const TPintParty* listed) {
+    CheckedInvoice checked{BuildPintInvoice(job, addresses, listed), {}};
     checked.problems = CheckPintInvoice(checked.invoice);
     return checked;
 }
 
-void WriteInvoiceFile(const TPintInvoice& invoice, const std::string& path) {
-    const QByteArray xml = PintXml(invoice);
-    if (const std::string reason = atomicfile::Replace(path, xml.toStdString()); !reason.empty())
+std::string WriteInvoiceFile(const TPintInvoice& invoice, const std::string& path) {
+    const std::string xml = PintXml(invoice).toStdString();
+    if (const std::string reason = atomicfile::Replace(path, xml); !reason.empty())
         ThrowWriteError(path, reason);
+    return xml;
 }
 
 int Run(const QStringList& arguments, std::ostream& err) {

@@ -9,6 +9,7 @@
 #include "core/print/LayoutText.h"
 #include "core/session/MainState.h"
 #include "core/usecases/IssueDocument.h"
+#include "core/usecases/KeepEInvoice.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/QtText.h"
 #include "ui/print/CommandSupport.h"
@@ -43,15 +44,19 @@ std::optional<TPintAddress> AskAddress(const char* whose, QWidget* parent) {
     }
 }
 
-// The buyer's address always (no master holds one), the seller's when the
-// set printed with has no registration number to stand for it.
-std::optional<TPintAddresses> AskAddresses(const TCompanyInfo& company, QWidget* parent) {
+// The buyer's address when the customer list has none for the document, the
+// seller's when the set printed with has no registration number to stand
+// for it.
+std::optional<TPintAddresses> AskAddresses(const TPrintJob& job, const TPintParty* listed,
+                                           QWidget* parent) {
     TPintAddresses addresses;
-    const std::optional<TPintAddress> buyer = AskAddress("買い手", parent);
-    if (!buyer)
-        return std::nullopt;
-    addresses.Buyer = *buyer;
-    if (company.Tourokuno.empty()) {
+    if (!listed || listed->Endpoint.Empty()) {
+        const std::optional<TPintAddress> buyer = AskAddress("買い手", parent);
+        if (!buyer)
+            return std::nullopt;
+        addresses.Buyer = *buyer;
+    }
+    if (ChosenCompany(job).Tourokuno.empty()) {
         const std::optional<TPintAddress> seller = AskAddress("売り手", parent);
         if (!seller)
             return std::nullopt;
@@ -73,20 +78,22 @@ QString StartPath(const TMainState& state, PrintKind kind) {
 
 } // namespace
 
-void WritePintFromWindow(const TMainState& state, PrintKind kind, QWidget* parent) {
+void WritePintFromWindow(const TMainState& state, PrintKind kind, const TPintParty* listed,
+                         IIssueStore& issues, QWidget* parent) {
     const TStoredChoices stored =
         commandsupport::ChoicesFor({}, TIniFile(SettingsFilePath()), kind, state.Options);
-    const TPrintJob job = PrintJobOf(
-        IssueRequestOf(state, {kind, stored.TaxChoice, stored.CompanyChoice}), kNothingDrawn);
+    const TIssueRequest request =
+        IssueRequestOf(state, {kind, stored.TaxChoice, stored.CompanyChoice});
+    const TPrintJob job = PrintJobOf(request, kNothingDrawn);
     if (const std::vector<std::string> refused = UnstatableUchizeiTaxes(BuildPintInvoice(job, {}));
         !refused.empty()) {
         ShowMessage(PintProblemsMessage(refused), MsgIcon::Warning, MsgButtons::OK, parent);
         return;
     }
-    const std::optional<TPintAddresses> addresses = AskAddresses(ChosenCompany(job), parent);
+    const std::optional<TPintAddresses> addresses = AskAddresses(job, listed, parent);
     if (!addresses)
         return;
-    const pintcommand::CheckedInvoice checked = pintcommand::CheckInvoice(job, *addresses);
+    const pintcommand::CheckedInvoice checked = pintcommand::CheckInvoice(job, *addresses, listed);
     if (!checked.problems.empty()) {
         ShowMessage(PintProblemsMessage(checked.problems), MsgIcon::Warning, MsgButtons::OK,
                     parent);
@@ -96,12 +103,20 @@ void WritePintFromWindow(const TMainState& state, PrintKind kind, QWidget* paren
         QString::fromUtf8(kCaption), StartPath(state, kind), QStringLiteral("XML (*.xml)"), parent);
     if (!file)
         return;
+    std::string xml;
     try {
-        pintcommand::WriteInvoiceFile(checked.invoice, QFile::encodeName(*file).toStdString());
+        xml =
+            pintcommand::WriteInvoiceFile(checked.invoice, QFile::encodeName(*file).toStdString());
     } catch (const EWriteError& error) {
         ShowMessage(error.what(), MsgIcon::Warning, MsgButtons::OK, parent);
         return;
     }
-    ShowMessage(Sj("電子インボイスを書き出しました。\r") + FromQt(*file).value_or(std::string()),
-                MsgIcon::Information, MsgButtons::OK, parent);
+    // A copy not kept is told instead: its message says the file was written.
+    if (const TKeptCopy kept = KeepEInvoice(request, checked.invoice, xml, issues);
+        !kept.message.empty())
+        ShowMessage(kept.message, MsgIcon::Warning, MsgButtons::OK, parent);
+    else
+        ShowMessage(Sj("電子インボイスを書き出しました。\r") +
+                        FromQt(*file).value_or(std::string()),
+                    MsgIcon::Information, MsgButtons::OK, parent);
 }

@@ -22,6 +22,8 @@ constexpr int kCompanyLimit = 34;
 constexpr int kGengoLimit = 4;
 constexpr int kKeisyoLimit = 4;
 constexpr int kOffsetLimit = 4;
+// Room for a pattern longer than any that fits, so that the check names what is too long.
+constexpr int kSeiriFormatLimit = 24;
 
 QString Qt8(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -44,7 +46,7 @@ QComboBox* MakeList(const char* objectName, int tag, std::span<const char* const
 
 } // namespace
 
-const std::array<OptionsPage::TextField, 15> OptionsPage::kTextFields{{
+const std::array<OptionsPage::TextField, 16> OptionsPage::kTextFields{{
     {SettingKey::Meisyo, &OptionsPage::m_meisyo},
     {SettingKey::Adrs1, &OptionsPage::m_adrs1},
     {SettingKey::Adrs2, &OptionsPage::m_adrs2},
@@ -60,6 +62,7 @@ const std::array<OptionsPage::TextField, 15> OptionsPage::kTextFields{{
     {SettingKey::Skip22, &OptionsPage::m_skip2h},
     {SettingKey::Tourokuno, &OptionsPage::m_tourokuno},
     {SettingKey::Syohi2, &OptionsPage::m_syohi2},
+    {SettingKey::SeiriFormat, &OptionsPage::m_seiriFormat},
 }};
 
 OptionsPage::OptionsPage(TMainState& state, PageKeyFn pageKey, QWidget* parent)
@@ -123,7 +126,10 @@ void OptionsPage::CreateControls() {
     m_syohi = new ByteEdit("O_syohi", 310, kTaxRateDigits, ImeMode::Disabled, m_body);
     m_syohi2 = new ByteEdit("O_syohi2", 321, kTaxRateDigits, ImeMode::Disabled, m_body);
     m_hasu = MakeList("O_hasu", 322, TaxRoundings(), m_body);
-    m_uchizei = MakeList("O_uchizei", 323, PriceTaxes(), m_body);
+    m_uchizei = MakeList("O_uchizei", 324, PriceTaxes(), m_body);
+    m_seiriFormat = new ByteEdit("O_seiriFormat", 323, kSeiriFormatLimit, ImeMode::Closed, m_body);
+    m_seiriFormat->setToolTip(
+        Qt8("{yyyy} {yy} {mm} {dd} は作成日、{nnn} は連番 (n の数が桁数)。空欄: 番号を付けません"));
     m_gengo = new ByteEdit("O_gengo", 311, kGengoLimit, ImeMode::Open, m_body);
 
     m_keisyo = MakeList("O_Keisyo", 312, {}, m_body);
@@ -167,8 +173,8 @@ void OptionsPage::CreateControls() {
     m_okMsg->setStyleSheet("color: red;");
     m_okMsg->hide();
 
-    m_edits = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,  m_furi1,  m_furi2,     m_syohi,
-               m_gengo,  m_skip1v, m_skip1h, m_skip2v, m_skip2h, m_tourokuno, m_syohi2};
+    m_edits = {m_meisyo, m_adrs1,  m_adrs2,  m_telno,  m_furi1,     m_furi2,  m_syohi,      m_gengo,
+               m_skip1v, m_skip1h, m_skip2v, m_skip2h, m_tourokuno, m_syohi2, m_seiriFormat};
     NameFields();
 }
 
@@ -189,6 +195,7 @@ void OptionsPage::NameFields() {
         {m_syohi2, "軽減税率"},
         {m_hasu, "消費税の端数"},
         {m_uchizei, "新しい書類の価格"},
+        {m_seiriFormat, "整理番号の形式"},
         {m_fileDir, "データの保存場所"},
         {m_skip1v, "各種明細書の印字位置 縦"},
         {m_skip1h, "各種明細書の印字位置 横"},
@@ -212,6 +219,7 @@ void OptionsPage::ConnectHandlers() {
     focustracker::OnEnter(m_syohi, [this] { O_syohiEnter(); });
     focustracker::OnLeave(m_syohi, [this] { O_syohiExit(); });
     focustracker::OnLeave(m_tourokuno, [this] { O_tourokunoExit(); });
+    focustracker::OnLeave(m_seiriFormat, [this] { O_seiriFormatExit(); });
     connect(m_goukei, &QComboBox::currentIndexChanged, this, [this] { O_goukeiChange(); });
     connect(m_prnPos, &QPushButton::clicked, this, [this] { O_PrnPosClick(); });
     connect(m_button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -2,7 +2,8 @@
 // print offsets, form types and the data directory; the settings file. Its
 // controls are made when the page is first shown (or first needed); until
 // then the page holds what it would show, and the settings are in TMainState.
-// Its rules are in core/settings (OptionFields, Tourokuno); its code is split
+// Its rules are in core/settings (OptionFields, Tourokuno) and, for the
+// document number's pattern, core/usecases (DocumentNumber); its code is split
 // into the controls (OptionsPage.cpp), their layout (OptionsPageLayout.cpp),
 // loading and saving (OptionsPageLoad.cpp), keys (OptionsPageKeys.cpp) and
 // the leave checks and clicks (OptionsPageChecks.cpp).
@@ -74,7 +75,7 @@ class OptionsPage final : public QWidget {
         SettingKey key;
         ByteEdit* OptionsPage::*edit;
     };
-    static const std::array<TextField, 15> kTextFields;
+    static const std::array<TextField, 16> kTextFields;
 
     void CreateControls();
     void LayOutControls();
@@ -94,6 +95,10 @@ class OptionsPage final : public QWidget {
     // Shows what leaving the registration number found; true when the
     // number stands.
     bool KeepsTourokuno(const TTourokunoLeave& leave);
+    // Leave check of the document number's pattern: one whose numbers cannot
+    // fit the number's bytes is refused with the reason, and the focus goes
+    // back to mend it. False while it is refused.
+    bool O_seiriFormatExit();
 
     void NormaliseOffsets();
     // The list's item `index` (-1 none); `held` keeps it until the list is made.
@@ -132,6 +137,7 @@ class OptionsPage final : public QWidget {
     ByteEdit* m_tourokuno = nullptr;
     ByteEdit* m_syohi = nullptr;
     ByteEdit* m_syohi2 = nullptr;
+    ByteEdit* m_seiriFormat = nullptr;
     QComboBox* m_hasu = nullptr;
     QComboBox* m_uchizei = nullptr;
     ByteEdit* m_gengo = nullptr;
@@ -149,7 +155,7 @@ class OptionsPage final : public QWidget {
     QPushButton* m_button1 = nullptr;
     QLabel* m_okMsg = nullptr;
 
-    std::array<ByteEdit*, 14> m_edits{};
+    std::array<ByteEdit*, 15> m_edits{};
     // The registration number the user chose to keep although its check
     // digit does not agree, so leaving the field does not ask again.
     std::string m_keptTourokuno;

@@ -7,6 +7,7 @@
 #include "core/session/MainState.h"
 #include "core/settings/OptionFields.h"
 #include "core/settings/Tourokuno.h"
+#include "core/usecases/DocumentNumber.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/MessageBox.h"
 
@@ -16,6 +17,9 @@
 #include <cstdint>
 
 void OptionsPage::Button1Click() {
+    if (!O_seiriFormatExit()) {
+        return;
+    }
     SaveOptions();
     emit Saved();
 }
@@ -79,6 +83,22 @@ bool OptionsPage::O_tourokunoExit() {
     if (isVisible()) {
         m_tourokuno->setFocus();
         m_tourokuno->selectAll();
+    }
+    return false;
+}
+
+bool OptionsPage::O_seiriFormatExit() {
+    if (!m_body) {
+        return true; // never shown: the pattern is the one read
+    }
+    const std::string problem = NumberPatternProblem(m_seiriFormat->Bytes());
+    if (problem.empty()) {
+        return true;
+    }
+    ShowMessage(problem, MsgIcon::Error, MsgButtons::OK, this);
+    if (isVisible()) {
+        m_seiriFormat->setFocus();
+        m_seiriFormat->selectAll();
     }
     return false;
 }

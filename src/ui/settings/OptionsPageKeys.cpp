@@ -25,6 +25,9 @@ void OptionsPage::OptionKeyPress(ByteEdit* edit) {
     if (edit == m_tourokuno) {
         O_tourokunoExit();
     }
+    if (edit == m_seiriFormat) {
+        O_seiriFormatExit();
+    }
     StoreOptionPage();
     if (const auto text = TextAfterEnter(KeyOf(edit), m_state.Options)) {
         edit->SetBytes(*text);

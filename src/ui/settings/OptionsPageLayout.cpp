@@ -55,6 +55,7 @@ void OptionsPage::LayOutControls() {
         edit->setFixedWidth(FullWidthFieldWidth(edit, edit->ByteLimit()));
     }
     m_tourokuno->setFixedWidth(byteWidth * 17);
+    m_seiriFormat->setFixedWidth(byteWidth * 19); // a pattern that fits shows whole
 
     auto* grid = new QGridLayout;
     grid->addWidget(Caption("自社の名称"), 0, 0);
@@ -99,6 +100,13 @@ void OptionsPage::LayOutControls() {
     grid->addWidget(Caption("軽減税率"), 7, 0);
     grid->addLayout(reduced, 7, 1, 1, 3);
 
+    auto* number = new QHBoxLayout;
+    number->addWidget(m_seiriFormat);
+    number->addWidget(Caption("例 {yy}-{nnnn}　空欄: 番号なし"));
+    number->addStretch();
+    grid->addWidget(Caption("整理番号"), 8, 0);
+    grid->addLayout(number, 8, 1, 1, 3);
+
     // The long caption takes room from the field rather than widen the captions.
     auto* dir = new QHBoxLayout;
     QLabel* dirCaption = Caption("データの保存場所(パス)");
@@ -106,7 +114,7 @@ void OptionsPage::LayOutControls() {
     dir->addWidget(dirCaption);
     dir->addWidget(m_fileDir, 1);
     dir->addWidget(m_dirSelect);
-    grid->addLayout(dir, 8, 0, 1, 4);
+    grid->addLayout(dir, 9, 0, 1, 4);
 
     auto offsets = [this](ByteEdit* down, ByteEdit* right, QComboBox* list) {
         auto* row = new QHBoxLayout;
@@ -121,15 +129,15 @@ void OptionsPage::LayOutControls() {
         row->addWidget(list);
         return row;
     };
-    grid->addWidget(Caption("各種明細書"), 9, 0);
+    grid->addWidget(Caption("各種明細書"), 10, 0);
     auto* slipRow = offsets(m_skip1v, m_skip1h, m_meisai);
     slipRow->addStretch();
-    grid->addLayout(slipRow, 9, 1, 1, 3);
-    grid->addWidget(Caption("合計請求書"), 10, 0);
+    grid->addLayout(slipRow, 10, 1, 1, 3);
+    grid->addWidget(Caption("合計請求書"), 11, 0);
     auto* invoiceRow = offsets(m_skip2v, m_skip2h, m_goukei);
     invoiceRow->addWidget(m_prnPos);
     invoiceRow->addStretch();
-    grid->addLayout(invoiceRow, 10, 1, 1, 3);
+    grid->addLayout(invoiceRow, 11, 1, 1, 3);
 
     auto* save = new QHBoxLayout;
     save->addStretch();
@@ -142,10 +150,10 @@ void OptionsPage::LayOutControls() {
     page->addLayout(save);
 
     // The tab order follows the Tags.
-    QWidget* order[] = {m_meisyo,  m_tourokuno, m_adrs1,  m_adrs2,  m_telno,  m_furi1,
-                        m_furi2,   m_syohi,     m_gengo,  m_keisyo, m_syohi2, m_hasu,
-                        m_uchizei, m_dirSelect, m_skip1v, m_skip1h, m_skip2v, m_skip2h,
-                        m_meisai,  m_goukei,    m_prnPos, m_button1};
+    QWidget* order[] = {m_meisyo,  m_tourokuno,   m_adrs1,     m_adrs2,  m_telno,  m_furi1,
+                        m_furi2,   m_syohi,       m_gengo,     m_keisyo, m_syohi2, m_hasu,
+                        m_uchizei, m_seiriFormat, m_dirSelect, m_skip1v, m_skip1h, m_skip2v,
+                        m_skip2h,  m_meisai,      m_goukei,    m_prnPos, m_button1};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }

@@ -10,6 +10,7 @@
 #include "core/settings/OptionFields.h"
 #include "core/settings/StoredSettings.h"
 #include "core/settings/Tourokuno.h"
+#include "core/usecases/DocumentNumber.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/MessageBox.h"
 
@@ -60,7 +61,12 @@ void OptionsPage::LoadOptions() {
 
 void OptionsPage::StoreOptionPage() {
     TOptionRec& options = m_state.Options;
+    const std::string pattern = options.SeiriFormat;
     StoreOptionTexts([this](SettingKey key) { return Text(key); }, options);
+    // A refused pattern is not taken: new documents keep the one before.
+    if (!NumberPatternProblem(options.SeiriFormat).empty()) {
+        options.SeiriFormat = pattern;
+    }
     StoreChoices(options);
 }
 

@@ -7,6 +7,7 @@
 #include "SilentServer.h"
 #include "WidgetTestSupport.h"
 
+#include "core/db/SqliteConnection.h"
 #include "core/doc/Document.h"
 #include "core/files/DataFile.h"
 #include "core/files/IndexFile.h"
@@ -17,6 +18,8 @@
 #include "core/platform/InstanceLock.h"
 #include "core/settings/StoredSettings.h"
 #include "core/store/AccountDatabase.h"
+#include "core/store/DbIssueStore.h"
+#include "core/store/LocalHistory.h"
 #include "core/store/ServerMode.h"
 #include "ui/print/CommandSupport.h"
 
@@ -342,7 +345,7 @@ class PdfCommandTest final : public QObject {
             QString::fromStdString(cp932::ToUtf8(indexfile::RowComment(list.rows[0]))).trimmed(),
             QStringLiteral("ほしぞら三月分"));
         QCOMPARE(QDir(DataDir()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"INDEX.DAT", "SAVE001.DAT"}));
+                 (QStringList{"INDEX.DAT", "Kestrin.db", "SAVE001.DAT"}));
     }
 
     // As after a print from the dialog: the PDF kept byte for byte, with its
@@ -362,6 +365,26 @@ class PdfCommandTest final : public QObject {
         QFile printed(HomeDir() + QStringLiteral("/kept.pdf"));
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), printed.readAll());
+    }
+
+    // In the local mode the issue is on record in the data directory's
+    // database as soon as the command ends, with the copy's bytes, and
+    // twice when printed twice.
+    void recordsTheIssueInTheDatabaseAtOnce() {
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        for (const char* file : {"first.pdf", "second.pdf"})
+            QCOMPARE(RunKestrin({"--pdf", "001", "seikyu", file}).exitCode, 0);
+        const TLoadedIssueLog log = LoadIssueLog(dataPath);
+        db::TSqliteConnection connection(TLocalHistory::DatabasePath(dataPath));
+        TDbIssueStore records(connection, "Kestrin.db");
+        const TLoadedIssueLog recorded = records.Query();
+        QCOMPARE(recorded.log.rows.size(), std::size_t{2});
+        QCOMPARE(log.log.rows.size(), std::size_t{2});
+        QFile printed(HomeDir() + QStringLiteral("/second.pdf"));
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(RowOf(recorded.log.rows[1]) == RowOf(log.log.rows[1]));
+        QCOMPARE(QByteArray::fromStdString(records.ReadCopy(recorded.log.rows[1]).value_or("")),
+                 printed.readAll());
     }
 
     // Where the data directory has its account book, an invoice of a
@@ -384,6 +407,59 @@ class PdfCommandTest final : public QObject {
         QCOMPARE(entries[0].Customer, std::string("K0042"));
         QCOMPARE(entries[0].Amount, std::int64_t{doc.AccSeikyu});
         QVERIFY(entries[0].Amount != 0);
+    }
+
+    // A credit note of the mixed document for the sales of March: its title,
+    // its date and the original sale's period, each rate's amount and tax
+    // once; its record says what it is and its amount lowers the account.
+    void printsACreditNote() {
+        const std::string dataPath = QFile::encodeName(DataDir()).toStdString();
+        TDocument returned = MixedDocument();
+        returned.Doc.Head.K_code = "K0042";
+        WriteSlot("001", returned);
+        TAccountBook(dataPath).Store();
+        const Outcome run = RunKestrin(
+            {"--pdf", "001", "henkan", "credit.pdf", "--original", "2026-03-01..2026-03-31"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const std::vector<Word> words = WordsOf(HomeDir() + QStringLiteral("/credit.pdf"));
+        QCOMPARE(Overlaps(words), QStringList());
+        const auto lineFrom = [&words](const QString& first) {
+            for (const Word& w : words)
+                if (w.text == first)
+                    return LineAt(words, w.left * 25.4 / 72, w.top * 25.4 / 72);
+            return QString();
+        };
+        QCOMPARE(lineFrom(QStringLiteral("適格返還請求書")), QStringLiteral("適格返還請求書"));
+        QCOMPARE(lineFrom(QStringLiteral("（返品・値引き）")), QStringLiteral("（返品・値引き）"));
+        // The stamp box's titles follow on the same line; the wave dash
+        // comes back as either of its code points.
+        QString original = lineFrom(QStringLiteral("元の取引日"));
+        original.replace(QChar(0x301C), QChar(0xFF5E));
+        QVERIFY2(
+            original.startsWith(QStringLiteral("元の取引日 令和 8年 3月 1日～令和 8年 3月31日 検")),
+            qPrintable(original));
+        QString all;
+        for (const Word& w : words)
+            all += w.text;
+        QVERIFY2(all.contains(QStringLiteral("7年3月31日")), qPrintable(all));
+        QCOMPARE(LineAt(words, 99, 44), QStringLiteral("登録番号：T7123456789012"));
+        QCOMPARE(LineAt(words, 18, 206), QStringLiteral("10%対象 ¥4,620 消費税 ¥420"));
+        QCOMPARE(LineAt(words, 18, 212),
+                 QStringLiteral("8%対象 ¥2,786 消費税 ¥206 ※は軽減税率(8%)対象"));
+        QCOMPARE(lineFrom(QStringLiteral("返")).remove(QLatin1Char(' ')),
+                 QStringLiteral("返還金額¥７,４０６-（消費税込）"));
+
+        const TLoadedIssueLog loaded = LoadIssueLog(dataPath);
+        QCOMPARE(loaded.log.rows.size(), std::size_t{1});
+        const TIssueRowView& row = loaded.log.rows.front();
+        QCOMPARE(QString::fromStdString(std::string(row.Kind)), QStringLiteral("返還請求書"));
+        QCOMPARE(QString::fromStdString(std::string(row.TaxIncluded)), QStringLiteral("7406"));
+        const std::vector<TAccountEntry> entries =
+            TAccountBook(dataPath).Store().Entries(std::nullopt);
+        QCOMPARE(entries.size(), std::size_t{1});
+        QCOMPARE(entries[0].What, TAccountEntry::Type::Credit);
+        QCOMPARE(entries[0].Amount, std::int64_t{7406});
     }
 
     void keepsNoCopyWhenTheSettingsSaySo() {
@@ -660,7 +736,8 @@ class PdfCommandTest final : public QObject {
         const Outcome run = RunKestrin({"--help"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains(QStringLiteral("--pdf SLOT KIND FILE")));
-        for (const char* word : {"mitsumori", "nouhin", "seikyu", "goukei", "001 から 100"})
+        for (const char* word :
+             {"mitsumori", "nouhin", "seikyu", "goukei", "henkan", "--original", "001 から 100"})
             QVERIFY2(run.out.contains(QString::fromUtf8(word)), word);
     }
 
@@ -679,7 +756,8 @@ class PdfCommandTest final : public QObject {
         QTest::newRow("slot 1") << QStringList{"--pdf", "1", "seikyu", "out.pdf"} << 2 << slot;
         QTest::newRow("slot word") << QStringList{"--pdf", "abc", "seikyu", "out.pdf"} << 2 << slot;
         QTest::newRow("kind") << QStringList{"--pdf", "001", "invoice", "out.pdf"} << 2
-                              << QStringLiteral("KIND は mitsumori, nouhin, seikyu, goukei");
+                              << QStringLiteral(
+                                     "KIND は mitsumori, nouhin, seikyu, goukei, henkan");
         QTest::newRow("empty file") << QStringList{"--pdf", "001", "seikyu", ""} << 2
                                     << QStringLiteral("FILE (書き込む PDF ファイル)");
         QTest::newRow("missing slot") << QStringList{"--pdf", "005", "seikyu", "out.pdf"} << 1
@@ -700,6 +778,19 @@ class PdfCommandTest final : public QObject {
         QTest::newRow("unknown option")
             << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--rate", "8"} << 2
             << QStringLiteral("使えない引数です: --rate");
+        QTest::newRow("credit note without its original sale")
+            << QStringList{"--pdf", "001", "henkan", "out.pdf"} << 2
+            << QStringLiteral("henkan (返還請求書) には --original で元の取引の日付を指定");
+        QTest::newRow("original sale no day")
+            << QStringList{"--pdf", "001", "henkan", "out.pdf", "--original", "2026-02-30"} << 2
+            << QStringLiteral("--original は元の取引の日付 YYYY-MM-DD か期間");
+        QTest::newRow("original sale ending before it begins")
+            << QStringList{"--pdf",   "001",        "henkan",
+                           "out.pdf", "--original", "2026-03-31..2026-03-01"}
+            << 2 << QStringLiteral("--original は元の取引の日付 YYYY-MM-DD か期間");
+        QTest::newRow("original sale of an invoice")
+            << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--original", "2026-03-01"} << 2
+            << QStringLiteral("--original は henkan (返還請求書) にだけ指定できます。");
         QTest::newRow("no second company set")
             << QStringList{"--pdf", "001", "seikyu", "out.pdf", "--company", "2"} << 1
             << QStringLiteral("自社情報2 (設定ファイルの [Option2]) がないため --company 2 では");

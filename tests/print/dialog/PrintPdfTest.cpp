@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -312,6 +313,53 @@ class PrintPdfTest final : public QObject {
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
         // The page itself is unchanged by the added properties.
         QVERIFY(QString::fromUtf8(Run("pdftotext", {pdf, "-"})).contains(QStringLiteral("A-1024")));
+    }
+
+    // A credit note asks for the day or period of the sale it returns: none
+    // typed keeps the dialog open after a message; once typed, it prints and
+    // stays with the session for the next print.
+    void creditNoteTakesItsOriginalSale() {
+        TMainState state = FilledState(5, 0, 0, 0);
+        const QString pdf = HomeDir() + QStringLiteral("/Documents/credit.pdf");
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* original = Find<QLineEdit>(&dialog, "edOriginal");
+        QVERIFY(original->isVisible());
+        QCOMPARE(dialog.focusWidget(), original);
+        {
+            ScriptedDialogs script({Answer(ModalResult::OK)});
+            QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+            QCOMPARE(script.AskedTexts().size(), 1);
+            QVERIFY(script.AskedTexts()[0].contains(QStringLiteral("2026/4/1～2026/4/30 の形")));
+        }
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!QFile::exists(pdf));
+        TypeText(original, QStringLiteral("2026/4/1～2026/4/30"));
+        {
+            ScriptedDialogs script({ScriptedAnswer{ModalResult::OK, std::nullopt, pdf}});
+            QTest::mouseClick(Find<QPushButton>(&dialog, "BitBtn1"), Qt::LeftButton);
+        }
+        QCOMPARE(state.OriginalSale, (TSalePeriod{"2026-04-01", "2026-04-30"}));
+        QString text = QString::fromUtf8(Run("pdftotext", {pdf, "-"}));
+        text.replace(QChar(0x301C), QChar(0xFF5E));
+        QVERIFY2(text.contains(QStringLiteral("令和 8年 4月 1日～令和 8年 4月30日")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("適格返還請求書")));
+
+        TfmInji next(state, issues);
+        QCOMPARE(Find<QLineEdit>(&next, "edOriginal")->text(),
+                 QStringLiteral("2026-04-01..2026-04-30"));
+    }
+
+    void onlyACreditNoteAsksForAnOriginalSale() {
+        TMainState state = FilledState(3, 0, 0, 0);
+        TIssuedFolderStore issues(state.DataPath);
+        TfmInji dialog(state, issues);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!Find<QLineEdit>(&dialog, "edOriginal")->isVisible());
     }
 
     // F2 on a new document: the estimate dialog, and OK prints an estimate
