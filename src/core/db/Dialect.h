@@ -6,8 +6,10 @@
 
 #include "core/db/SqlConnection.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db {
 
@@ -30,5 +32,18 @@ std::string ContainsPattern(std::string_view text);
 // A condition of one parameter: `column` holds the parameter's text, letter
 // case counting (as LIKE does not in SQLite).
 std::string ContainsCondition(Engine engine, std::string_view column);
+
+// The WHERE clause of a search and its parameters: fixed text for each
+// criterion given, every value bound.
+struct TWhereClause {
+    std::string where;
+    std::vector<Value> params;
+
+    void Add(std::string_view condition, std::initializer_list<Value> values) {
+        where += where.empty() ? " WHERE " : " AND ";
+        where += condition;
+        params.insert(params.end(), values);
+    }
+};
 
 } // namespace db

@@ -72,21 +72,8 @@ TDocumentVersion VersionOfRow(const db::Row& row) {
     return version;
 }
 
-// The WHERE clause of a search and its parameters: fixed text for each
-// criterion given, every value bound.
-struct Filter {
-    std::string where;
-    std::vector<Value> params;
-
-    void Add(std::string_view condition, std::initializer_list<Value> values) {
-        where += where.empty() ? " WHERE " : " AND ";
-        where += condition;
-        params.insert(params.end(), values);
-    }
-};
-
-Filter FilterOf(const THistorySearch& search, std::int64_t before) {
-    Filter filter;
+db::TWhereClause FilterOf(const THistorySearch& search, std::int64_t before) {
+    db::TWhereClause filter;
     if (before > 0)
         filter.Add("id < ?", {before});
     if (!search.customer.empty()) {
@@ -131,7 +118,7 @@ std::int64_t TDbDocumentHistory::Insert(const TDocumentVersion& version, Version
 
 std::vector<TDocumentVersion> TDbDocumentHistory::Search(const THistorySearch& search,
                                                          std::int64_t before, int limit) {
-    Filter filter = FilterOf(search, before);
+    db::TWhereClause filter = FilterOf(search, before);
     filter.params.emplace_back(std::int64_t{limit});
     // The ids are found first, where an index holds what the search reads;
     // only the rows of the page are then read whole.

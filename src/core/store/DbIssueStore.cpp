@@ -88,23 +88,10 @@ std::array<Value, 3> SearchKeys(const TIssueRowView& row) {
     return {amount ? Value(*amount) : Value(), FoldedCode(row), FoldedNames(row)};
 }
 
-// The WHERE clause of a search and its parameters: fixed text for each key
-// given, every value bound.
-struct Filter {
-    std::string where;
-    std::vector<Value> params;
-
-    void Add(std::string_view condition, std::initializer_list<Value> values) {
-        where += where.empty() ? " WHERE " : " AND ";
-        where += condition;
-        params.insert(params.end(), values);
-    }
-};
-
 // A day range over a column of days or of times that start with their day;
 // a record without one is outside every range.
-void AddDays(Filter& filter, std::string_view column, const std::optional<std::string>& from,
-             const std::optional<std::string>& to) {
+void AddDays(db::TWhereClause& filter, std::string_view column,
+             const std::optional<std::string>& from, const std::optional<std::string>& to) {
     if (!from && !to)
         return;
     const std::string day = "substr(" + std::string(column) + ", 1, 10)";
@@ -115,8 +102,8 @@ void AddDays(Filter& filter, std::string_view column, const std::optional<std::s
         filter.Add(day + " <= ?", {*to});
 }
 
-Filter FilterOf(const TIssueFilter& search, std::int64_t before, db::Engine engine) {
-    Filter filter;
+db::TWhereClause FilterOf(const TIssueFilter& search, std::int64_t before, db::Engine engine) {
+    db::TWhereClause filter;
     if (before > 0)
         filter.Add("id < ?", {before});
     AddDays(filter, "issued_at", search.IssuedFrom, search.IssuedTo);
@@ -360,7 +347,7 @@ TIssuePage TDbIssueStore::Search(const TIssueFilter& filter, std::int64_t before
             KeyOlderRecords();
             page.total = m_connection.Query("SELECT count(*) FROM issued").at(0).Int(0);
         }
-        Filter where = FilterOf(filter, before, m_connection.Dialect());
+        db::TWhereClause where = FilterOf(filter, before, m_connection.Dialect());
         where.params.emplace_back(std::int64_t{limit});
         // The ids are found in the search index first; only the page's
         // records are then read whole.
