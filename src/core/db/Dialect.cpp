@@ -55,6 +55,17 @@ std::string_view TableExistsQuery(Engine engine) {
     return {};
 }
 
+std::string FromIndexed(Engine engine, std::string_view table, std::string_view index) {
+    std::string from = " FROM " + std::string(table);
+    switch (engine) {
+    case Engine::Sqlite:
+        return from + " INDEXED BY " + std::string(index);
+    case Engine::Postgres:
+        return from;
+    }
+    return from;
+}
+
 std::string ContainsPattern(std::string_view text) {
     std::string pattern = "%";
     for (const char c : text) {

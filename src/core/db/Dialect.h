@@ -25,6 +25,11 @@ std::string ValuesClause(std::size_t count);
 // table exists.
 std::string_view TableExistsQuery(Engine engine);
 
+// `FROM table` naming the index a query is to read: SQLite, which keeps no
+// statistics, would otherwise scan a wider index than a small partial one;
+// PostgreSQL's planner knows better and is left to choose.
+std::string FromIndexed(Engine engine, std::string_view table, std::string_view index);
+
 // `text` as a LIKE pattern that finds it anywhere in a value, its own % _ and
 // \ escaped; the statement says ESCAPE '\'.
 std::string ContainsPattern(std::string_view text);

@@ -378,7 +378,11 @@ TIssuePage TDbIssueStore::Search(const TIssueFilter& filter, std::int64_t before
 // search of a database that can be written.
 void TDbIssueStore::KeyOlderRecords() {
     if (m_connection.ReadOnly() ||
-        m_connection.Query("SELECT id FROM issued WHERE folded_names IS NULL LIMIT 1").empty())
+        m_connection
+            .Query("SELECT id" +
+                   db::FromIndexed(m_connection.Dialect(), "issued", "issued_unkeyed") +
+                   " WHERE folded_names IS NULL LIMIT 1")
+            .empty())
         return;
     db::InRetriedTransaction(m_connection, [&] {
         for (const db::Row& record : m_connection.Query(
