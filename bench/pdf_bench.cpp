@@ -64,7 +64,7 @@ int RunFloor(int argc, char** argv, const char* file) {
         return 1;
     const THeadRec& head = doc.Doc.Head;
     doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
-                                   doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust));
+                                   doc.Doc.Lines, TaxRuleOf(settings.Options, head), doc.Adjust));
     TPrintJob job;
     job.Document = &doc;
     job.Options = &settings.Options;

@@ -8,6 +8,7 @@
 #include "core/store/DbDocumentHistory.h"
 #include "core/store/LocalHistory.h"
 #include "core/store/ServerMode.h"
+#include "core/usecases/NewDocument.h"
 #include "ui/doc/AddressPage.h"
 #include "ui/doc/ContentsPage.h"
 #include "ui/platform/FixedDialog.h"
@@ -274,10 +275,9 @@ void TfmMain::FormCreate() {
         m_pageCtrl->tabBar()->setFocusPolicy(Qt::TabFocus);
     ShowPage(kAddressPage);
     m_address->SetEraLabels(m_options->GengoText(), m_options->KeisyoText());
-    m_state.Document.ClearDocument();
+    NewDocument(m_state);
     m_address->ResetMemo();
     m_address->ShowHeader();
-    m_state.Document.TopLine = 0;
     m_contents->ShowLines(0);
     m_contents->Recalc();
     OfferRecovery();

@@ -239,6 +239,60 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{
             "unknown rounding", RateLines({{1009, S}}), 7, {10, 1009, 100}, {8, 0, 0}, false}));
 
+// 内税: the typed amounts include the tax; each rate's tax is its sum x rate
+// / (100 + rate), rounded once, and the sales are the sum less that tax.
+class UchizeiAccountTest : public testing::TestWithParam<RateCase> {};
+
+TEST_P(UchizeiAccountTest, TakesTheTaxOutOfEachRatesSum) {
+    const RateCase& c = GetParam();
+    const TTaxRule rule{10, 8, c.hasu, true};
+    const TAccount a = ComputeAccount(50000, 20000, c.lines, rule, 300);
+    EXPECT_EQ(a.Hyojun, c.hyojun);
+    EXPECT_EQ(a.Keigen, c.keigen);
+    std::int64_t typed = 0;
+    for (const TLineRec& line : c.lines)
+        typed += line.Kingaku;
+    // Nothing is added: the amount invoiced is what was typed.
+    EXPECT_EQ(a.Uriage + a.Syohi, typed);
+    EXPECT_EQ(a.Seikyu, 30000 + typed + 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UchizeiAccountTest,
+    testing::Values(
+        RateCase{
+            "exact", RateLines({{1100, S}, {1080, R}}), 0, {10, 1000, 100}, {8, 1000, 80}, true},
+        // 109 holds 9.909 of tax, 1001 holds 74.15
+        RateCase{"cut", RateLines({{109, S}, {1001, R}}), 0, {10, 100, 9}, {8, 927, 74}, true},
+        RateCase{"half up", RateLines({{109, S}, {1001, R}}), 1, {10, 99, 10}, {8, 927, 74}, true},
+        RateCase{"up", RateLines({{109, S}, {1001, R}}), 2, {10, 99, 10}, {8, 926, 75}, true},
+        // 105 holds 9.545: half up rounds it up
+        RateCase{"above half", RateLines({{105, S}}), 1, {10, 95, 10}, {8, 0, 0}, false},
+        RateCase{"negative", RateLines({{-109, S}}), 0, {10, -100, -9}, {8, 0, 0}, false},
+        RateCase{"negative", RateLines({{-109, S}}), 1, {10, -99, -10}, {8, 0, 0}, false},
+        // a discount lowers its own rate's sum before the tax is taken out
+        RateCase{"discount on each rate",
+                 RateLines({{11000, S}, {5400, R}, {-1100, S}, {-540, R}}),
+                 0,
+                 {10, 9000, 900},
+                 {8, 4500, 360},
+                 true},
+        // once per rate, not per line: 3 x 9 would be 27
+        RateCase{"three lines",
+                 RateLines({{109, S}, {109, S}, {109, S}}),
+                 0,
+                 {10, 298, 29},
+                 {8, 0, 0},
+                 false}));
+
+TEST(AccountTest, IncludedTaxAtTheLimitsOfTheColumns) {
+    // 15 lines of the widest amount, at a rate of 99 %.
+    const std::int64_t total = 15 * std::int64_t{99999999};
+    EXPECT_EQ(IncludedTax(total, 99, 0), total * 99 / 199);
+    EXPECT_EQ(IncludedTax(-total, 99, 2), -(total * 99 / 199) - 1);
+    EXPECT_EQ(IncludedTax(0, 10, 2), 0);
+}
+
 TEST(AccountTest, AMarkOnAnEmptyLineMakesNoReducedDocument) {
     std::array<TLineRec, kLineCount> lines = RateLines({{1000, S}});
     lines[5].Keigen = true;
@@ -300,6 +354,7 @@ struct AdjustCase {
     TAdjustRate rate;
     TRateTotal hyojun, keigenTotal;
     std::int32_t syohi;
+    bool uchizei = false; // the typed amounts, the adjustment too, include the tax
 };
 
 void PrintTo(const AdjustCase& c, std::ostream* os) {
@@ -309,18 +364,22 @@ void PrintTo(const AdjustCase& c, std::ostream* os) {
 class AdjustRateTest : public testing::TestWithParam<AdjustCase> {};
 
 // Carry-over 30,000; the amount invoiced is the carry-over, the lines, the
-// adjustment and the tax, wherever the adjustment goes.
+// adjustment and the tax, wherever the adjustment goes; with 内税 the tax is
+// within the typed amounts, so it is the carry-over, the lines and the
+// adjustment.
 TEST_P(AdjustRateTest, PutsTheAdjustmentIntoItsRateBeforeTheTax) {
     const AdjustCase& c = GetParam();
     const TAdjustRate rate = AdjustRateOf(c.lines, c.adjust, c.keigen, c.registered);
     EXPECT_EQ(rate, c.rate);
-    const TAccount a = ComputeAccount(50000, 20000, c.lines, {10, 8, 0}, c.adjust, rate);
+    const TAccount a = ComputeAccount(50000, 20000, c.lines, {10, 8, 0, c.uchizei}, c.adjust, rate);
     EXPECT_EQ(a.AdjustRate, c.rate);
     EXPECT_EQ(a.Hyojun, c.hyojun);
     EXPECT_EQ(a.Keigen, c.keigenTotal);
     EXPECT_EQ(a.Syohi, c.syohi);
-    EXPECT_EQ(a.Uriage, 5000 - (c.lines[1].Kingaku == 0 ? 2000 : 0)); // the lines alone
-    EXPECT_EQ(a.Seikyu, 30000 + a.Uriage + c.adjust + c.syohi);
+    const std::int32_t lines = c.lines[0].Kingaku + c.lines[1].Kingaku;
+    // The sales are the lines alone, without the tax 内税 puts within them.
+    EXPECT_EQ(a.Uriage, lines - (c.uchizei ? c.syohi : 0));
+    EXPECT_EQ(a.Seikyu, 30000 + lines + c.adjust + (c.uchizei ? 0 : c.syohi));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdjustRateTest,
@@ -383,7 +442,78 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdjustRateTest,
                                         TAdjustRate::None,
                                         {10, 3000, 300},
                                         {8, 2000, 160},
-                                        460}));
+                                        460},
+                             // 内税: the adjustment joins its rate's total
+                             // before the tax is taken out. 3,500 holds
+                             // 318.18 of tax at 10 %, cut to 318; 2,000 holds
+                             // 148.15 at 8 %.
+                             AdjustCase{"内税 on the standard rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        false,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 3182, 318},
+                                        {8, 1852, 148},
+                                        466,
+                                        true},
+                             // 3,000 holds 272.73 at 10 %; 1,700 holds 125.93
+                             // at 8 %.
+                             AdjustCase{"内税 on the reduced rate",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -300,
+                                        true,
+                                        true,
+                                        TAdjustRate::Keigen,
+                                        {10, 2728, 272},
+                                        {8, 1575, 125},
+                                        397,
+                                        true},
+                             // 2,955 holds 268.64 at 10 %.
+                             AdjustCase{"内税, standard lines only",
+                                        RateLines({{3000, S}}),
+                                        -45,
+                                        true,
+                                        true,
+                                        TAdjustRate::Hyojun,
+                                        {10, 2687, 268},
+                                        {8, 0, 0},
+                                        268,
+                                        true},
+                             // 2,160 holds exactly 160 at 8 %.
+                             AdjustCase{"内税, reduced lines only",
+                                        RateLines({{2000, R}}),
+                                        160,
+                                        false,
+                                        true,
+                                        TAdjustRate::Keigen,
+                                        {10, 0, 0},
+                                        {8, 2000, 160},
+                                        160,
+                                        true},
+                             // Without a registration number the adjustment
+                             // stays outside the rates: their tax is that of
+                             // the lines, 272 and 148.
+                             AdjustCase{"内税, not registered, reduced chosen",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        500,
+                                        true,
+                                        false,
+                                        TAdjustRate::None,
+                                        {10, 2728, 272},
+                                        {8, 1852, 148},
+                                        420,
+                                        true},
+                             AdjustCase{"内税, not registered, standard chosen",
+                                        RateLines({{3000, S}, {2000, R}}),
+                                        -345,
+                                        false,
+                                        false,
+                                        TAdjustRate::None,
+                                        {10, 2728, 272},
+                                        {8, 1852, 148},
+                                        420,
+                                        true}));
 
 // Lines of the reduced rate alone give it; no line in use, the standard one.
 TEST(AdjustRateOf, ALineOfTheReducedRateAloneTakesIt) {

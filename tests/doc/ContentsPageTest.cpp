@@ -9,6 +9,7 @@
 #include "core/platform/Format.h"
 #include "ui/doc/ContentsPage.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -86,6 +87,7 @@ class ContentsPageTest final : public QObject {
     void reducedRateToggleByKeyAndClick_data();
     void reducedRateToggleByKeyAndClick();
     void reducedRateToggleStaysWithItsLineAfterAConversionError();
+    void uchizeiChoiceTakesTheTaxOutOfTheTypedAmounts();
     void roadOfOneInvoice();
     void rateTotalsShowTheirWidestAmountsWhole();
     void pageMadeWhenFirstShownShowsTheDocument();
@@ -680,6 +682,31 @@ void ContentsPageTest::reducedRateToggleByKeyAndClick_data() {
     QTest::newRow("click, focus elsewhere") << "Hinmei1" << true << false;
     QTest::newRow("Ctrl+R after PageDown") << "Tanka2" << false << true;
     QTest::newRow("click after PageDown") << "Hinmei1" << true << true;
+}
+
+// 内税: the typed amounts include the tax. The choice counts an amount typed
+// and not yet committed, leaves the focus in its field and marks the
+// document changed; clicked again, the tax is added as before.
+void ContentsPageTest::uchizeiChoiceTakesTheTaxOutOfTheTypedAmounts() {
+    Main().State().Options.Syohi = 10;
+    ToContentsPage();
+    auto* uchizei = Main().findChild<QCheckBox*>(QStringLiteral("Uchizei"));
+    QVERIFY(uchizei);
+    QVERIFY(!uchizei->isChecked());
+    EnterField(Main(), QStringLiteral("Kingaku1"));
+    Type(QStringLiteral("1100"));
+    const auto account = [this] {
+        return QStringList{Text(Main(), "Uriage"), Text(Main(), "Syohi"), Text(Main(), "Seikyu")};
+    };
+    QTest::mouseClick(uchizei, Qt::LeftButton);
+    QCOMPARE(FocusedName(), QStringLiteral("Kingaku1"));
+    QVERIFY(uchizei->isChecked());
+    QVERIFY(Document().Doc.Head.Uchizei);
+    QVERIFY(Document().IsChanged());
+    QCOMPARE(account(), (QStringList{Amount("1,000"), Amount("100"), Amount("1,100")}));
+    QTest::mouseClick(uchizei, Qt::LeftButton);
+    QVERIFY(!Document().Doc.Head.Uchizei);
+    QCOMPARE(account(), (QStringList{Amount("1,100"), Amount("110"), Amount("1,210")}));
 }
 
 void ContentsPageTest::reducedRateToggleByKeyAndClick() {

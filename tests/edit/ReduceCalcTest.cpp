@@ -86,6 +86,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReduceDialogRates,
                                          RateDiscountCase{true, 1, {13995, 1320, 15315}},
                                          RateDiscountCase{true, 2, {13995, 1320, 15315}}));
 
+// 内税: the lines' sum is the total with the tax within it; the tax of each
+// rate is taken out of its sum and the subtotal without tax is what remains.
+TEST(ReduceDialog, WithUchizeiTheTaxIsWithinTheSubtotal) {
+    const TTaxRule rule{10, 8, 0, true};
+    TDocRec doc = DocWithAmounts({{"A", 11000}, {"B", 5400}});
+    doc.Lines[1].Keigen = true;
+    const ReduceBase base = ReduceBaseOf(doc, 0, rule, kReduce, ReduceMode::Discount);
+    EXPECT_EQ(base.Totals, (ReduceTotals{15000, 1400, 16400}));
+    EXPECT_EQ(RateSubtotal(base, false), 11000); // a discount's percentage is of these
+    EXPECT_EQ(RateSubtotal(base, true), 5400);
+    // 9,900 holds 900 of tax; the reduced rate's 400 stays.
+    const ReduceTotals after = ReduceAfter(base, rule, ReduceMode::Discount, -1100, false);
+    EXPECT_EQ(after, (ReduceTotals{14000, 1300, 15300}));
+    std::int32_t adjust = 0;
+    ASSERT_EQ(ApplyReduce(doc, adjust, kReduce, ReduceMode::Discount, -1100, false),
+              ApplyResult::Applied);
+    const TAccount account = ComputeAccount(0, 0, doc.Lines, rule, 0);
+    EXPECT_EQ(account.Uriage, after.Subtotal);
+    EXPECT_EQ(account.Syohi, after.Tax);
+    const ReduceBase adjusted = ReduceBaseOf(doc, 0, rule, kReduce, ReduceMode::Adjustment);
+    EXPECT_EQ(ReduceAfter(adjusted, rule, ReduceMode::Adjustment, 50).Total, 15350);
+}
+
 TEST(ReduceDialog, ADiscountTakesTheOnlyRateOfTheLines) {
     TDocRec doc = TwoRateDoc();
     doc.Lines[0] = TLineRec{};

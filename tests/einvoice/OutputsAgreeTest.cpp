@@ -1,8 +1,8 @@
 // The printed sheet, the issued log's row and the electronic invoice of one
 // document state the same sales and tax of each rate and the same amount
-// invoiced, over many generated documents: every tax display, every detail
-// slip and total invoice form. The sheet's figures are read back from the
-// texts of its drawing list.
+// invoiced, over many generated documents: every tax display, tax added and
+// tax included (内税), every detail slip and total invoice form. The sheet's figures are read back
+// from the texts of its drawing list.
 #include "DrawQuery.h"
 #include "PintDocuments.h"
 #include "core/doc/NumText.h"
@@ -137,22 +137,36 @@ std::int64_t Expect(const std::optional<std::int64_t>& amount, const char* what)
     return *amount;
 }
 
+// A 内税 document's sheet says so, and only such a sheet.
+void ExpectUchizeiMark(const PintCase& c, const std::vector<TextOp>& texts) {
+    const bool marked = FirstStarting(texts, Sj("内税（税込価格）")) != nullptr;
+    if (marked != c.document.Doc.Head.Uchizei)
+        throw std::runtime_error(marked ? "内税 printed on a sheet of tax added"
+                                        : "内税 not printed");
+}
+
 bool Registered(const TPrintJob& job) {
     return !ChosenCompany(job).Tourokuno.empty();
 }
 
 // The detail slip: the rows of each rate, or with one rate its 小計 and
-// 消費税; the headline's amount as the tax choice gives it.
+// 消費税 (内消費税 within the 小計 of a 内税 document); the headline's
+// amount as the tax choice gives it.
 Figures SlipFigures(const PintCase& c, const TPrintJob& job, const DrawList& list) {
     const std::vector<TextOp> texts = TextsOf(list);
     const bool included = job.TaxChoice == kTaxIncluded;
+    const bool uchizei = c.document.Doc.Head.Uchizei;
+    ExpectUchizeiMark(c, texts);
+    const std::int64_t subtotal = Expect(AmountBeside(texts, Sj("小　　　計")), "小計");
     Figures printed;
     if (c.document.AccHasKeigen) {
         printed.Hyojun = RateRowOf(texts, c.options.Syohi, included).value_or(RateFigures{-1, -1});
         printed.Keigen = RateRowOf(texts, c.options.Syohi2, included).value_or(RateFigures{-1, -1});
+    } else if (uchizei) {
+        const std::int64_t tax = Expect(AmountBeside(texts, Sj("内消費税")), "内消費税");
+        printed.Hyojun = {subtotal - tax, tax};
     } else {
-        printed.Hyojun = {Expect(AmountBeside(texts, Sj("小　　　計")), "小計"),
-                          Expect(AmountBeside(texts, Sj("消　費　税")), "消費税")};
+        printed.Hyojun = {subtotal, Expect(AmountBeside(texts, Sj("消　費　税")), "消費税")};
     }
     const std::string& headline =
         Expect(FirstStarting(texts, Sj(" 御 請 求 金 額")), "御請求金額").text;
@@ -175,8 +189,14 @@ Figures SlipFigures(const PintCase& c, const TPrintJob& job, const DrawList& lis
     // With one rate its sales are the 小計 and the adjustment of that rate.
     if (rated && !c.document.AccHasKeigen)
         printed.Hyojun.Base += adjust;
-    const std::int64_t sum = printed.Hyojun.Base + printed.Hyojun.Tax + printed.Keigen.Base +
-                             printed.Keigen.Tax + (rated ? 0 : adjust);
+    // 小計 is the lines' sum: without the adjustment of a rate, and with the
+    // tax only when 内税 puts it within.
+    const std::int64_t taxes = printed.Hyojun.Tax + printed.Keigen.Tax;
+    const std::int64_t sales = printed.Hyojun.Base + printed.Keigen.Base + taxes;
+    const std::int64_t lines = sales - (rated ? adjust : 0);
+    if (subtotal != (uchizei ? lines : lines - taxes))
+        throw std::runtime_error("小計 " + std::to_string(subtotal) + " is not the lines' sum");
+    const std::int64_t sum = sales + (rated ? 0 : adjust);
     if (total != sum)
         throw std::runtime_error("合計 " + std::to_string(total) + " is not the sum " +
                                  std::to_string(sum));
@@ -241,6 +261,7 @@ Figures TotalFigures(const PintCase& c, const TPrintJob& job, const DrawList& li
         amount += doc.AccSyohi;
     Figures printed = expected; // what a pre-printed form does not print is not compared
     printed.Billed = amount;
+    ExpectUchizeiMark(c, TextsOf(list));
     if (c.options.Goukei != 0) {
         ExpectPreprintedSales(list, c.options.Goukei, included, expected);
         return printed;
@@ -314,7 +335,8 @@ std::string Describe(const PintCase& c, const TPrintJob& job) {
         << (job.TaxChoice == kTaxIncluded ? "included" : "excluded") << ", form "
         << (c.prnKind == PrintKind::Goukei ? c.options.Goukei : c.options.Meisai) << ", rounding "
         << c.options.Hasu << ", adjustment " << c.document.Adjust
-        << (c.document.AdjustKeigen ? " at the reduced rate" : "") << ")";
+        << (c.document.AdjustKeigen ? " at the reduced rate" : "")
+        << (c.document.Doc.Head.Uchizei ? ", 内税" : ", 外税") << ")";
     return out.str();
 }
 

@@ -117,6 +117,63 @@ INSTANTIATE_TEST_SUITE_P(Rules, PintCheckBreach, testing::ValuesIn(kBreaches),
                              return name;
                          });
 
+// 内税 at 10 %: cut, ¥109 holds ¥9 of tax, which is not its base ¥100 x 10 %;
+// up, ¥100 holds ¥10, not ¥90 x 10 %. JP PINT cannot state them; half up
+// can state every total.
+struct UchizeiCase {
+    const char* name;
+    bool uchizei;
+    std::int32_t hasu;
+    std::int32_t amount;
+    std::vector<std::string> problems; // UTF-8
+};
+
+void PrintTo(const UchizeiCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PintCheckUchizei : public testing::TestWithParam<UchizeiCase> {};
+
+TEST_P(PintCheckUchizei, RefusesATaxJpPintCannotStateAndNamesTheWayOut) {
+    const UchizeiCase& u = GetParam();
+    PintCase c = BaseCase(u.name);
+    c.document.Doc.Lines[0] = Line(Sj("送料"), 0, 0, u.amount);
+    c.document.Doc.Head.Uchizei = u.uchizei;
+    c.options.Hasu = u.hasu;
+    Recalc(c);
+    const auto utf8 = [](const std::vector<std::string>& problems) {
+        std::vector<std::string> texts;
+        for (const std::string& problem : problems)
+            texts.push_back(cp932::ToUtf8(problem));
+        return texts;
+    };
+    EXPECT_EQ(utf8(CheckPintInvoice(BuildPintInvoice(c.Job(), c.Addresses()))), u.problems);
+    // The same before any address is known, as the window asks it first.
+    EXPECT_EQ(utf8(UnstatableUchizeiTaxes(BuildPintInvoice(c.Job(), {}))), u.problems);
+}
+
+std::string Refused(const char* figures) {
+    return std::string("10%対象の消費税額: 内税の合計 ") + figures +
+           " と一致しないため、電子インボイスに書けません。オプションの消費税の端数を「四捨五入」"
+           "にするか、この得意先には外税で請求して下さい。";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PintCheckUchizei,
+    testing::Values(
+        UchizeiCase{
+            "cut", true, 0, 109, {Refused("¥109 に含まれる消費税 ¥9 は課税標準額 ¥100 × 10%")}},
+        UchizeiCase{
+            "up", true, 2, 100, {Refused("¥100 に含まれる消費税 ¥10 は課税標準額 ¥90 × 10%")}},
+        UchizeiCase{"half up", true, 1, 109, {}}, UchizeiCase{"half up too", true, 1, 100, {}},
+        UchizeiCase{"tax added", false, 0, 109, {}}),
+    [](const testing::TestParamInfo<UchizeiCase>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
 TEST(PintCheck, TheMessageListsEveryProblem) {
     const std::string message =
         cp932::ToUtf8(PintProblemsMessage({Sj("日付: ア"), Sj("請求期間: イ")}));

@@ -242,6 +242,18 @@ class PintCommandTest final : public QObject {
         QCOMPARE(ReadAll(OutFile()), QByteArray("old"));
     }
 
+    // A 内税 tax JP PINT cannot state: exit 1, the ways out named, no file.
+    void anUnstatableTaxIncludedTotalIsRefused() {
+        pinthome::WriteSlot("003", UnstatableUchizeiCase().document);
+        const Outcome run = RunKestrin({"--pint", "003", "seikyu", "out.xml", "--buyer", kBuyer});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.contains(QStringLiteral("\n10%対象の消費税額: 内税の合計 ¥109 に含まれる")),
+            qPrintable(run.err));
+        QVERIFY2(run.err.contains(QString::fromUtf8(kUchizeiWayOut)), qPrintable(run.err));
+        QVERIFY(!QFile::exists(OutFile()));
+    }
+
     void aDocumentWithoutDateIsRefused() {
         TDocument doc = pinthome::MixedDocument();
         doc.Doc.Head.Date_mm = "13";

@@ -3,6 +3,7 @@
 #include "TestLines.h"
 #include "core/doc/Account.h"
 #include "core/platform/Cp932.h"
+#include "core/print/LayoutText.h"
 
 #include <random>
 
@@ -85,9 +86,10 @@ PintCase MasterBuyerCase() {
 
 void Recalc(PintCase& c) {
     TDocument& doc = c.document;
-    doc.TakeAccount(ComputeAccount(
-        std::stoi(doc.Doc.Head.Zenkai.str()), std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
-        TaxRuleOf(c.options), doc.Adjust, AdjustRateFor(doc, c.options, kFirstCompany)));
+    doc.TakeAccount(ComputeAccount(std::stoi(doc.Doc.Head.Zenkai.str()),
+                                   std::stoi(doc.Doc.Head.Nyukin.str()), doc.Doc.Lines,
+                                   TaxRuleOf(c.options, doc.Doc.Head), doc.Adjust,
+                                   AdjustRateFor(doc, c.options, kFirstCompany)));
 }
 
 namespace {
@@ -181,6 +183,49 @@ std::vector<PintCase> PintCases() {
                                               : Line(Sj("大口"), 0, 0, 99999999);
     cases.push_back(largest);
 
+    PintCase uchizei = BothRates("tax-included prices, rounded half up");
+    uchizei.document.Doc.Head.Uchizei = true;
+    uchizei.options.Hasu = 1;
+    uchizei.document.Doc.Lines[4] = Line(Sj("値　引　き"), 0, 0, -305);
+    uchizei.document.Doc.Lines[5] = Reduced(Line(Sj("値　引　き"), 0, 0, -77));
+    uchizei.document.Doc.Lines[6] = Line(Sj("送料"), 0, 0, 109);
+    cases.push_back(uchizei);
+
+    PintCase uchizeiTotal = BothRates("a total invoice of tax-included prices", PrintKind::Goukei);
+    uchizeiTotal.document.Doc.Head.Uchizei = true;
+    uchizeiTotal.options.Hasu = 1;
+    uchizeiTotal.document.Doc.Lines[4] = Line(Sj("送料"), 0, 0, 109);
+    cases.push_back(uchizeiTotal);
+
+    // Without a registration number no tax is stated: every rounding will do.
+    PintCase uchizeiNontax = BothRates("tax-included prices without registration number");
+    uchizeiNontax.document.Doc.Head.Uchizei = true;
+    uchizeiNontax.options.Company1.Tourokuno = "";
+    uchizeiNontax.document.Doc.Lines[4] = Line(Sj("送料"), 0, 0, 109);
+    cases.push_back(uchizeiNontax);
+
+    PintCase uchizeiAdjustment =
+        BothRates("tax-included prices with an adjustment at the reduced rate");
+    uchizeiAdjustment.document.Doc.Head.Uchizei = true;
+    uchizeiAdjustment.options.Hasu = 1;
+    uchizeiAdjustment.document.Adjust = -250;
+    uchizeiAdjustment.document.AdjustKeigen = true;
+    cases.push_back(uchizeiAdjustment);
+
+    PintCase uchizeiTotalAdjustment =
+        BothRates("a total invoice of tax-included prices with an adjustment", PrintKind::Goukei);
+    uchizeiTotalAdjustment.document.Doc.Head.Uchizei = true;
+    uchizeiTotalAdjustment.options.Hasu = 1;
+    uchizeiTotalAdjustment.document.Adjust = 300;
+    cases.push_back(uchizeiTotalAdjustment);
+
+    PintCase uchizeiNontaxAdjustment =
+        BothRates("tax-included prices and an adjustment without registration number");
+    uchizeiNontaxAdjustment.document.Doc.Head.Uchizei = true;
+    uchizeiNontaxAdjustment.options.Company1.Tourokuno = "";
+    uchizeiNontaxAdjustment.document.Adjust = 120;
+    cases.push_back(uchizeiNontaxAdjustment);
+
     PintCase negative = BaseCase("the most negative line");
     negative.document.Doc.Lines[0] = Line(Sj("機械"), 1, 20000000, 20000000);
     negative.document.Doc.Lines[1] = Line(Sj("下取り"), 0, 0, -9999999);
@@ -244,6 +289,35 @@ PintCase GeneratedCase(unsigned seed) {
         c.document.Doc.Head.Zenkai = std::to_string(Between(random, 0, 900000));
         c.document.Doc.Head.Nyukin = std::to_string(Between(random, 0, 900000));
     }
+    // Drawn last, so that the seeds give the documents they gave before.
+    c.document.Doc.Head.Uchizei = Between(random, 0, 2) == 0;
+    Recalc(c);
+    return c;
+}
+
+namespace {
+
+// floor(sales x rate / 100) <= tax <= its ceiling, for negative sales too.
+bool TaxWithinRounding(const TRateTotal& total) {
+    const std::int64_t product = std::int64_t{total.Uriage} * total.Rate;
+    const std::int64_t floor = product / 100 - (product % 100 < 0 ? 1 : 0);
+    const std::int64_t ceiling = floor + (product % 100 != 0 ? 1 : 0);
+    return total.Syohi >= floor && total.Syohi <= ceiling;
+}
+
+} // namespace
+
+bool StatableInPint(const PintCase& c) {
+    if (!c.document.Doc.Head.Uchizei || c.options.Company1.Tourokuno.empty())
+        return true;
+    const TPrintJob job = c.Job();
+    return TaxWithinRounding(HyojunTotal(job)) && TaxWithinRounding(c.document.AccKeigen);
+}
+
+PintCase UnstatableUchizeiCase() {
+    PintCase c = BaseCase("tax-included prices, cut");
+    c.document.Doc.Lines[0] = Line(Sj("送料"), 0, 0, 109);
+    c.document.Doc.Head.Uchizei = true;
     Recalc(c);
     return c;
 }

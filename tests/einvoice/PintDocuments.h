@@ -38,8 +38,8 @@ PintCase BaseCase(const std::string& name, PrintKind prnKind = PrintKind::Seikyu
 void Recalc(PintCase& c);
 
 // The table the validation runs through: both rates, one rate, a discount
-// on each rate, an adjustment, no registration number, a total invoice, the
-// largest amounts, and more.
+// on each rate, an adjustment, no registration number, a total invoice,
+// tax-included prices (内税) rounded half up, the largest amounts, and more.
 std::vector<PintCase> PintCases();
 
 // The customer record of code "K042" as the customer list holds it: name,
@@ -53,5 +53,18 @@ PintCase MasterBuyerCase();
 // discounts and notes on either rate, an adjustment or none (put at either
 // rate where a registered issuer's lines have both), each rounding,
 // a detail slip or a total invoice with a carry-over, with or without a
-// registration number. The same seed makes the same document everywhere.
+// registration number, tax added or included (内税). The same seed makes the
+// same document everywhere.
 PintCase GeneratedCase(unsigned seed);
+
+// False for a registered issuer's 内税 document with a rate whose tax, as the
+// account has it, lies more than a yen's rounding away from its sales x rate:
+// JP PINT cannot state it, so no invoice may be written.
+bool StatableInPint(const PintCase& c);
+
+// A 内税 document of one line of ¥109 at 10 %, cut: its tax of ¥9 is not
+// ¥100 x 10 %, so it cannot go into an e-invoice.
+PintCase UnstatableUchizeiCase();
+// What the check says of it, in part (UTF-8): the ways out.
+inline constexpr char kUchizeiWayOut[] =
+    "オプションの消費税の端数を「四捨五入」にするか、この得意先には外税で請求して下さい。";

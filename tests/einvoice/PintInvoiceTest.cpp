@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 TPintInvoice InvoiceOf(const PintCase& c) {
@@ -76,7 +78,17 @@ TEST_P(PintGenerated, FiguresAreTheAccountsAndPassTheCheck) {
     for (unsigned seed = GetParam(); seed < GetParam() + 1000; ++seed) {
         const PintCase c = GeneratedCase(seed);
         const TPintInvoice invoice = InvoiceOf(c);
-        ASSERT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{}) << c.name;
+        const std::vector<std::string> problems = CheckPintInvoice(invoice);
+        if (StatableInPint(c)) {
+            ASSERT_EQ(problems, std::vector<std::string>{}) << c.name;
+        } else {
+            // Only the 内税 rates are refused, each naming the ways out.
+            ASSERT_FALSE(problems.empty()) << c.name;
+            for (const std::string& problem : problems)
+                EXPECT_NE(problem.find(Sj("「四捨五入」にするか、この得意先には外税で")),
+                          std::string::npos)
+                    << cp932::ToUtf8(problem) << " in " << c.name;
+        }
         const TPrintJob job = c.Job();
         const bool billing = !c.options.Company1.Tourokuno.empty();
         const TPintSubtotal* hyojun = SubtotalOf(invoice, TPintCategory::Standard);
@@ -109,6 +121,73 @@ TEST(PintInvoice, EachLineHasItsRateAndTheReducedOnesAreMarked) {
     EXPECT_EQ(invoice.IssueDate, "2026-01-20");
     EXPECT_EQ(invoice.PeriodStart, "2026-01-20");
     EXPECT_EQ(invoice.PeriodEnd, "2026-01-20");
+}
+
+// 内税: each line and discount gives up the tax its amount holds, rounded
+// half up; a price that the quantity does not divide is for the whole
+// quantity. 4,004 at 10 % holds 364, 2,503 at 8 % holds 185.4, rounded 185.
+TEST(PintInvoice, TaxIncludedLinesAreStatedWithoutTheirTax) {
+    const TPintInvoice invoice =
+        InvoiceOf(CaseNamed(PintCases(), "tax-included prices, rounded half up"));
+    // Quantity, price, the quantity the price is for, amount.
+    using Stated = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
+    std::vector<Stated> lines;
+    for (const TPintLine& line : invoice.Lines)
+        lines.emplace_back(line.Quantity, line.Price, line.BaseQuantity, line.Amount);
+    EXPECT_EQ(lines, (std::vector<Stated>{{10, 1091, 10, 1091},
+                                          {5, 1389, 5, 1389},
+                                          {2, 500, 1, 1000},
+                                          {6, 2727, 6, 2727},
+                                          {1, 99, 1, 99}}));
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 2u);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 277);
+    EXPECT_EQ(invoice.AllowanceCharges[1].Amount, 71);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->Taxable, 3640);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->TaxAmount, 364);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Reduced)->Taxable, 2318);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Reduced)->TaxAmount, 185);
+    EXPECT_EQ(invoice.Payable, 4004 + 2503);
+    EXPECT_NE(invoice.Note.find("内税（税込価格）の書類です。"), std::string::npos);
+}
+
+// 内税 with a registration number: the adjustment includes the tax as the
+// lines do and gives up its share with them. 1,100 and 110 come to 1,210,
+// which holds 110 of tax: 100 of the line's, 10 of the adjustment's.
+TEST(PintInvoice, ATaxIncludedAdjustmentGivesUpItsShareOfTheTax) {
+    PintCase c = BaseCase("tax-included, an adjustment");
+    c.document.Doc.Lines[0] = Line(Sj("作業費"), 0, 0, 1100);
+    c.document.Doc.Head.Uchizei = true;
+    c.document.Adjust = 110;
+    Recalc(c);
+    const TPintInvoice invoice = InvoiceOf(c);
+    ASSERT_EQ(invoice.Lines.size(), 1u);
+    EXPECT_EQ(invoice.Lines[0].Amount, 1000);
+    ASSERT_EQ(invoice.AllowanceCharges.size(), 1u);
+    EXPECT_TRUE(invoice.AllowanceCharges[0].Charge);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Amount, 100);
+    EXPECT_EQ(invoice.AllowanceCharges[0].Tax.Category, TPintCategory::Standard);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->Taxable, 1100);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->TaxAmount, 110);
+    EXPECT_EQ(invoice.Payable, 1210);
+    EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{});
+}
+
+// What the lines' own shares leave of the rate's tax goes to the largest:
+// three lines of 105 hold 9.55 each, rounded 10, but 315 holds 28.6, so 29.
+TEST(PintInvoice, TheLargestTaxIncludedLineTakesWhatTheSharesLeave) {
+    PintCase c = BaseCase("tax-included, three lines");
+    for (int i = 0; i < 3; ++i)
+        c.document.Doc.Lines[i] = Line(Sj("送料"), 0, 0, 105);
+    c.document.Doc.Head.Uchizei = true;
+    c.options.Hasu = 1;
+    Recalc(c);
+    const TPintInvoice invoice = InvoiceOf(c);
+    ASSERT_EQ(invoice.Lines.size(), 3u);
+    EXPECT_EQ(invoice.Lines[0].Amount, 96);
+    EXPECT_EQ(invoice.Lines[1].Amount, 95);
+    EXPECT_EQ(invoice.Lines[2].Amount, 95);
+    EXPECT_EQ(SubtotalOf(invoice, TPintCategory::Standard)->TaxAmount, 29);
+    EXPECT_EQ(CheckPintInvoice(invoice), std::vector<std::string>{});
 }
 
 TEST(PintInvoice, DiscountsAreAllowancesOfTheirRateAndNameLinesNotes) {

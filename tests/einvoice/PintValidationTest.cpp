@@ -78,11 +78,19 @@ class PintValidationTest final : public QObject {
         QCOMPARE(Validate(file, invoice.Profile == TPintProfile::Billing), QStringLiteral("PASS"));
     }
 
-    // A sample of the generated documents the core test checks by the thousand.
+    // A sample of the generated documents the core test checks by the
+    // thousand: those the program writes (the check refuses a 内税 tax that
+    // JP PINT cannot state).
     void generatedDocumentsPass_data() {
         QTest::addColumn<unsigned>("seed");
-        for (unsigned seed = 0; seed < 12; ++seed)
-            QTest::addRow("seed %u", seed) << seed;
+        int rows = 0;
+        for (unsigned seed = 0; rows < 16; ++seed) {
+            const PintCase c = GeneratedCase(seed);
+            if (!StatableInPint(c))
+                continue;
+            QTest::addRow("seed %u%s", seed, c.document.Doc.Head.Uchizei ? ", 内税" : "") << seed;
+            ++rows;
+        }
     }
 
     void generatedDocumentsPass() {

@@ -211,6 +211,22 @@ class PintWindowTest final : public QObject {
         QVERIFY(!QFile::exists(OutFile()));
     }
 
+    // A 内税 tax JP PINT cannot state is refused before anything is asked,
+    // naming the ways out.
+    void anUnstatableTaxIncludedTotalIsRefused() {
+        TMainState state = StateOf(UnstatableUchizeiCase());
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        WritePintFromWindow(state, PrintKind::Seikyu, nullptr, m_issues, nullptr);
+        const QStringList asked = script.AskedTexts();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(
+            asked[0].startsWith(U("電子インボイスを書き出せません。\r10%対象の消費税額: 内税の")),
+            qPrintable(asked[0]));
+        QVERIFY2(asked[0].contains(U(kUchizeiWayOut)), qPrintable(asked[0]));
+        QCOMPARE(script.Asked()[0].icon, MsgIcon::Warning);
+        QVERIFY(!QFile::exists(OutFile()));
+    }
+
     void aFileThatCannotBeWrittenIsNamed() {
         const TMainState state = MixedState();
         const QString blocked = HomeDir() + QStringLiteral("/Documents/none/out.xml");

@@ -211,6 +211,31 @@ TEST_F(DataFileTest, ReducedRateMarkRoundTripsAndOldFilesReadAsStandard) {
     EXPECT_FALSE(doc.Doc.Lines[0].Keigen);
 }
 
+// 内税 is one mark in the blanks after the customer code: the image keeps its
+// 2,400 bytes and every field in its place, and a file without the mark,
+// as every older one, reads as 外税.
+TEST_F(DataFileTest, UchizeiMarkRoundTripsAndOldFilesReadAsTaxAdded) {
+    TDocument uchizei = FilledDocument();
+    uchizei.Doc.Head.Uchizei = true;
+    ASSERT_EQ(datafile::WriteDataFile(uchizei, dir.Path(), "011"), "");
+    const std::string image = ReadBytes(dir.File("SAVE011.DAT"));
+    EXPECT_EQ(image, Patched(Fixture("filled.dat"), 1, 72, "*"));
+
+    TDocument read = EmptyDocument();
+    ASSERT_EQ(datafile::ParseImage(image, read).status, datafile::ReadStatus::Ok);
+    EXPECT_TRUE(read.Doc.Head.Uchizei);
+    TDocument plain = EmptyDocument(); // all else as the same file without the mark
+    ASSERT_EQ(datafile::ParseImage(Fixture("filled.dat"), plain).status, datafile::ReadStatus::Ok);
+    plain.Doc.Head.Uchizei = true;
+    EXPECT_EQ(read.Doc, plain.Doc);
+
+    for (const std::string& old : {Fixture("filled.dat"), Patched(image, 1, 72, "x")}) {
+        TDocument doc = uchizei; // a 内税 document shown before
+        ASSERT_EQ(datafile::ParseImage(old, doc).status, datafile::ReadStatus::Ok);
+        EXPECT_FALSE(doc.Doc.Head.Uchizei);
+    }
+}
+
 TEST_F(DataFileTest, LongItemNameIsCutOnCharacterBoundaries) {
     const struct {
         std::string name; // written in columns 4-49

@@ -68,8 +68,8 @@ void Fill(TestJob& t, const Sheet& sheet) {
     }
     doc.Adjust = sheet.adjust;
     doc.AdjustKeigen = sheet.adjustKeigen;
-    doc.TakeAccount(ComputeAccount(0, 0, doc.Doc.Lines, TaxRuleOf(options), doc.Adjust,
-                                   AdjustRateFor(doc, options, kFirstCompany)));
+    doc.TakeAccount(ComputeAccount(0, 0, doc.Doc.Lines, TaxRuleOf(options, doc.Doc.Head),
+                                   doc.Adjust, AdjustRateFor(doc, options, kFirstCompany)));
     t.job.TaxChoice = kTaxIncluded;
     t.job.CompanyChoice = sheet.companyChoice;
 }

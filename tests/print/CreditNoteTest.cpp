@@ -90,7 +90,8 @@ void Fill(TestJob& t, const CreditCase& c, int meisai) {
     t.options.Company1.Tourokuno = "T7123456789012";
     t.job.TaxChoice = c.taxChoice;
     t.job.OriginalSale = c.original;
-    t.document.TakeAccount(ComputeAccount(0, 0, lines, TaxRuleOf(t.options), 0));
+    t.document.TakeAccount(
+        ComputeAccount(0, 0, lines, TaxRuleOf(t.options, t.document.Doc.Head), 0));
 }
 
 TEST_P(CreditNoteDrawing, StatesTitleDatesLinesAndEachRateOnce) {

@@ -68,28 +68,52 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{3, 1, " 請 求 明 細 書 ", "下記の通り御請求致します。",
                              " 御 請 求 金 額        ￥１０,３００-（消費税込）"}));
 
+// A text at a place on the sheet (UTF-8).
+struct Placed {
+    int x;
+    int y;
+    const char* text;
+};
+
+void ExpectTexts(const DrawList& list, std::initializer_list<Placed> texts) {
+    for (const Placed& e : texts) {
+        const std::optional<TextOp> text = TextAt(list, e.x, e.y);
+        ASSERT_TRUE(text) << e.text;
+        EXPECT_EQ(Utf8(text->text), e.text);
+    }
+}
+
 TEST(DetailSlip, TotalsBlockShowsTheTaxWhateverTheChoice) {
     for (const int taxChoice : {0, 1}) {
         TestJob t(3);
         FillAccount(t);
         t.job.TaxChoice = taxChoice;
         const DrawList list = t.Draw();
-        struct Expected {
-            int x;
-            int y;
-            const char* text;
-        };
-        for (const Expected& e :
-             {Expected{670, 1880, "小　　　計"}, Expected{1470, 1880, "    10,000"},
-              Expected{670, 1940, "消　費　税"}, Expected{920, 1940, "( 3 ％)"},
-              Expected{1470, 1940, "       300"}, Expected{670, 2000, "合　　　計"},
-              Expected{1470, 2000, "    10,300"}}) {
-            const std::optional<TextOp> text = TextAt(list, e.x, e.y);
-            ASSERT_TRUE(text) << e.text;
-            EXPECT_EQ(Utf8(text->text), e.text);
-        }
+        ExpectTexts(list, {{670, 1880, "小　　　計"},
+                           {1470, 1880, "    10,000"},
+                           {670, 1940, "消　費　税"},
+                           {920, 1940, "( 3 ％)"},
+                           {1470, 1940, "       300"},
+                           {670, 2000, "合　　　計"},
+                           {1470, 2000, "    10,300"}});
         EXPECT_FALSE(HasText(list, Sj("調  整  額")));
+        EXPECT_FALSE(HasText(list, Sj("内税（税込価格）")));
     }
+}
+
+// 内税 (lines of 10,300 holding 300 of tax): the 小計 is the lines' sum, the
+// tax is named as within it, the total is the 小計, and the sheet says 内税.
+TEST(DetailSlip, UchizeiTotalsBlockHoldsTheTaxInTheSubtotal) {
+    TestJob t(3);
+    FillAccount(t);
+    t.document.Doc.Head.Uchizei = true;
+    ExpectTexts(t.Draw(), {{180, 1880, "内税（税込価格）"},
+                           {670, 1880, "小　　　計"},
+                           {1470, 1880, "    10,300"},
+                           {670, 1940, "内消費税"},
+                           {1470, 1940, "       300"},
+                           {670, 2000, "合　　　計"},
+                           {1470, 2000, "    10,300"}});
 }
 
 TEST(DetailSlip, AdjustmentRowMovesTheTotalAndRemarksDown) {

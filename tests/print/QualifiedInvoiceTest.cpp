@@ -32,7 +32,8 @@ void FillMixedRates(TestJob& t, std::int32_t rate2 = 8) {
     lines[4].Keigen = true; // an empty line carries no mark
     t.options.Syohi = 10;
     t.options.Syohi2 = rate2;
-    t.document.TakeAccount(ComputeAccount(0, 0, lines, TaxRuleOf(t.options), 0));
+    t.document.TakeAccount(
+        ComputeAccount(0, 0, lines, TaxRuleOf(t.options, t.document.Doc.Head), 0));
 }
 
 void FillCompanies(TestJob& t) {
@@ -176,7 +177,8 @@ TEST(SlipRates, OnlyReducedLinesBringTheRows) {
     FillMixedRates(t);
     for (TLineRec& line : t.document.Doc.Lines)
         line.Keigen = false;
-    t.document.TakeAccount(ComputeAccount(0, 0, t.document.Doc.Lines, TaxRuleOf(t.options), 0));
+    t.document.TakeAccount(
+        ComputeAccount(0, 0, t.document.Doc.Lines, TaxRuleOf(t.options, t.document.Doc.Head), 0));
     const DrawList list = t.Draw();
     EXPECT_TRUE(HasText(list, Sj("( 10 ％)")));
     EXPECT_TRUE(HasText(list, Sj("お茶")));
@@ -326,7 +328,8 @@ TEST(A4Rates, ARegisteredIssuerShowsTheOneRateOfStandardLines) {
             line.Keigen = false;
         t.document.Doc.Lines[1] = TLineRec{};
         t.document.Doc.Lines[2] = TLineRec{};
-        t.document.TakeAccount(ComputeAccount(0, 0, t.document.Doc.Lines, TaxRuleOf(t.options), 0));
+        t.document.TakeAccount(ComputeAccount(0, 0, t.document.Doc.Lines,
+                                              TaxRuleOf(t.options, t.document.Doc.Head), 0));
         FillCompanies(t);
         t.job.TaxChoice = taxChoice;
         DrawList list = t.Draw();

@@ -60,6 +60,7 @@ TOptionRec StoredOptions() {
     options.PrnPos = 1;
     options.Hasu = 1;
     options.Hikae = 0;
+    options.Uchizei = 1;
     return options;
 }
 
@@ -125,6 +126,7 @@ TEST(SavedOptionTextTest, EverySavedKeyFromThePageOrTheOptions) {
         {"Syohi2", "page:Syohi2"},
         {"Hasu", "1"},
         {"Hikae", "0"},
+        {"Uchizei", "1"},
         {"SeiriFormat", "page:SeiriFormat"},
     };
     EXPECT_EQ(saved, expected);

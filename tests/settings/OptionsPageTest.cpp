@@ -117,6 +117,7 @@ QStringList PageTexts(const PageWindow& w) {
           << QString::number(w.Get<QComboBox>("O_meisai")->currentIndex())
           << QString::number(w.Get<QComboBox>("O_goukei")->currentIndex())
           << QString::number(w.Get<QComboBox>("O_hasu")->currentIndex())
+          << QString::number(w.Get<QComboBox>("O_uchizei")->currentIndex())
           << w.Get<QPushButton>("O_PrnPos")->text()
           << QString::number(w.Get<QPushButton>("O_PrnPos")->isEnabled())
           << w.Get<QLineEdit>("FileDir")->text();
@@ -140,6 +141,7 @@ void FillPage(PageWindow& w) {
     TypeText(keisyo, U("殿"));
     w.Type("O_syohi2", U("6"));
     w.Get<QComboBox>("O_hasu")->setCurrentIndex(1);
+    w.Get<QComboBox>("O_uchizei")->setCurrentIndex(1);
     w.Type("O_skip1v", U("1.5"));
     w.Type("O_skip1h", U("-2"));
     w.Type("O_skip2v", U("0"));
@@ -258,6 +260,8 @@ void OptionsPageTest::listsHoldTheirItems() {
     QCOMPARE(items("O_hasu"), (QStringList{U("切り捨て"), U("四捨五入"), U("切り上げ")}));
     QCOMPARE(w.Get<QComboBox>("O_hasu")->property("Tag").toInt(), 322);
     QVERIFY(!w.Get<QComboBox>("O_hasu")->isEditable());
+    QCOMPARE(items("O_uchizei"), (QStringList{U("外税 (税抜価格)"), U("内税 (税込価格)")}));
+    QVERIFY(!w.Get<QComboBox>("O_uchizei")->isEditable());
     QVERIFY(!w.Get<QComboBox>("O_meisai")->isEditable());
 
     auto* fileDir = w.Get<QLineEdit>("FileDir");
@@ -363,6 +367,7 @@ void OptionsPageTest::savedPageIsWrittenByteForByteAndLoadsAgain() {
     QCOMPARE(b.Company1.Tourokuno.str(), std::string("T7123456789012"));
     QCOMPARE(b.Syohi2, 6);
     QCOMPARE(b.Hasu, 1);
+    QCOMPARE(b.Uchizei, 1);
     QCOMPARE(again.state.DataPath, std::string("/srv/kestrin"));
 }
 
@@ -645,16 +650,16 @@ void OptionsPageTest::tabOrderFollowsTheTags() {
     w.Show();
     w.page->FocusFirst();
     QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < 22; ++i) {
         w.Tab();
         order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(
         order,
-        (QStringList{"O_meisyo",      "O_tourokuno", "O_adrs1",  "O_adrs2",  "O_telno",  "O_furi1",
-                     "O_furi2",       "O_syohi",     "O_gengo",  "O_Keisyo", "O_syohi2", "O_hasu",
-                     "O_seiriFormat", "DirSelect",   "O_skip1v", "O_skip1h", "O_skip2v", "O_skip2h",
-                     "O_meisai",      "O_goukei",    "Button1",  "O_meisyo"}));
+        (QStringList{"O_meisyo",  "O_tourokuno",   "O_adrs1",   "O_adrs2",  "O_telno",  "O_furi1",
+                     "O_furi2",   "O_syohi",       "O_gengo",   "O_Keisyo", "O_syohi2", "O_hasu",
+                     "O_uchizei", "O_seiriFormat", "DirSelect", "O_skip1v", "O_skip1h", "O_skip2v",
+                     "O_skip2h",  "O_meisai",      "O_goukei",  "Button1",  "O_meisyo"}));
 }
 
 void OptionsPageTest::numberPatternIsCheckedAndSaved_data() {

@@ -103,11 +103,11 @@ TEST_F(SettingsFileTest, TableFollowsTheKeyOrderAndSavesOnlySectionOption) {
             saved.push_back(key.name);
         }
     }
-    const std::vector<std::string> order{"Meisyo", "Adrs1", "Adrs2", "Telno", "Furi1", "Furi2",
-                                         "Syohi", "Gengo", "Keisyo", "Skip1v", "Skip1h", "Skip21",
-                                         "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
-                                         // newer keys after those of older versions
-                                         "Tourokuno", "Syohi2", "Hasu", "Hikae", "SeiriFormat"};
+    const std::vector<std::string> order{
+        "Meisyo", "Adrs1", "Adrs2", "Telno", "Furi1", "Furi2", "Syohi", "Gengo", "Keisyo", "Skip1v",
+        "Skip1h", "Skip21", "Skip22", "Drive", "Meisai", "Goukei", "PrnPos",
+        // newer keys after those of older versions
+        "Tourokuno", "Syohi2", "Hasu", "Hikae", "Uchizei", "SeiriFormat"};
     EXPECT_EQ(saved, order);
 }
 
@@ -298,7 +298,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesTheWriteErrorAndChangesNothing) {
                                }),
                  EWriteError);
     atomicfile::SetFaultHook(nullptr);
-    EXPECT_EQ(asked.size(), 22u); // every saved key, the five newer ones included
+    EXPECT_EQ(asked.size(), 23u); // every saved key, the six newer ones included
     EXPECT_EQ(ReadBytes(IniPath()), Fixture("hand_written.ini"));
 }
 

@@ -79,6 +79,16 @@ TEST_P(DocumentStoreContract, LoadGivesTheDocumentSaved) {
     EXPECT_EQ(loaded.Adjust, doc.Adjust);
 }
 
+// The choice of 内税 goes with the document, and so does its change back.
+TEST_P(DocumentStoreContract, TaxIncludedPricesLoadAsSaved) {
+    TDocument doc = StoredSample();
+    for (const bool uchizei : {true, false}) {
+        doc.Doc.Head.Uchizei = uchizei;
+        ASSERT_TRUE(Store().Save(doc, DocumentId::Slot(7), "x", kAnyChange).stored);
+        EXPECT_EQ(Loaded(DocumentId::Slot(7)).Doc, doc.Doc) << uchizei;
+    }
+}
+
 TEST_P(DocumentStoreContract, SaveOverAnIdReplacesItsDocumentAndEntryOnly) {
     TDocument first = StoredSample();
     TDocument second = StoredSample();

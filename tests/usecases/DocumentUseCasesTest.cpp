@@ -45,6 +45,17 @@ TEST_F(DocumentUseCases, NewEmptiesTheDocumentAndItsCommentButKeepsTheId) {
     EXPECT_EQ(m_session.CurFileNo, DocumentId::Slot(9));
 }
 
+// A new document is 内税 or 外税 as the options choose, and unchanged.
+TEST_F(DocumentUseCases, NewTakesTheOptionsChoiceOfTaxIncludedPrices) {
+    for (const bool uchizei : {true, false}) {
+        m_session.Options.Uchizei = uchizei ? 1 : 0;
+        m_session.Document.Doc.Head.Uchizei = !uchizei;
+        NewDocument(m_session);
+        EXPECT_EQ(m_session.Document.Doc.Head.Uchizei, uchizei);
+        EXPECT_FALSE(m_session.Document.IsChanged());
+    }
+}
+
 TEST_F(DocumentUseCases, SaveStoresTheDocumentAndNamesItInTheSession) {
     const TSaveResult result = SaveDocument(m_session, Store(), DocumentId::Slot(5), Sj("見積"));
     EXPECT_TRUE(result.stored);

@@ -25,6 +25,28 @@ std::int32_t Saturate(std::int64_t value) {
     return static_cast<std::int32_t>(value < lo ? lo : value > hi ? hi : value);
 }
 
+// `product` / `divisor` (divisor > 0) in whole yen, rounded by `hasu`.
+std::int64_t RoundedQuotient(std::int64_t product, std::int64_t divisor, std::int32_t hasu) {
+    // Integer division in C++ cuts toward zero; the remainder has the
+    // product's sign.
+    std::int64_t quotient = product / divisor;
+    const std::int64_t rest = product % divisor;
+    const std::int64_t away = product < 0 ? -1 : 1;
+    switch (static_cast<THasu>(hasu)) {
+    case THasu::HalfUp:
+        if (rest * away * 2 >= divisor)
+            quotient += away;
+        break;
+    case THasu::Up:
+        if (rest != 0)
+            quotient += away;
+        break;
+    case THasu::Cut:
+        break;
+    }
+    return quotient;
+}
+
 } // namespace
 
 std::optional<std::int32_t> LineAmount(std::int32_t suryo, std::int32_t tanka, std::int32_t typed) {
@@ -43,25 +65,18 @@ std::string ProductOutOfRangeMessage(std::int32_t suryo, std::int32_t tanka) {
 }
 
 std::int64_t RoundedTax(std::int64_t amount, std::int32_t rate, std::int32_t hasu) {
-    const std::int64_t product = amount * rate;
-    // Integer division in C++ cuts toward zero; the remainder has the
-    // product's sign.
-    std::int64_t tax = product / 100;
-    const std::int64_t rest = product % 100;
-    const std::int64_t away = product < 0 ? -1 : 1;
-    switch (static_cast<THasu>(hasu)) {
-    case THasu::HalfUp:
-        if (rest * away * 2 >= 100)
-            tax += away;
-        break;
-    case THasu::Up:
-        if (rest != 0)
-            tax += away;
-        break;
-    case THasu::Cut:
-        break;
-    }
-    return tax;
+    return RoundedQuotient(amount * rate, 100, hasu);
+}
+
+std::int64_t IncludedTax(std::int64_t total, std::int32_t rate, std::int32_t hasu) {
+    return RoundedQuotient(total * rate, 100 + std::int64_t{rate}, hasu);
+}
+
+TRateFigures RateFiguresOf(std::int64_t sum, std::int32_t rate, const TTaxRule& rule) {
+    if (!rule.Uchizei)
+        return {sum, RoundedTax(sum, rate, rule.Hasu)};
+    const std::int64_t tax = IncludedTax(sum, rate, rule.Hasu);
+    return {sum - tax, tax};
 }
 
 std::string RateTotalText(std::int32_t rate, std::int64_t amount, std::int32_t tax) {
@@ -97,15 +112,17 @@ TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
         (line.Keigen ? keigen : hyojun) += line.Kingaku;
         hasKeigen = hasKeigen || (line.Keigen && LineInUse(line));
     }
-    const std::int64_t uriage = hyojun + keigen;
-    // An adjustment of a rate is a price change of its sales, taxed with them.
-    if (adjustRate != TAdjustRate::None)
-        (adjustRate == TAdjustRate::Keigen ? keigen : hyojun) += adjust;
+    // An adjustment of a rate is a price change of its sales, taxed with them:
+    // with 内税 it includes the tax, as every typed amount does.
+    const std::int64_t placed = adjustRate == TAdjustRate::None ? 0 : adjust;
+    (adjustRate == TAdjustRate::Keigen ? keigen : hyojun) += placed;
     hasKeigen = hasKeigen || adjustRate == TAdjustRate::Keigen;
     // The tax is rounded once per rate, never per line.
-    const std::int64_t syohiHyojun = RoundedTax(hyojun, rule.Rate, rule.Hasu);
-    const std::int64_t syohiKeigen = RoundedTax(keigen, rule.Rate2, rule.Hasu);
-    const std::int64_t syohi = syohiHyojun + syohiKeigen;
+    const TRateFigures standard = RateFiguresOf(hyojun, rule.Rate, rule);
+    const TRateFigures reduced = RateFiguresOf(keigen, rule.Rate2, rule);
+    const std::int64_t syohi = standard.Tax + reduced.Tax;
+    // The sales leave the adjustment out: it is billed on its own line.
+    const std::int64_t uriage = standard.Base + reduced.Base - placed;
     const std::int64_t seikyu = kuriko + uriage + syohi + adjust;
     return TAccount{zenkai,
                     nyukin,
@@ -113,8 +130,8 @@ TAccount ComputeAccount(std::int32_t zenkai, std::int32_t nyukin,
                     Saturate(uriage),
                     Saturate(syohi),
                     Saturate(seikyu),
-                    {rule.Rate, Saturate(hyojun), Saturate(syohiHyojun)},
-                    {rule.Rate2, Saturate(keigen), Saturate(syohiKeigen)},
+                    {rule.Rate, Saturate(standard.Base), Saturate(standard.Tax)},
+                    {rule.Rate2, Saturate(reduced.Base), Saturate(reduced.Tax)},
                     hasKeigen,
                     adjustRate};
 }

@@ -29,6 +29,7 @@ struct THeadRec {
     FixedText<32> Yukou;                // validity (estimates only)
     std::array<FixedText<66>, 3> Biko1; // remark lines of the detail slips
     FixedText<66> Biko2;                // remark of the total invoice
+    bool Uchizei = false;               // the prices and amounts include the tax (内税)
 
     friend bool operator==(const THeadRec&, const THeadRec&) = default;
 };

@@ -22,13 +22,16 @@ std::int32_t Sub32(std::int32_t a, std::int32_t b) {
 // once per rate as on the contents page. The products are taken whole, so a
 // large subtotal does not give a wrapped tax.
 std::int32_t TaxOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& rule) {
-    return static_cast<std::int32_t>(RoundedTax(Sub32(subtotal, keigen), rule.Rate, rule.Hasu) +
-                                     RoundedTax(keigen, rule.Rate2, rule.Hasu));
+    return static_cast<std::int32_t>(RateFiguresOf(Sub32(subtotal, keigen), rule.Rate, rule).Tax +
+                                     RateFiguresOf(keigen, rule.Rate2, rule).Tax);
 }
 
-ReduceTotals TotalsOf(std::int32_t subtotal, std::int32_t keigen, const TTaxRule& rule) {
-    const std::int32_t tax = TaxOf(subtotal, keigen, rule);
-    return {subtotal, tax, Add32(subtotal, tax)};
+// The totals of lines summing to `sum`: with 内税 the tax is within it.
+ReduceTotals TotalsOf(std::int32_t sum, std::int32_t keigen, const TTaxRule& rule) {
+    const std::int32_t tax = TaxOf(sum, keigen, rule);
+    if (rule.Uchizei)
+        return {Sub32(sum, tax), tax, sum};
+    return {sum, tax, Add32(sum, tax)};
 }
 
 bool IsDigit(char c) {
@@ -114,6 +117,7 @@ ReduceBase ReduceBaseOf(const TDocRec& doc, std::int32_t adjust, const TTaxRule&
         if (LineInUse(line))
             (line.Keigen ? base.HasKeigen : base.HasHyojun) = true;
     }
+    base.Sum = sum;
     base.Totals = TotalsOf(sum, base.Keigen, rule);
     return base;
 }
@@ -125,22 +129,22 @@ std::optional<bool> DiscountRate(const ReduceBase& base) {
 }
 
 std::int32_t RateSubtotal(const ReduceBase& base, bool keigen) {
-    return keigen ? base.Keigen : Sub32(base.Totals.Subtotal, base.Keigen);
+    return keigen ? base.Keigen : Sub32(base.Sum, base.Keigen);
 }
 
 ReduceTotals ReduceAfter(const ReduceBase& base, const TTaxRule& rule, ReduceMode mode,
                          std::int32_t amount, bool keigen) {
     if (mode == ReduceMode::Discount)
         return PriceChangeAfter(base, rule, amount, keigen);
-    ReduceTotals after = TotalsOf(base.Totals.Subtotal, base.Keigen, rule);
+    ReduceTotals after = TotalsOf(base.Sum, base.Keigen, rule);
     after.Total = Add32(after.Total, amount);
     return after;
 }
 
 ReduceTotals PriceChangeAfter(const ReduceBase& base, const TTaxRule& rule, std::int32_t amount,
                               bool keigen) {
-    return TotalsOf(Add32(base.Totals.Subtotal, amount),
-                    keigen ? Add32(base.Keigen, amount) : base.Keigen, rule);
+    return TotalsOf(Add32(base.Sum, amount), keigen ? Add32(base.Keigen, amount) : base.Keigen,
+                    rule);
 }
 
 std::optional<std::string> RateAmountText(std::string_view rateText, const ReduceTotals& base,

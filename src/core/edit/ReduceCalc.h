@@ -32,7 +32,8 @@ struct ReduceBase {
     // The current discount line (or a registered issuer's adjustment) is at
     // the reduced rate.
     bool CurrentKeigen = false;
-    std::int32_t Keigen = 0; // the part of Totals.Subtotal at the reduced rate
+    std::int32_t Sum = 0;    // the lines' sum; with 内税 the tax is within it
+    std::int32_t Keigen = 0; // the part of Sum at the reduced rate
     // The rates of the lines in use, the current discount line aside.
     bool HasHyojun = false;
     bool HasKeigen = false;

@@ -70,7 +70,8 @@ void CheckLines(const TPintInvoice& invoice, Problems& problems) {
         if (line.Tax.Category == TPintCategory::OutOfScope || !HasSubtotal(invoice, line.Tax))
             problems.push_back(row + Sj("の税区分: 10%対象(S)か軽減税率対象(AA)の税率別の合計が"
                                         "ありません。"));
-        if (line.Price < 0 || line.Quantity * line.Price != line.Amount)
+        if (line.Price < 0 || line.BaseQuantity <= 0 ||
+            line.Quantity * line.Price != line.Amount * line.BaseQuantity)
             problems.push_back(row + Sj("の金額: 数量×単価と一致しません。"));
     }
     for (const TPintAllowanceCharge& change : invoice.AllowanceCharges)
@@ -91,6 +92,17 @@ std::int64_t BaseOf(const TPintInvoice& invoice, const TPintTax& tax) {
     return base;
 }
 
+// A 内税 total whose contained tax, as the rounding gives it, is not its
+// base x rate: JP PINT states the base and the tax, so no rounding of the
+// document's own can make them agree.
+std::string UchizeiTaxProblem(const std::string& rate, const TPintSubtotal& subtotal) {
+    return Format(Sj("%sの消費税額: 内税の合計 %m に含まれる消費税 %m は課税標準額 %m × %d%% と"
+                     "一致しないため、電子インボイスに書けません。オプションの消費税の端数を"
+                     "「四捨五入」にするか、この得意先には外税で請求して下さい。"),
+                  {rate, subtotal.Taxable + subtotal.TaxAmount, subtotal.TaxAmount,
+                   subtotal.Taxable, subtotal.Tax.Percent});
+}
+
 bool TaxFits(const TPintInvoice& invoice, const TPintSubtotal& subtotal) {
     if (invoice.Profile == TPintProfile::NonTax ||
         subtotal.Tax.Category == TPintCategory::OutOfScope || subtotal.Tax.Percent == 0)
@@ -106,8 +118,11 @@ void CheckRates(const TPintInvoice& invoice, Problems& problems) {
         const std::string rate = RateName(subtotal.Tax);
         if (subtotal.Taxable != BaseOf(invoice, subtotal.Tax))
             problems.push_back(rate + Sj("の課税標準額: 明細の合計と一致しません。"));
-        if (!TaxFits(invoice, subtotal))
-            problems.push_back(rate + Sj("の消費税額: 課税標準額×税率と一致しません。"));
+        if (TaxFits(invoice, subtotal))
+            continue;
+        problems.push_back(invoice.Uchizei
+                               ? UchizeiTaxProblem(rate, subtotal)
+                               : rate + Sj("の消費税額: 課税標準額×税率と一致しません。"));
     }
 }
 
@@ -145,6 +160,16 @@ void CheckTotals(const TPintInvoice& invoice, Problems& problems) {
 }
 
 } // namespace
+
+std::vector<std::string> UnstatableUchizeiTaxes(const TPintInvoice& invoice) {
+    Problems problems;
+    if (!invoice.Uchizei)
+        return problems;
+    for (const TPintSubtotal& subtotal : invoice.Subtotals)
+        if (!TaxFits(invoice, subtotal))
+            problems.push_back(UchizeiTaxProblem(RateName(subtotal.Tax), subtotal));
+    return problems;
+}
 
 std::vector<std::string> CheckPintInvoice(const TPintInvoice& invoice) {
     Problems problems;

@@ -1,5 +1,6 @@
 #include "core/einvoice/PintInvoice.h"
 
+#include "core/doc/Account.h"
 #include "core/doc/EraCalendar.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Format.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -130,23 +132,93 @@ void AddItemLines(const TPrintJob& job, TPintInvoice& invoice, std::string& note
     }
 }
 
-// A summary line of one rate of a total invoice: the period's sales at it.
-void AddRateLine(TPintInvoice& invoice, const TRateTotal& total, const TPintTax& tax) {
-    TPintLine line;
-    line.Name = cp932::ToUtf8(Format(Sj("%d%%対象 御買上額"), {total.Rate}));
-    line.Quantity = total.Uriage < 0 ? -1 : 1;
-    line.Price = total.Uriage < 0 ? -std::int64_t{total.Uriage} : total.Uriage;
-    line.Amount = total.Uriage;
-    line.Tax = tax;
-    invoice.Lines.push_back(line);
+// A line's or discount's amount with its sign: what it adds to its rate.
+struct SignedAmount {
+    std::int64_t* Amount;
+    std::int64_t Sign;
+
+    std::int64_t Value() const { return Sign * *Amount; }
+};
+
+std::vector<SignedAmount> AmountsOf(TPintInvoice& invoice, TPintCategory category) {
+    std::vector<SignedAmount> amounts;
+    for (TPintLine& line : invoice.Lines)
+        if (line.Tax.Category == category)
+            amounts.push_back({&line.Amount, 1});
+    for (TPintAllowanceCharge& change : invoice.AllowanceCharges)
+        if (change.Tax.Category == category)
+            amounts.push_back({&change.Amount, change.Charge ? 1 : -1});
+    return amounts;
 }
 
-// The adjustment stands as an allowance or charge of its own, so the line of
-// its rate gives the sales without it.
-TRateTotal LinesOfRate(TRateTotal total, const TDocument& doc, TAdjustRate rate) {
+constexpr auto kShareRounding = static_cast<std::int32_t>(THasu::HalfUp);
+
+// With 内税 each line and discount of a rate gives up its share of the
+// rate's tax as the account has it: the tax its own amount holds, rounded
+// half up, and what those shares leave over on the largest amount. So the
+// rate's amounts come to the account's sales at that rate exactly.
+void TakeOutTax(TPintInvoice& invoice, const TPintTax& tax, std::int64_t rateTax) {
+    std::vector<SignedAmount> amounts = AmountsOf(invoice, tax.Category);
+    if (amounts.empty())
+        return;
+    std::vector<std::int64_t> shares;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        shares.push_back(IncludedTax(amounts[i].Value(), tax.Percent, kShareRounding));
+        rateTax -= shares.back();
+        if (std::abs(amounts[i].Value()) > std::abs(amounts[largest].Value()))
+            largest = i;
+    }
+    shares[largest] += rateTax;
+    for (std::size_t i = 0; i < amounts.size(); ++i)
+        *amounts[i].Amount = amounts[i].Sign * (amounts[i].Value() - shares[i]);
+}
+
+// The price of a line whose amount lost its tax: of one when the quantity
+// divides it, else of the whole quantity.
+void PriceAfterTax(TPintLine& line) {
+    if (line.Quantity > 0 && line.Amount % line.Quantity == 0) {
+        line.Price = line.Amount / line.Quantity;
+        return;
+    }
+    line.Price = line.Amount;
+    line.BaseQuantity = line.Quantity;
+}
+
+// A summary line states its amount as one of it; a negative one as minus
+// one, so that the price is never negative.
+void StateAsOne(TPintLine& line) {
+    line.Quantity = line.Amount < 0 ? -1 : 1;
+    line.Price = line.Amount < 0 ? -line.Amount : line.Amount;
+}
+
+void TakeOutIncludedTax(const TPrintJob& job, TPintInvoice& invoice) {
+    TakeOutTax(invoice, StandardTax(job), HyojunTotal(job).Syohi);
+    TakeOutTax(invoice, ReducedTax(job), job.Document->AccKeigen.Syohi);
+    for (TPintLine& line : invoice.Lines)
+        IsTotalInvoice(job) ? StateAsOne(line) : PriceAfterTax(line);
+}
+
+// The sales of one rate its summary line states. The adjustment stands as an
+// allowance or charge of its own, so the line gives the sales without it;
+// with 内税 the sales with their tax, taken out of line and adjustment alike.
+std::int64_t LinesOfRate(const TRateTotal& total, const TDocument& doc, TAdjustRate rate) {
+    std::int64_t sales = total.Uriage;
+    if (doc.Doc.Head.Uchizei)
+        sales += total.Syohi;
     if (doc.AccAdjustRate == rate)
-        total.Uriage -= doc.Adjust;
-    return total;
+        sales -= doc.Adjust;
+    return sales;
+}
+
+// A summary line of one rate of a total invoice: the period's sales at it.
+void AddRateLine(TPintInvoice& invoice, std::int64_t sales, const TPintTax& tax) {
+    TPintLine line;
+    line.Name = cp932::ToUtf8(Format(Sj("%d%%対象 御買上額"), {tax.Percent}));
+    line.Amount = sales;
+    line.Tax = tax;
+    StateAsOne(line);
+    invoice.Lines.push_back(line);
 }
 
 void AddSummaryLines(const TPrintJob& job, TPintInvoice& invoice) {
@@ -259,12 +331,17 @@ TPintInvoice BuildIssuedInvoice(const TPrintJob& job, const TPintAddresses& addr
     SetDates(job, invoice);
 
     std::string noteLines;
+    invoice.Uchizei = Uchizei(job);
     if (IsTotalInvoice(job))
         AddSummaryLines(job, invoice);
     else
         AddItemLines(job, invoice, noteLines);
     const TPintTax outside{TPintCategory::OutOfScope, 0};
+    // With 内税 an adjustment of a rate includes the tax as the lines do and
+    // gives up its share of it with them.
     AddPriceChange(invoice, "調整額", doc.Adjust, AdjustTax(job));
+    if (invoice.Uchizei)
+        TakeOutIncludedTax(job, invoice);
     if (invoice.Profile == TPintProfile::NonTax)
         AddPriceChange(invoice, "消費税相当額", doc.AccSyohi, outside);
     AddSubtotals(job, invoice);
@@ -275,6 +352,10 @@ TPintInvoice BuildIssuedInvoice(const TPrintJob& job, const TPintAddresses& addr
     AddNote(invoice.Note, noteLines);
     if (doc.AccHasKeigen)
         AddNote(invoice.Note, Text(KeigenNote(job)));
+    // The printed lines hold the tax; the buyer is told why these do not.
+    if (invoice.Uchizei)
+        AddNote(invoice.Note, "内税（税込価格）の書類です。明細の金額は、税込価格から税率ごとの"
+                              "消費税を除いた額で記載しています。");
     if (IsTotalInvoice(job))
         AddNote(invoice.Note, CarryOverNote(doc));
     return invoice;

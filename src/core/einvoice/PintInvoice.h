@@ -53,8 +53,9 @@ struct TPintTax {
 struct TPintLine {
     std::string Name;
     std::int64_t Quantity = 1;
-    std::int64_t Price = 0;  // net price of one, never negative
-    std::int64_t Amount = 0; // quantity x price
+    std::int64_t Price = 0;        // net price of BaseQuantity, never negative
+    std::int64_t BaseQuantity = 1; // the quantity the price is for
+    std::int64_t Amount = 0;       // quantity x price / base quantity
     TPintTax Tax;
 };
 
@@ -95,6 +96,9 @@ struct TPintInvoice {
     // What the print bills for the period (the carry-over left out), from
     // the account: the totals must come to it.
     std::int64_t AccountBilled = 0;
+    // The document's prices include the tax (内税): its lines are stated
+    // here without the tax each holds.
+    bool Uchizei = false;
 };
 
 // The electronic addresses that neither the settings nor the document hold.

@@ -51,12 +51,20 @@ std::optional<std::string> WideNumber(const TDocument& doc) {
 constexpr std::size_t kAdjustKeigenColumn = 40;
 constexpr char kKeigenMark = '*';
 
+// Column 72 of the header record marks a document whose prices include the
+// tax (内税). The header's fields end at column 69 and every reader takes
+// them by column, so the blanks after the customer code are free: a reader
+// that knows no 内税 ignores the mark, and a file without it reads as 外税.
+constexpr std::size_t kUchizeiColumn = 72;
+constexpr char kUchizeiMark = '*';
+
 std::string HeaderRecord(const TDocument& doc) {
     const THeadRec& h = doc.Doc.Head;
-    return Format("H  %-8s  %2s/%2s/%2s  %-8s%8d%-2s%8s  %8s  %8s%9s",
+    const std::string tail = h.Uchizei ? std::string("  ") + kUchizeiMark : std::string();
+    return Format("H  %-8s  %2s/%2s/%2s  %-8s%8d%-2s%8s  %8s  %8s%-9s",
                   {h.Seiri.str(), h.Date_yy.str(), h.Date_mm.str(), h.Date_dd.str(), h.Yubin.str(),
                    doc.Adjust, std::string(doc.AdjustKeigen ? 1 : 0, kKeigenMark), h.Zenkai.str(),
-                   h.Nyukin.str(), h.K_code.str(), ""});
+                   h.Nyukin.str(), h.K_code.str(), tail});
 }
 
 std::string TextRecord(const char* format, const std::string& text) {
@@ -132,6 +140,7 @@ void TakeFields(std::string_view image, TDocRec& rec, std::int32_t& adjust, bool
     h.Zenkai = ZeroIfEmpty(FieldText(r1, 42, 8));
     h.Nyukin = ZeroIfEmpty(FieldText(r1, 52, 8));
     h.K_code = FieldText(r1, 62, 8);
+    h.Uchizei = r1[kUchizeiColumn - 1] == kUchizeiMark;
     if (!h.AdjustText.empty()) {
         adjust = StrToInt(h.AdjustText);
         adjustKeigen = r1[kAdjustKeigenColumn - 1] == kKeigenMark;

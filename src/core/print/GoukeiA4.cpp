@@ -74,6 +74,12 @@ void PrintAccount(TPrintCanvas& canvas, const TPrintJob& job) {
     Gothic(canvas, 15, YenText(job, 2), 174.5f, 77);
 }
 
+// A 内税 document's mark beside the title.
+void PrintUchizeiMark(TPrintCanvas& canvas, const TPrintJob& job) {
+    if (Uchizei(job))
+        Mincho(canvas, 9, UchizeiMark(), 130, 9);
+}
+
 void PrintLabels(TPrintCanvas& canvas) {
     Mincho(canvas, 8, Sj("お客様コードNo."), 28, 8);
     Mincho(canvas, 10, Sj("毎度ありがとうございます。下記の通り御請求致します。"), 25, 60);
@@ -119,6 +125,7 @@ void PrintGoukeiA4(TPrintCanvas& canvas, const TPrintJob& job) {
         Mincho(canvas, 12, RateRow(job, job.Document->AccKeigen), 115, 86);
     Underlined(canvas, Format(Sj("備考：%-75s"), {job.Document->Doc.Head.Biko2.str()}), 25,
                remarkY);
+    PrintUchizeiMark(canvas, job);
     PrintLabels(canvas);
     PrintRules(canvas);
 }

@@ -58,6 +58,12 @@ void AddTourokuno(std::vector<Row>& rows, const TCompanyInfo& company, double po
         rows.push_back({std::move(line), Mincho, points, 130, y});
 }
 
+// A 内税 document's mark, small below the sales of the period.
+void DrawUchizeiMark(TPrintCanvas& canvas, const TPrintJob& job, float x, float y) {
+    if (Uchizei(job))
+        DrawRows(canvas, {{UchizeiMark(), Mincho, 9, x, y}});
+}
+
 } // namespace
 
 void PrintGB942(TPrintCanvas& canvas, const TPrintJob& job) {
@@ -87,6 +93,7 @@ void PrintGB942(TPrintCanvas& canvas, const TPrintJob& job) {
                          {YenText(job, 1), Gothic, 15, 172, 87},
                          {head.Biko2, Mincho, 12, 32, 103},
                      });
+    DrawUchizeiMark(canvas, job, 133.8f, 93);
 }
 
 void PrintGB1147(TPrintCanvas& canvas, const TPrintJob& job) {
@@ -121,6 +128,7 @@ void PrintGB1147(TPrintCanvas& canvas, const TPrintJob& job) {
     rows.push_back({Sj(" 税抜御買上額"), Gothic, 10, 106.5f, 58});
     AddTourokuno(rows, company, 9, 37.7f);
     DrawRows(canvas, rows);
+    DrawUchizeiMark(canvas, job, 107, 73);
 }
 
 void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
@@ -166,4 +174,6 @@ void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
     rows.push_back(row(head.Biko2, Mincho, 12, at(39, 75.5f, 46, 81.5f)));
     AddTourokuno(rows, company, 8, 38);
     DrawRows(canvas, rows);
+    const auto [markX, markY] = at(135.5f, 71, 136, 75);
+    DrawUchizeiMark(canvas, job, markX, markY);
 }

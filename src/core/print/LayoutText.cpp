@@ -55,6 +55,14 @@ bool TaxIncluded(const TPrintJob& job) {
     return job.TaxChoice == 1;
 }
 
+bool Uchizei(const TPrintJob& job) {
+    return job.Document->Doc.Head.Uchizei;
+}
+
+std::string UchizeiMark() {
+    return Sj("内税（税込価格）");
+}
+
 const TCompanyInfo& ChosenCompany(const TPrintJob& job) {
     return ChosenCompany(*job.Options, job.CompanyChoice);
 }

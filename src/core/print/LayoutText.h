@@ -18,6 +18,10 @@ struct TRateTotal;
 
 // True when the dialog's tax choice is "税込み".
 bool TaxIncluded(const TPrintJob& job);
+// True when the document's prices include the tax (内税).
+bool Uchizei(const TPrintJob& job);
+// What a 内税 document's forms print to say so: "内税（税込価格）".
+std::string UchizeiMark();
 // Company2 when the dialog chose the second set, else Company1.
 const TCompanyInfo& ChosenCompany(const TPrintJob& job);
 // The same of `options` for a company choice (0 or 1).

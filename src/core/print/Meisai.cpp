@@ -196,15 +196,23 @@ void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj) {
     Text(canvas, 14, kUnderlined, Format(Sj(TextsOf(job.PrnKind).headline), {"", amount}), 14, 83);
 
     canvas.SetFont(kMincho, 12);
+    // 小計 is the sum of the lines; with 内税 it holds the tax, which the
+    // row below names as contained in it (a registered issuer's adjustment's
+    // share of it too, so that 小計 and 調整額 come to the total).
+    const bool uchizei = Uchizei(job);
+    if (uchizei)
+        canvas.PrnText(UchizeiMark(), 3, 188);
     canvas.PrnText(Sj("小　　　計"), 52, 188);
-    canvas.PrnText(FormatAmount("%8.0N", doc.AccUriage), 132, 188);
-    canvas.PrnText(Sj("消　費　税"), 52, 194);
+    canvas.PrnText(FormatAmount("%8.0N", uchizei ? doc.AccUriage + doc.AccSyohi : doc.AccUriage),
+                   132, 188);
+    canvas.PrnText(Sj(uchizei ? "内消費税" : "消　費　税"), 52, 194);
     // With two rates the rows of each rate below the total give them.
     if (!ShowsRates(job))
         canvas.PrnText(Format(Sj("( %d ％)"), {job.Options->Syohi}), 77, 194);
     canvas.PrnText(FormatAmount("%8.0N", doc.AccSyohi), 132, 194);
     // The adjustment row, where the form has one, goes into the total; with
-    // two rates it names the rate the adjustment belongs to.
+    // two rates it names the rate the adjustment belongs to; with 内税 the
+    // total is the 小計 and adjustment, the tax being within them.
     std::int32_t total = SalesWithTax(job);
     if (adj != 0) {
         canvas.PrnText(Sj("調  整  額"), 52, 200);

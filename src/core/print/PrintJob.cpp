@@ -93,7 +93,7 @@ TDocument IssuedDocument(const TPrintJob& job) {
     const TAdjustRate rate = AdjustRateFor(doc, *job.Options, job.CompanyChoice);
     if (rate != doc.AccAdjustRate)
         doc.TakeAccount(ComputeAccount(doc.AccZenkai, doc.AccNyukin, doc.Doc.Lines,
-                                       TaxRuleOf(*job.Options), doc.Adjust, rate));
+                                       TaxRuleOf(*job.Options, doc.Doc.Head), doc.Adjust, rate));
     return doc;
 }
 

@@ -19,6 +19,7 @@ constexpr const char* kTotalInvoiceForms[] = {"ｵﾘｼﾞﾅﾙ Ａ４縦", "H
                                               "HISAGO GB1188", "HISAGO GB1189"};
 constexpr const char* kHonorifics[] = {"御中", "様", "殿", "宛"};
 constexpr const char* kTaxRoundings[] = {"切り捨て", "四捨五入", "切り上げ"};
+constexpr const char* kPriceTaxes[] = {"外税 (税抜価格)", "内税 (税込価格)"};
 
 constexpr std::array kPageTextKeys{
     K::Meisyo, K::Adrs1,  K::Adrs2,  K::Telno,  K::Furi1,  K::Furi2,     K::Syohi,  K::Gengo,
@@ -41,7 +42,7 @@ constexpr std::pair<SettingKey, std::int32_t TOptionRec::*> kTaxRates[] = {
 constexpr std::pair<SettingKey, std::int32_t TOptionRec::*> kNumbers[] = {
     {K::Meisai, &TOptionRec::Meisai}, {K::Goukei, &TOptionRec::Goukei},
     {K::PrnPos, &TOptionRec::PrnPos}, {K::Hasu, &TOptionRec::Hasu},
-    {K::Hikae, &TOptionRec::Hikae},
+    {K::Hikae, &TOptionRec::Hikae},   {K::Uchizei, &TOptionRec::Uchizei},
 };
 
 // The member of `table` for `key`, none when it has no row for it.
@@ -76,6 +77,10 @@ std::span<const char* const> Honorifics() {
 
 std::span<const char* const> TaxRoundings() {
     return kTaxRoundings;
+}
+
+std::span<const char* const> PriceTaxes() {
+    return kPriceTaxes;
 }
 
 std::int32_t ListItemIndex(std::int32_t value, std::span<const char* const> items) {

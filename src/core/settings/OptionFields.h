@@ -20,6 +20,7 @@ std::span<const char* const> DetailSlipForms();   // 各種明細書, option Mei
 std::span<const char* const> TotalInvoiceForms(); // 合計請求書, option Goukei
 std::span<const char* const> Honorifics();        // 宛名の敬称, typed freely too
 std::span<const char* const> TaxRoundings();      // 消費税の端数, option Hasu
+std::span<const char* const> PriceTaxes();        // 単価・金額の消費税, option Uchizei
 // The index of a list's item: -1 (none) for a value outside its items.
 std::int32_t ListItemIndex(std::int32_t value, std::span<const char* const> items);
 

@@ -36,13 +36,16 @@ struct TOptionRec {
     TCompanyInfo Company2;
     FixedText<40> Info1; // names of the two company sets
     FixedText<40> Info2;
-    std::int32_t Hikae = 1;  // 1 keeps a copy of every printed document, 0 none
-    std::string SeiriFormat; // the pattern new documents' numbers come from, empty: none
+    std::int32_t Hikae = 1;   // 1 keeps a copy of every printed document, 0 none
+    std::string SeiriFormat;  // the pattern new documents' numbers come from, empty: none
+    std::int32_t Uchizei = 0; // 1: new documents' prices include the tax (内税)
 };
 
-// The tax rule the account and the discount dialog work with.
-inline TTaxRule TaxRuleOf(const TOptionRec& options) {
-    return {options.Syohi, options.Syohi2, options.Hasu};
+// The tax rule the account and the discount dialog work with for the
+// document of `head`: the rates and rounding of the settings, the document's
+// own choice of 内税 or 外税.
+inline TTaxRule TaxRuleOf(const TOptionRec& options, const THeadRec& head) {
+    return {options.Syohi, options.Syohi2, options.Hasu, head.Uchizei};
 }
 
 // Section "ExeMode", edited by hand only.

@@ -43,7 +43,7 @@ std::string DefaultDrive() {
 using K = SettingKey;
 using Kind = SettingKind;
 
-const std::array<TSettingKey, 36> kKeys{{
+const std::array<TSettingKey, 37> kKeys{{
     {K::Reduce, kExeMode, "Reduce", [] { return Sj("値　引　き"); }, Kind::Text, false},
     {K::OW_Check, kExeMode, "OW_Check", One, Kind::Integer, false},
     {K::TabNote, kExeMode, "TabNote", Zero, Kind::Integer, false},
@@ -79,6 +79,7 @@ const std::array<TSettingKey, 36> kKeys{{
     {K::Syohi2, kOption, "Syohi2", [] { return std::string("8"); }, Kind::Integer, true},
     {K::Hasu, kOption, "Hasu", Zero, Kind::Integer, true},
     {K::Hikae, kOption, "Hikae", One, Kind::Integer, true},
+    {K::Uchizei, kOption, "Uchizei", Zero, Kind::Integer, true},
     {K::Connection, kDatabase, "Connection", Empty, Kind::Text, false},
     {K::SeiriFormat, kOption, "SeiriFormat", Empty, Kind::Text, true},
 }};

@@ -49,6 +49,7 @@ enum class SettingKey {
     Syohi2,
     Hasu,
     Hikae,
+    Uchizei,
     Connection,
     SeiriFormat,
 };

@@ -33,6 +33,8 @@ TStoredSettings ReadStoredSettings(const TIniFile& ini,
         static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.Integer(K::PrnPos)) - 1u));
     options.Hasu = ListItemIndex(reader.Integer(K::Hasu), TaxRoundings());
     options.Hikae = reader.Integer(K::Hikae);
+    // Anything but 1 is the 外税 of the files written before the choice existed.
+    options.Uchizei = reader.Integer(K::Uchizei) == 1 ? 1 : 0;
     return stored;
 }
 

@@ -40,7 +40,7 @@ TIssueRow Figures(const TIssueRow& issued) {
 void WorkOutAccount(TDocument& doc, const TOptionRec& options) {
     const THeadRec& head = doc.Doc.Head;
     doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
-                                   doc.Doc.Lines, TaxRuleOf(options), doc.Adjust,
+                                   doc.Doc.Lines, TaxRuleOf(options, head), doc.Adjust,
                                    AdjustRateFor(doc, options, kFirstCompany)));
 }
 

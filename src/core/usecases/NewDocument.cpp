@@ -4,6 +4,8 @@
 
 void NewDocument(TMainState& session) {
     session.Document.ClearDocument();
+    session.Document.Doc.Head.Uchizei = session.Options.Uchizei == 1;
+    session.Document.TakeSnapshot();
     session.Document.TopLine = 0;
     session.CurComment.clear();
 }

@@ -16,6 +16,7 @@
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/QtText.h"
 
+#include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,6 +74,8 @@ constexpr int kStoreItemWidth = 98;
 constexpr int kAccountLabelTop = 300;
 constexpr int kAccountTop = 322;
 constexpr int kRateTotalsTop = 352;
+// The document's choice of 内税 sits in the heading row, left of the name's heading.
+constexpr int kUchizeiLeft = 34;
 constexpr int kAccountLeft = 8;
 constexpr int kAccountRight = kScrollBarX + 18; // flush with the grid's right edge
 constexpr int kAccountFontPixels = 16;
@@ -156,6 +159,7 @@ void ContentsPage::CreateHeadings() {
     auto* keigen = new QLabel(QStringLiteral("軽"), m_body);
     keigen->setAlignment(Qt::AlignCenter);
     keigen->setGeometry(kKeigenX, 0, kKeigenWidth, kRowHeight);
+    CreateUchizeiChoice();
 }
 
 ByteEdit* ContentsPage::AddGridField(int row, int column) {
@@ -292,6 +296,28 @@ void ContentsPage::CreateAccountPanel() {
     m_rateTotals->setFont(amountFont); // both rates' widest amounts side by side
     m_rateTotals->setGeometry(kAccountLeft, kRateTotalsTop, kAccountRight - kAccountLeft, 22);
     m_rateTotals->hide();
+}
+
+void ContentsPage::CreateUchizeiChoice() {
+    m_uchizei = new QCheckBox(QStringLiteral("内税"), m_body);
+    m_uchizei->setObjectName(QStringLiteral("Uchizei"));
+    m_uchizei->setToolTip(QStringLiteral("単価・金額は消費税込み (税込価格)"));
+    m_uchizei->setAccessibleName(QStringLiteral("内税 (単価・金額は消費税込み)"));
+    m_uchizei->setFocusPolicy(Qt::NoFocus); // the focus stays in the grid
+    m_uchizei->adjustSize();
+    m_uchizei->move(kUchizeiLeft, (kRowHeight - m_uchizei->height()) / 2);
+    connect(m_uchizei, &QCheckBox::clicked, this,
+            [this](bool checked) { RunHandler([this, checked] { UchizeiClick(checked); }); });
+}
+
+// As the rate toggles: the rows typed so far count before the choice
+// changes, and a conversion error leaves the choice as it was.
+void ContentsPage::UchizeiClick(bool checked) {
+    THeadRec& head = m_state.Document.Doc.Head;
+    m_uchizei->setChecked(head.Uchizei);
+    ReadLines();
+    head.Uchizei = checked;
+    Recalc();
 }
 
 // Spreads the six fields with their labels evenly under the grid.
@@ -519,7 +545,7 @@ void ContentsPage::Recalc() {
     TDocument& document = m_state.Document;
     const TAccount account =
         ComputeAccount(StripToInt(ZenkaiText()), StripToInt(NyukinText()), document.Doc.Lines,
-                       TaxRuleOf(m_state.Options), document.Adjust,
+                       TaxRuleOf(m_state.Options, document.Doc.Head), document.Adjust,
                        AdjustRateFor(document, m_state.Options, kFirstCompany));
     if (m_body) {
         ShowAccount(account);
@@ -538,6 +564,7 @@ void ContentsPage::ShowAccount(const TAccount& account) {
     Show(m_uriage, Amount(account.Uriage));
     Show(m_syohi, Amount(account.Syohi));
     Show(m_seikyu, Amount(account.Seikyu));
+    m_uchizei->setChecked(m_state.Document.Doc.Head.Uchizei);
     // The page's own colours, light or dark, but red while an adjustment is in.
     QPalette palette = m_body->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));

@@ -18,6 +18,7 @@ struct TAccount;
 struct TMainState;
 class ByteEdit;
 class ItemChoiceList;
+class QCheckBox;
 class QInputMethodEvent;
 class QLabel;
 class QPushButton;
@@ -87,6 +88,8 @@ class ContentsPage final : public QWidget {
     void CreateHeadings();
     void CreateRows();
     void CreateAccountPanel();
+    // The document's choice of 内税 (the typed amounts include the tax).
+    void CreateUchizeiChoice();
     void LayOutAccounts(QLabel* const (&labels)[kAccountCount], const int (&widths)[kAccountCount]);
     ByteEdit* AddGridField(int row, int column);
     QPushButton* AddKeigenToggle(int row);
@@ -110,6 +113,7 @@ class ContentsPage final : public QWidget {
     // Ctrl+R in a field of the row, or a click on its toggle: the line of
     // row 0..8 changes between the standard and the reduced rate.
     void KeigenClick(int row);
+    void UchizeiClick(bool checked);
     // The list of items under a 品名 field: looked up once typing rests,
     // never while the input method composes; the keys that move in it,
     // choose an item or close it.
@@ -153,6 +157,7 @@ class ContentsPage final : public QWidget {
     ByteEdit* m_syohi = nullptr;
     ByteEdit* m_seikyu = nullptr;
     QLabel* m_rateTotals = nullptr; // per-rate sales and tax, with reduced lines only
+    QCheckBox* m_uchizei = nullptr; // the document's prices include the tax
     bool m_committing = false;      // a commit of the rows or the amounts is running
     bool m_accountProposed = false; // the entry fields hold a proposal not yet changed
     TItemHooks m_itemHooks;

@@ -134,8 +134,9 @@ void TfmReduce::showEvent(QShowEvent* event) {
 void TfmReduce::FormActivate() {
     m_notice->setText(Mode() == ReduceMode::Discount ? kDiscountPrompt : kAdjustPrompt);
     const TDocument& document = m_state.Document;
-    m_base = ReduceBaseOf(document.Doc, document.Adjust, TaxRuleOf(m_state.Options),
-                          m_state.Run.Reduce, Mode());
+    m_base =
+        ReduceBaseOf(document.Doc, document.Adjust, TaxRuleOf(m_state.Options, document.Doc.Head),
+                     m_state.Run.Reduce, Mode());
     // The contents page works the account out for the first company set.
     m_ratedAdjust = Mode() == ReduceMode::Adjustment && Registered(m_state.Options, kFirstCompany);
     if (m_ratedAdjust)
@@ -167,7 +168,7 @@ void TfmReduce::RecalcAfter() {
             label->clear();
         return;
     }
-    const TTaxRule rule = TaxRuleOf(m_state.Options);
+    const TTaxRule rule = TaxRuleOf(m_state.Options, m_state.Document.Doc.Head);
     const ReduceTotals after = ChangesARate()
                                    ? PriceChangeAfter(m_base, rule, m_inputAmount, *keigen)
                                    : ReduceAfter(m_base, rule, Mode(), m_inputAmount);

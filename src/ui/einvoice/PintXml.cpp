@@ -163,7 +163,7 @@ void WriteLine(UblWriter& w, int number, const TPintLine& line) {
     w.Close();
     w.Open("Price");
     w.Amount("PriceAmount", line.Price);
-    w.Quantity("BaseQuantity", 1);
+    w.Quantity("BaseQuantity", line.BaseQuantity);
     w.Close();
     w.Close();
 }

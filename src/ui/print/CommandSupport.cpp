@@ -69,7 +69,7 @@ TDocument LoadDocument(const TStoredSettings& settings, const TServerMode& serve
         ReadSlotFile(settings, slot, doc);
     const THeadRec& head = doc.Doc.Head;
     doc.TakeAccount(ComputeAccount(StripToInt(head.Zenkai.str()), StripToInt(head.Nyukin.str()),
-                                   doc.Doc.Lines, TaxRuleOf(settings.Options), doc.Adjust,
+                                   doc.Doc.Lines, TaxRuleOf(settings.Options, head), doc.Adjust,
                                    AdjustRateFor(doc, settings.Options, kFirstCompany)));
     return doc;
 }

@@ -85,6 +85,11 @@ void WritePintFromWindow(const TMainState& state, PrintKind kind, const TPintPar
     const TIssueRequest request =
         IssueRequestOf(state, {kind, stored.TaxChoice, stored.CompanyChoice});
     const TPrintJob job = PrintJobOf(request, kNothingDrawn);
+    if (const std::vector<std::string> refused = UnstatableUchizeiTaxes(BuildPintInvoice(job, {}));
+        !refused.empty()) {
+        ShowMessage(PintProblemsMessage(refused), MsgIcon::Warning, MsgButtons::OK, parent);
+        return;
+    }
     const std::optional<TPintAddresses> addresses = AskAddresses(job, listed, parent);
     if (!addresses)
         return;

@@ -88,6 +88,7 @@ void OptionsPage::EnsureBuilt() {
     m_meisai->setCurrentIndex(m_meisaiIndex);
     m_goukei->setCurrentIndex(m_goukeiIndex);
     m_hasu->setCurrentIndex(m_hasuIndex);
+    m_uchizei->setCurrentIndex(m_uchizeiIndex);
     O_goukeiChange();
     m_prnPos->setText(QString::fromLatin1(m_prnPosCaption.c_str()));
     SetFileDir(m_fileDirPath);
@@ -125,6 +126,7 @@ void OptionsPage::CreateControls() {
     m_syohi = new ByteEdit("O_syohi", 310, kTaxRateDigits, ImeMode::Disabled, m_body);
     m_syohi2 = new ByteEdit("O_syohi2", 321, kTaxRateDigits, ImeMode::Disabled, m_body);
     m_hasu = MakeList("O_hasu", 322, TaxRoundings(), m_body);
+    m_uchizei = MakeList("O_uchizei", 324, PriceTaxes(), m_body);
     m_seiriFormat = new ByteEdit("O_seiriFormat", 323, kSeiriFormatLimit, ImeMode::Closed, m_body);
     m_seiriFormat->setToolTip(
         Qt8("{yyyy} {yy} {mm} {dd} は作成日、{nnn} は連番 (n の数が桁数)。空欄: 番号を付けません"));
@@ -192,6 +194,7 @@ void OptionsPage::NameFields() {
         {m_keisyo, "宛名の敬称"},
         {m_syohi2, "軽減税率"},
         {m_hasu, "消費税の端数"},
+        {m_uchizei, "新しい書類の価格"},
         {m_seiriFormat, "整理番号の形式"},
         {m_fileDir, "データの保存場所"},
         {m_skip1v, "各種明細書の印字位置 縦"},

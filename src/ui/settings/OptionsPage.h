@@ -124,6 +124,7 @@ class OptionsPage final : public QWidget {
     int m_meisaiIndex = 0;
     int m_goukeiIndex = 0;
     int m_hasuIndex = 0;
+    int m_uchizeiIndex = 0;
     std::string m_fileDirPath;
     std::string m_prnPosCaption = "UCB"; // as designed, until a click sets it
 
@@ -138,6 +139,7 @@ class OptionsPage final : public QWidget {
     ByteEdit* m_syohi2 = nullptr;
     ByteEdit* m_seiriFormat = nullptr;
     QComboBox* m_hasu = nullptr;
+    QComboBox* m_uchizei = nullptr;
     ByteEdit* m_gengo = nullptr;
     QComboBox* m_keisyo = nullptr;
     ByteEdit* m_keisyoEdit = nullptr;

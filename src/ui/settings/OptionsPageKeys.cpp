@@ -43,7 +43,7 @@ bool OptionsPage::OptionKeyDown(int qtKey) {
 std::vector<QWidget*> OptionsPage::KeyDownWidgets() const {
     std::vector<QWidget*> widgets(m_edits.begin(), m_edits.end());
     widgets.insert(widgets.end(),
-                   {m_keisyo, m_keisyoEdit, m_meisai, m_goukei, m_hasu, m_dirSelect});
+                   {m_keisyo, m_keisyoEdit, m_meisai, m_goukei, m_hasu, m_uchizei, m_dirSelect});
     return widgets;
 }
 

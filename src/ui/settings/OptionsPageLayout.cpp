@@ -44,7 +44,7 @@ QLabel* OptionsPage::Caption(const char* utf8) {
 
 void OptionsPage::LayOutControls() {
     const int byteWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (QComboBox* list : {m_keisyo, m_meisai, m_goukei, m_hasu}) {
+    for (QComboBox* list : {m_keisyo, m_meisai, m_goukei, m_hasu, m_uchizei}) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
     m_keisyo->setMinimumWidth(byteWidth * (m_keisyoEdit->ByteLimit() + 6));
@@ -93,6 +93,9 @@ void OptionsPage::LayOutControls() {
     reduced->addSpacing(24);
     reduced->addWidget(Caption("消費税の端数"));
     reduced->addWidget(m_hasu);
+    reduced->addSpacing(24);
+    reduced->addWidget(Caption("価格"));
+    reduced->addWidget(m_uchizei);
     reduced->addStretch();
     grid->addWidget(Caption("軽減税率"), 7, 0);
     grid->addLayout(reduced, 7, 1, 1, 3);
@@ -147,10 +150,10 @@ void OptionsPage::LayOutControls() {
     page->addLayout(save);
 
     // The tab order follows the Tags.
-    QWidget* order[] = {m_meisyo,      m_tourokuno, m_adrs1,  m_adrs2,  m_telno,  m_furi1,
-                        m_furi2,       m_syohi,     m_gengo,  m_keisyo, m_syohi2, m_hasu,
-                        m_seiriFormat, m_dirSelect, m_skip1v, m_skip1h, m_skip2v, m_skip2h,
-                        m_meisai,      m_goukei,    m_prnPos, m_button1};
+    QWidget* order[] = {m_meisyo,  m_tourokuno,   m_adrs1,     m_adrs2,  m_telno,  m_furi1,
+                        m_furi2,   m_syohi,       m_gengo,     m_keisyo, m_syohi2, m_hasu,
+                        m_uchizei, m_seiriFormat, m_dirSelect, m_skip1v, m_skip1h, m_skip2v,
+                        m_skip2h,  m_meisai,      m_goukei,    m_prnPos, m_button1};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }

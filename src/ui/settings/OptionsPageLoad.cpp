@@ -48,6 +48,7 @@ void OptionsPage::LoadOptions() {
         O_goukeiChange();
         ShowPrnPos();
         SelectItem(m_hasu, m_hasuIndex, stored.Options.Hasu);
+        SelectItem(m_uchizei, m_uchizeiIndex, stored.Options.Uchizei);
     }
     m_state.SettingsUnreadable = !problem.empty();
     if (m_state.SettingsUnreadable) {
@@ -105,6 +106,7 @@ void OptionsPage::StoreChoices(TOptionRec& options) const {
     options.Meisai = Selected(m_meisai, m_meisaiIndex);
     options.Goukei = Selected(m_goukei, m_goukeiIndex);
     options.Hasu = Selected(m_hasu, m_hasuIndex);
+    options.Uchizei = Selected(m_uchizei, m_uchizeiIndex) == 1 ? 1 : 0;
 }
 
 ByteEdit* OptionsPage::Edit(SettingKey key) const {
