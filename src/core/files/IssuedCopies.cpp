@@ -204,7 +204,7 @@ std::string RecordNotKeptMessage(CopyType type) {
 
 TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& bytes) {
     const CopyType type = CopyTypeOf(bytes);
-    const Written copy = WriteCopy(dataPath, row, bytes);
+    const Written copy = bytes.empty() ? Written{} : WriteCopy(dataPath, row, bytes);
     row.CopyFile = copy.relative;
     const std::string copySha = row.CopyFile.empty() ? std::string() : Sha256Hex(bytes);
     std::string previous;

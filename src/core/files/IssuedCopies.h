@@ -81,4 +81,5 @@ struct TKeptCopy {
 // also when the copy could not be, so the log still shows what was issued; it
 // is not written when another process holds the log (Busy), and the message
 // says so. A cut-short last row moved out of the log is named in the message.
+// Empty `bytes` append the row alone, a record without a copy (a cancellation).
 TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& bytes);

@@ -24,6 +24,7 @@ struct TPrintChoices {
     int TaxChoice = kTaxIncluded;      // 0 tax-excluded, 1 tax-included
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
     TSalePeriod OriginalSale{};        // a credit note's original sale
+    std::optional<TCorrectionOf> Correction{}; // the record a correction corrects, with why
 };
 
 // The document to issue with the settings it prints with, and the id it was
