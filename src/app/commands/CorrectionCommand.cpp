@@ -65,8 +65,8 @@ bool Correct(HikaeCommandHost& host, IIssueStore& store, const TIssueRow& row, Q
     TMainState& session = host.Session();
     TDocument issued;
     try {
-        const TIssuedDocument found = FindIssuedDocument(ViewOf(row), host.History(),
-                                                         *host.Documents(), session.Options, issued);
+        const TIssuedDocument found = FindIssuedDocument(
+            ViewOf(row), host.History(), *host.Documents(), session.Options, issued);
         if (found.result.status != LoadStatus::Ok) {
             ShowMessage(found.result.message, MsgIcon::Warning, MsgButtons::OK, &over);
             return false;

@@ -2,7 +2,6 @@
 
 #include "core/files/IssueChain.h"
 #include "core/platform/Cp932.h"
-#include "core/platform/PlainText.h"
 #include "core/platform/Sha256.h"
 #include "core/print/IssueRecord.h"
 #include "core/print/PrintKind.h"
@@ -109,21 +108,34 @@ std::string RefusalOf(const TIssuedRecords& records, std::size_t index) {
     return {};
 }
 
+// Blanks, tabs and ideographic spaces around a reason are no part of it.
 std::optional<std::string> ReasonOf(std::string_view typed) {
-    const std::string_view reason = TrimBlanks(typed);
-    if (reason.empty())
+    constexpr std::string_view kWideBlank = "\u3000";
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const std::string_view blank :
+             {std::string_view(" "), std::string_view("\t"), kWideBlank}) {
+            for (; typed.starts_with(blank); trimmed = true)
+                typed.remove_prefix(blank.size());
+            for (; typed.ends_with(blank); trimmed = true)
+                typed.remove_suffix(blank.size());
+        }
+    }
+    if (typed.empty())
         return std::nullopt;
-    return std::string(reason);
+    return std::string(typed);
 }
 
 TCorrectionOf CorrectionOf(const TIssuedRecords& records, std::size_t index) {
     const TIssueRowView& row = records.Rows()[index];
-    return {records.hashes[index], std::string(row.Seiri), std::string(row.DocDate),
-            std::string(row.Kind), {}};
+    return {records.hashes[index],
+            std::string(row.Seiri),
+            std::string(row.DocDate),
+            std::string(row.Kind),
+            {}};
 }
 
-void MakeCorrection(TMainState& session, const TDocument& issued,
-                    const TCorrectionOf& correction) {
+void MakeCorrection(TMainState& session, const TDocument& issued, const TCorrectionOf& correction) {
     session.Document = issued;
     session.Document.TopLine = 0;
     session.CurFileNo = {};
@@ -148,7 +160,8 @@ TKeptCopy CancelIssued(IIssueStore& store, const TIssuedRecords& records, std::s
 
 std::vector<std::size_t> HistoryOf(const TIssuedRecords& records, std::size_t index) {
     std::size_t first = index;
-    while (const std::optional<std::size_t> earlier = records.Find(records.Rows()[first].Corrects)) {
+    while (const std::optional<std::size_t> earlier =
+               records.Find(records.Rows()[first].Corrects)) {
         if (*earlier >= first)
             break; // a link forward is no history; the check of the archive tells it
         first = *earlier;

@@ -1,7 +1,7 @@
 #include "ui/files/IssueHistory.h"
 
-#include "ui/files/SearchFields.h"
 #include "core/platform/Cp932.h"
+#include "ui/files/SearchFields.h"
 #include "ui/platform/MessageBox.h"
 
 #include <QFileInfo>
@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr std::array<const char*, 7> kHeaders{"", "発行日時", "書類", "整理番号",
+constexpr std::array<const char*, 7> kHeaders{"",         "発行日時", "書類", "整理番号",
                                               "書類日付", "税込金額", "理由"};
 
 std::array<QString, 7> CellsOf(const THistoryEntry& entry) {
     const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
-    return {text(entry.what),  text(entry.issuedAt), text(entry.kind),  text(entry.seiri),
-            text(entry.docDate), text(entry.amount), text(entry.reason)};
+    return {text(entry.what),    text(entry.issuedAt), text(entry.kind),  text(entry.seiri),
+            text(entry.docDate), text(entry.amount),   text(entry.reason)};
 }
 
 } // namespace
@@ -97,8 +97,9 @@ void TfmIssueHistory::PrintClick() {
 }
 
 void TfmIssueHistory::PdfClick() {
-    const std::optional<QString> file = ChooseSaveFile(
-        QStringLiteral("書類の履歴を PDF に書き出す"), QString(), QStringLiteral("PDF (*.pdf)"), this);
+    const std::optional<QString> file =
+        ChooseSaveFile(QStringLiteral("書類の履歴を PDF に書き出す"), QString(),
+                       QStringLiteral("PDF (*.pdf)"), this);
     if (!file)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -106,6 +107,6 @@ void TfmIssueHistory::PdfClick() {
     printer.setOutputFileName(*file);
     Print(printer);
     if (!QFileInfo(*file).isFile())
-        ShowMessage(Sj(("PDF ファイルに書き込めませんでした。\r" + file->toStdString()).c_str()), MsgIcon::Warning,
-                    MsgButtons::OK, this);
+        ShowMessage(Sj(("PDF ファイルに書き込めませんでした。\r" + file->toStdString()).c_str()),
+                    MsgIcon::Warning, MsgButtons::OK, this);
 }
