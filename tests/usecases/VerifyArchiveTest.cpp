@@ -191,13 +191,20 @@ class LocalArchive final : public Archive {
 };
 
 // The records' columns a tampering may edit, in the order of the log's fields.
-constexpr std::array<const char*, kIssueColumnCount> kColumns{
-    "issued_at",    "kind",         "form",          "tax_shown",    "seiri",
-    "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
-    "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
-    "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file",    "qualified",    "company",       "tourokuno",    "corrects",
-    "correction_reason", "record_hash"};
+constexpr std::array<const char*, kIssueColumnCount> kColumns{"issued_at",     "kind",
+                                                              "form",          "tax_shown",
+                                                              "seiri",         "doc_date",
+                                                              "doc_date_iso",  "customer_code",
+                                                              "atena1",        "atena2",
+                                                              "simei",         "tax_included",
+                                                              "tax_excluded",  "hyojun_rate",
+                                                              "hyojun_uriage", "hyojun_syohi",
+                                                              "keigen_rate",   "keigen_uriage",
+                                                              "keigen_syohi",  "slot",
+                                                              "copy_file",     "qualified",
+                                                              "company",       "tourokuno",
+                                                              "corrects",      "correction_reason",
+                                                              "record_hash"};
 
 // The server mode (or a database alone): the records are what is tampered
 // with.

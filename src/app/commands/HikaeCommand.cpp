@@ -42,7 +42,6 @@ bool MakeCreditNoteOf(HikaeCommandHost& host, const TIssueRowView& row, QWidget&
     return true;
 }
 
-
 // The buttons over the records of a row and of the whole archive.
 void AddRecordButtons(TfmHikae& dialog, IIssueStore& store) {
     dialog.AddButton("btnCancelIssued", "取消(&X)...", [&] {

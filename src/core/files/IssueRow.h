@@ -56,12 +56,20 @@ constexpr std::size_t kIssueColumnCount = 27;
 template <typename Text>
 constexpr std::array<Text TIssueFields<Text>::*, kIssueColumnCount> IssueFields() {
     using F = TIssueFields<Text>;
-    return {&F::IssuedAt,    &F::Kind,        &F::Form,         &F::TaxShown,    &F::Seiri,
-            &F::DocDate,     &F::DocDateIso,  &F::K_code,       &F::Atena1,      &F::Atena2,
-            &F::Simei,       &F::TaxIncluded, &F::TaxExcluded,  &F::HyojunRate,  &F::HyojunUriage,
-            &F::HyojunSyohi, &F::KeigenRate,  &F::KeigenUriage, &F::KeigenSyohi, &F::Slot,
-            &F::CopyFile,    &F::Qualified,   &F::Company,      &F::Tourokuno,   &F::Corrects,
-            &F::CorrectionReason, &F::RecordHash};
+    return {&F::IssuedAt,     &F::Kind,
+            &F::Form,         &F::TaxShown,
+            &F::Seiri,        &F::DocDate,
+            &F::DocDateIso,   &F::K_code,
+            &F::Atena1,       &F::Atena2,
+            &F::Simei,        &F::TaxIncluded,
+            &F::TaxExcluded,  &F::HyojunRate,
+            &F::HyojunUriage, &F::HyojunSyohi,
+            &F::KeigenRate,   &F::KeigenUriage,
+            &F::KeigenSyohi,  &F::Slot,
+            &F::CopyFile,     &F::Qualified,
+            &F::Company,      &F::Tourokuno,
+            &F::Corrects,     &F::CorrectionReason,
+            &F::RecordHash};
 }
 
 TIssueRowView ViewOf(const TIssueRow& row);

@@ -23,7 +23,7 @@ struct TPrintJob {
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
     int DpiX = 360;                    // LOGPIXELSX / LOGPIXELSY of the printer
     int DpiY = 360;
-    TSalePeriod OriginalSale{}; // what a credit note returns or discounts
+    TSalePeriod OriginalSale{};                // what a credit note returns or discounts
     std::optional<TCorrectionOf> Correction{}; // the record a correction corrects
 };
 

@@ -20,12 +20,20 @@ using db::Value;
 
 // The record's columns in the order of the log's fields.
 constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
-    "issued_at",    "kind",         "form",          "tax_shown",    "seiri",
-    "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
-    "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
-    "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file",    "qualified",    "company",       "tourokuno",    "corrects",
-    "correction_reason", "record_hash"};
+    "issued_at",     "kind",
+    "form",          "tax_shown",
+    "seiri",         "doc_date",
+    "doc_date_iso",  "customer_code",
+    "atena1",        "atena2",
+    "simei",         "tax_included",
+    "tax_excluded",  "hyojun_rate",
+    "hyojun_uriage", "hyojun_syohi",
+    "keigen_rate",   "keigen_uriage",
+    "keigen_syohi",  "slot",
+    "copy_file",     "qualified",
+    "company",       "tourokuno",
+    "corrects",      "correction_reason",
+    "record_hash"};
 
 // The columns a search reads, worked out from the others.
 constexpr const char* kSearchColumns = ", printed_amount, folded_code, folded_names";
@@ -329,11 +337,11 @@ TKeptCopy TDbIssueStore::AppendAlone(TIssueRow row, CopyType type, std::string c
     try {
         const TAppendTurn turn(m_connection);
         db::InRetriedTransaction(m_connection, [&] { AppendChained(row, std::nullopt); });
-        return TKeptCopy{std::move(copyLost), copyKept, atomicfile::AppendStatus::Written, {},
-                         row.RecordHash};
+        return TKeptCopy{
+            std::move(copyLost), copyKept, atomicfile::AppendStatus::Written, {}, row.RecordHash};
     } catch (const db::SqlError& error) {
-        return TKeptCopy{RecordNotKeptMessage(type) + m_name + "\r" + error.what(), false,
-                         StatusOf(error), {}};
+        return TKeptCopy{
+            RecordNotKeptMessage(type) + m_name + "\r" + error.what(), false, StatusOf(error), {}};
     }
 }
 

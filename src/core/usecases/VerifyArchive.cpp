@@ -180,7 +180,8 @@ class TRowChecker {
 // A correction or cancellation names a record before it.
 std::string DanglingLink(const std::string& name, std::string_view corrects) {
     return name + "の訂正元 " + std::string(corrects) +
-           " は、それより前のどの記録でもありません（訂正元の記録が削除されたか、訂正元が変更されています）。";
+           " は、それより前のどの記録でもありません（訂正元の記録が削除されたか、訂正元が変更されて"
+           "います）。";
 }
 
 // A row without a record to compare with: against its own hash.

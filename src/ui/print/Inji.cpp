@@ -337,8 +337,8 @@ bool TfmInji::TakeCorrectionReason() {
         return true;
     for (std::string typed;;) {
         const std::optional<std::string> answer =
-            InputQuery(Sj("訂正して再発行"), CorrectionLine(*m_state.Correction) + Sj(" の訂正の理由"),
-                       typed, this);
+            InputQuery(Sj("訂正して再発行"),
+                       CorrectionLine(*m_state.Correction) + Sj(" の訂正の理由"), typed, this);
         if (!answer)
             return false;
         if (const std::optional<std::string> reason = ReasonOf(cp932::ToUtf8(*answer))) {
