@@ -122,6 +122,20 @@ TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
 }
 
+// A record without a copy (a cancellation) that cannot be written says so,
+// with no word of a print or a copy, and leaves no copy behind.
+TEST_F(IssuedCopies, ARecordWithoutACopyNotWrittenNamesTheLogOnly) {
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "open") == 0 ? EROFS : 0; });
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), "");
+    EXPECT_NE(kept.logRow, atomicfile::AppendStatus::Written);
+    const std::string utf8 = cp932::ToUtf8(kept.message);
+    EXPECT_EQ(utf8.find("発行済み書類の記録に書き込めませんでした。"), 0u) << utf8;
+    EXPECT_NE(utf8.find(IssueLogPath(m_data.Path())), std::string::npos) << utf8;
+    EXPECT_EQ(utf8.find("PDF"), std::string::npos) << utf8;
+    EXPECT_FALSE(std::filesystem::exists(YearDir()));
+}
+
 // A log another print holds is never written unlocked: the copy stays, the
 // row is not written, and the caller can tell.
 TEST_F(IssuedCopies, BusyLogKeepsTheCopyAndSaysTheRowWasNotWritten) {

@@ -57,6 +57,8 @@ std::string CopyNotKeptMessage(CopyType type, const std::string& path, const std
 // "The print happened but its record was not written": the lead of that
 // message, up to the place and reason the store gives.
 std::string RecordNotKeptMessage(CopyType type);
+// The same for a record without a copy (a cancellation): nothing was printed.
+std::string RecordAloneNotKeptMessage();
 
 // What keeping a copy came to: the message (code page 932) for the user,
 // empty when the copy and its log row were written without a word to say,

@@ -312,7 +312,7 @@ std::string TDbIssueStore::FreeCopyName(const TIssueRow& row, CopyType type) {
 TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& copy) {
     const CopyType type = CopyTypeOf(copy);
     if (copy.empty())
-        return AppendAlone(std::move(row), type, {});
+        return AppendAlone(std::move(row), std::nullopt, {});
     try {
         // The free name is taken in the same transaction: of two PCs issuing
         // the same document at once, one is refused and runs again with the
@@ -329,9 +329,10 @@ TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& copy) {
     }
 }
 
-// The record without a copy: none to keep, or the copy could not be kept
-// (`copyLost`, the message saying so).
-TKeptCopy TDbIssueStore::AppendAlone(TIssueRow row, CopyType type, std::string copyLost) {
+// The record without a copy: none to keep (no `copy` type), or the copy
+// could not be kept (`copyLost`, the message saying so).
+TKeptCopy TDbIssueStore::AppendAlone(TIssueRow row, std::optional<CopyType> copy,
+                                     std::string copyLost) {
     row.CopyFile.clear();
     const bool copyKept = copyLost.empty();
     try {
@@ -340,8 +341,8 @@ TKeptCopy TDbIssueStore::AppendAlone(TIssueRow row, CopyType type, std::string c
         return TKeptCopy{
             std::move(copyLost), copyKept, atomicfile::AppendStatus::Written, {}, row.RecordHash};
     } catch (const db::SqlError& error) {
-        return TKeptCopy{
-            RecordNotKeptMessage(type) + m_name + "\r" + error.what(), false, StatusOf(error), {}};
+        const std::string lead = copy ? RecordNotKeptMessage(*copy) : RecordAloneNotKeptMessage();
+        return TKeptCopy{lead + m_name + "\r" + error.what(), false, StatusOf(error), {}};
     }
 }
 
