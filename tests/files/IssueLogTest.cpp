@@ -197,23 +197,3 @@ TEST(IssueLogFormat, AFileOfLineFeedsAloneIsReadWhole) {
 }
 
 } // namespace
-
-TEST(IssueLogFormat, ALogWhoseHeaderEndsInTheHashReadsTodaysRowsAfterItsOwn) {
-    // A log begun when 記録ハッシュ was the column after 登録番号: its rows,
-    // then rows written today with 訂正元 and 訂正理由 before the hash.
-    std::string header = IssueLogHeader();
-    header.erase(header.find(",訂正元"), std::string(",訂正元,訂正理由").size());
-    TIssueRow before = IssueRow("2026-12-20 10:00:00", "2026-04-01", "C1", "山田", "110", "100");
-    before.RecordHash = std::string(64, 'a');
-    std::string beforeLine = IssueLogLine(before);
-    beforeLine.erase(beforeLine.rfind(",," + before.RecordHash), 2);
-    TIssueRow today = IssueRow("2026-12-21 09:00:00", "2026-04-02", "C2", "佐藤", "220", "200");
-    today.Corrects = before.RecordHash;
-    today.CorrectionReason = "単価の誤り";
-    today.RecordHash = std::string(64, 'b');
-    const TIssueLogRead read = ReadIssueLog(header + beforeLine + IssueLogLine(today));
-    EXPECT_TRUE(read.damagedLines.empty());
-    ASSERT_EQ(read.rows.size(), 2u);
-    EXPECT_EQ(RowOf(read.rows[0]), before);
-    EXPECT_EQ(RowOf(read.rows[1]), today);
-}

@@ -288,25 +288,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The record hash worked out by hand, as another program would from the
 // help's description: every field but 記録ハッシュ as "length:bytes" in
-// column order, 訂正元 and 訂正理由 left out while both are empty, then the
-// copy's SHA-256 and the previous hash.
+// column order, then the copy's SHA-256 and the previous hash.
 std::string HashByHand(const TIssueRow& row, const std::string& copySha,
                        const std::string& previous) {
     const auto item = [](const std::string& text) {
         return std::to_string(text.size()) + ":" + text;
     };
-    const bool correction = !row.Corrects.empty() || !row.CorrectionReason.empty();
     std::string bytes;
-    for (const std::string* field :
-         {&row.IssuedAt,    &row.Kind,         &row.Form,         &row.TaxShown,
-          &row.Seiri,       &row.DocDate,      &row.DocDateIso,   &row.K_code,
-          &row.Atena1,      &row.Atena2,       &row.Simei,        &row.TaxIncluded,
-          &row.TaxExcluded, &row.HyojunRate,   &row.HyojunUriage, &row.HyojunSyohi,
-          &row.KeigenRate,  &row.KeigenUriage, &row.KeigenSyohi,  &row.Slot,
-          &row.CopyFile,    &row.Qualified,    &row.Company,      &row.Tourokuno})
+    for (const std::string* field : {&row.IssuedAt,     &row.Kind,
+                                     &row.Form,         &row.TaxShown,
+                                     &row.Seiri,        &row.DocDate,
+                                     &row.DocDateIso,   &row.K_code,
+                                     &row.Atena1,       &row.Atena2,
+                                     &row.Simei,        &row.TaxIncluded,
+                                     &row.TaxExcluded,  &row.HyojunRate,
+                                     &row.HyojunUriage, &row.HyojunSyohi,
+                                     &row.KeigenRate,   &row.KeigenUriage,
+                                     &row.KeigenSyohi,  &row.Slot,
+                                     &row.CopyFile,     &row.Qualified,
+                                     &row.Company,      &row.Tourokuno,
+                                     &row.Corrects,     &row.CorrectionReason})
         bytes += item(*field);
-    if (correction)
-        bytes += item(row.Corrects) + item(row.CorrectionReason);
     return Sha256Hex(bytes + item(copySha) + item(previous));
 }
 
@@ -328,7 +330,7 @@ TEST(RecordHash, IsWhatTheHelpDescribesForPlainRecordsAndCorrections) {
         SCOPED_TRACE(row.Kind + " " + row.Corrects);
         EXPECT_EQ(RecordHashOf(ViewOf(row), sha, previous), HashByHand(row, sha, previous));
     }
-    // The two columns count once a record has them.
+    // The link to the original counts.
     EXPECT_NE(RecordHashOf(ViewOf(plain), "", previous),
               RecordHashOf(ViewOf(correction), "", previous));
 }

@@ -17,14 +17,9 @@ void AddItem(TSha256& hash, std::string_view item) {
 std::string RecordHashOf(const TIssueRowView& row, std::string_view copySha,
                          std::string_view previous) {
     constexpr auto fields = IssueFields<std::string_view>();
-    // A record that corrects nothing is hashed as before those columns were
-    // added, so that the records kept before them keep their hashes.
-    const bool corrects = !row.Corrects.empty() || !row.CorrectionReason.empty();
     TSha256 hash;
     for (const auto field : fields) {
-        const bool correction =
-            field == &TIssueRowView::Corrects || field == &TIssueRowView::CorrectionReason;
-        if (field != &TIssueRowView::RecordHash && (corrects || !correction))
+        if (field != &TIssueRowView::RecordHash)
             AddItem(hash, row.*field);
     }
     AddItem(hash, copySha);

@@ -6,9 +6,7 @@
 // written as its length in bytes (decimal digits), a colon and the item's
 // bytes (e.g. "3:abc", "0:" for an empty one):
 //   1. to 26. the log's fields in column order from 発行日時 to 訂正理由
-//             (every column but 記録ハッシュ), as UTF-8; for a record whose
-//             訂正元 and 訂正理由 are both empty these two are left out
-//             (items 1 to 24 only), as before the log had them;
+//             (every column but 記録ハッシュ), as UTF-8;
 //   then      the SHA-256 of the kept copy's bytes as 64 lower-case hex
 //             digits, or empty when the record has no copy;
 //   last      the previous record's 記録ハッシュ, 64 lower-case hex digits;

@@ -76,37 +76,24 @@ bool IsInteger(std::string_view text) {
     return text.empty() || WholeNumber<std::int64_t>(text).has_value();
 }
 
-// The columns of the logs earlier versions wrote, in their order: today's
-// without 訂正元 and 訂正理由, which came in before 記録ハッシュ. An earlier
-// log's header and rows are the first columns of this order.
-constexpr std::size_t kEarlierColumnCount = kColumns.size() - 2;
-constexpr std::array<std::size_t, kEarlierColumnCount> EarlierOrder() {
-    std::array<std::size_t, kEarlierColumnCount> order{};
-    for (std::size_t f = 0; f + 1 < order.size(); ++f)
-        order[f] = f;
-    order.back() = kColumns.size() - 1;
-    return order;
-}
-constexpr auto kEarlierOrder = EarlierOrder();
-
 // Where each column stands in the file, from its header; a file whose first
 // line names no known column is read in the standard order. A log begun by an
 // earlier version keeps its shorter header, since the log is never rewritten:
-// its rows written since carry the later columns of their own version.
+// its rows written since carry later columns after the header's ones.
 struct Layout {
     std::array<int, kColumns.size()> position{};
     std::size_t fieldCount = kColumns.size();
     bool firstLineIsHeader = true;
-    bool earlierHeader = false; // the header is the first columns of an earlier log
+    bool earlierHeader = false; // the header is the first columns of today's
 };
 
-// True when `header` names the first columns of an earlier version's log, in
-// their order: the header of a log an earlier version began.
+// True when `header` names the first columns of today's log, in order, and
+// fewer of them: the header of a log an earlier version began.
 bool IsEarlierHeader(const std::vector<std::string_view>& header) {
-    if (header.empty() || header.size() > kEarlierOrder.size())
+    if (header.empty() || header.size() >= kColumns.size())
         return false;
-    for (std::size_t f = 0; f < header.size(); ++f) {
-        if (header[f] != kColumns[kEarlierOrder[f]].name)
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        if (header[c] != kColumns[c].name)
             return false;
     }
     return true;
@@ -135,31 +122,20 @@ Layout LayoutOf(const std::vector<std::string_view>& header) {
     return layout;
 }
 
-// True when a line of `fieldCount` fields is one a later version wrote under
-// the earlier header of `layout`: today's row, or an earlier version's.
-bool IsLaterRow(const Layout& layout, std::size_t fieldCount) {
-    return layout.earlierHeader && fieldCount > layout.fieldCount &&
-           (fieldCount <= kEarlierOrder.size() || fieldCount == kColumns.size());
-}
-
 // Where column `c` stands in a line of `fieldCount` fields: under an earlier
-// header a line is today's row or the first columns of an earlier one.
+// header a line may carry any number of the later columns, in today's order.
 int PositionOf(std::size_t c, const Layout& layout, std::size_t fieldCount) {
-    if (!IsLaterRow(layout, fieldCount))
+    if (!layout.earlierHeader || fieldCount == layout.fieldCount)
         return layout.position[c];
-    if (fieldCount == kColumns.size())
-        return static_cast<int>(c);
-    for (std::size_t f = 0; f < fieldCount; ++f) {
-        if (kEarlierOrder[f] == c)
-            return static_cast<int>(f);
-    }
-    return -1;
+    return c < fieldCount ? static_cast<int>(c) : -1;
 }
 
 // Fills `row` from the fields of a line; false for a damaged line.
 bool FillRow(const std::vector<std::string_view>& fields, const Layout& layout,
              TIssueRowView& row) {
-    if (fields.size() != layout.fieldCount && !IsLaterRow(layout, fields.size()))
+    const bool later = layout.earlierHeader && fields.size() > layout.fieldCount &&
+                       fields.size() <= kColumns.size();
+    if (fields.size() != layout.fieldCount && !later)
         return false;
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         const int position = PositionOf(c, layout, fields.size());
