@@ -395,11 +395,20 @@ void TfmMain::ShowPage(int index) {
 }
 
 void TfmMain::SetCaption(const std::string& comment) {
-    setWindowTitle(WithMode(QStringLiteral("Norda 【%1】").arg(ToQt(comment))));
+    m_caption = QStringLiteral("Norda 【%1】").arg(ToQt(comment));
+    ShowCaption();
 }
 
 void TfmMain::ResetCaption() {
-    setWindowTitle(WithMode(QStringLiteral("Norda")));
+    m_caption = QStringLiteral("Norda");
+    ShowCaption();
+}
+
+void TfmMain::ShowCaption() {
+    QString caption = m_caption;
+    if (m_state.Correction)
+        caption += QStringLiteral(" - ") + ToQt(CorrectionLine(*m_state.Correction));
+    setWindowTitle(WithMode(caption));
 }
 
 QString TfmMain::WithMode(const QString& caption) const {

@@ -87,6 +87,9 @@ class TfmMain final : public QMainWindow,
     void OpenServer();
     // The caption with the server it works on, in the server mode.
     QString WithMode(const QString& caption) const;
+    // Shows the caption last set, with the mode and, for a correction not yet
+    // issued, what it corrects.
+    void ShowCaption();
 
     // Shell handlers
     void QuitClick();
@@ -217,6 +220,7 @@ class TfmMain final : public QMainWindow,
     QMenu* EditGrp() const { return m_editGrp; }
 
   private:
+    QString m_caption = QStringLiteral("Norda"); // as last set, without the mode
     TMainState m_state;
     QTabWidget* m_pageCtrl = nullptr;
     AddressPage* m_address = nullptr;

@@ -25,6 +25,7 @@
 void TfmMain::PrintProcClick(QAction* sender) {
     if (const std::optional<PrintKind> kind = PrintKindOfTag(sender->data().toInt()))
         RunPrintCommand(*this, *kind);
+    ShowCaption(); // a correction issued is one no more
 }
 
 void TfmMain::HikaeClick() {

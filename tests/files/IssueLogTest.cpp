@@ -24,7 +24,7 @@ TEST(IssueLogFormat, HeaderNamesEveryColumnAfterAByteOrderMark) {
         "\xEF\xBB\xBF発行日時,書類,様式,消費税表示,整理番号,書類日付,書類日付(西暦),得意先コード,"
         "宛名1,宛名2,氏名,税込金額,税別金額,標準税率,標準税率対象額,標準税率消費税,軽減税率,"
         "軽減税率対象額,軽減税率消費税,スロット,控えファイル,適格請求書,会社,登録番号,"
-        "記録ハッシュ\r\n");
+        "訂正元,訂正理由,記録ハッシュ\r\n");
 }
 
 TEST(IssueLogFormat, AwkwardFieldsRoundTrip) {

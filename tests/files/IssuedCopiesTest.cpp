@@ -122,6 +122,20 @@ TEST_F(IssuedCopies, FailedLogRowIsToldOnceAndNamesTheLogAndTheCopy) {
     EXPECT_EQ(ReadBytes(YearDir() + "/20261220-102924_請求明細書_A-17.pdf"), m_pdf);
 }
 
+// A record without a copy (a cancellation) that cannot be written says so,
+// with no word of a print or a copy, and leaves no copy behind.
+TEST_F(IssuedCopies, ARecordWithoutACopyNotWrittenNamesTheLogOnly) {
+    atomicfile::SetFaultHook(
+        [](const char* step) { return std::strcmp(step, "open") == 0 ? EROFS : 0; });
+    const TKeptCopy kept = KeepIssuedCopy(m_data.Path(), SampleIssuedRow("A-17"), "");
+    EXPECT_NE(kept.logRow, atomicfile::AppendStatus::Written);
+    const std::string utf8 = cp932::ToUtf8(kept.message);
+    EXPECT_EQ(utf8.find("発行済み書類の記録に書き込めませんでした。"), 0u) << utf8;
+    EXPECT_NE(utf8.find(IssueLogPath(m_data.Path())), std::string::npos) << utf8;
+    EXPECT_EQ(utf8.find("PDF"), std::string::npos) << utf8;
+    EXPECT_FALSE(std::filesystem::exists(YearDir()));
+}
+
 // A log another print holds is never written unlocked: the copy stays, the
 // row is not written, and the caller can tell.
 TEST_F(IssuedCopies, BusyLogKeepsTheCopyAndSaysTheRowWasNotWritten) {
@@ -271,3 +285,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OddLog>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The record hash worked out by hand, as another program would from the
+// help's description: every field but 記録ハッシュ as "length:bytes" in
+// column order, then the copy's SHA-256 and the previous hash.
+std::string HashByHand(const TIssueRow& row, const std::string& copySha,
+                       const std::string& previous) {
+    const auto item = [](const std::string& text) {
+        return std::to_string(text.size()) + ":" + text;
+    };
+    std::string bytes;
+    for (const std::string* field : {&row.IssuedAt,     &row.Kind,
+                                     &row.Form,         &row.TaxShown,
+                                     &row.Seiri,        &row.DocDate,
+                                     &row.DocDateIso,   &row.K_code,
+                                     &row.Atena1,       &row.Atena2,
+                                     &row.Simei,        &row.TaxIncluded,
+                                     &row.TaxExcluded,  &row.HyojunRate,
+                                     &row.HyojunUriage, &row.HyojunSyohi,
+                                     &row.KeigenRate,   &row.KeigenUriage,
+                                     &row.KeigenSyohi,  &row.Slot,
+                                     &row.CopyFile,     &row.Qualified,
+                                     &row.Company,      &row.Tourokuno,
+                                     &row.Corrects,     &row.CorrectionReason})
+        bytes += item(*field);
+    return Sha256Hex(bytes + item(copySha) + item(previous));
+}
+
+TEST(RecordHash, IsWhatTheHelpDescribesForPlainRecordsAndCorrections) {
+    TIssueRow plain = SampleIssuedRow("A-17");
+    plain.CopyFile = "2026/a.pdf";
+    plain.Tourokuno = "T1234567890123";
+    TIssueRow correction = plain;
+    correction.Corrects = std::string(64, 'c');
+    correction.CorrectionReason = "単価の誤り";
+    TIssueRow cancellation = plain;
+    cancellation.Kind = "取消";
+    cancellation.CopyFile.clear();
+    cancellation.Corrects = std::string(64, 'd');
+    const std::string previous(64, 'b');
+    for (const auto& [row, sha] :
+         {std::pair{plain, Sha256Hex("pdf")}, std::pair{correction, Sha256Hex("pdf")},
+          std::pair{cancellation, std::string()}}) {
+        SCOPED_TRACE(row.Kind + " " + row.Corrects);
+        EXPECT_EQ(RecordHashOf(ViewOf(row), sha, previous), HashByHand(row, sha, previous));
+    }
+    // The link to the original counts.
+    EXPECT_NE(RecordHashOf(ViewOf(plain), "", previous),
+              RecordHashOf(ViewOf(correction), "", previous));
+}

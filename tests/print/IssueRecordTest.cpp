@@ -98,7 +98,7 @@ TEST_F(IssueRecordTest, WholeLineOfAnInvoiceSlip) {
         IssueLogLine(row),
         "2026-12-20 10:29:24,請求明細書,調整欄有：B5,税込み,A-1024,令和6年12月20日,2024-12-20,"
         "C0042,東京都千代田区丸の内1-2-3,\"丸の内ビル, 5階\",\"\"\"北星\"\"商事\",20790,18900,"
-        "10,18900,1890,,,,,,1,1,T7123456789012,\r\n");
+        "10,18900,1890,,,,,,1,1,T7123456789012,,,\r\n");
 }
 
 // With reduced lines, each rate's sales and tax as the account has them.

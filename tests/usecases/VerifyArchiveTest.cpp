@@ -191,12 +191,20 @@ class LocalArchive final : public Archive {
 };
 
 // The records' columns a tampering may edit, in the order of the log's fields.
-constexpr std::array<const char*, kIssueColumnCount> kColumns{
-    "issued_at",    "kind",         "form",          "tax_shown",    "seiri",
-    "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
-    "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
-    "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file",    "qualified",    "company",       "tourokuno",    "record_hash"};
+constexpr std::array<const char*, kIssueColumnCount> kColumns{"issued_at",     "kind",
+                                                              "form",          "tax_shown",
+                                                              "seiri",         "doc_date",
+                                                              "doc_date_iso",  "customer_code",
+                                                              "atena1",        "atena2",
+                                                              "simei",         "tax_included",
+                                                              "tax_excluded",  "hyojun_rate",
+                                                              "hyojun_uriage", "hyojun_syohi",
+                                                              "keigen_rate",   "keigen_uriage",
+                                                              "keigen_syohi",  "slot",
+                                                              "copy_file",     "qualified",
+                                                              "company",       "tourokuno",
+                                                              "corrects",      "correction_reason",
+                                                              "record_hash"};
 
 // The server mode (or a database alone): the records are what is tampered
 // with.
@@ -431,14 +439,14 @@ TEST(VerifyEarlierArchive, RowsWithoutAHashAreChainedWhenTakenIn) {
     TempDir data;
     std::filesystem::create_directories(IssuedDir(data.Path()) + "/2026");
     std::string header = IssueLogHeader();
-    header.erase(header.find(",記録ハッシュ"), std::string(",記録ハッシュ").size());
+    header.erase(header.find(",訂正元"), header.find("\r\n") - header.find(",訂正元"));
     std::string log = header;
     for (int n = 0; n < 3; ++n) {
         TIssueRow row = RecordOf(n);
         row.CopyFile = "2026/old-" + std::to_string(n) + ".pdf";
         WriteBytes(IssuedDir(data.Path()) + "/" + row.CopyFile, PdfOf(n));
         const std::string line = IssueLogLine(row);
-        log += line.substr(0, line.size() - 3) + "\r\n"; // without the empty last field
+        log += line.substr(0, line.size() - 5) + "\r\n"; // without the empty last fields
     }
     WriteBytes(IssueLogPath(data.Path()), log);
     const TLoadedIssueLog earlier = LoadIssueLog(data.Path());

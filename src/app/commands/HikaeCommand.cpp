@@ -1,9 +1,10 @@
 // The File menu's list of issued documents: the records of the store, read
 // afresh each time, shown in their dialog; an invoice's row becomes a credit
-// note on the pages.
+// note on the pages, any row a correction, and rows are cancelled.
 #include "app/commands/HikaeCommand.h"
 
 #include "app/commands/ArchiveCommand.h"
+#include "app/commands/CorrectionCommand.h"
 #include "app/commands/HikaeCommandHost.h"
 #include "core/db/SqlConnection.h"
 #include "core/platform/Cp932.h"
@@ -15,16 +16,6 @@
 #include "ui/platform/MessageBox.h"
 
 namespace {
-
-std::string SourceText(const TIssueRowView& row, IssuedSource source) {
-    switch (source) {
-    case IssuedSource::History:
-        return Sj("書類の履歴にある、発行したときの内容");
-    case IssuedSource::Slot:
-        return Sj("保存場所の ") + std::string(row.Slot) + Sj(" 番の内容");
-    }
-    return {};
-}
 
 // The document `row` records made the session's credit note; what stood in
 // the way is told over `over`.
@@ -41,7 +32,7 @@ bool MakeCreditNoteOf(HikaeCommandHost& host, const TIssueRowView& row, QWidget&
             ShowMessage(found.result.message, MsgIcon::Warning, MsgButtons::OK, &over);
             return false;
         }
-        made = SourceText(row, found.source);
+        made = FoundWhere(row, found.source);
     } catch (const db::SqlError& error) {
         ShowMessage(Sj("書類の履歴を読めません。\r") + error.what(), MsgIcon::Error, MsgButtons::OK,
                     &over);
@@ -51,33 +42,60 @@ bool MakeCreditNoteOf(HikaeCommandHost& host, const TIssueRowView& row, QWidget&
     return true;
 }
 
+// The buttons over the records of a row and of the whole archive.
+void AddRecordButtons(TfmHikae& dialog, IIssueStore& store) {
+    dialog.AddButton("btnCancelIssued", "取消(&X)...", [&] {
+        if (const std::optional<TIssueRow> row = dialog.CurrentRecord())
+            if (correctioncommand::Cancel(store, *row, &dialog))
+                dialog.Reload();
+    });
+    dialog.AddButton("btnIssueHistory", "履歴(&H)...", [&] {
+        if (const std::optional<TIssueRow> row = dialog.CurrentRecord())
+            correctioncommand::ShowHistory(store, *row, &dialog);
+    });
+    dialog.AddButton("btnVerify", "検証(&V)...", [&] { archivecommand::Verify(store, &dialog); });
+    dialog.AddButton("btnExportPeriod", "期間を書き出す(&P)...",
+                     [&] { archivecommand::ExportPeriod(store, &dialog); });
+}
+
 } // namespace
 
 bool ShowIssuedDocuments(IIssueStore& store, QWidget& window, CreditNoteMaker make) {
     TfmHikae dialog(store, &window);
     if (make)
         dialog.SetCreditNoteMaker(std::move(make));
-    dialog.AddButton("btnVerify", "検証(&V)...", [&] { archivecommand::Verify(store, &dialog); });
-    dialog.AddButton("btnExportPeriod", "期間を書き出す(&P)...",
-                     [&] { archivecommand::ExportPeriod(store, &dialog); });
+    AddRecordButtons(dialog, store);
     CentreOver(&dialog, window);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void ShowIssuedDocuments(HikaeCommandHost& host, const QDate& today) {
-    std::string made;
-    std::string seiri;
+    std::string told; // what the pages now hold, said once the list is closed
     const auto store = host.Issues();
-    const bool accepted = ShowIssuedDocuments(
-        *store, *host.DialogParent(), [&](const TIssueRowView& row, QWidget& over) {
-            seiri = Sj(row.Seiri);
-            return MakeCreditNoteOf(host, row, over, today, made);
-        });
-    if (!accepted)
+    TfmHikae dialog(*store, host.DialogParent());
+    dialog.SetCreditNoteMaker([&](const TIssueRowView& row, QWidget& over) {
+        std::string made;
+        if (!MakeCreditNoteOf(host, row, over, today, made))
+            return false;
+        told = Sj("請求書 No.") + Sj(row.Seiri) + Sj(" の返還請求書を、") + made +
+               Sj("から作りました。\r返品・値引きする明細だけを残して金額を直し、"
+                  "日付を確かめてから、印字メニューの「返還請求書」で印字して下さい。");
+        return true;
+    });
+    dialog.AddButton("btnCorrect", "訂正して再発行(&C)...", [&] {
+        const std::optional<TIssueRow> row = dialog.CurrentRecord();
+        std::string made;
+        if (!row || !correctioncommand::Correct(host, *store, *row, dialog, made))
+            return;
+        told = Sj(row->Kind) + Sj(" No.") + Sj(row->Seiri) + Sj(" の訂正版を、") + made +
+               Sj("から作りました。\r内容を直してから、いつものように印字して下さい。"
+                  "印字するときに訂正の理由を入力します。");
+        dialog.accept();
+    });
+    AddRecordButtons(dialog, *store);
+    CentreOver(&dialog, *host.DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
         return;
     host.ShowUnsavedDocument();
-    ShowMessage(Sj("請求書 No.") + seiri + Sj(" の返還請求書を、") + made +
-                    Sj("から作りました。\r返品・値引きする明細だけを残して金額を直し、"
-                       "日付を確かめてから、印字メニューの「返還請求書」で印字して下さい。"),
-                MsgIcon::Information, MsgButtons::OK, host.DialogParent());
+    ShowMessage(told, MsgIcon::Information, MsgButtons::OK, host.DialogParent());
 }

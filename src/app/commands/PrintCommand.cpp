@@ -28,7 +28,8 @@ void RunPrintCommand(PrintCommandHost& host, PrintKind kind) {
     host.CommitPages();
     host.Session().PrnKind = kind;
     const auto issues = host.Issues();
-    if (!NumberMayBePrinted(host, *issues, kind))
+    // A correction carries the number of the document it corrects.
+    if (!host.Session().Correction && !NumberMayBePrinted(host, *issues, kind))
         return;
     const std::unique_ptr<TAccountBook> accounts = host.Ledger();
     TfmInji dialog(host.Session(), *issues, host.DialogParent());

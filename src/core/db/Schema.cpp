@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-const std::array<Migration, 7> kMigrations{{
+const std::array<Migration, 8> kMigrations{{
     {1,
      {
          // Every saved document: the data file image as saved and what the
@@ -189,6 +189,14 @@ const std::array<Migration, 7> kMigrations{{
          "ALTER TABLE issued ADD COLUMN previous_hash TEXT NOT NULL DEFAULT ''",
          "CREATE TABLE issue_chain (id INTEGER PRIMARY KEY CHECK (id = 1), head TEXT NOT NULL)",
          "INSERT INTO issue_chain (id, head) VALUES (1, '')",
+     }},
+    {8,
+     {
+         // A correction or cancellation names the record it corrects (its
+         // record_hash) and the reason given.
+         "ALTER TABLE issued ADD COLUMN corrects TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE issued ADD COLUMN correction_reason TEXT NOT NULL DEFAULT ''",
+         "CREATE INDEX issued_by_corrects ON issued (corrects) WHERE corrects <> ''",
      }},
 }};
 

@@ -5,11 +5,11 @@
 // The content hashed, as bytes, is one item after the other, each item
 // written as its length in bytes (decimal digits), a colon and the item's
 // bytes (e.g. "3:abc", "0:" for an empty one):
-//   1. to 24. the log's fields in column order from 発行日時 to 登録番号
-//             (every column before 記録ハッシュ), as UTF-8;
-//   25.       the SHA-256 of the kept copy's bytes as 64 lower-case hex
+//   1. to 26. the log's fields in column order from 発行日時 to 訂正理由
+//             (every column but 記録ハッシュ), as UTF-8;
+//   then      the SHA-256 of the kept copy's bytes as 64 lower-case hex
 //             digits, or empty when the record has no copy;
-//   26.       the previous record's 記録ハッシュ, 64 lower-case hex digits;
+//   last      the previous record's 記録ハッシュ, 64 lower-case hex digits;
 //             the first record's previous hash is 64 zeros.
 // 記録ハッシュ is the SHA-256 of these bytes as 64 lower-case hex digits.
 #pragma once

@@ -24,7 +24,7 @@ constexpr std::array<Column, kIssueColumnCount> kColumns{{
     {"標準税率消費税", true},  {"軽減税率", true},      {"軽減税率対象額", true},
     {"軽減税率消費税", true},  {"スロット", false},     {"控えファイル", false},
     {"適格請求書", false},     {"会社", false},         {"登録番号", false},
-    {"記録ハッシュ", false},
+    {"訂正元", false},         {"訂正理由", false},     {"記録ハッシュ", false},
 }};
 
 constexpr auto kViewFields = IssueFields<std::string_view>();

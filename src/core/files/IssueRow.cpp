@@ -2,6 +2,7 @@
 
 const char* const kTaxShownIncluded = "税込み";
 const char* const kTaxShownExcluded = "税別";
+const char* const kKindCancellation = "取消";
 
 namespace {
 

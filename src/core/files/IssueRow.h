@@ -35,6 +35,10 @@ template <typename Text> struct TIssueFields {
     Text Qualified; // "1" when the print is a qualified invoice, else "0"
     Text Company;   // the issuer's company set: "1" or "2"
     Text Tourokuno; // the issuer's registration number as printed
+    // A correction or cancellation: the 記録ハッシュ of the record it
+    // corrects or cancels and the reason the user gave; empty otherwise.
+    Text Corrects;
+    Text CorrectionReason;
     // The record's place in the chain of issued records (see IssueChain.h):
     // always the last column.
     Text RecordHash;
@@ -46,17 +50,26 @@ template <typename Text> struct TIssueFields {
 using TIssueRow = TIssueFields<std::string>;
 using TIssueRowView = TIssueFields<std::string_view>;
 
-constexpr std::size_t kIssueColumnCount = 25;
+constexpr std::size_t kIssueColumnCount = 27;
 
 // The fields in file order.
 template <typename Text>
 constexpr std::array<Text TIssueFields<Text>::*, kIssueColumnCount> IssueFields() {
     using F = TIssueFields<Text>;
-    return {&F::IssuedAt,    &F::Kind,        &F::Form,         &F::TaxShown,    &F::Seiri,
-            &F::DocDate,     &F::DocDateIso,  &F::K_code,       &F::Atena1,      &F::Atena2,
-            &F::Simei,       &F::TaxIncluded, &F::TaxExcluded,  &F::HyojunRate,  &F::HyojunUriage,
-            &F::HyojunSyohi, &F::KeigenRate,  &F::KeigenUriage, &F::KeigenSyohi, &F::Slot,
-            &F::CopyFile,    &F::Qualified,   &F::Company,      &F::Tourokuno,   &F::RecordHash};
+    return {&F::IssuedAt,     &F::Kind,
+            &F::Form,         &F::TaxShown,
+            &F::Seiri,        &F::DocDate,
+            &F::DocDateIso,   &F::K_code,
+            &F::Atena1,       &F::Atena2,
+            &F::Simei,        &F::TaxIncluded,
+            &F::TaxExcluded,  &F::HyojunRate,
+            &F::HyojunUriage, &F::HyojunSyohi,
+            &F::KeigenRate,   &F::KeigenUriage,
+            &F::KeigenSyohi,  &F::Slot,
+            &F::CopyFile,     &F::Qualified,
+            &F::Company,      &F::Tourokuno,
+            &F::Corrects,     &F::CorrectionReason,
+            &F::RecordHash};
 }
 
 TIssueRowView ViewOf(const TIssueRow& row);
@@ -65,3 +78,5 @@ TIssueRow RowOf(const TIssueRowView& view);
 // "税込み" and "税別", as the print dialog names them.
 extern const char* const kTaxShownIncluded;
 extern const char* const kTaxShownExcluded;
+// The Kind of a record that cancels the one its Corrects names.
+extern const char* const kKindCancellation;

@@ -202,9 +202,13 @@ std::string RecordNotKeptMessage(CopyType type) {
     return IssuedLead(type) + Sj("発行済み書類の記録に書き込めませんでした。\r");
 }
 
+std::string RecordAloneNotKeptMessage() {
+    return Sj("発行済み書類の記録に書き込めませんでした。\r");
+}
+
 TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& bytes) {
     const CopyType type = CopyTypeOf(bytes);
-    const Written copy = WriteCopy(dataPath, row, bytes);
+    const Written copy = bytes.empty() ? Written{} : WriteCopy(dataPath, row, bytes);
     row.CopyFile = copy.relative;
     const std::string copySha = row.CopyFile.empty() ? std::string() : Sha256Hex(bytes);
     std::string previous;
@@ -224,7 +228,9 @@ TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::
     else if (copy.error != 0)
         message = CopyNotKeptMessage(type, copy.path, ErrnoText(copy.error));
     if (log.status != atomicfile::AppendStatus::Written) {
-        if (message.empty())
+        if (bytes.empty())
+            message = RecordAloneNotKeptMessage() + paths::ForMessage(logPath) + "\r" + log.reason;
+        else if (message.empty())
             message = RecordNotKeptMessage(type) + paths::ForMessage(logPath) + "\r" + log.reason +
                       "\r" + CopyWord(type) + Sj(" は ") + paths::ForMessage(copy.path) +
                       Sj(" に保存しました。");

@@ -57,6 +57,8 @@ std::string CopyNotKeptMessage(CopyType type, const std::string& path, const std
 // "The print happened but its record was not written": the lead of that
 // message, up to the place and reason the store gives.
 std::string RecordNotKeptMessage(CopyType type);
+// The same for a record without a copy (a cancellation): nothing was printed.
+std::string RecordAloneNotKeptMessage();
 
 // What keeping a copy came to: the message (code page 932) for the user,
 // empty when the copy and its log row were written without a word to say,
@@ -81,4 +83,5 @@ struct TKeptCopy {
 // also when the copy could not be, so the log still shows what was issued; it
 // is not written when another process holds the log (Busy), and the message
 // says so. A cut-short last row moved out of the log is named in the message.
+// Empty `bytes` append the row alone, a record without a copy (a cancellation).
 TKeptCopy KeepIssuedCopy(const std::string& dataPath, TIssueRow row, const std::string& bytes);

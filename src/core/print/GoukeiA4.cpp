@@ -126,6 +126,7 @@ void PrintGoukeiA4(TPrintCanvas& canvas, const TPrintJob& job) {
     Underlined(canvas, Format(Sj("備考：%-75s"), {job.Document->Doc.Head.Biko2.str()}), 25,
                remarkY);
     PrintUchizeiMark(canvas, job);
+    PrintCorrectionMark(canvas, job, 90, 12);
     PrintLabels(canvas);
     PrintRules(canvas);
 }

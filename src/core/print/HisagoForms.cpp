@@ -94,6 +94,7 @@ void PrintGB942(TPrintCanvas& canvas, const TPrintJob& job) {
                          {head.Biko2, Mincho, 12, 32, 103},
                      });
     DrawUchizeiMark(canvas, job, 133.8f, 93);
+    PrintCorrectionMark(canvas, job, 90, 6);
 }
 
 void PrintGB1147(TPrintCanvas& canvas, const TPrintJob& job) {
@@ -129,6 +130,7 @@ void PrintGB1147(TPrintCanvas& canvas, const TPrintJob& job) {
     AddTourokuno(rows, company, 9, 37.7f);
     DrawRows(canvas, rows);
     DrawUchizeiMark(canvas, job, 107, 73);
+    PrintCorrectionMark(canvas, job, 60, 1.2f);
 }
 
 void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
@@ -176,4 +178,5 @@ void PrintGB1188(TPrintCanvas& canvas, const TPrintJob& job, int form) {
     DrawRows(canvas, rows);
     const auto [markX, markY] = at(135.5f, 71, 136, 75);
     DrawUchizeiMark(canvas, job, markX, markY);
+    PrintCorrectionMark(canvas, job, 75, 4);
 }

@@ -78,6 +78,10 @@ TIssueRow IssuedRow(const TPrintJob& job, const std::string& slot, std::time_t i
     SetRates(job, row);
     row.Slot = slot;
     SetIssuer(job, row);
+    if (job.Correction) {
+        row.Corrects = job.Correction->RecordHash;
+        row.CorrectionReason = job.Correction->Reason;
+    }
     return row;
 }
 

@@ -14,6 +14,9 @@ void PrintItemLine(TPrintCanvas& canvas, const TLineRec& line, int row);
 // What a credit note adds to the detail slip: the kind of return below its
 // title, and the day or period of the sale it returns or discounts.
 void PrintCreditNoteParts(TPrintCanvas& canvas, const TPrintJob& job);
+// A correction's line, small, at (x, y) near the title; nothing for a print
+// that corrects nothing.
+void PrintCorrectionMark(TPrintCanvas& canvas, const TPrintJob& job, float x, float y);
 // The headline amount and the totals block; `adj` is 6 with an adjustment row.
 void PrintTotals(TPrintCanvas& canvas, const TPrintJob& job, int adj);
 

@@ -52,6 +52,7 @@ void PrintHeading(TPrintCanvas& canvas, const TPrintJob& job, const KindTexts& t
     const THeadRec& head = job.Document->Doc.Head;
     const TOptionRec& options = *job.Options;
     Text(canvas, 20, kUnderlined, Sj(texts.title), 45, 10);
+    PrintCorrectionMark(canvas, job, 45, 5);
     Text(canvas, 12, kUnderlined, Format(Sj(" No.%8s "), {head.Seiri.str()}), 127, 15);
     if (job.Run->K_code == 1) {
         Text(canvas, 8, false, Sj("お客様コードNo."), 1, 13);

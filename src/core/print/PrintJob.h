@@ -2,10 +2,13 @@
 #pragma once
 
 #include "core/doc/Document.h"
+#include "core/print/Correction.h"
 #include "core/print/DrawList.h"
 #include "core/print/PrintKind.h"
 #include "core/print/SalePeriod.h"
 #include "core/settings/OptionRec.h"
+
+#include <optional>
 
 // What the print dialog opens on, and what `--pdf` prints with.
 constexpr int kTaxIncluded = 1;
@@ -20,7 +23,8 @@ struct TPrintJob {
     int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
     int DpiX = 360;                    // LOGPIXELSX / LOGPIXELSY of the printer
     int DpiY = 360;
-    TSalePeriod OriginalSale{}; // what a credit note returns or discounts
+    TSalePeriod OriginalSale{};                // what a credit note returns or discounts
+    std::optional<TCorrectionOf> Correction{}; // the record a correction corrects
 };
 
 // True when the company set `companyChoice` (0 or 1) has a registration

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/doc/Document.h"
+#include "core/print/Correction.h"
 #include "core/print/PrintKind.h"
 #include "core/print/SalePeriod.h"
 #include "core/settings/OptionRec.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct TMainState {
@@ -44,4 +46,7 @@ struct TMainState {
     // The original sale of the credit note on the pages, as made from an
     // issued invoice or last typed in the print dialog.
     TSalePeriod OriginalSale;
+    // The issued record the document on the pages corrects, while it is a
+    // correction not yet issued.
+    std::optional<TCorrectionOf> Correction;
 };

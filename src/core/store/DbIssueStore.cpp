@@ -20,11 +20,20 @@ using db::Value;
 
 // The record's columns in the order of the log's fields.
 constexpr std::array<std::string_view, kIssueColumnCount> kColumns{
-    "issued_at",    "kind",         "form",          "tax_shown",    "seiri",
-    "doc_date",     "doc_date_iso", "customer_code", "atena1",       "atena2",
-    "simei",        "tax_included", "tax_excluded",  "hyojun_rate",  "hyojun_uriage",
-    "hyojun_syohi", "keigen_rate",  "keigen_uriage", "keigen_syohi", "slot",
-    "copy_file",    "qualified",    "company",       "tourokuno",    "record_hash"};
+    "issued_at",     "kind",
+    "form",          "tax_shown",
+    "seiri",         "doc_date",
+    "doc_date_iso",  "customer_code",
+    "atena1",        "atena2",
+    "simei",         "tax_included",
+    "tax_excluded",  "hyojun_rate",
+    "hyojun_uriage", "hyojun_syohi",
+    "keigen_rate",   "keigen_uriage",
+    "keigen_syohi",  "slot",
+    "copy_file",     "qualified",
+    "company",       "tourokuno",
+    "corrects",      "correction_reason",
+    "record_hash"};
 
 // The columns a search reads, worked out from the others.
 constexpr const char* kSearchColumns = ", printed_amount, folded_code, folded_names";
@@ -289,6 +298,8 @@ std::string TDbIssueStore::FreeCopyName(const TIssueRow& row, CopyType type) {
 // The record is kept also when its copy cannot be: then without it.
 TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& copy) {
     const CopyType type = CopyTypeOf(copy);
+    if (copy.empty())
+        return AppendAlone(std::move(row), std::nullopt, {});
     try {
         // The free name is taken in the same transaction: of two PCs issuing
         // the same document at once, one is refused and runs again with the
@@ -300,21 +311,25 @@ TKeptCopy TDbIssueStore::Append(TIssueRow row, const std::string& copy) {
         });
         return TKeptCopy{{}, true, atomicfile::AppendStatus::Written, row.CopyFile, row.RecordHash};
     } catch (const db::SqlError& copyError) {
-        row.CopyFile.clear();
-        try {
-            const TAppendTurn turn(m_connection);
-            db::InRetriedTransaction(m_connection, [&] { AppendChained(row, std::nullopt); });
-            return TKeptCopy{CopyNotKeptMessage(type, m_name, copyError.what()),
-                             false,
-                             atomicfile::AppendStatus::Written,
-                             {},
-                             row.RecordHash};
-        } catch (const db::SqlError& error) {
-            return TKeptCopy{RecordNotKeptMessage(type) + m_name + "\r" + error.what(),
-                             false,
-                             StatusOf(error),
-                             {}};
-        }
+        return AppendAlone(std::move(row), type,
+                           CopyNotKeptMessage(type, m_name, copyError.what()));
+    }
+}
+
+// The record without a copy: none to keep (no `copy` type), or the copy
+// could not be kept (`copyLost`, the message saying so).
+TKeptCopy TDbIssueStore::AppendAlone(TIssueRow row, std::optional<CopyType> copy,
+                                     std::string copyLost) {
+    row.CopyFile.clear();
+    const bool copyKept = copyLost.empty();
+    try {
+        const TAppendTurn turn(m_connection);
+        db::InRetriedTransaction(m_connection, [&] { AppendChained(row, std::nullopt); });
+        return TKeptCopy{
+            std::move(copyLost), copyKept, atomicfile::AppendStatus::Written, {}, row.RecordHash};
+    } catch (const db::SqlError& error) {
+        const std::string lead = copy ? RecordNotKeptMessage(*copy) : RecordAloneNotKeptMessage();
+        return TKeptCopy{lead + m_name + "\r" + error.what(), false, StatusOf(error), {}};
     }
 }
 

@@ -68,6 +68,7 @@ class TDbIssueStore final : public IIssueStore {
     // The copy's name the files backend would give, with a counter that no
     // other record's copy has.
     std::string FreeCopyName(const TIssueRow& row, CopyType type);
+    TKeptCopy AppendAlone(TIssueRow row, std::optional<CopyType> copy, std::string copyLost);
     std::optional<std::string> CopyOf(std::string_view copyFile) const;
     void KeyOlderRecords();
     // Appends `row` at the chain's end within the caller's transaction,

@@ -40,6 +40,7 @@ class IIssueStore {
     // of the issued document `row` and adds its record (the row's CopyFile is
     // filled by the store, named as the copy's type). The record is added also
     // when the copy could not be kept, so what was issued stays on record.
+    // An empty `copy` adds the record alone, without a copy (a cancellation).
     virtual TKeptCopy Append(TIssueRow row, const std::string& copy) = 0;
     // Every record, oldest first, with the message (code page 932) about
     // records that could not be read; an empty store is an empty log.

@@ -48,7 +48,7 @@ bool SlotAgrees(const TIssueRowView& row, IDocumentStore& slots, DocumentId slot
 std::string NotFound(const TIssueRowView& row) {
     return Sj("発行した書類の内容が見つかりません。\r保存場所の ") + std::string(row.Slot) +
            Sj(" 番にも書類の履歴にも、発行したときの内容が残っていません。"
-              "返還請求書は新しい書類に入力して作成して下さい。");
+              "新しい書類に入力して作成して下さい。");
 }
 
 std::string Digits2(int value) {
@@ -68,6 +68,16 @@ void SetDate(THeadRec& head, const std::string& gengo, const TNumberDay& today) 
 
 } // namespace
 
+std::string FoundWhere(const TIssueRowView& row, IssuedSource source) {
+    switch (source) {
+    case IssuedSource::History:
+        return Sj("書類の履歴にある、発行したときの内容");
+    case IssuedSource::Slot:
+        return Sj("保存場所の ") + std::string(row.Slot) + Sj(" 番の内容");
+    }
+    return {};
+}
+
 bool IsInvoiceRecord(const TIssueRowView& row) {
     return row.Kind == "請求明細書" || row.Kind == "合計請求書";
 }
@@ -78,7 +88,7 @@ TIssuedDocument FindIssuedDocument(const TIssueRowView& row, IDocumentHistory* h
     const DocumentId slot = DocumentId::Parse(std::string(row.Slot));
     if (slot.IsNone())
         return {{LoadStatus::Missing, Sj("この書類は保存しないで発行されたため、内容を開けません。"
-                                         "返還請求書は新しい書類に入力して作成して下さい。")}};
+                                         "新しい書類に入力して作成して下さい。")}};
     if (history)
         if (const std::optional<std::int64_t> id = IssuedVersion(row, *history, slot))
             return {history->Load(*id, doc), IssuedSource::History};
@@ -101,6 +111,7 @@ void MakeCreditNote(TMainState& session, const TIssueRowView& row, const TDocume
     doc.TopLine = 0;
     session.CurFileNo = {};
     session.CurComment.clear();
+    session.Correction.reset();
     const std::string_view day =
         row.DocDateIso.empty() ? row.IssuedAt.substr(0, 10) : row.DocDateIso;
     session.OriginalSale = {std::string(day), {}};

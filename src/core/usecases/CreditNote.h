@@ -22,6 +22,10 @@ struct TIssuedDocument {
     IssuedSource source = IssuedSource::History;
 };
 
+// Where the document was found, as the message after it names it (code page
+// 932): "書類の履歴にある、発行したときの内容" or "保存場所の 001 番の内容".
+std::string FoundWhere(const TIssueRowView& row, IssuedSource source);
+
 // Reads into `doc` the document that `row` records. The record keeps its
 // figures, not the document itself, so the document is the latest version of
 // the record's slot saved at or before its issue whose customer, addressee,

@@ -24,6 +24,7 @@ TPrintJob PrintJobOf(const TIssueRequest& request, int resolution) {
     job.DpiX = resolution;
     job.DpiY = resolution;
     job.OriginalSale = request.Choices.OriginalSale;
+    job.Correction = request.Choices.Correction;
     return job;
 }
 

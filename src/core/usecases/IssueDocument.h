@@ -21,9 +21,10 @@ struct TMainState;
 // What the print dialog asks for; the command line prints with the defaults.
 struct TPrintChoices {
     PrintKind Kind = PrintKind::Mitsumori;
-    int TaxChoice = kTaxIncluded;      // 0 tax-excluded, 1 tax-included
-    int CompanyChoice = kFirstCompany; // 0 Company1, 1 Company2
-    TSalePeriod OriginalSale{};        // a credit note's original sale
+    int TaxChoice = kTaxIncluded;              // 0 tax-excluded, 1 tax-included
+    int CompanyChoice = kFirstCompany;         // 0 Company1, 1 Company2
+    TSalePeriod OriginalSale{};                // a credit note's original sale
+    std::optional<TCorrectionOf> Correction{}; // the record a correction corrects, with why
 };
 
 // The document to issue with the settings it prints with, and the id it was

@@ -8,4 +8,5 @@ void NewDocument(TMainState& session) {
     session.Document.TakeSnapshot();
     session.Document.TopLine = 0;
     session.CurComment.clear();
+    session.Correction.reset();
 }

@@ -9,6 +9,7 @@ TLoadResult OpenDocument(TMainState& session, IDocumentStore& store, DocumentId 
         session.CurFileNo = id;
         session.CurComment = comment;
         session.CurChange = result.change;
+        session.Correction.reset();
     }
     return result;
 }

@@ -9,6 +9,7 @@ TLoadResult OpenVersion(TMainState& session, IDocumentHistory& history, std::int
         session.Document.TopLine = 0;
         session.CurFileNo = {};
         session.CurComment.clear();
+        session.Correction.reset();
     }
     return result;
 }

@@ -177,6 +177,13 @@ class TRowChecker {
     std::map<std::string, std::size_t> m_byHash;
 };
 
+// A correction or cancellation names a record before it.
+std::string DanglingLink(const std::string& name, std::string_view corrects) {
+    return name + "の訂正元 " + std::string(corrects) +
+           " は、それより前のどの記録でもありません（訂正元の記録が削除されたか、訂正元が変更されて"
+           "います）。";
+}
+
 // A row without a record to compare with: against its own hash.
 void CheckAlone(const std::string& dataPath, const TIssueRowView& row, std::string_view previous,
                 const std::string& name, TChecker& checker) {
@@ -232,8 +239,13 @@ TVerifyReport VerifyIssuedFolder(const std::string& dataPath, TDbIssueStore* rec
             return checker.Report();
         const std::string name =
             "issued.csv の " + std::to_string(lines[i]) + " 行目" + Describe(rows[i]);
-        if (checker.InPeriod(rows[i].IssuedAt))
+        if (checker.InPeriod(rows[i].IssuedAt)) {
             checker.Checked();
+            const auto named = rowByHash.find(std::string(rows[i].Corrects));
+            if (!rows[i].Corrects.empty() &&
+                (named == rowByHash.end() || named->second >= static_cast<std::size_t>(lines[i])))
+                checker.Tell(DanglingLink(name, rows[i].Corrects));
+        }
         if (records)
             against.Check(rows, chain, i, name, rowByHash);
         else
@@ -263,6 +275,8 @@ TVerifyReport VerifyIssueRecords(TDbIssueStore& records, const TVerifyPeriod& pe
         if (inPeriod) {
             checker.Checked();
             checker.CheckOnItsOwn(record, name);
+            if (!record.row.Corrects.empty() && !byHash.contains(record.row.Corrects))
+                checker.Tell(DanglingLink(name, record.row.Corrects));
         }
         byHash.emplace(record.row.RecordHash, links.size());
         links.push_back({name, record.row.RecordHash, record.previousHash, inPeriod});

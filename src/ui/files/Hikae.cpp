@@ -276,6 +276,17 @@ void TfmHikae::Show(const TIssueFilter& filter) {
         Tell(message);
 }
 
+std::optional<TIssueRow> TfmHikae::CurrentRecord() const {
+    const QModelIndex current = Grid->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return RowOf(m_model->RowAt(current.row()));
+}
+
+void TfmHikae::Reload() {
+    Show(m_model->CurrentFilter());
+}
+
 void TfmHikae::SearchClick() {
     if (const auto filter = ReadFilter())
         Show(*filter);

@@ -91,6 +91,10 @@ class TfmHikae final : public QDialog {
     // A button of the caller's own before 閉じる (the archive's check, a
     // period's export); `click` runs over the dialog.
     QPushButton* AddButton(const char* name, const char* caption, std::function<void()> click);
+    // The record of the current row; nothing when no row is current.
+    std::optional<TIssueRow> CurrentRecord() const;
+    // Shows again what the current search finds, with records added since.
+    void Reload();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include "core/print/QualifiedForm.h"
 #include "core/print/SalePeriod.h"
 #include "core/session/MainState.h"
+#include "core/usecases/CorrectIssued.h"
 #include "ui/platform/ByteEdit.h"
 #include "ui/platform/FixedDialog.h"
 #include "ui/platform/KestrinApp.h"
@@ -306,7 +307,7 @@ void TfmInji::Button1Click() {
 }
 
 void TfmInji::BitBtn1Click() {
-    if (!TakeOriginalSale())
+    if (!TakeOriginalSale() || !TakeCorrectionReason())
         return;
     SavePrnSetting();
     const CloseWhenDone closeAtEnd(*this);
@@ -325,7 +326,28 @@ TPrintChoices TfmInji::Choices() const {
     if (m_state.PrnKind == PrintKind::Henkan)
         choices.OriginalSale =
             ParseSalePeriod(edOriginal->text().toStdString()).value_or(TSalePeriod{});
+    choices.Correction = m_state.Correction;
+    if (choices.Correction)
+        choices.Correction->Reason = m_correctionReason;
     return choices;
+}
+
+bool TfmInji::TakeCorrectionReason() {
+    if (!m_state.Correction)
+        return true;
+    for (std::string typed;;) {
+        const std::optional<std::string> answer =
+            InputQuery(Sj("訂正して再発行"),
+                       CorrectionLine(*m_state.Correction) + Sj(" の訂正の理由"), typed, this);
+        if (!answer)
+            return false;
+        if (const std::optional<std::string> reason = ReasonOf(cp932::ToUtf8(*answer))) {
+            m_correctionReason = *reason;
+            return true;
+        }
+        ShowMessage(Sj("訂正の理由を入力して下さい。"), MsgIcon::Warning, MsgButtons::OK, this);
+        typed = *answer;
+    }
 }
 
 bool TfmInji::TakeOriginalSale() {
@@ -365,8 +387,12 @@ void TfmInji::PrintOnPaper() {
             MsgIcon::Information, MsgButtons::OK, this);
 }
 
+// A correction on record is issued: what follows is no longer a correction.
 void TfmInji::IssueOn(IPrintSink& sink) {
-    ShowKept(IssueDocument(Request(), sink, m_issues, IssueTimeNow, m_ledger));
+    const TKeptCopy kept = IssueDocument(Request(), sink, m_issues, IssueTimeNow, m_ledger);
+    if (m_state.Options.Hikae != 0 && kept.logRow == atomicfile::AppendStatus::Written)
+        m_state.Correction.reset();
+    ShowKept(kept);
 }
 
 bool TfmInji::PrintServerAnswers(const char* cannot) {

@@ -67,6 +67,9 @@ class TfmInji final : public QDialog {
     // A credit note's original sale, read from its field into the session;
     // false, after a message, when the field holds no day or period.
     bool TakeOriginalSale();
+    // A correction's reason, asked for before it is issued; false when the
+    // user cancelled. True at once for a document that corrects nothing.
+    bool TakeCorrectionReason();
     void PrintToPdf();
     void PrintOnPaper();
     // Issues the document on `sink`, keeping its copy in the issue store,
@@ -89,6 +92,7 @@ class TfmInji final : public QDialog {
     TMainState& m_state;
     IIssueStore& m_issues;
     IAccountLedger* m_ledger = nullptr;
+    std::string m_correctionReason; // UTF-8, as typed for the correction issued
     TPrnSetting m_prnSetting;
     bool m_storedPrinterMissing = false;
 
