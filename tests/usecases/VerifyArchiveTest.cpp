@@ -512,6 +512,23 @@ TEST_P(VerifyEarlierRecords, AreChainedByTheNextAppend) {
     }
 }
 
+// A database that fails in the middle of the check leaves the archive
+// unchecked: that is told as a finding, never raised and never clean.
+TEST_P(VerifyEarlierRecords, ADatabaseThatFailsIsAFindingNotAClash) {
+    const TDatabaseKind& kind = GetParam();
+    TOpenTestDatabase database(kind);
+    if (!database.connection)
+        GTEST_SKIP() << database.skipped;
+    TDbIssueStore store(*database.connection, "server");
+    ASSERT_TRUE(store.Append(RecordOf(0), PdfOf(0)).OnRecord());
+    database.connection->Execute("DROP TABLE issued_copies");
+    TVerifyReport report;
+    ASSERT_NO_THROW(report = VerifyIssueStore(store, {}, {}));
+    EXPECT_FALSE(report.Clean());
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].rfind("記録を読めなくなったため", 0), 0u) << report.problems[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, VerifyEarlierRecords, testing::ValuesIn(kTestDatabases),
                          [](const testing::TestParamInfo<TDatabaseKind>& info) {
                              return std::string(info.param.name);

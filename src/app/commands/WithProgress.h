@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <thread>
 
@@ -20,7 +21,8 @@ inline constexpr int kSteps = 1000;
 inline constexpr int kPollMs = 50;
 
 // Runs `work` on a worker thread while a progress dialog shows how far it
-// reports to be; Cancel is handed to the work at its next report.
+// reports to be; Cancel is handed to the work at its next report. What the
+// work raises is raised again here, on the caller's thread.
 template <typename Work> auto WithProgress(QWidget* parent, const QString& label, Work work) {
     std::atomic<std::uint64_t> done{0};
     std::atomic<std::uint64_t> total{0};
@@ -52,14 +54,21 @@ template <typename Work> auto WithProgress(QWidget* parent, const QString& label
         if (finished)
             loop.quit();
     });
+    std::exception_ptr raised;
     std::thread worker([&] {
-        result = work(progress);
+        try {
+            result = work(progress);
+        } catch (...) {
+            raised = std::current_exception();
+        }
         finished = true;
     });
     poll.start(kPollMs);
     dialog.show();
     loop.exec();
     worker.join();
+    if (raised)
+        std::rethrow_exception(raised);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "core/usecases/VerifyArchive.h"
 
+#include "core/db/SqlConnection.h"
 #include "core/files/IssueChain.h"
 #include "core/files/IssuedCopies.h"
 #include "core/platform/Cp932.h"
@@ -312,10 +313,19 @@ TVerifyReport VerifyIssueRecords(TDbIssueStore& records, const TVerifyPeriod& pe
 TVerifyReport VerifyIssueStore(IIssueStore& store, const TVerifyPeriod& period,
                                const TVerifyProgress& progress) {
     const TIssueArchive archive = store.Archive();
-    if (!archive.dataPath.empty())
-        return VerifyIssuedFolder(archive.dataPath, archive.records, period, progress);
-    if (archive.records)
-        return VerifyIssueRecords(*archive.records, period, progress);
+    try {
+        if (!archive.dataPath.empty())
+            return VerifyIssuedFolder(archive.dataPath, archive.records, period, progress);
+        if (archive.records)
+            return VerifyIssueRecords(*archive.records, period, progress);
+    } catch (const db::SqlError& error) {
+        // A database that fails half way (a lost server, a locked file)
+        // leaves the archive unchecked, which is no clean result.
+        TVerifyReport report;
+        report.problems.push_back("記録を読めなくなったため、確かめられませんでした: " +
+                                  std::string(error.what()));
+        return report;
+    }
     TVerifyReport report;
     report.problems.push_back(LinesOf(cp932::ToUtf8(store.Query().message)));
     return report;
