@@ -84,4 +84,18 @@ TEST(ExportIssuedPeriod, AFolderInUseIsRefusedAndKept) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
 }
 
+// A copy gone since the check is named in the report the export writes.
+TEST(ExportIssuedPeriod, ACopyThatCannotBeReadIsNamedInTheReport) {
+    TempDir data;
+    TempDir home;
+    TIssuedFolderStore store(data.Path());
+    const TKeptCopy kept = store.Append(SampleIssuedRow("A-2"), "%PDF");
+    ASSERT_TRUE(kept.OnRecord());
+    fs::remove(IssuedDir(data.Path()) + "/" + kept.copyFile);
+    const std::string dir = home.File("out");
+    EXPECT_EQ(ExportIssuedPeriod(store, "2026-12-01", "2026-12-31", "report\n", dir), "");
+    EXPECT_EQ(ReadBytes(dir + "/検証結果.txt"),
+              "report\n控え " + kept.copyFile + " を読めなかったため、書き出していません。\n");
+}
+
 } // namespace

@@ -514,7 +514,7 @@ TEST_P(VerifyEarlierRecords, AreChainedByTheNextAppend) {
 
 // A database that fails in the middle of the check leaves the archive
 // unchecked: that is told as a finding, never raised and never clean.
-TEST_P(VerifyEarlierRecords, ADatabaseThatFailsIsAFindingNotAClash) {
+TEST_P(VerifyEarlierRecords, ADatabaseThatFailsIsAFindingNotAnException) {
     const TDatabaseKind& kind = GetParam();
     TOpenTestDatabase database(kind);
     if (!database.connection)

@@ -47,21 +47,26 @@ std::string WritePeriod(IIssueStore& store, const std::vector<const TIssueRowVie
     } catch (const EWriteError& error) {
         return error.what();
     }
+    std::string unread; // UTF-8 lines for the report
     for (const TIssueRowView* row : rows) {
         const std::string name(row->CopyFile);
         if (name.empty())
             continue;
         if (!InsideIssuedFolder(name))
             return Sj("控えの名前が Issued フォルダーの外を指しています: ") + name;
-        // A copy that cannot be read is named in the report.
         const std::optional<std::string> copy = store.ReadCopy(*row);
         const std::string path = folder + "/Issued/" + name;
-        if (copy && !filebytes::Exists(path)) {
+        if (!copy) {
+            // Missing or unreadable now, whatever the check found before.
+            unread += "控え " + name + " を読めなかったため、書き出していません。\n";
+            continue;
+        }
+        if (!filebytes::Exists(path)) {
             if (std::string failed = WriteNew(path, *copy); !failed.empty())
                 return failed;
         }
     }
-    return WriteNew(folder + "/" + kPeriodReportName, report);
+    return WriteNew(folder + "/" + kPeriodReportName, report + unread);
 }
 
 std::string NotWritten(const std::string& dir, int error) {
