@@ -13,7 +13,9 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/IniFile.h"
 #include "core/session/MainState.h"
+#include "core/store/IssuedFolderStore.h"
 #include "core/store/SlotDocumentStore.h"
+#include "core/usecases/CorrectIssued.h"
 #include "ui/files/FSel.h"
 #include "ui/files/Hikae.h"
 #include "ui/files/IssueHistory.h"
@@ -143,6 +145,29 @@ class CorrectionRoadTest final : public QObject {
         QCOMPARE(correction.Seiri, std::string_view("A-17"));
         QVERIFY(!state.Correction.has_value());
         QVERIFY(!main->windowTitle().contains(QStringLiteral("訂正版")));
+    }
+
+    // The original cancelled while its correction was being written: the
+    // correction is refused at the print, and nothing is issued.
+    void aCorrectionOfARecordCancelledSinceIsNotPrinted() {
+        auto main = StartMain();
+        QVERIFY(main);
+        OpenAndPrint(*main, HomeDir() + "/invoice.pdf");
+        {
+            ScriptedDialogs script({Answer(ModalResult::OK)});
+            ClickOnRow(*main, 0, "btnCorrect");
+        }
+        QVERIFY(main->State().Correction.has_value());
+        TIssuedFolderStore store(m_data.toStdString());
+        const TIssuedRecords records = ReadIssuedRecords(store);
+        QVERIFY(CancelIssued(store, records, 0, "二重の発行", std::time(nullptr)).OnRecord());
+
+        ScriptedDialogs script({Answer(ModalResult::OK)});
+        main->Action("PrnSei")->trigger();
+        QCOMPARE(script.AskedTexts().size(), 1);
+        QVERIFY2(script.AskedTexts()[0].contains(QStringLiteral("取消されています")),
+                 qPrintable(script.AskedTexts()[0]));
+        QCOMPARE(LoadIssueLog(m_data.toStdString()).log.rows.size(), std::size_t(2));
     }
 
     void aCancellationIsRecordedOnceAndTheHistoryShowsIt() {
