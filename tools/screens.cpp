@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +137,15 @@ void SaveDialogs(TfmMain& main) {
         TfmInji inji(state, issues, &main);
         Save(inji, QStringLiteral("dialog-print"));
     }
+    // The list of issued documents as the File menu opens it, with every
+    // button its command adds.
+    QTimer::singleShot(0, [] {
+        if (QWidget* issued = QApplication::activeModalWidget()) {
+            Save(*issued, QStringLiteral("dialog-issued"));
+            issued->close();
+        }
+    });
+    main.Action("Hikae")->trigger();
     HelpWindow::Instance().ShowContents();
     Save(HelpWindow::Instance(), QStringLiteral("help-contents"));
     HelpWindow::Instance().ShowKeywordIndex();

@@ -44,17 +44,18 @@ bool MakeCreditNoteOf(HikaeCommandHost& host, const TIssueRowView& row, QWidget&
 
 // The buttons over the records of a row and of the whole archive.
 void AddRecordButtons(TfmHikae& dialog, IIssueStore& store) {
-    dialog.AddButton("btnCancelIssued", "取消(&X)...", [&] {
+    dialog.AddButton(TfmHikae::ButtonRow::CurrentRecord, "btnCancelIssued", "取消(&X)...", [&] {
         if (const std::optional<TIssueRow> row = dialog.CurrentRecord())
             if (correctioncommand::Cancel(store, *row, &dialog))
                 dialog.Reload();
     });
-    dialog.AddButton("btnIssueHistory", "履歴(&H)...", [&] {
+    dialog.AddButton(TfmHikae::ButtonRow::CurrentRecord, "btnIssueHistory", "履歴(&H)...", [&] {
         if (const std::optional<TIssueRow> row = dialog.CurrentRecord())
             correctioncommand::ShowHistory(store, *row, &dialog);
     });
-    dialog.AddButton("btnVerify", "検証(&V)...", [&] { archivecommand::Verify(store, &dialog); });
-    dialog.AddButton("btnExportPeriod", "期間を書き出す(&P)...",
+    dialog.AddButton(TfmHikae::ButtonRow::WholeList, "btnVerify", "検証(&V)...",
+                     [&] { archivecommand::Verify(store, &dialog); });
+    dialog.AddButton(TfmHikae::ButtonRow::WholeList, "btnExportPeriod", "期間を書き出す(&P)...",
                      [&] { archivecommand::ExportPeriod(store, &dialog); });
 }
 
@@ -82,16 +83,17 @@ void ShowIssuedDocuments(HikaeCommandHost& host, const QDate& today) {
                   "日付を確かめてから、印字メニューの「返還請求書」で印字して下さい。");
         return true;
     });
-    dialog.AddButton("btnCorrect", "訂正して再発行(&C)...", [&] {
-        const std::optional<TIssueRow> row = dialog.CurrentRecord();
-        std::string made;
-        if (!row || !correctioncommand::Correct(host, *store, *row, dialog, made))
-            return;
-        told = Sj(row->Kind) + Sj(" No.") + Sj(row->Seiri) + Sj(" の訂正版を、") + made +
-               Sj("から作りました。\r内容を直してから、いつものように印字して下さい。"
-                  "印字するときに訂正の理由を入力します。");
-        dialog.accept();
-    });
+    dialog.AddButton(
+        TfmHikae::ButtonRow::CurrentRecord, "btnCorrect", "訂正して再発行(&C)...", [&] {
+            const std::optional<TIssueRow> row = dialog.CurrentRecord();
+            std::string made;
+            if (!row || !correctioncommand::Correct(host, *store, *row, dialog, made))
+                return;
+            told = Sj(row->Kind) + Sj(" No.") + Sj(row->Seiri) + Sj(" の訂正版を、") + made +
+                   Sj("から作りました。\r内容を直してから、いつものように印字して下さい。"
+                      "印字するときに訂正の理由を入力します。");
+            dialog.accept();
+        });
     AddRecordButtons(dialog, *store);
     CentreOver(&dialog, *host.DialogParent());
     if (dialog.exec() != QDialog::Accepted)

@@ -202,18 +202,22 @@ void TfmHikae::CreateControls() {
     btnCredit->hide();
     btnClose = searchfields::Button("btnClose", "閉じる", this);
 
-    auto* buttons = m_buttons = new QHBoxLayout;
-    buttons->addWidget(lbCount);
-    buttons->addStretch();
-    buttons->addWidget(btnOpen);
-    buttons->addWidget(btnCredit);
-    buttons->addWidget(btnExport);
-    buttons->addWidget(btnClose);
+    // Two rows, so that the dialog stays narrower than a small screen.
+    auto* recordButtons = m_recordButtons = new QHBoxLayout;
+    recordButtons->addWidget(lbCount);
+    recordButtons->addStretch();
+    recordButtons->addWidget(btnOpen);
+    recordButtons->addWidget(btnCredit);
+    auto* listButtons = m_listButtons = new QHBoxLayout;
+    listButtons->addStretch();
+    listButtons->addWidget(btnExport);
+    listButtons->addWidget(btnClose);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addWidget(Grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(recordButtons);
+    layout->addLayout(listButtons);
 
     connect(btnSearch, &QPushButton::clicked, this, &TfmHikae::SearchClick);
     connect(btnClear, &QPushButton::clicked, this, &TfmHikae::ClearClick);
@@ -228,10 +232,13 @@ void TfmHikae::CreateControls() {
         Qt::QueuedConnection);
 }
 
-QPushButton* TfmHikae::AddButton(const char* name, const char* caption,
+QPushButton* TfmHikae::AddButton(ButtonRow row, const char* name, const char* caption,
                                  std::function<void()> click) {
     QPushButton* button = searchfields::Button(name, caption, this);
-    m_buttons->insertWidget(m_buttons->indexOf(btnClose), button);
+    if (row == ButtonRow::CurrentRecord)
+        m_recordButtons->addWidget(button);
+    else
+        m_listButtons->insertWidget(m_listButtons->indexOf(btnClose), button);
     connect(button, &QPushButton::clicked, this, std::move(click));
     return button;
 }

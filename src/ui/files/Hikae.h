@@ -88,9 +88,13 @@ class TfmHikae final : public QDialog {
     void OpenClick();
     void ExportClick();
     void CreditNoteClick();
-    // A button of the caller's own before 閉じる (the archive's check, a
-    // period's export); `click` runs over the dialog.
-    QPushButton* AddButton(const char* name, const char* caption, std::function<void()> click);
+    // The two rows of buttons: what acts on the current row, and what acts on
+    // the list or the whole archive (ending in 閉じる).
+    enum class ButtonRow { CurrentRecord, WholeList };
+    // A button of the caller's own at the end of `row` (before 閉じる);
+    // `click` runs over the dialog.
+    QPushButton* AddButton(ButtonRow row, const char* name, const char* caption,
+                           std::function<void()> click);
     // The record of the current row; nothing when no row is current.
     std::optional<TIssueRow> CurrentRecord() const;
     // Shows again what the current search finds, with records added since.
@@ -132,7 +136,8 @@ class TfmHikae final : public QDialog {
     QPushButton* btnExport = nullptr;
     QPushButton* btnCredit = nullptr;
     QPushButton* btnClose = nullptr;
-    QHBoxLayout* m_buttons = nullptr;
+    QHBoxLayout* m_recordButtons = nullptr;
+    QHBoxLayout* m_listButtons = nullptr;
     QTableView* Grid = nullptr;
     QLabel* lbCount = nullptr;
 };
