@@ -105,6 +105,8 @@ class ServerModeTest final : public QObject {
     // A schema of its own on the test server for this function, named in
     // KESTRIN_DATABASE as an office PC's setting would name the server.
     bool UseTestServer();
+    // Saves `doc` into slot `slot` of the server, its schema made first.
+    bool SaveOnServer(const TDocument& doc, int slot);
     // Seiri of the document the server holds in `slot`, read as another PC would.
     std::string ServerSeiri(int slot);
     // The local data directory holds nothing.
@@ -140,6 +142,15 @@ bool ServerModeTest::UseTestServer() {
     m_setting = std::string(server) + " options='-csearch_path=" + schema + "'";
     qputenv("KESTRIN_DATABASE", QByteArray::fromStdString(m_setting));
     return true;
+}
+
+bool ServerModeTest::SaveOnServer(const TDocument& doc, int slot) {
+    db::PgConnection connection(m_setting);
+    db::Migrate(connection);
+    const TOptionRec options;
+    return TDbDocumentStore(connection, options)
+        .Save(doc, DocumentId::Slot(slot), "p", kAnyChange)
+        .stored;
 }
 
 std::string ServerModeTest::ServerSeiri(int slot) {
@@ -363,16 +374,10 @@ void ServerModeTest::aDatabaseOfANewerProgramIsOpenedForReadingOnly() {
 void ServerModeTest::pdfCommandPrintsTheServersSlotAndKeepsItsRecordThere() {
     if (!UseTestServer())
         QSKIP("KESTRIN_TEST_DATABASE names no database server");
-    {
-        db::PgConnection connection(m_setting);
-        db::Migrate(connection);
-        const TOptionRec options;
-        TDbDocumentStore store(connection, options);
-        TDocument doc;
-        doc.ClearDocument();
-        doc.Doc.Head.Seiri = "P-3";
-        QVERIFY(store.Save(doc, DocumentId::Slot(3), "p", kAnyChange).stored);
-    }
+    TDocument doc;
+    doc.ClearDocument();
+    doc.Doc.Head.Seiri = "P-3";
+    QVERIFY(SaveOnServer(doc, 3));
     const Outcome run = RunKestrin({"--pdf", "003", "mitsumori", "out.pdf"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(QFile::exists(HomeDir() + QStringLiteral("/out.pdf")));
@@ -422,17 +427,11 @@ void ServerModeTest::runningAccountsAreTheServers() {
 void ServerModeTest::pdfCommandRecordsAnInvoiceInTheServersAccounts() {
     if (!UseTestServer())
         QSKIP("KESTRIN_TEST_DATABASE names no database server");
-    {
-        db::PgConnection connection(m_setting);
-        db::Migrate(connection);
-        const TOptionRec options;
-        TDbDocumentStore store(connection, options);
-        TDocument doc;
-        doc.ClearDocument();
-        doc.Doc.Head.Seiri = "P-4";
-        doc.Doc.Head.K_code = "K0042";
-        QVERIFY(store.Save(doc, DocumentId::Slot(4), "p", kAnyChange).stored);
-    }
+    TDocument doc;
+    doc.ClearDocument();
+    doc.Doc.Head.Seiri = "P-4";
+    doc.Doc.Head.K_code = "K0042";
+    QVERIFY(SaveOnServer(doc, 4));
     const Outcome run = RunKestrin({"--pdf", "004", "seikyu", "out.pdf"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(DataDirEmpty());
@@ -454,28 +453,23 @@ void ServerModeTest::pintCommandTakesTheServersCustomerAndKeepsItsCopyThere() {
     ini.WriteString("Option", "Syohi", "10");
     ini.WriteString("Option", "Gengo", Sj("令和"));
     ini.WriteString("Option", "Tourokuno", "T7123456789012");
-    {
-        db::PgConnection connection(m_setting);
-        db::Migrate(connection);
-        const TOptionRec options;
-        TDbDocumentStore store(connection, options);
-        TDocument doc;
-        doc.ClearDocument();
-        THeadRec& head = doc.Doc.Head;
-        head.Seiri = "P-4";
-        head.Date_yy = " 8";
-        head.Date_mm = " 1";
-        head.Date_dd = "20";
-        head.Simei = Sj("喫茶ほしぞら");
-        head.K_code = "K042";
-        doc.Doc.Lines[0] = Line(Sj("ボールペン"), 10, 120, 1200);
-        QVERIFY(store.Save(doc, DocumentId::Slot(4), "p", kAnyChange).stored);
-        TCustomer customer;
-        customer.Code = "K042";
-        customer.Simei = Sj("株式会社ほしぞら商会");
-        customer.EAddress = "0188:9876543210987";
-        QCOMPARE(TDbCustomerStore(connection).Add(customer), MasterSave::Saved);
-    }
+    TDocument doc;
+    doc.ClearDocument();
+    THeadRec& head = doc.Doc.Head;
+    head.Seiri = "P-4";
+    head.Date_yy = " 8";
+    head.Date_mm = " 1";
+    head.Date_dd = "20";
+    head.Simei = Sj("喫茶ほしぞら");
+    head.K_code = "K042";
+    doc.Doc.Lines[0] = Line(Sj("ボールペン"), 10, 120, 1200);
+    QVERIFY(SaveOnServer(doc, 4));
+    TCustomer customer;
+    customer.Code = "K042";
+    customer.Simei = Sj("株式会社ほしぞら商会");
+    customer.EAddress = "0188:9876543210987";
+    db::PgConnection customers(m_setting);
+    QCOMPARE(TDbCustomerStore(customers).Add(customer), MasterSave::Saved);
     const Outcome run = RunKestrin({"--pint", "004", "seikyu", "out.xml"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QFile out(HomeDir() + QStringLiteral("/out.xml"));
